@@ -1,0 +1,29 @@
+# Shared build helpers.
+
+set(VORLANE_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# Sanitizer flags for the native test and fuzz variants (clang or gcc).
+set(VORLANE_SANITIZE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+
+option(VORLANE_FUZZ "Build libFuzzer targets (needs clang)" ON)
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(VORLANE_FUZZ OFF)
+endif()
+
+# vorlane_sources(<var> <dir>...): every .cpp below the given folders.
+function(vorlane_sources var)
+  set(all)
+  foreach(dir ${ARGN})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+    list(APPEND all ${found})
+  endforeach()
+  set(${var} ${all} PARENT_SCOPE)
+endfunction()
+
+if(WIN32)
+  # Tests of the Windows tree run under Wine through this wrapper, which
+  # points Wine at the build tree's own prefix and virtual display.
+  set(VORLANE_WINE_RUN ${CMAKE_SOURCE_DIR}/tests/support/wine-run)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${VORLANE_WINE_RUN})
+  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+endif()
