@@ -1,0 +1,131 @@
+#include "core/render/frame_region.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace vorlane::render {
+
+namespace {
+
+constexpr std::uint32_t kAlphaMask = 0xFF000000u;
+constexpr std::uint64_t kPairAlphaMask = 0xFF000000FF000000ull;
+constexpr std::size_t kHeaderWords = kRegionHeaderSize / sizeof(std::int32_t);
+
+std::uint64_t LoadPair(const std::uint32_t* p) noexcept {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Both pixels of a pair carry a non-zero alpha byte.
+bool PairOpaque(std::uint64_t v) noexcept {
+  return (v & 0x00000000FF000000ull) != 0 && (v & 0xFF00000000000000ull) != 0;
+}
+
+// First x in [x, end) whose pixel is opaque (or end). Long transparent
+// stretches are skipped four pixels per step.
+std::int32_t SkipTransparent(const std::uint32_t* row, std::int32_t x, std::int32_t end) noexcept {
+  while (x + 4 <= end && ((LoadPair(row + x) | LoadPair(row + x + 2)) & kPairAlphaMask) == 0) x += 4;
+  while (x < end && (row[x] & kAlphaMask) == 0) ++x;
+  return x;
+}
+
+// First x in [x, end) whose pixel is transparent (or end).
+std::int32_t SkipOpaque(const std::uint32_t* row, std::int32_t x, std::int32_t end) noexcept {
+  while (x + 4 <= end && PairOpaque(LoadPair(row + x)) && PairOpaque(LoadPair(row + x + 2))) x += 4;
+  while (x < end && (row[x] & kAlphaMask) != 0) ++x;
+  return x;
+}
+
+Rect Intersect(const Rect& a, const Rect& b) noexcept {
+  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+         std::min(a.bottom, b.bottom)};
+  if (r.Empty()) return Rect{};
+  return r;
+}
+
+bool Readable(const ImageView& image) noexcept {
+  return image.bits != nullptr && image.width > 0 && image.height > 0;
+}
+
+}  // namespace
+
+std::uint32_t RegionData::Count() const noexcept {
+  return words_.size() < kHeaderWords ? 0 : static_cast<std::uint32_t>(words_[2]);
+}
+
+Rect RegionData::Bound() const noexcept {
+  if (words_.size() < kHeaderWords) return Rect{};
+  return Rect{words_[4], words_[5], words_[6], words_[7]};
+}
+
+Rect RegionData::RectAt(std::size_t index) const noexcept {
+  const std::size_t at = kHeaderWords + index * 4;
+  if (index >= Count() || at + 4 > words_.size()) return Rect{};
+  return Rect{words_[at], words_[at + 1], words_[at + 2], words_[at + 3]};
+}
+
+const RegionData* RegionBuilder::Build(const ImageView& image, const std::optional<Rect>& clip) {
+  if (!Readable(image) || image.width > kMaxRegionWidth) return nullptr;
+
+  const Rect whole{0, 0, image.width, image.height};
+  const Rect area = clip ? Intersect(whole, *clip) : whole;
+  // The runs found lie inside the scanned area and so inside the clip
+  // rectangle: the clip rectangle already covers them and stays as it is.
+  const std::int32_t dx = clip ? clip->left : 0;
+  const std::int32_t dy = clip ? clip->top : 0;
+
+  std::vector<std::int32_t>& w = data_.words_;
+  w.resize(kHeaderWords);
+  // A row holds at most (width + 1) / 2 runs of four words each.
+  const std::size_t rowReserve = static_cast<std::size_t>(area.Width() + 1) / 2 * 4;
+
+  for (std::int32_t y = area.top; y < area.bottom; ++y) {
+    const std::uint32_t* row =
+        image.bits + static_cast<std::size_t>(ImageRowOf(y, image.height, image.orientation)) *
+                         static_cast<std::size_t>(image.width);
+    if (w.capacity() < w.size() + rowReserve) w.reserve(std::max(w.capacity() * 2, w.size() + rowReserve));
+    std::int32_t x = area.left;
+    while (x < area.right) {
+      x = SkipTransparent(row, x, area.right);
+      if (x >= area.right) break;
+      const std::int32_t start = x;
+      x = SkipOpaque(row, x, area.right);
+      const std::int32_t rect[4] = {start - dx, y - dy, x - dx, y + 1 - dy};
+      w.insert(w.end(), rect, rect + 4);
+    }
+  }
+
+  const std::size_t count = (w.size() - kHeaderWords) / 4;
+  w[0] = static_cast<std::int32_t>(kRegionHeaderSize);
+  w[1] = static_cast<std::int32_t>(kRegionTypeRectangles);
+  w[2] = static_cast<std::int32_t>(count);
+  w[3] = 0;
+  w[4] = area.left - dx;
+  w[5] = area.top - dy;
+  w[6] = area.right - dx;
+  w[7] = area.bottom - dy;
+  return &data_;
+}
+
+Rect OpaqueBounds(const ImageView& image) noexcept {
+  Rect bounds{INT32_MAX, INT32_MAX, -1, -1};
+  if (!Readable(image)) return bounds;
+  for (std::int32_t y = 0; y < image.height; ++y) {
+    const std::uint32_t* row =
+        image.bits + static_cast<std::size_t>(ImageRowOf(y, image.height, image.orientation)) *
+                         static_cast<std::size_t>(image.width);
+    const std::int32_t first = SkipTransparent(row, 0, image.width);
+    if (first == image.width) continue;
+    std::int32_t last = image.width - 1;
+    while ((row[last] & kAlphaMask) == 0) --last;
+    bounds.left = std::min(bounds.left, first);
+    bounds.right = std::max(bounds.right, last + 1);
+    bounds.top = std::min(bounds.top, y);
+    bounds.bottom = y + 1;
+  }
+  return bounds;
+}
+
+}  // namespace vorlane::render
