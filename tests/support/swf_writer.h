@@ -1,0 +1,282 @@
+// A small SWF writer for tests: each test states the movie it needs in a few
+// lines, and the bytes come out exactly as the file format lays them down.
+// Units: positions and sizes given to shape helpers are pixels (converted to
+// twips, 20 per pixel); Matrix translations are pixels too.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorlane::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Rgba {
+    std::uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+
+// Writes bit fields most significant bit first, then bytes little-endian.
+class BitWriter {
+public:
+    void Bits(std::uint32_t value, int count);
+    void SignedBits(std::int32_t value, int count);
+    void Align();
+    void U8(std::uint8_t v);
+    void U16(std::uint16_t v);
+    void U32(std::uint32_t v);
+    void String(const std::string& text);  // zero-terminated
+    void Append(const Bytes& bytes);
+    const Bytes& Data();                   // aligns first
+
+    // Fewest bits that hold every value as a signed / unsigned field.
+    static int SignedBitsFor(std::initializer_list<std::int32_t> values);
+    static int UnsignedBitsFor(std::initializer_list<std::uint32_t> values);
+
+private:
+    Bytes data;
+    std::uint8_t pending = 0;
+    int pendingBits = 0;
+};
+
+struct Matrix {
+    double scaleX = 1, scaleY = 1;
+    double rotateSkew0 = 0, rotateSkew1 = 0;
+    double translateX = 0, translateY = 0;  // pixels
+
+    static Matrix Translate(double x, double y);
+    static Matrix Scale(double sx, double sy, double x = 0, double y = 0);
+};
+
+// Multiplies then adds, per channel (multipliers 1.0 = unchanged; adds -255..255).
+struct ColorTransform {
+    double mulR = 1, mulG = 1, mulB = 1, mulA = 1;
+    int addR = 0, addG = 0, addB = 0, addA = 0;
+};
+
+// A path in pixels: MoveTo starts a subpath, LineTo/CurveTo add edges.
+class Path {
+public:
+    Path& MoveTo(double x, double y);
+    Path& LineTo(double x, double y);
+    Path& CurveTo(double controlX, double controlY, double x, double y);
+    Path& Close();
+
+    struct Segment {
+        enum Kind { kMove, kLine, kCurve } kind;
+        double cx, cy, x, y;
+    };
+    const std::vector<Segment>& Segments() const { return segments; }
+
+    static Path Rect(double x, double y, double w, double h);
+    static Path Circle(double cx, double cy, double radius);
+
+private:
+    std::vector<Segment> segments;
+    double startX = 0, startY = 0;
+};
+
+struct LineStyle {
+    double width = 1;  // pixels
+    Rgba color;
+};
+
+// One filled (and optionally outlined) path of a shape.
+struct ShapePart {
+    Path path;
+    std::optional<Rgba> fill;
+    std::optional<LineStyle> line;
+};
+
+// The AVM1 push value kinds the assembler writes.
+struct Value {
+    enum Kind { kString, kFloat, kNull, kUndefined, kRegister, kBool, kDouble, kInt, kConstant } kind;
+    std::string text;
+    double number = 0;
+    int integer = 0;
+
+    static Value Make(Kind kind, std::string text = {}, double number = 0, int integer = 0) {
+        Value v{kind, std::move(text), number, integer};
+        return v;
+    }
+    static Value Str(std::string s) { return Make(kString, std::move(s)); }
+    static Value Num(double d) { return Make(kDouble, {}, d); }
+    static Value Float(float f) { return Make(kFloat, {}, f); }
+    static Value Int(int i) { return Make(kInt, {}, 0, i); }
+    static Value Bool(bool b) { return Make(kBool, {}, 0, b ? 1 : 0); }
+    static Value Null() { return Make(kNull); }
+    static Value Undefined() { return Make(kUndefined); }
+    static Value Constant(int index) { return Make(kConstant, {}, 0, index); }
+    static Value Register(int index) { return Make(kRegister, {}, 0, index); }
+};
+
+// A small AVM1 assembler. Jump and If take label names resolved by Bytes().
+class Actions {
+public:
+    Actions& Op(std::uint8_t code);  // any action without a payload
+    Actions& Raw(std::uint8_t code, const Bytes& payload);
+    Actions& Stop() { return Op(0x07); }
+    Actions& Play() { return Op(0x06); }
+    Actions& NextFrame() { return Op(0x04); }
+    Actions& PrevFrame() { return Op(0x05); }
+    Actions& GotoFrame(std::uint16_t zeroBasedFrame);
+    Actions& GotoLabel(const std::string& label);
+    Actions& GetUrl(const std::string& url, const std::string& target);
+    Actions& FsCommand(const std::string& command, const std::string& arguments);
+    // Takes url and target from the stack; method 0 none, 1 GET, 2 POST.
+    Actions& GetUrl2(bool loadVariables, bool loadTarget = false, int method = 0);
+    Actions& Push(std::initializer_list<Value> values);
+    Actions& Push(const Value& value) { return Push({value}); }
+    Actions& Pop() { return Op(0x17); }
+    Actions& ConstantPool(const std::vector<std::string>& strings);
+    Actions& SetTarget(const std::string& target);
+    Actions& GetVariable() { return Op(0x1C); }
+    Actions& SetVariable() { return Op(0x1D); }
+    // Pushes name and value, then sets.
+    Actions& Set(const std::string& name, const Value& value);
+    Actions& GetProperty() { return Op(0x22); }
+    Actions& SetProperty() { return Op(0x23); }
+    Actions& Jump(const std::string& label);
+    Actions& If(const std::string& label);
+    Actions& Label(const std::string& label);
+    Actions& Add() { return Op(0x0A); }
+    Actions& Subtract() { return Op(0x0B); }
+    Actions& Multiply() { return Op(0x0C); }
+    Actions& Divide() { return Op(0x0D); }
+    Actions& Equals() { return Op(0x0E); }
+    Actions& Less() { return Op(0x0F); }
+    Actions& And() { return Op(0x10); }
+    Actions& Or() { return Op(0x11); }
+    Actions& Not() { return Op(0x12); }
+    Actions& StringEquals() { return Op(0x13); }
+    Actions& StringAdd() { return Op(0x21); }
+    Actions& Add2() { return Op(0x47); }
+    Actions& Less2() { return Op(0x48); }
+    Actions& Equals2() { return Op(0x49); }
+
+    // The action records followed by the end-of-actions byte.
+    Bytes Build() const;
+
+private:
+    struct Record {
+        std::uint8_t code;
+        Bytes payload;
+        std::string target;  // for Jump/If
+    };
+    std::vector<Record> records;
+    std::map<std::string, std::size_t> labels;  // index of the record after the label
+};
+
+// Property indices for GetProperty/SetProperty.
+enum class Property : int { x = 0, y = 1, xscale = 2, yscale = 3, currentframe = 4, totalframes = 5,
+                            alpha = 6, visible = 7, width = 8, height = 9, rotation = 10, name = 13 };
+
+struct PlaceOptions {
+    std::optional<Matrix> matrix;
+    std::optional<ColorTransform> colorTransform;
+    std::string name;
+    bool move = false;  // modify the object already at this depth
+};
+
+// A timeline: the control tags of the main movie or of a sprite.
+class Timeline {
+public:
+    Timeline& Place(std::uint16_t characterId, std::uint16_t depth, const PlaceOptions& options = {});
+    Timeline& PlaceAt(std::uint16_t characterId, std::uint16_t depth, double x, double y,
+                      const std::string& name = {});
+    Timeline& PlaceObject1(std::uint16_t characterId, std::uint16_t depth, const Matrix& matrix);
+    Timeline& Move(std::uint16_t depth, const Matrix& matrix);
+    Timeline& Remove(std::uint16_t depth);                              // RemoveObject2
+    Timeline& RemoveObject1(std::uint16_t characterId, std::uint16_t depth);
+    Timeline& Do(const Actions& actions);
+    Timeline& Label(const std::string& name);
+    Timeline& StartSound(std::uint16_t soundId);
+    Timeline& ShowFrame();
+    Timeline& RawTag(std::uint16_t code, const Bytes& body);
+
+    std::uint16_t FrameCount() const { return frames; }
+    const Bytes& Tags() const { return tags; }
+
+protected:
+    Bytes tags;
+    std::uint16_t frames = 0;
+};
+
+struct Sprite : Timeline {};
+
+struct ButtonState {
+    std::uint16_t characterId;
+    std::uint16_t depth = 1;
+    Matrix matrix;
+    bool up = true, over = true, down = true, hitTest = true;
+};
+
+struct ButtonAction {
+    bool onPress = false;    // OverUp -> OverDown
+    bool onRelease = false;  // OverDown -> OverUp
+    int keyCode = 0;         // key-press condition (1..127), 0 = none
+    Actions actions;
+};
+
+struct EditText {
+    double x = 0, y = 0, width = 100, height = 20;  // pixels
+    std::string variable;
+    std::string text;
+    Rgba color;
+    double fontHeight = 12;                          // pixels
+    std::uint16_t fontId = 0;                        // 0: the writer's device font
+    bool readOnly = true;
+};
+
+struct Sound {
+    // 16-bit signed little-endian samples (interleaved when stereo).
+    std::vector<std::int16_t> samples;
+    int rateIndex = 1;  // 0 5.5 kHz, 1 11 kHz, 2 22 kHz, 3 44 kHz
+    bool stereo = false;
+};
+
+class Movie : public Timeline {
+public:
+    Movie(int widthPx, int heightPx, double frameRate = 12, int version = 6);
+
+    Movie& SetBackgroundColor(Rgba rgb);
+    // DefineShape (1), DefineShape2, or DefineShape3 for RGBA; chosen from the
+    // colours unless forced. Returns the character id.
+    std::uint16_t DefineShape(const std::vector<ShapePart>& parts, int shapeVersion = 0);
+    std::uint16_t DefineRect(double x, double y, double w, double h, Rgba fill,
+                             std::optional<LineStyle> line = {});
+    std::uint16_t DefineCircle(double cx, double cy, double radius, Rgba fill);
+    std::uint16_t DefineSprite(const Sprite& sprite);
+    std::uint16_t DefineEditText(const EditText& text);
+    std::uint16_t DefineButton(const std::vector<ButtonState>& states,
+                               const std::vector<ButtonAction>& actions, bool trackAsMenu = false);
+    std::uint16_t DefineSound(const Sound& sound);
+    std::uint16_t DefineDeviceFont(const std::string& name);
+
+    std::uint16_t NextId() const { return nextId; }
+
+    // The whole file: "FWS" when not compressed, "CWS" (zlib after the first 8 bytes) when it is.
+    Bytes Build(bool compressed = false) const;
+    // The frame count written in the header; by default the number of ShowFrames.
+    void ForceFrameCount(std::uint16_t count) { forcedFrames = count; }
+
+private:
+    std::uint16_t Allocate() { return nextId++; }
+
+    int width, height, version;
+    double rate;
+    std::uint16_t nextId = 1;
+    std::uint16_t deviceFont = 0;
+    std::optional<std::uint16_t> forcedFrames;
+};
+
+// A tag header and body as the file holds it (long form for 63 bytes or more).
+Bytes EncodeTag(std::uint16_t code, const Bytes& body);
+// A RECT record in twips.
+Bytes EncodeRect(std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, std::int32_t yMax);
+Bytes EncodeMatrix(const Matrix& matrix);
+Bytes EncodeColorTransform(const ColorTransform& cx, bool withAlpha);
+
+}  // namespace vorlane::testing
