@@ -52,17 +52,17 @@ bool Readable(const ImageView& image) noexcept {
 }  // namespace
 
 std::uint32_t RegionData::Count() const noexcept {
-  return words_.size() < kHeaderWords ? 0 : static_cast<std::uint32_t>(words_[2]);
+  return used_ < kHeaderWords ? 0 : static_cast<std::uint32_t>(words_[2]);
 }
 
 Rect RegionData::Bound() const noexcept {
-  if (words_.size() < kHeaderWords) return Rect{};
+  if (used_ < kHeaderWords) return Rect{};
   return Rect{words_[4], words_[5], words_[6], words_[7]};
 }
 
 Rect RegionData::RectAt(std::size_t index) const noexcept {
   const std::size_t at = kHeaderWords + index * 4;
-  if (index >= Count() || at + 4 > words_.size()) return Rect{};
+  if (index >= Count() || at + 4 > used_) return Rect{};
   return Rect{words_[at], words_[at + 1], words_[at + 2], words_[at + 3]};
 }
 
@@ -77,27 +77,35 @@ const RegionData* RegionBuilder::Build(const ImageView& image, const std::option
   const std::int32_t dy = clip ? clip->top : 0;
 
   std::vector<std::int32_t>& w = data_.words_;
-  w.resize(kHeaderWords);
-  // A row holds at most (width + 1) / 2 runs of four words each.
+  if (w.size() < kHeaderWords) w.resize(kHeaderWords);
+  std::size_t used = kHeaderWords;
+  // A row holds at most (width + 1) / 2 runs of four words each; the buffer
+  // doubles whenever the next row might not fit.
   const std::size_t rowReserve = static_cast<std::size_t>(area.Width() + 1) / 2 * 4;
 
   for (std::int32_t y = area.top; y < area.bottom; ++y) {
     const std::uint32_t* row =
         image.bits + static_cast<std::size_t>(ImageRowOf(y, image.height, image.orientation)) *
                          static_cast<std::size_t>(image.width);
-    if (w.capacity() < w.size() + rowReserve) w.reserve(std::max(w.capacity() * 2, w.size() + rowReserve));
+    if (w.size() < used + rowReserve) w.resize(std::max(w.size() * 2, used + rowReserve));
+    std::int32_t* out = w.data() + used;
     std::int32_t x = area.left;
     while (x < area.right) {
       x = SkipTransparent(row, x, area.right);
       if (x >= area.right) break;
       const std::int32_t start = x;
       x = SkipOpaque(row, x, area.right);
-      const std::int32_t rect[4] = {start - dx, y - dy, x - dx, y + 1 - dy};
-      w.insert(w.end(), rect, rect + 4);
+      out[0] = start - dx;
+      out[1] = y - dy;
+      out[2] = x - dx;
+      out[3] = y + 1 - dy;
+      out += 4;
     }
+    used = static_cast<std::size_t>(out - w.data());
   }
 
-  const std::size_t count = (w.size() - kHeaderWords) / 4;
+  data_.used_ = used;
+  const std::size_t count = (used - kHeaderWords) / 4;
   w[0] = static_cast<std::int32_t>(kRegionHeaderSize);
   w[1] = static_cast<std::int32_t>(kRegionTypeRectangles);
   w[2] = static_cast<std::int32_t>(count);

@@ -47,14 +47,15 @@ class RegionData {
  public:
   // The header and the rectangles, contiguous, ready for ExtCreateRegion.
   [[nodiscard]] const void* Bytes() const noexcept { return words_.data(); }
-  [[nodiscard]] std::size_t ByteSize() const noexcept { return words_.size() * sizeof(std::int32_t); }
+  [[nodiscard]] std::size_t ByteSize() const noexcept { return used_ * sizeof(std::int32_t); }
   [[nodiscard]] std::uint32_t Count() const noexcept;
   [[nodiscard]] Rect Bound() const noexcept;
   [[nodiscard]] Rect RectAt(std::size_t index) const noexcept;
 
  private:
   friend class RegionBuilder;
-  std::vector<std::int32_t> words_;
+  std::vector<std::int32_t> words_;  // grows only; the first used_ words are the data
+  std::size_t used_ = 0;
 };
 
 // Turns a frame into region data. Keeping one builder for the whole run
