@@ -1,0 +1,85 @@
+#include "payload/item_passes.h"
+
+#include <vector>
+
+namespace vorlane::payload {
+
+ItemPasses::ItemPasses(ContainerFileSystem& fileSystem) : fileSystem_(fileSystem), router_(ownPlatform_) {}
+
+ItemPasses::ItemPasses(ContainerFileSystem& fileSystem, items::ItemPlatform& platform)
+    : fileSystem_(fileSystem), router_(platform) {}
+
+void ItemPasses::RunPass(const std::string& extractPath) {
+  TOxaExeAppender appender(fileSystem_);
+  appender.UseCurrentExeOnExtract = sourceFile_.empty();
+  appender.ExeFile = sourceFile_;
+  appender.ExtractPath = extractPath;
+  appender.OnExtractFile = [this](TOxaExeAppender& sender, std::string& fileName, std::string& directory,
+                                  bool& ignore) {
+    router_.OnExtractFile(sender.ItemTag, sender.ExtractPath, sender.ExtractStream, fileName, directory, ignore);
+  };
+  appender.Extract(items::kPayloadSession);
+}
+
+void ItemPasses::PadSettingsStream() {
+  static constexpr std::uint8_t kZeros[8] = {};
+  settingsStream_.Seek(settingsStream_.Size());
+  while (settingsStream_.Size() < items::kSettingsSize) settingsStream_.Write(kZeros, sizeof kZeros);
+}
+
+bool ItemPasses::SettingsPass() noexcept {
+  if (settingsPassRan_) return settingsPassResult_;
+  settingsPassRan_ = true;
+  try {
+    settingsStream_ = MemoryStream();
+    movieStream_ = MemoryStream(std::vector<std::uint8_t>(items::kMovieReserved, 0));
+    movieStream_.Seek(items::kMovieReserved);
+    router_.tagScan = false;
+    router_.fullExtraction = false;
+    router_.installerPass = 0;
+    router_.settingsStream = &settingsStream_;
+    router_.movieStream = &movieStream_;
+    RunPass(std::string());
+    settingsPassResult_ = true;
+  } catch (...) {
+    settingsPassResult_ = false;
+  }
+  try {
+    PadSettingsStream();
+  } catch (...) {
+    settingsPassResult_ = false;
+  }
+  return settingsPassResult_;
+}
+
+void ItemPasses::InstallerPass() {
+  struct Reset {
+    items::ItemRouter& router;
+    ~Reset() { router.installerPass = 0; }
+  } reset{router_};
+  router_.installerPass = 1;
+  router_.fullExtraction = false;
+  router_.tagScan = false;
+  RunPass(std::string());
+}
+
+bool ItemPasses::TagScanPass() {
+  struct Reset {
+    items::ItemRouter& router;
+    ~Reset() { router.tagScan = false; }
+  } reset{router_};
+  router_.tagScan = true;
+  RunPass(std::string());
+  return router_.taggedPayload;
+}
+
+void ItemPasses::FullPass(const std::string& workingFolder, bool keyLockWanted) {
+  router_.lists.Clear();
+  router_.keyLockWanted = keyLockWanted;
+  router_.tagScan = false;
+  router_.installerPass = 0;
+  router_.fullExtraction = true;
+  RunPass(items::WithTrailingBackslash(workingFolder));
+}
+
+}  // namespace vorlane::payload

@@ -1,0 +1,92 @@
+#pragma once
+// The engine's reads of its own payload (session "DurOdavi"): the settings
+// pass (settings and movie streams), the installer pass, the tag scan and
+// the full pass into the working folder. Every pass makes its own reader,
+// routes each item through the one handler (core/items/item_router.h) and
+// frees the reader afterwards. This object holds the two streams, the
+// lists of what was extracted and the paths later steps read; it lives as
+// long as the main window.
+
+#include <string>
+
+#include "core/io/stream.h"
+#include "core/items/item_router.h"
+#include "core/payload/container.h"
+#include "payload/item_platform.h"
+
+namespace vorlane::payload {
+
+class ItemPasses {
+ public:
+  // fileSystem and platform are not owned; the defaults are the system's.
+  explicit ItemPasses(ContainerFileSystem& fileSystem = NativeFileSystem());
+  ItemPasses(ContainerFileSystem& fileSystem, items::ItemPlatform& platform);
+  ItemPasses(const ItemPasses&) = delete;
+  ItemPasses& operator=(const ItemPasses&) = delete;
+
+  // The file whose payload is read; empty (the default) reads the running
+  // executable, as the engine does. Tests point it at a built file.
+  void SetSourceFile(std::string path) { sourceFile_ = std::move(path); }
+
+  // Settings pass, for the creation-parameters step. Runs once: the streams
+  // are created and filled the first time; later calls read nothing and
+  // return the first result, so a re-created window reuses the streams.
+  // Every error is caught (false); the settings stream is padded with zeros
+  // to at least 49,088 bytes in every case.
+  [[nodiscard]] bool SettingsPass() noexcept;
+  [[nodiscard]] bool SettingsPassRan() const noexcept { return settingsPassRan_; }
+
+  // The settings stream (the record is its first 49,088 bytes) and the movie
+  // stream (8 reserved bytes, then the movie).
+  [[nodiscard]] MemoryStream& SettingsStream() noexcept { return settingsStream_; }
+  [[nodiscard]] MemoryStream& MovieStream() noexcept { return movieStream_; }
+  [[nodiscard]] const std::string& MovieFileName() const noexcept { return router_.movieFileName; }
+
+  // Installer pass (missing player control, the user accepted): extracts
+  // the item "Flash ActiveX Installer" into the system temporary folder.
+  // Throws the reader's errors; the pass is switched off again either way.
+  void InstallerPass();
+  [[nodiscard]] const std::string& InstallerPath() const noexcept { return router_.installerPath; }
+
+  // Tag scan (folder mode 0): true when any item carries a tag. Throws the
+  // reader's errors.
+  [[nodiscard]] bool TagScanPass();
+  [[nodiscard]] bool TaggedPayload() const noexcept { return router_.taggedPayload; }
+
+  // Full pass into workingFolder (trailing backslash added when missing).
+  // The four lists are cleared first. Throws the reader's errors; items
+  // finished before an error stay on disk and in the lists, so the removal
+  // at exit still finds them.
+  void FullPass(const std::string& workingFolder, bool keyLockWanted);
+
+  // Start-up step 1: forget the audio and cursor paths.
+  void ClearAudioAndCursorPaths() noexcept {
+    router_.audioFilePath.clear();
+    router_.cursorFilePath.clear();
+  }
+
+  [[nodiscard]] items::ItemLists& Lists() noexcept { return router_.lists; }
+  [[nodiscard]] const items::ItemLists& Lists() const noexcept { return router_.lists; }
+  [[nodiscard]] const std::string& KeyLockLibraryPath() const noexcept { return router_.keyLockLibraryPath; }
+  void ClearKeyLockLibraryPath() noexcept { router_.keyLockLibraryPath.clear(); }
+  [[nodiscard]] const std::string& AudioFilePath() const noexcept { return router_.audioFilePath; }
+  [[nodiscard]] const std::string& CursorFilePath() const noexcept { return router_.cursorFilePath; }
+  // Items the full or installer pass skipped because their name or tag
+  // would have placed a file outside its folder.
+  [[nodiscard]] const std::vector<std::string>& RejectedItems() const noexcept { return router_.rejectedItems; }
+
+ private:
+  void RunPass(const std::string& extractPath);
+  void PadSettingsStream();
+
+  ContainerFileSystem& fileSystem_;  // not owned
+  Win32ItemPlatform ownPlatform_;
+  items::ItemRouter router_;
+  std::string sourceFile_;
+  MemoryStream settingsStream_;
+  MemoryStream movieStream_;
+  bool settingsPassRan_ = false;
+  bool settingsPassResult_ = false;
+};
+
+}  // namespace vorlane::payload
