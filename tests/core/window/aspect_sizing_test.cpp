@@ -104,3 +104,44 @@ TEST(FitToClient, ShrinksTheLongerSideToTheMovieRatio) {
 
 }  // namespace
 }  // namespace vorlane::window
+
+namespace vorlane::window {
+namespace {
+
+int BorderArea(const CentredPlayer& placed) {
+  int area = 0;
+  for (int i = 0; i < placed.borderCount; ++i)
+    area += (placed.borders[i].right - placed.borders[i].left) * (placed.borders[i].bottom - placed.borders[i].top);
+  return area;
+}
+
+TEST(CentrePlayer, LargerClientGetsEightBlackAreas) {
+  const CentredPlayer placed = CentrePlayer(600, 500, 400, 300);
+  EXPECT_EQ(placed.bounds, (SizingRect{100, 100, 500, 400}));
+  EXPECT_EQ(placed.borderCount, 8);
+  EXPECT_EQ(BorderArea(placed), 600 * 500 - 400 * 300);
+}
+
+TEST(CentrePlayer, SmallerClientShowsThePlayersCentre) {
+  const CentredPlayer placed = CentrePlayer(200, 100, 400, 300);
+  EXPECT_EQ(placed.bounds, (SizingRect{-100, -100, 300, 200}));
+  EXPECT_EQ(placed.borderCount, 0);
+}
+
+TEST(CentrePlayer, WiderClientOnlyGetsSideBars) {
+  const CentredPlayer placed = CentrePlayer(500, 200, 400, 300);
+  EXPECT_EQ(placed.bounds, (SizingRect{50, -50, 450, 250}));
+  ASSERT_EQ(placed.borderCount, 2);
+  EXPECT_EQ(placed.borders[0], (SizingRect{0, -50, 50, 250}));
+  EXPECT_EQ(placed.borders[1], (SizingRect{450, -50, 500, 250}));
+  // Odd differences: the halves are truncated, the right side takes the extra pixel.
+  const CentredPlayer odd = CentrePlayer(401, 300, 400, 300);
+  EXPECT_EQ(odd.bounds, (SizingRect{0, 0, 401, 300}));
+  EXPECT_EQ(odd.borderCount, 0);
+  const CentredPlayer odd3 = CentrePlayer(403, 300, 400, 300);
+  EXPECT_EQ(odd3.bounds, (SizingRect{1, 0, 402, 300}));
+  EXPECT_EQ(odd3.borderCount, 2);
+}
+
+}  // namespace
+}  // namespace vorlane::window
