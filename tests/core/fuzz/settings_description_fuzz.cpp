@@ -1,0 +1,34 @@
+// Fuzzes the settings description parser: any text must give either a
+// record or errors that name a line inside the text, never a crash.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "core/pack/description.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  vorlane::pack::Description description;
+  std::vector<vorlane::pack::DescriptionError> errors;
+  const bool ok = vorlane::pack::ParseDescription(text, description, errors);
+  if (ok != errors.empty() || errors.size() > vorlane::pack::kMaxErrors) std::abort();
+  const auto lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+  for (const auto& error : errors) {
+    if (error.line < 0 || error.line > lines || error.message.empty()) std::abort();
+  }
+  if (ok) {
+    if (!description.hasMovie) std::abort();
+    // Every text field keeps a zero byte inside it.
+    for (const auto& field : vorlane::settings::Layout()) {
+      if (field.type == vorlane::settings::FieldType::Text &&
+          description.record.Bytes()[field.offset + field.size - 1] != 0) {
+        std::abort();
+      }
+    }
+  }
+  return 0;
+}
