@@ -1,6 +1,7 @@
 #include "window/main_window.h"
 
 #include "core/prefs/preferences.h"
+#include "core/render/paint_layout.h"
 #include "core/settings/offsets.h"
 #include "core/window/aspect_sizing.h"
 #include "core/window/input_routing.h"
@@ -174,13 +175,16 @@ void MainWindow::PaintRectangular() {
   RECT client{};
   ::GetClientRect(window, &client);
   const SIZE player = hooks_.PlayerSize();
-  const CentredPlayer placed = CentrePlayer(client.right, client.bottom, player.cx, player.cy);
-  const RECT bounds{placed.bounds.left, placed.bounds.top, placed.bounds.right, placed.bounds.bottom};
+  const render::Rect placed = render::CentredPlayerRect(client.right, client.bottom, player.cx, player.cy);
+  const RECT bounds{placed.left, placed.top, placed.right, placed.bottom};
   hooks_.DrawPlayer(dc.Get(), &bounds);
+  if (placed.left <= 0 && placed.top <= 0) return;
   const auto black = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
-  for (int i = 0; i < placed.borderCount; ++i) {
-    const RECT area{placed.borders[i].left, placed.borders[i].top, placed.borders[i].right, placed.borders[i].bottom};
-    ::FillRect(dc.Get(), &area, black);
+  const render::BorderAreas borders = render::BordersAround(placed, client.right, client.bottom);
+  for (std::size_t i = 0; i < borders.count; ++i) {
+    const render::Rect& area = borders.areas[i];
+    const RECT fill{area.left, area.top, area.right, area.bottom};
+    ::FillRect(dc.Get(), &fill, black);
   }
 }
 

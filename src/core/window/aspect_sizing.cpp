@@ -87,22 +87,4 @@ PlayerSize FitToClient(std::int32_t width, std::int32_t height, bool keepAspect,
   return size;
 }
 
-CentredPlayer CentrePlayer(std::int32_t cw, std::int32_t ch, std::int32_t pw, std::int32_t ph) noexcept {
-  CentredPlayer out;
-  const std::int32_t left = static_cast<std::int32_t>((static_cast<std::int64_t>(cw) - pw) / 2);
-  const std::int32_t top = static_cast<std::int32_t>((static_cast<std::int64_t>(ch) - ph) / 2);
-  const std::int32_t right = cw - left;
-  const std::int32_t bottom = ch - top;
-  out.bounds = {left, top, right, bottom};
-  if (left <= 0 && top <= 0) return out;
-  const SizingRect areas[8] = {
-      {0, 0, left, top},       {left, 0, right, top},       {right, 0, cw, top},
-      {0, top, left, bottom},  {right, top, cw, bottom},    {0, bottom, left, ch},
-      {left, bottom, right, ch}, {right, bottom, cw, ch},
-  };
-  for (const SizingRect& area : areas)
-    if (area.right > area.left && area.bottom > area.top) out.borders[out.borderCount++] = area;
-  return out;
-}
-
 }  // namespace vorlane::window

@@ -54,17 +54,4 @@ struct PlayerSize {
 [[nodiscard]] PlayerSize FitToClient(std::int32_t width, std::int32_t height, bool keepAspect,
                                      std::int32_t movieWidth, std::int32_t movieHeight) noexcept;
 
-// The player centred in the client area (rectangular painting): left and top
-// are signed halves of the difference, right and bottom mirror them. When the
-// player is smaller in either direction, `borders` holds the non-empty ones of
-// the eight areas around it (corners and sides), which are painted black.
-struct CentredPlayer {
-  SizingRect bounds;
-  SizingRect borders[8];
-  int borderCount = 0;
-};
-
-[[nodiscard]] CentredPlayer CentrePlayer(std::int32_t clientWidth, std::int32_t clientHeight, std::int32_t playerWidth,
-                                         std::int32_t playerHeight) noexcept;
-
 }  // namespace vorlane::window
