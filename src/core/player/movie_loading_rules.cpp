@@ -1,0 +1,42 @@
+#include "core/player/movie_loading_rules.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vorlane::player {
+
+bool WritePersistedPrefix(std::span<std::uint8_t> block) noexcept {
+  if (block.size() < 8) return false;
+  const std::uint64_t length = block.size() - 8;
+  if (length > std::numeric_limits<std::uint32_t>::max()) return false;
+  const std::uint8_t magic[4] = {0x66, 0x55, 0x66, 0x55};
+  for (int i = 0; i < 4; ++i) block[i] = magic[i];
+  for (int i = 0; i < 4; ++i) block[4 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+  return true;
+}
+
+std::optional<std::uint32_t> FrameTimerInterval(float frameRate) noexcept {
+  if (!(frameRate > 0.0f) || !std::isfinite(frameRate)) return std::nullopt;
+  const double interval = std::round(1000.0 / frameRate);
+  // The system's own ceiling for a timer interval (USER_TIMER_MAXIMUM).
+  constexpr double kMaximum = 0x7FFFFFFF;
+  return static_cast<std::uint32_t>(interval > kMaximum ? kMaximum : interval);
+}
+
+StartQuality StartQualityOf(std::int32_t value) noexcept {
+  switch (value) {
+    case 1: return StartQuality::Low;
+    case 2: return StartQuality::Medium;
+    case 3: return StartQuality::High;
+    default: return StartQuality::Unchanged;
+  }
+}
+
+std::uint32_t StartupBackground(std::uint32_t headerBackground, bool layeredShaped,
+                                std::uint32_t keyColourSetting) noexcept {
+  const std::uint32_t rgb = layeredShaped ? 0 : headerBackground & 0xFFFFFFu;
+  const std::uint32_t colour = SwapRedBlue(rgb);
+  return keyColourSetting != kNoKeyColourOverride ? keyColourSetting : colour;
+}
+
+}  // namespace vorlane::player
