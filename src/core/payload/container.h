@@ -66,16 +66,33 @@ using TrailerBytes = std::array<std::uint8_t, kTrailerSize>;
 [[nodiscard]] bool ParseTrailer(std::span<const std::uint8_t, kTrailerSize> bytes,
                                 SessionTrailer& out) noexcept;
 
+// FILETIME (100 ns ticks since 1601) and Unix time, for the platforms and the packer.
+inline constexpr std::uint64_t kUnixEpochAsFileTime = 116444736000000000ULL;
+inline constexpr std::int64_t kFileTimeTicksPerSecond = 10000000;
+struct UnixTime {
+  std::int64_t seconds = 0;
+  std::int32_t nanoseconds = 0;  // 0..999,999,900
+  friend bool operator==(const UnixTime&, const UnixTime&) = default;
+};
+[[nodiscard]] UnixTime FileTimeToUnixTime(std::uint64_t fileTime) noexcept;
+[[nodiscard]] std::uint64_t UnixTimeToFileTime(const UnixTime& time) noexcept;
+
 // Writer side; std::length_error when a text does not fit its field.
 [[nodiscard]] ItemHeaderBytes EncodeItemHeader(const ItemHeader& header);
 [[nodiscard]] TrailerBytes EncodeTrailer(const SessionTrailer& trailer);
 
 // Appends one session to an output, item by item: raw up to 108 bytes,
 // zlib from 109. The output's current position is where the session starts.
+// Data is compressed as it is read, block by block; the item's header is
+// written first and rewritten once the stored size is known, so the output
+// must be seekable. std::length_error when the session outgrows the 32-bit
+// fields; std::runtime_error when a source yields fewer bytes than its size.
 class SessionWriter {
  public:
   explicit SessionWriter(SeekableStream& out);
-  // header.size and header.storedSize are filled in by the writer.
+  // The item is what lies between data's position and its end.
+  // header.size and header.storedSize are filled in by the writer;
+  // header.lastWriteTime is the caller's (the source file's time).
   void AddItem(ItemHeader header, ByteSource& data);
   void AddItem(ItemHeader header, std::span<const std::uint8_t> data);
   // Writes the trailer; the session may be empty.
@@ -100,7 +117,9 @@ class OutputFile : public ByteSink {
   virtual void CloseAndDelete() noexcept = 0;
 };
 
-// What the reader needs of the platform.
+// What the reader needs of the platform. Paths are Windows paths (the
+// reader joins a folder and a name with a backslash); the POSIX adapter
+// reads a backslash as "/". Failures throw PayloadError with the reason.
 class ContainerFileSystem {
  public:
   virtual ~ContainerFileSystem() = default;
@@ -127,7 +146,15 @@ class TOxaExeAppender {
   explicit TOxaExeAppender(ContainerFileSystem& fileSystem = NativeFileSystem());
 
   // Extracts every item of the named session; throws PayloadError (or the
-  // underlying error) as documented with the format.
+  // underlying error) as documented with the format. Beyond the format's own
+  // errors: an item header whose size is negative, whose raw data is not
+  // exactly its size, or whose stored data does not fit before the trailer
+  // is a "File prefix format error"; a compressed item that does not inflate
+  // to exactly its size is an "Extract error on"; zlib's complaints are
+  // "Decompression error: ..."; a file name that is not a plain name (a
+  // path, ".", "..") is refused before the file is created. A read that
+  // comes up short where the format promises bytes is "Stream read error".
+  // Progress events name the item by its header's file name.
   void Extract(const std::string& sessionName);
 
   // Configuration.
@@ -166,6 +193,9 @@ class TOxaExeAppender {
   ByteSink* ExtractStream = nullptr;  // not owned; cleared before every OnExtractFile
 
  private:
+  // True when the handler asks to stop.
+  bool RaiseProgress(const ProgressEvent& event, std::uint64_t done, std::uint64_t total);
+
   ContainerFileSystem& fileSystem_;  // not owned
   std::vector<std::string> files_;
   std::vector<std::string> tags_;
