@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -352,6 +354,45 @@ TEST(PackDescription, FieldLinesRoundTripTheDefaults) {
   EXPECT_TRUE(std::equal(parsed.description.record.Bytes().begin(), parsed.description.record.Bytes().end(),
                          DefaultRecord().Bytes().begin()));
   EXPECT_EQ(QuoteText("a\"b\\c\n\x01"), "\"a\\\"b\\\\c\\n\\x01\"");
+}
+
+
+std::string SourceFile(const std::string& relative) {
+  const char* root = std::getenv("VORLANE_SOURCE_DIR");
+  if (root == nullptr) return {};
+  std::ifstream file(std::filesystem::path(root) / relative, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST(PackDescription, TheDemoDescriptionIsValidAndItsFilesExist) {
+  const std::string text = SourceFile("examples/demo.settings");
+  if (text.empty()) GTEST_SKIP() << "VORLANE_SOURCE_DIR is not set";
+  const Parsed parsed = Parse(text);
+  ASSERT_TRUE(parsed.ok) << AllErrors(parsed);
+  std::vector<DescriptionError> errors;
+  EXPECT_TRUE(CheckItemFiles(parsed.description, std::filesystem::path(std::getenv("VORLANE_SOURCE_DIR")) / "examples",
+                             errors));
+  EXPECT_EQ(parsed.description.record.Text(kCaption), "Vorlane demo");
+  EXPECT_EQ(parsed.description.record.Int32(kHorizontalPlacement), 2);
+  EXPECT_EQ(parsed.description.record.Int32(kVerticalPlacement), 2);
+  EXPECT_EQ(parsed.description.record.Colour(kKeyColour), 0x1FFFFFFFu);
+}
+
+// The README's example block is a description the parser accepts as it stands.
+TEST(PackDescription, TheReadmeExampleParses) {
+  const std::string readme = SourceFile("README.md");
+  if (readme.empty()) GTEST_SKIP() << "VORLANE_SOURCE_DIR is not set";
+  const std::size_t section = readme.find("### The settings description");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t begin = readme.find("```\n", section);
+  ASSERT_NE(begin, std::string::npos);
+  const std::size_t end = readme.find("```\n", begin + 4);
+  ASSERT_NE(end, std::string::npos);
+  const Parsed parsed = Parse(readme.substr(begin + 4, end - begin - 4));
+  ASSERT_TRUE(parsed.ok) << AllErrors(parsed);
+  EXPECT_EQ(parsed.description.items.size(), 3u);
+  EXPECT_EQ(parsed.description.record.Text(kSetupHeader), "  Kept as written\n");
+  EXPECT_EQ(parsed.description.record.Int32(kHiddenItemsCount), 2);
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+// pack build: the engine's image followed by one session "DurOdavi" that
+// holds the settings record, the movie and the further items. The program
+// is written to a temporary file beside the output and renamed into place
+// only when complete, so an error never leaves a partial program.
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "core/pack/description.h"
+#include "core/payload/container.h"
+#include "file_streams.h"
+#include "pack_commands.h"
+
+namespace vorlane::pack {
+namespace {
+
+namespace fs = std::filesystem;
+
+// FILETIME of the Unix epoch.
+constexpr std::uint64_t kUnixEpochFileTime = 116444736000000000ull;
+
+std::uint64_t FromSystemTime(std::chrono::system_clock::time_point time) {
+  const auto ticks = std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>>(
+                         time.time_since_epoch())
+                         .count();
+  return static_cast<std::uint64_t>(static_cast<std::int64_t>(kUnixEpochFileTime) + ticks);
+}
+
+fs::path Resolve(const fs::path& base, const std::string& path) {
+  const fs::path p(path);
+  return p.is_absolute() ? p : base / p;
+}
+
+bool ReadText(const fs::path& path, std::string& text, std::string& error) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (ec) {
+    error = "cannot read \"" + path.string() + "\": " + ec.message();
+    return false;
+  }
+  if (size > kMaxDescriptionSize) {
+    error = "\"" + path.string() + "\" is larger than " + std::to_string(kMaxDescriptionSize) + " bytes";
+    return false;
+  }
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  if (!file && !file.eof()) {
+    error = "cannot read \"" + path.string() + "\"";
+    return false;
+  }
+  text = content.str();
+  return true;
+}
+
+fs::path TemporaryBeside(const fs::path& output) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path candidate = output;
+    candidate += ".pack-" + std::to_string(random() % 1000000000u) + ".tmp";
+    std::error_code ec;
+    if (!fs::exists(candidate, ec) && !ec) return candidate;
+  }
+  throw std::runtime_error("cannot find a temporary name beside \"" + output.string() + "\"");
+}
+
+// True when writing output would replace one of the inputs.
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec);
+}
+
+void AppendItem(container::SessionWriter& writer, const PackItem& item, const fs::path& source) {
+  container::ItemHeader header;
+  header.fileName = item.fileName;
+  header.directory = item.directory;
+  header.tag = item.tag;
+  header.lastWriteTime = FileTimeOf(fs::last_write_time(source));
+  FileSource data(source);
+  if (data.Size() > 0x7FFFFFFFu) throw std::runtime_error("\"" + source.string() + "\" is too large for an item");
+  writer.AddItem(std::move(header), data);
+}
+
+}  // namespace
+
+std::uint64_t FileTimeOf(fs::file_time_type time) {
+  return FromSystemTime(std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+      std::chrono::file_clock::to_sys(time)));
+}
+
+std::uint64_t FileTimeNow() { return FromSystemTime(std::chrono::system_clock::now()); }
+
+int BuildProgram(const fs::path& descriptionPath, const fs::path& output, const fs::path& engine) {
+  std::string text;
+  std::string error;
+  if (!ReadText(descriptionPath, text, error)) {
+    std::fprintf(stderr, "pack: %s\n", error.c_str());
+    return kExitBadInput;
+  }
+  Description description;
+  std::vector<DescriptionError> errors;
+  const fs::path base = descriptionPath.parent_path();
+  if (ParseDescription(text, description, errors)) (void)CheckItemFiles(description, base, errors);
+  if (!errors.empty()) {
+    for (const auto& e : errors) {
+      std::fprintf(stderr, "pack: %s: %s\n", descriptionPath.string().c_str(), FormatError(e).c_str());
+    }
+    return kExitBadInput;
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(engine, ec)) {
+    std::fprintf(stderr, "pack: no engine at \"%s\" (give one with --engine)\n", engine.string().c_str());
+    return kExitBadInput;
+  }
+  std::vector<fs::path> inputs = {engine, descriptionPath, Resolve(base, description.movie.sourcePath)};
+  for (const auto& item : description.items) inputs.push_back(Resolve(base, item.sourcePath));
+  for (const auto& input : inputs) {
+    if (SameFile(input, output)) {
+      std::fprintf(stderr, "pack: the output \"%s\" would replace the input \"%s\"\n", output.string().c_str(),
+                   input.string().c_str());
+      return kExitBadInput;
+    }
+  }
+
+  fs::path temporary;
+  try {
+    temporary = TemporaryBeside(output);
+    {
+      FileStream out(temporary);
+      FileSource image(engine);
+      std::vector<char> block(1 << 16);
+      for (std::size_t got; (got = image.Read(block.data(), block.size())) > 0;) out.Write(block.data(), got);
+
+      container::SessionWriter writer(out);
+      container::ItemHeader settings;
+      settings.fileName = kSettingsFileName;
+      settings.tag = kSettingsTag;
+      settings.lastWriteTime = FileTimeNow();
+      writer.AddItem(std::move(settings), description.record.Bytes());
+      AppendItem(writer, description.movie, Resolve(base, description.movie.sourcePath));
+      for (const auto& item : description.items) AppendItem(writer, item, Resolve(base, item.sourcePath));
+      writer.Finish(kDefaultSession);
+      out.Close();
+    }
+    fs::rename(temporary, output);
+  } catch (const std::exception& e) {
+    if (!temporary.empty()) fs::remove(temporary, ec);
+    std::fprintf(stderr, "pack: %s\n", e.what());
+    return kExitBadInput;
+  }
+  return kExitOk;
+}
+
+}  // namespace vorlane::pack
