@@ -27,6 +27,7 @@ class ItemPasses {
   // The file whose payload is read; empty (the default) reads the running
   // executable, as the engine does. Tests point it at a built file.
   void SetSourceFile(std::string path) { sourceFile_ = std::move(path); }
+  [[nodiscard]] const std::string& SourceFile() const noexcept { return sourceFile_; }
 
   // Settings pass, for the creation-parameters step. Runs once: the streams
   // are created and filled the first time; later calls read nothing and
