@@ -39,6 +39,8 @@ UINT engineQueryMessage() noexcept {
 
 void ApplyMainWindowParams(framework::CreateParams& params, const settings::SettingsRecord& record) {
   params.className = kMainWindowClassName;
+  // The main form has no border in its design: its ordinary style is a popup.
+  params.style = WS_POPUP | WS_CLIPCHILDREN;
   params.background = static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
   if (!params.cursor) params.cursor = ::LoadCursor(nullptr, IDC_ARROW);
 

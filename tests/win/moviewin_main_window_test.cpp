@@ -1,0 +1,341 @@
+// The main window's class, styles and replacement procedures under Wine, with
+// a recording stand-in for the player's windowless object.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/prefs/preferences.h"
+#include "core/settings/offsets.h"
+#include "framework/application.h"
+#include "framework/form.h"
+#include "framework/text.h"
+#include "window/main_window.h"
+
+namespace vorlane::window {
+namespace {
+
+namespace s = settings;
+
+struct Seen {
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+// Records what reaches the player; answers S_OK for key and mouse messages
+// (as a player that handles them) and S_FALSE for everything else.
+class RecordingWindowless final : public IOleInPlaceObjectWindowless {
+ public:
+  std::vector<Seen> seen;
+  [[nodiscard]] bool Received(UINT msg) const {
+    for (const Seen& s : seen)
+      if (s.msg == msg) return true;
+    return false;
+  }
+  [[nodiscard]] const Seen* First(UINT msg) const {
+    for (const Seen& s : seen)
+      if (s.msg == msg) return &s;
+    return nullptr;
+  }
+
+  HRESULT STDMETHODCALLTYPE OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    seen.push_back({msg, wParam, lParam});
+    *result = 0;
+    const bool input = (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || (msg >= WM_MOUSEFIRST && msg <= WM_MOUSEWHEEL) ||
+                       msg == WM_COMMAND;
+    return input ? S_OK : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE GetDropTarget(IDropTarget** target) override {
+    *target = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
+    *window = nullptr;
+    return E_FAIL;
+  }
+  HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE InPlaceDeactivate() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE UIDeactivate() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE SetObjectRects(LPCRECT, LPCRECT) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE ReactivateAndUndo() override { return E_NOTIMPL; }
+};
+
+class RecordingHooks final : public MainWindowHooks {
+ public:
+  SIZE movie{400, 300};
+  SIZE player{400, 300};
+  std::vector<std::string> calls;
+  std::vector<UINT> commands;
+
+  SIZE MovieSize() override { return movie; }
+  SIZE PlayerSize() override { return player; }
+  void SetPlayerHeight(int h) override {
+    player.cy = h;
+    calls.push_back("height " + std::to_string(h));
+  }
+  void SetPlayerWidth(int w) override {
+    player.cx = w;
+    calls.push_back("width " + std::to_string(w));
+  }
+  void ResizeNotification(int w, int h) override {
+    calls.push_back("resize " + std::to_string(w) + "x" + std::to_string(h));
+  }
+  void ResizeKey(bool down) override { calls.push_back(down ? "resize key down" : "resize key up"); }
+  void UiActivatePlayer() override { calls.push_back("ui activate"); }
+  void DragNotification(bool moving) override { calls.push_back(moving ? "drag 1" : "drag 0"); }
+  void EngineCommand(UINT code) override { commands.push_back(code); }
+  void SetPlayerMenu(bool on) override { calls.push_back(on ? "menu on" : "menu off"); }
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedPrefs_ = prefs::Current();
+    prefs::Current().MouseInteraction = 1;
+    prefs::Current().KeyboardInteraction = 1;
+    prefs::Current().DisplayRight = 1;
+  }
+  void TearDown() override {
+    main_.reset();
+    if (form_) form_->Destroy();
+    form_.reset();
+    prefs::Current() = savedPrefs_;
+  }
+
+  // A main window made the way start-up makes it, with the procedures installed.
+  void Create() {
+    form_ = std::make_unique<framework::Form>();
+    form_->OnCreateParams = [this](framework::CreateParams& params) {
+      ApplyMainWindowParams(params, record_);
+      params.x = 100;
+      params.y = 80;
+      params.width = 400;
+      params.height = 300;
+    };
+    form_->CreateHandle();
+    main_ = std::make_unique<MainWindow>(*form_, record_, hooks_);
+    main_->SetWindowlessObject(&player_);
+    main_->InstallProcedures(nullptr);
+  }
+  HWND Window() const { return form_->Handle(); }
+
+  s::SettingsRecord record_;
+  RecordingHooks hooks_;
+  RecordingWindowless player_;
+  std::unique_ptr<framework::Form> form_;
+  std::unique_ptr<MainWindow> main_;
+
+ private:
+  prefs::Preferences savedPrefs_;
+};
+
+TEST_F(MainWindowTest, ClassNameAndNullBrush) {
+  Create();
+  EXPECT_EQ(framework::WindowClassName(Window()), kMainWindowClassName);
+  EXPECT_EQ(reinterpret_cast<HBRUSH>(::GetClassLongPtrA(Window(), GCLP_HBRBACKGROUND)), ::GetStockObject(NULL_BRUSH));
+  EXPECT_EQ(::SendMessageA(Window(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(::GetDC(Window())), 0), 1);
+}
+
+TEST(MainWindowParams, StylesFromTheSettings) {
+  constexpr DWORD kPopup = WS_POPUP | WS_CLIPCHILDREN;  // the borderless form's own style
+  struct Case {
+    const char* what;
+    std::int32_t noFrame, noCaption, resizable, dockLeft;
+    std::uint8_t translucent, rectangular;
+    DWORD style, exStyle;
+  } cases[] = {
+      {"framed dialog", 0, 0, 0, 0, 0, 1, kPopup | WS_DLGFRAME | WS_CAPTION | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU, 0},
+      {"thick frame", 0, 0, 1, 0, 0, 1, kPopup | WS_THICKFRAME | WS_CAPTION | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU, 0},
+      {"no caption bar", 0, 1, 0, 0, 0, 1, WS_POPUP | WS_DLGFRAME | WS_SYSMENU, 0},
+      {"no frame", 1, 0, 0, 0, 0, 1, kPopup, 0},
+      {"no frame, no caption", 1, 1, 0, 0, 0, 1, kPopup, 0},
+      {"docking", 1, 0, 0, 1, 0, 1, kPopup, WS_EX_TOOLWINDOW},
+      {"translucent", 1, 0, 0, 0, 1, 0, kPopup, WS_EX_LAYERED},
+      {"translucent but rectangular", 1, 0, 0, 0, 1, 1, kPopup, 0},
+  };
+  for (const auto& c : cases) {
+    s::SettingsRecord record;
+    record.SetInt32(s::kNoFrame, c.noFrame);
+    record.SetInt32(s::kNoCaptionBar, c.noCaption);
+    record.SetInt32(s::kResizableFrame, c.resizable);
+    record.SetInt32(s::kDockLeft, c.dockLeft);
+    record.SetByte(s::kTranslucentAllowed, c.translucent);
+    record.SetByte(s::kRectangularMode, c.rectangular);
+    layeredAvailable() = true;
+    framework::CreateParams params;
+    ApplyMainWindowParams(params, record);
+    EXPECT_EQ(params.style, c.style) << c.what;
+    EXPECT_EQ(params.exStyle, c.exStyle) << c.what;
+    EXPECT_EQ(layeredAvailable(), c.translucent && !c.rectangular) << c.what;
+    EXPECT_EQ(params.className, "V_AXEngine main");
+  }
+  layeredAvailable() = SystemAllowsLayering();
+}
+
+TEST_F(MainWindowTest, EngineQueryMessageAnswers) {
+  record_.SetByte(s::kRectangularMode, 1);
+  record_.SetInt32(s::kNoFrame, 1);
+  Create();
+  EXPECT_EQ(engineQueryMessage(), ::RegisterWindowMessageA("TalvenorSRunnerSvrMessage"));
+  RECT client{};
+  ::GetClientRect(Window(), &client);
+  POINT topLeft{0, 0};
+  POINT bottomRight{client.right, client.bottom};
+  ::ClientToScreen(Window(), &topLeft);
+  ::ClientToScreen(Window(), &bottomRight);
+  const UINT query = engineQueryMessage();
+  EXPECT_EQ(::SendMessageA(Window(), query, 0, 0), 0x454C5256);
+  EXPECT_EQ(::SendMessageA(Window(), query, 1, 0), topLeft.x);
+  EXPECT_EQ(::SendMessageA(Window(), query, 1, 2), topLeft.y);
+  EXPECT_EQ(::SendMessageA(Window(), query, 1, 1), bottomRight.x);
+  EXPECT_EQ(::SendMessageA(Window(), query, 1, 3), bottomRight.y);
+  EXPECT_EQ(::SendMessageA(Window(), query, 1, 4), -1);
+  EXPECT_EQ(::SendMessageA(Window(), query, 7, 0), -1);
+  EXPECT_EQ(topLeft.x, 100);  // a frameless window at (100, 80)
+  EXPECT_EQ(topLeft.y, 80);
+  EXPECT_TRUE(player_.seen.empty());  // answered without reaching the player
+}
+
+TEST_F(MainWindowTest, SystemKeysReachThePlayerAsKeys) {
+  Create();
+  // F10 alone arrives as a system key; the player sees WM_KEYDOWN with bit 29 clear.
+  ::SendMessageA(Window(), WM_SYSKEYDOWN, VK_F10, 0x20440001);
+  const Seen* key = player_.First(WM_KEYDOWN);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->wParam, static_cast<WPARAM>(VK_F10));
+  EXPECT_EQ(key->lParam & (1 << 29), 0);
+  EXPECT_FALSE(player_.Received(WM_SYSKEYDOWN));
+}
+
+TEST_F(MainWindowTest, KeyboardOffKeepsEveryKeyFromThePlayer) {
+  prefs::Current().KeyboardInteraction = 0;
+  Create();
+  for (UINT msg : {WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN, WM_SYSKEYUP})
+    EXPECT_EQ(::SendMessageA(Window(), msg, VK_F10, 0), 1) << msg;
+  for (const Seen& seen : player_.seen) EXPECT_FALSE(seen.msg >= WM_KEYFIRST && seen.msg <= WM_KEYLAST) << seen.msg;
+}
+
+TEST_F(MainWindowTest, EditShortcutsBecomePlayerCommands) {
+  Create();
+  ::SendMessageA(Window(), WM_CHAR, 22, 0x2F0001);
+  const Seen* command = player_.First(WM_COMMAND);
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->wParam, 0xE125u);
+  EXPECT_EQ(command->lParam, 0);
+}
+
+TEST_F(MainWindowTest, MouseOffKeepsThePressFromPlayerAndDrag) {
+  record_.SetByte(s::kClickToMove, 1);
+  record_.SetByte(s::kDragAnywhere, 1);
+  prefs::Current().MouseInteraction = 0;
+  Create();
+  ::SendMessageA(Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  EXPECT_FALSE(player_.Received(WM_LBUTTONDOWN));
+  EXPECT_FALSE(main_->Drag().Armed());
+  EXPECT_FALSE(main_->EngineTimerRunning());
+  ::ReleaseCapture();
+}
+
+TEST_F(MainWindowTest, PressArmsTheDragAndTheEngineTimer) {
+  record_.SetByte(s::kClickToMove, 1);
+  record_.SetByte(s::kDragAnywhere, 1);
+  Create();
+  ::SendMessageA(Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, 34));
+  EXPECT_TRUE(player_.Received(WM_LBUTTONDOWN));
+  EXPECT_EQ(main_->lastMousePoint().x, 12);
+  EXPECT_EQ(main_->lastMousePoint().y, 34);
+  EXPECT_TRUE(main_->Drag().Armed());
+  EXPECT_TRUE(main_->EngineTimerRunning());
+  EXPECT_EQ(::GetCapture(), Window());
+  // The button is not down (nothing pressed it for real): the next tick stops the drag.
+  main_->TimerHandler(kEngineTimerId);
+  EXPECT_FALSE(main_->Drag().Armed());
+  ASSERT_FALSE(hooks_.calls.empty());
+  EXPECT_EQ(hooks_.calls.back(), "drag 0");
+  ::SendMessageA(Window(), WM_LBUTTONUP, 0, MAKELPARAM(12, 34));
+  EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+TEST_F(MainWindowTest, WithoutClickToMoveAPressDoesNotDrag) {
+  Create();
+  ::SendMessageA(Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+  EXPECT_TRUE(player_.Received(WM_LBUTTONDOWN));
+  EXPECT_FALSE(main_->Drag().Armed());
+}
+
+TEST_F(MainWindowTest, CancelModeStopsTheDrag) {
+  record_.SetByte(s::kClickToMove, 1);
+  record_.SetByte(s::kDragAnywhere, 1);
+  Create();
+  ::SendMessageA(Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+  ASSERT_TRUE(main_->Drag().Armed());
+  ::SendMessageA(Window(), WM_CANCELMODE, 0, 0);
+  EXPECT_FALSE(main_->Drag().Armed());
+  ::ReleaseCapture();
+}
+
+TEST_F(MainWindowTest, RightClicksStayWithTheFormWhenTheMenuIsOff) {
+  prefs::Current().DisplayRight = 0;
+  Create();
+  ::SendMessageA(Window(), WM_RBUTTONDOWN, 0, 0);
+  ::SendMessageA(Window(), WM_RBUTTONUP, 0, 0);
+  EXPECT_FALSE(player_.Received(WM_RBUTTONDOWN));
+  EXPECT_FALSE(player_.Received(WM_RBUTTONUP));
+  prefs::Current().DisplayRight = 1;
+  ::SendMessageA(Window(), WM_RBUTTONDOWN, 0, 0);
+  EXPECT_TRUE(player_.Received(WM_RBUTTONDOWN));
+  EXPECT_EQ(hooks_.calls.back(), "menu on");
+}
+
+TEST_F(MainWindowTest, SizingKeepsTheMovieAspect) {
+  record_.SetInt32(s::kKeepAspectRatio, 1);
+  Create();
+  RECT sizing{100, 80, 300, 380};  // right edge dragged to width 200
+  ::SendMessageA(Window(), WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&sizing));
+  EXPECT_EQ(sizing.right - sizing.left, 200);
+  EXPECT_EQ(sizing.bottom - sizing.top, 150);
+  record_.SetInt32(s::kKeepAspectRatio, 0);
+  RECT free{100, 80, 300, 380};
+  ::SendMessageA(Window(), WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&free));
+  EXPECT_EQ(free.bottom, 380);
+}
+
+TEST_F(MainWindowTest, FitPlayerToClientKeepsTheAspectAndNotifies) {
+  record_.SetInt32(s::kKeepAspectRatio, 1);
+  Create();
+  hooks_.player = {800, 300};
+  hooks_.calls.clear();
+  main_->FitPlayerToClient(800, 300, false);
+  EXPECT_EQ(hooks_.calls, (std::vector<std::string>{"resize 8000x6000", "resize key down", "height 300", "width 400",
+                                                     "ui activate", "resize key up"}));
+  hooks_.calls.clear();
+  main_->FitPlayerToClient(800, 300, false);  // already that size
+  EXPECT_TRUE(hooks_.calls.empty());
+  main_->FitPlayerToClient(800, 300, true);
+  EXPECT_FALSE(hooks_.calls.empty());
+  hooks_.calls.clear();
+  main_->DisableFitting();
+  main_->FitPlayerToClient(100, 100, true);
+  EXPECT_TRUE(hooks_.calls.empty());
+}
+
+TEST_F(MainWindowTest, CommandMessagesAndCloseRequest) {
+  Create();
+  for (WPARAM code = 135; code <= 144; ++code) ::SendMessageA(Window(), WM_COMMAND, code, 0);
+  EXPECT_EQ(hooks_.commands, (std::vector<UINT>{135, 136, 137, 138, 140, 142, 143, 144}));
+  ::SendMessageA(Window(), WM_COMMAND, 136, 12345);  // from a control, not an engine command
+  EXPECT_EQ(hooks_.commands.size(), 8u);
+  // 141 posts WM_CLOSE; it is found in the queue.
+  MSG msg;
+  EXPECT_TRUE(::PeekMessageA(&msg, Window(), WM_CLOSE, WM_CLOSE, PM_REMOVE));
+}
+
+}  // namespace
+}  // namespace vorlane::window
