@@ -53,11 +53,11 @@ void FlashPlayerControl::OwnWindowImpl::WndProc(framework::Message& message) {
   DefaultHandler(message);
 }
 
-bool FlashPlayerControl::Create(HWND parent, const RECT& bounds) noexcept {
+bool FlashPlayerControl::Create(HWND parent, const RECT& bounds, const CLSID& clsid) noexcept {
   if (Exists()) Free();
   try {
     ComPtr<IOleObject> object;
-    if (FAILED(::CoCreateInstance(kFlashControlClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
+    if (FAILED(::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
                                   object.PutVoid())) ||
         !object)
       return false;

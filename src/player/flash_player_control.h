@@ -20,6 +20,7 @@
 
 #include "framework/handles.h"
 #include "framework/window.h"
+#include "player/flash_control_ids.h"
 
 namespace vorlane::player {
 
@@ -40,7 +41,8 @@ class FlashPlayerControl {
   // Creates the control in place, its own window a child of parent at bounds
   // (parent's client coordinates). False (the player is missing) when the
   // class is not registered or any creation step fails; nothing is kept then.
-  [[nodiscard]] bool Create(HWND parent, const RECT& bounds) noexcept;
+  // The class is the control's own unless a test names another.
+  [[nodiscard]] bool Create(HWND parent, const RECT& bounds, const CLSID& clsid = kFlashControlClsid) noexcept;
   [[nodiscard]] bool Exists() const noexcept { return static_cast<bool>(oleObject_); }
   // Releases the control and destroys its window.
   void Free() noexcept;
