@@ -1,0 +1,23 @@
+#pragma once
+// "exec" without a command prefix: the movie starts a program. The text names
+// one program and its arguments (see core/commands/launch_line.h); the
+// program is looked up the way the system looks up a program name, started
+// with the normal show state, and not waited for. No command interpreter is
+// involved, except for batch files, which are refused when their arguments
+// hold the interpreter's syntax.
+
+#include <string>
+#include <string_view>
+
+#include "framework/handles.h"
+
+namespace vorlane::commands {
+
+// The program's full path, or empty when it cannot be found.
+[[nodiscard]] std::string ResolveProgram(std::string_view program);
+
+// Starts the program; answers the process handle (empty when nothing was
+// started). Callers that do not wait simply drop it.
+[[nodiscard]] framework::Handle LaunchProgram(std::string_view text);
+
+}  // namespace vorlane::commands
