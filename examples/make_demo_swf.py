@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes examples/demo.swf: three concentric discs on a stage whose
-background colour the engine keys out, so only the discs show, plus one
-FSCommand that adds an item to the context menu.
+"""Writes examples/demo.swf: a teal disc carrying a coral disc and a white
+highlight, on a stage whose background colour the engine keys out, so only
+the discs show; plus one FSCommand that adds an item to the context menu.
 
 Uses the python3 standard library only:  python3 examples/make_demo_swf.py [out.swf]
 """
@@ -12,10 +12,10 @@ import sys
 TWIPS = 20
 STAGE = 320                     # pixels, square
 BACKGROUND = (0xFF, 0x00, 0xFF)  # keyed out by the engine (key colour "none")
-DISCS = [                        # (radius in pixels, colour), back to front
-    (150, (0x1E, 0x78, 0xD2)),
-    (112, (0xFF, 0xB0, 0x00)),
-    (60, (0xFF, 0xFF, 0xFF)),
+DISCS = [                        # (centre x, centre y, radius in pixels, colour), back to front
+    (160, 160, 150, (0x2B, 0x9E, 0x8F)),
+    (206, 200, 62, (0xF2, 0x6B, 0x5B)),
+    (104, 106, 30, (0xFF, 0xFF, 0xFF)),
 ]
 
 
@@ -125,9 +125,8 @@ def fscommand(command, argument):
 def movie():
     size = STAGE * TWIPS
     tags = tag(9, bytes(BACKGROUND))
-    centre = size // 2
-    for index, (radius, rgb) in enumerate(DISCS, start=1):
-        tags += disc_shape(index, centre, centre, radius * TWIPS, rgb)
+    for index, (x, y, radius, rgb) in enumerate(DISCS, start=1):
+        tags += disc_shape(index, x * TWIPS, y * TWIPS, radius * TWIPS, rgb)
         tags += place(index, index)
     tags += fscommand('addmenuitems', 'About this demo')
     tags += tag(1, b'')                     # ShowFrame
