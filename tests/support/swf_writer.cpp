@@ -264,6 +264,13 @@ Actions& Actions::Label(const std::string& label) {
     return *this;
 }
 
+Actions& Actions::Append(const Actions& other) {
+    std::size_t base = records.size();
+    records.insert(records.end(), other.records.begin(), other.records.end());
+    for (const auto& [name, index] : other.labels) labels[name] = base + index;
+    return *this;
+}
+
 Bytes Actions::Build() const {
     std::vector<std::size_t> start(records.size() + 1, 0);
     for (std::size_t i = 0; i < records.size(); ++i) {

@@ -141,6 +141,8 @@ public:
     Actions& Jump(const std::string& label);
     Actions& If(const std::string& label);
     Actions& Label(const std::string& label);
+    // Appends another block's records (its labels come along).
+    Actions& Append(const Actions& other);
     Actions& Add() { return Op(0x0A); }
     Actions& Subtract() { return Op(0x0B); }
     Actions& Multiply() { return Op(0x0C); }

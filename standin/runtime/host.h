@@ -1,0 +1,49 @@
+// What the runtime asks of whoever hosts it. The stand-in control routes these
+// through the Windows calls the engine intercepts (text through ExtTextOutW,
+// thin lines through MoveToEx/LineTo, sound through waveOutWrite, files
+// through CreateFileA/ReadFile); tests record them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "runtime/rasterizer.h"
+#include "runtime/types.h"
+
+namespace vorlane::swf {
+
+struct TextRun {
+    double left = 0, top = 0, right = 0, bottom = 0;  // device pixels
+    std::string text;                                 // UTF-8
+    Rgba color;
+    double fontHeight = 12;                           // device pixels
+    std::string fontName;
+};
+
+struct SoundBlock {
+    int sampleRate = 11025;
+    int channels = 1;
+    int bitsPerSample = 16;
+    std::span<const std::uint8_t> data;  // little-endian PCM; valid during the call
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+    virtual void FsCommand(const std::string& command, const std::string& arguments) {}
+    // The bytes of a file the movie loads variables from; nullopt when it cannot be read.
+    virtual std::optional<std::string> ReadFile(const std::string& name) { return std::nullopt; }
+    // A URL the runtime does not load itself.
+    virtual void OpenUrl(const std::string& url, const std::string& target) {}
+    // Return false to have the runtime draw the line itself.
+    virtual bool DrawLine(const Canvas& canvas, Point from, Point to, Rgba color) { return false; }
+    virtual void DrawText(const Canvas& canvas, const TextRun& run) {}
+    virtual void PlaySound(const SoundBlock& block) {}
+    virtual void StopSounds() {}
+    virtual void FrameEntered(int frameNumber) {}  // 1-based, main timeline
+    virtual void Trace(const std::string& text) {}
+};
+
+}  // namespace vorlane::swf

@@ -1,0 +1,151 @@
+// The timeline: FSCommands in frame order and once per frame entry, stopping,
+// looping, the host's frame operations, clips with their own timelines.
+#include <gtest/gtest.h>
+
+#include "core/swf/swf_test_host.h"
+
+namespace vt = vorlane::testing;
+using namespace vorlane::swf;
+using namespace vorlane::swf::test;
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// Frames 1..n, each raising "f<frame>".
+vt::Movie CountingMovie(int frames) {
+    vt::Movie m(50, 50);
+    for (int i = 1; i <= frames; ++i) m.Do(vt::Actions().FsCommand("f" + std::to_string(i), std::to_string(i))).ShowFrame();
+    return m;
+}
+
+TEST(SwfTimeline, FsCommandsFireInFrameOrderOncePerFrameEntry) {
+    RecordingHost host;
+    auto player = LoadPlayer(CountingMovie(3), &host);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(host.CommandNames(), (Names{"f1"}));
+    EXPECT_EQ(host.commands[0].second, "1");
+    for (int i = 0; i < 4; ++i) player->Tick();
+    // Looping is on by default: 1, 2, 3, then 1, 2 again.
+    EXPECT_EQ(host.CommandNames(), (Names{"f1", "f2", "f3", "f1", "f2"}));
+    EXPECT_EQ(host.frames, (std::vector<int>{1, 2, 3, 1, 2}));
+}
+
+TEST(SwfTimeline, AStoppedMovieRaisesNothingMore) {
+    vt::Movie m(50, 50);
+    m.Do(vt::Actions().FsCommand("one", "")).ShowFrame();
+    m.Do(vt::Actions().FsCommand("two", "").Stop()).ShowFrame();
+    m.Do(vt::Actions().FsCommand("three", "")).ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    for (int i = 0; i < 10; ++i) player->Tick();
+    EXPECT_EQ(host.CommandNames(), (Names{"one", "two"}));
+    EXPECT_FALSE(player->Playing());
+    EXPECT_EQ(player->CurrentFrame(), 1);
+    player->Play();
+    player->Tick();
+    EXPECT_EQ(host.CommandNames(), (Names{"one", "two", "three"}));
+}
+
+TEST(SwfTimeline, HostStopAndLoopOff) {
+    RecordingHost host;
+    auto player = LoadPlayer(CountingMovie(2), &host);
+    player->Stop();
+    for (int i = 0; i < 5; ++i) player->Tick();
+    EXPECT_EQ(host.CommandNames(), (Names{"f1"}));
+    player->SetLoop(false);
+    player->Play();
+    for (int i = 0; i < 5; ++i) player->Tick();
+    EXPECT_EQ(host.CommandNames(), (Names{"f1", "f2"}));
+    EXPECT_FALSE(player->Playing());
+}
+
+TEST(SwfTimeline, RewindForwardBackMoveThePlayheadAndStop) {
+    RecordingHost host;
+    auto player = LoadPlayer(CountingMovie(3), &host);
+    player->Forward();
+    EXPECT_EQ(player->CurrentFrame(), 1);
+    EXPECT_FALSE(player->Playing());
+    player->Forward();
+    player->Forward();  // stays on the last frame
+    EXPECT_EQ(player->CurrentFrame(), 2);
+    player->Back();
+    EXPECT_EQ(player->CurrentFrame(), 1);
+    player->Rewind();
+    EXPECT_EQ(player->CurrentFrame(), 0);
+    EXPECT_EQ(host.CommandNames(), (Names{"f1", "f2", "f3", "f3", "f2", "f1"}));
+}
+
+TEST(SwfTimeline, DisplayListFollowsPlaceMoveAndRemove) {
+    vt::Movie m(40, 40);
+    auto box = m.DefineRect(0, 0, 10, 10, {255, 0, 0});
+    m.PlaceAt(box, 1, 0, 0).ShowFrame();
+    m.Move(1, vt::Matrix::Translate(20, 20)).ShowFrame();
+    m.Remove(1).ShowFrame();
+    auto player = LoadPlayer(m, nullptr);
+    EXPECT_EQ(RenderMovie(*player).At(5, 5), 0xFFFF0000u);
+    player->Tick();
+    Image moved = RenderMovie(*player);
+    EXPECT_EQ(moved.At(5, 5), 0u);
+    EXPECT_EQ(moved.At(25, 25), 0xFFFF0000u);
+    player->Tick();
+    Image gone = RenderMovie(*player);
+    EXPECT_EQ(gone.At(25, 25), 0u);
+    // Jumping back rebuilds the list of frame 1.
+    player->GotoFrame(0, false);
+    EXPECT_EQ(RenderMovie(*player).At(5, 5), 0xFFFF0000u);
+}
+
+TEST(SwfTimeline, ClipsPlayTheirOwnTimelines) {
+    vt::Movie m(40, 40);
+    vt::Sprite clip;
+    clip.Do(vt::Actions().FsCommand("clip1", "")).ShowFrame();
+    clip.Do(vt::Actions().FsCommand("clip2", "")).ShowFrame();
+    auto sprite = m.DefineSprite(clip);
+    m.PlaceAt(sprite, 1, 0, 0, "inner").Do(vt::Actions().FsCommand("root", "").Stop()).ShowFrame();
+    m.ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    // The main timeline's script runs before the placed clip's.
+    EXPECT_EQ(host.CommandNames(), (Names{"root", "clip1"}));
+    player->Tick();
+    player->Tick();
+    EXPECT_EQ(host.CommandNames(), (Names{"root", "clip1", "clip2", "clip1"}));
+    EXPECT_EQ(player->CurrentFrame(), 0);
+}
+
+TEST(SwfTimeline, TCallLabelRunsTheLabelledFrameAtOnceWithoutMovingThePlayhead) {
+    vt::Movie m(40, 40);
+    vt::Sprite clip;
+    clip.Do(vt::Actions().Stop()).ShowFrame();
+    clip.Label("greet").Do(vt::Actions().FsCommand("hello", "from clip").Set("said", vt::Value::Str("yes"))).ShowFrame();
+    auto sprite = m.DefineSprite(clip);
+    m.PlaceAt(sprite, 1, 0, 0, "box").ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    EXPECT_TRUE(host.commands.empty());
+    EXPECT_TRUE(player->TCallLabel("/box", "greet"));
+    ASSERT_EQ(host.commands.size(), 1u);
+    EXPECT_EQ(host.commands[0], (std::pair<std::string, std::string>{"hello", "from clip"}));
+    EXPECT_EQ(player->GetVariable("box.said"), "yes");
+    EXPECT_EQ(player->GetVariable("box._currentframe"), "1");
+    EXPECT_TRUE(player->TCallLabel("_root.box", "GREET"));  // labels match without case
+    EXPECT_EQ(host.commands.size(), 2u);
+    EXPECT_FALSE(player->TCallLabel("/box", "missing"));
+    EXPECT_FALSE(player->TCallLabel("/nobody", "greet"));
+}
+
+TEST(SwfTimeline, StartSoundHandsUncompressedSamplesToTheHost) {
+    vt::Movie m(10, 10);
+    auto sound = m.DefineSound({.samples = {100, -100, 200, -200}, .rateIndex = 2});
+    m.StartSound(sound).ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    ASSERT_EQ(host.sounds.size(), 1u);
+    EXPECT_EQ(host.sounds[0].sampleRate, 22050);
+    EXPECT_EQ(host.sounds[0].channels, 1);
+    EXPECT_EQ(host.sounds[0].bitsPerSample, 16);
+    EXPECT_EQ(host.sounds[0].data.size(), 8u);
+}
+
+}  // namespace
