@@ -99,6 +99,7 @@ TEST(PackDescription, ScalarValues) {
       {"setup_background_colour = #0000ff", kSetupBackgroundColour, 4, 0x00FF0000},
       {"setup_separator_colour = 0x02000010", kSetupSeparatorColour, 4, 0x02000010},
       {"password_number = 472773859", kPasswordNumber, 4, 472773859},
+      {"password_required = 1\npassword_number = 472773859", kPasswordRequired, 4, 1},
       {"   dock_top   =   1   ", kDockTop, 4, 1},
   };
   for (const NumberCase& c : cases) {
@@ -262,6 +263,7 @@ TEST(PackDescription, ErrorsNameTheLine) {
       {"movie = m.swf\ninstall_page_question = %d and %d", 2,
        "install_page_question: this text takes one integer: use %d at most once"},
       {"caption = x", 0, "the description names no movie (movie = file.swf)"},
+      {"movie = m.swf\npassword_required = 1", 2, "password_required needs password_number (see pack password <text>)"},
       {"movie = a.swf\nmovie = b.swf", 2, "movie is already set on line 1"},
       {"movie =", 1, "movie: the movie file is missing"},
       {"movie = movies/", 1, "\"movies/\" does not name a file"},

@@ -146,6 +146,8 @@ int BuildProgram(const fs::path& descriptionPath, const fs::path& output, const 
       writer.Finish(kDefaultSession);
       out.Close();
     }
+    // The program may be started directly: it gets the engine's permissions.
+    fs::permissions(temporary, fs::status(engine).permissions(), ec);
     fs::rename(temporary, output);
   } catch (const std::exception& e) {
     if (!temporary.empty()) fs::remove(temporary, ec);

@@ -572,6 +572,12 @@ class Parser {
 
   void Finish() {
     if (!out_.hasMovie) Error(0, "the description names no movie (movie = file.swf)");
+    // A required password without its number would lock everyone out.
+    const auto required = seen_.find("password_required");
+    if (required != seen_.end() && out_.record.Switch(settings::FindField("password_required")->offset) &&
+        seen_.find("password_number") == seen_.end()) {
+      Error(required->second, "password_required needs password_number (see pack password <text>)");
+    }
     if (pluginField_ != nullptr) {
       out_.record.SetBytes(pluginField_->offset, pluginField_->size, plugins_);
     }
