@@ -32,6 +32,27 @@ std::string ShellAliasFolders::Cached(std::string& slot, int csidl) {
 std::string ShellAliasFolders::Documents() { return Cached(documents_, CSIDL_PERSONAL); }
 std::string ShellAliasFolders::ApplicationData() { return Cached(applicationData_, CSIDL_APPDATA); }
 
-std::string ShellAliasFolders::WorkingFolder() { return workingFolder_ ? workingFolder_() : std::string(); }
+std::string ShellAliasFolders::WorkingFolder() {
+  std::function<std::string()> source;
+  {
+    std::lock_guard guard(lock_);
+    source = workingFolder_;
+  }
+  return source ? source() : std::string();
+}
+
+void ShellAliasFolders::SetWorkingFolder(std::function<std::string()> workingFolder) {
+  std::lock_guard guard(lock_);
+  workingFolder_ = std::move(workingFolder);
+}
+
+ShellAliasFolders& ProcessAliasFolders() {
+  static ShellAliasFolders folders;
+  return folders;
+}
+
+void SetProcessWorkingFolder(std::function<std::string()> workingFolder) {
+  ProcessAliasFolders().SetWorkingFolder(std::move(workingFolder));
+}
 
 }  // namespace vorlane::commands

@@ -21,6 +21,7 @@ class ShellAliasFolders final : public AliasFolders {
   std::string Documents() override;
   std::string ApplicationData() override;
   std::string WorkingFolder() override;
+  void SetWorkingFolder(std::function<std::string()> workingFolder);
 
   // The special folder lookup itself; tests replace it.
   std::function<std::string(int csidl)> lookUpSpecialFolder;
@@ -33,6 +34,11 @@ class ShellAliasFolders final : public AliasFolders {
   std::string documents_;
   std::string applicationData_;
 };
+
+// The process's folders, for the player's file calls; the start-up gives it
+// the working folder once that exists.
+[[nodiscard]] ShellAliasFolders& ProcessAliasFolders();
+void SetProcessWorkingFolder(std::function<std::string()> workingFolder);
 
 // The special folder from the shell without a trailing separator; empty when unknown.
 [[nodiscard]] std::string SpecialFolder(int csidl);

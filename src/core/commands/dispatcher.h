@@ -18,6 +18,7 @@
 #include "core/commands/movie_text.h"
 #include "core/commands/registry_commands.h"
 #include "core/commands/text_rules.h"
+#include "core/settings/offsets.h"
 
 namespace vorlane::settings {
 class SettingsRecord;
@@ -26,12 +27,12 @@ class SettingsRecord;
 namespace vorlane::commands {
 
 // Settings record fields the commands read or write.
-inline constexpr std::uint32_t kOffsetFullScreenForced = 14;     // byte
-inline constexpr std::uint32_t kOffsetMovementMode = 16;         // int32
-inline constexpr std::uint32_t kOffsetFollowMouseParameter = 4516;
-inline constexpr std::uint32_t kOffsetOnTopParameter = 4520;
-inline constexpr std::uint32_t kOffsetBouncingParameter = 4524;
-inline constexpr std::uint32_t kOffsetDisplayModeSelector = 32260;
+inline constexpr std::uint32_t kOffsetFullScreenForced = settings::kForcedFullScreen;  // byte
+inline constexpr std::uint32_t kOffsetMovementMode = settings::kMovementMode;
+inline constexpr std::uint32_t kOffsetFollowMouseParameter = settings::kFollowMouseSpeed;
+inline constexpr std::uint32_t kOffsetOnTopParameter = settings::kOnTopBounceFactor;
+inline constexpr std::uint32_t kOffsetBouncingParameter = settings::kBouncingStep;
+inline constexpr std::uint32_t kOffsetDisplayModeSelector = settings::kFullScreenMode;
 inline constexpr std::int32_t kDisplayModeCustom = -1;
 
 inline constexpr std::int32_t kEngineCommandMinimize = 142;

@@ -135,6 +135,15 @@ void RunRouteCases(const std::vector<RouteCase>& cases) {
   }
 }
 
+TEST(Dispatcher, SettingsFieldsAreTheCommandsOwn) {
+  EXPECT_EQ(kOffsetFullScreenForced, 14u);
+  EXPECT_EQ(kOffsetMovementMode, 16u);
+  EXPECT_EQ(kOffsetFollowMouseParameter, 4516u);
+  EXPECT_EQ(kOffsetOnTopParameter, 4520u);
+  EXPECT_EQ(kOffsetBouncingParameter, 4524u);
+  EXPECT_EQ(kOffsetDisplayModeSelector, 32260u);
+}
+
 TEST(Dispatcher, SetupThroughEveryPrefixForm) {
   const Calls released = {"ReleaseSender", "OfferToPlugins(setup)", "OpenSetupDialog"};
   const Calls Setup = {"OfferToPlugins(setup)", "OpenSetupDialog"};
