@@ -140,13 +140,10 @@ class BasicMoviePlayer final : public MoviePlayer {
 
   void Draw(HDC dc, const RECT& bounds) override {
     if (!loaded_) return;
-    COLORREF colour;
-    if (backgroundOverride_ >= 0) {
-      colour = static_cast<COLORREF>(backgroundOverride_) & 0xFFFFFF;
-    } else {
-      std::uint32_t rgb = header_.backgroundColour;
-      colour = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-    }
+    // BackgroundColor, like the movie's own background, is 0x00RRGGBB.
+    const std::uint32_t rgb =
+        backgroundOverride_ >= 0 ? static_cast<std::uint32_t>(backgroundOverride_) : header_.backgroundColour;
+    const COLORREF colour = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
     HBRUSH brush = ::CreateSolidBrush(colour);
     ::FillRect(dc, &bounds, brush);
     ::DeleteObject(brush);
