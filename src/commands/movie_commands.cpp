@@ -15,8 +15,8 @@ std::optional<std::string> EngineCommandHandlers::GetVariable(std::string_view n
   return framework::AnsiFromWide(*value);
 }
 
-void EngineCommandHandlers::SetVariable(std::string_view name, std::string_view value) {
-  if (player_) player_->SetVariable(framework::WideFromAnsi(name), framework::WideFromAnsi(value));
+bool EngineCommandHandlers::SetVariable(std::string_view name, std::string_view value) {
+  return player_ && player_->SetVariable(framework::WideFromAnsi(name), framework::WideFromAnsi(value));
 }
 
 void EngineCommandHandlers::SetScale(std::string_view scale) {

@@ -35,7 +35,7 @@ class EngineCommandHandlers : public CommandHandlers {
   std::function<bool()> isVersion6;
 
   std::optional<std::string> GetVariable(std::string_view name) override;
-  void SetVariable(std::string_view name, std::string_view value) override;
+  bool SetVariable(std::string_view name, std::string_view value) override;
   void SetScale(std::string_view scale) override;
   bool PlayerIsVersion6() override { return isVersion6 && isVersion6(); }
   void ReleaseSender() override;

@@ -30,10 +30,11 @@ class CommandHandlers {
  public:
   virtual ~CommandHandlers() = default;
 
-  // Player: movie variables and properties. GetVariable answers nullopt when
-  // the player's call fails.
+  // Player: movie variables and properties. GetVariable answers nullopt and
+  // SetVariable false when the player's call fails; a query stops at a failed
+  // SetVariable, so the variables after it (the completion flag too) stay unset.
   virtual std::optional<std::string> GetVariable(std::string_view name) { return std::nullopt; }
-  virtual void SetVariable(std::string_view name, std::string_view value) {}
+  virtual bool SetVariable(std::string_view name, std::string_view value) { return true; }
   virtual void SetScale(std::string_view scale) {}
   [[nodiscard]] virtual bool PlayerIsVersion6() { return false; }
 

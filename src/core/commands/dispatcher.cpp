@@ -304,8 +304,8 @@ void CommandDispatcher::GetMovement(std::string_view arguments) {
   if (name.empty()) return;
   const std::uint32_t parameterOffset = MovementParameterOffset(mode);
   const std::int32_t parameter = parameterOffset == 0 ? 0 : settings_.Int32(parameterOffset);
-  handlers_.SetVariable(ArgumentField(arguments, 1), name);
-  handlers_.SetVariable(ArgumentField(arguments, 2), std::to_string(parameter));
+  if (!handlers_.SetVariable(ArgumentField(arguments, 1), name)) return;
+  (void)handlers_.SetVariable(ArgumentField(arguments, 2), std::to_string(parameter));
 }
 
 void CommandDispatcher::RunPlain(const PlainCommand& command) {

@@ -20,6 +20,7 @@ class RecordingHandlers : public CommandHandlers {
   std::string pluginReplacement;
   std::optional<DdeNames> dde = DdeNames{};
   std::map<std::string, std::string, std::less<>> variables;
+  std::string failingVariable = "\x01";
 
   std::optional<std::string> GetVariable(std::string_view name) override {
     calls.push_back("GetVariable(" + std::string(name) + ")");
@@ -27,9 +28,11 @@ class RecordingHandlers : public CommandHandlers {
     if (it == variables.end()) return std::nullopt;
     return it->second;
   }
-  void SetVariable(std::string_view name, std::string_view value) override {
+  bool SetVariable(std::string_view name, std::string_view value) override {
     Record("SetVariable", std::string(name) + "=" + std::string(value));
+    if (name == failingVariable) return false;
     variables[std::string(name)] = std::string(value);
+    return true;
   }
   void SetScale(std::string_view scale) override { Record("SetScale", scale); }
   bool PlayerIsVersion6() override { return version6; }
@@ -320,6 +323,9 @@ TEST(Dispatcher, SetMovementAndGetMovement) {
   EXPECT_EQ(f.Run("getmovement", "m,p"), Calls{});
   f.settings.SetInt32(kOffsetMovementMode, 1);
   EXPECT_EQ(f.Run("getmovement", "m"), (Calls{"SetVariable(m=random)", "SetVariable(=0)"}));
+  // A failed SetVariable ends the answer there.
+  f.handlers.failingVariable = "bad";
+  EXPECT_EQ(f.Run("getmovement", "bad,p"), Calls{"SetVariable(bad=random)"});
 }
 
 TEST(Dispatcher, MenuItemCommandsEditTheCustomList) {
