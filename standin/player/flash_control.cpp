@@ -558,6 +558,15 @@ STDMETHODIMP FlashControl::SetObjectRects(LPCRECT position, LPCRECT) {
 STDMETHODIMP FlashControl::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (!result) return E_POINTER;
   *result = 0;
+  // Keys, button presses and commands show in the trace (pointer moves would flood it).
+  if ((msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || (msg >= WM_LBUTTONDOWN && msg <= WM_MOUSELAST) ||
+      msg == WM_COMMAND) {
+    wchar_t message[16];
+    wchar_t word[16];
+    ::swprintf(message, 16, L"0x%04X", msg);
+    ::swprintf(word, 16, L"0x%X", static_cast<unsigned>(wParam));
+    Trace(L"WindowMessage", message, word);
+  }
   return movie_->WindowMessage(msg, wParam, lParam, *result) ? S_OK : S_FALSE;
 }
 
