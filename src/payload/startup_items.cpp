@@ -41,6 +41,10 @@ void ProcessMessages(const WaitWindowHooks& hooks) {
 
 }  // namespace
 
+bool KeyLockWanted(const settings::SettingsRecord& record) noexcept {
+  return record.Int32(settings::kSuppressTaskSwitching) != 0 || record.Int32(settings::kSuppressScreenSaver) != 0;
+}
+
 std::string PayloadFilePath(const ItemPasses& passes) {
   return passes.SourceFile().empty() ? framework::ExecutablePath() : passes.SourceFile();
 }

@@ -48,6 +48,10 @@ struct WaitWindowHooks {
 void RunFullPass(ItemPasses& passes, const settings::SettingsRecord& record, const std::string& workingFolder,
                  bool keyLockWanted, const WaitWindowHooks& hooks = {});
 
+// The system-key lock library is extracted only when the lock is wanted:
+// record offset 4572 or 4612 non-zero.
+[[nodiscard]] bool KeyLockWanted(const settings::SettingsRecord& record) noexcept;
+
 // The path of the file the passes read (the running executable by default).
 [[nodiscard]] std::string PayloadFilePath(const ItemPasses& passes);
 
