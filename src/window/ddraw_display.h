@@ -5,13 +5,12 @@
 // window, set, restore and list display modes.
 
 #include <windows.h>
+#include <ddraw.h>
 
 #include <string>
 
 #include "core/render/display_mode.h"
 #include "framework/handles.h"
-
-struct IDirectDraw;
 
 namespace vorlane::window {
 

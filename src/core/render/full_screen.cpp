@@ -23,7 +23,7 @@ void FullScreenState::Enter() {
   window_.EnsureEngineTimer();
   window_.SetStyle(FullScreenStyle(savedStyle));
 
-  const ModeChangeResult change = ChangeDisplayMode(device_, window_.DisplayModeCode(), customMode);
+  const ModeChangeResult change = ChangeDisplayMode(*device_, window_.DisplayModeCode(), customMode);
   if (change.outcome == ModeChange::InitFailed) {
     // The window keeps its full-screen style but is not resized.
     displayModeChanged = false;
@@ -59,9 +59,9 @@ void FullScreenState::RestoreDisplay() {
   if (!displayModeChanged) return;
   displayModeChanged = false;
   // A mode that cannot be restored still lets the window return.
-  (void)device_.RestoreDisplayMode();
+  (void)device_->RestoreDisplayMode();
   window_.RefreshDesktopRect();
-  device_.Close();
+  device_->Close();
 }
 
 bool RestoreOnActivate(const OsVersion& os, const Rect& windowRect, const Rect& monitorRect,

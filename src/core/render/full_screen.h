@@ -48,7 +48,9 @@ class FullScreenState {
  public:
   // `device` is not owned and must outlive the state.
   FullScreenState(FullScreenWindow& window, DisplayModeDevice& device) noexcept
-      : window_(window), device_(device) {}
+      : window_(window), device_(&device) {}
+  // Another display device (before any mode is in force).
+  void SetDevice(DisplayModeDevice& device) noexcept { device_ = &device; }
 
   // Enters (on) or leaves full-screen; `forced` (the settings' force flag)
   // turns every request into "on". Returns whether anything changed.
@@ -70,7 +72,7 @@ class FullScreenState {
   void Leave();
 
   FullScreenWindow& window_;
-  DisplayModeDevice& device_;
+  DisplayModeDevice* device_;  // not owned
   bool fullScreen = false;
   bool displayModeChanged = false;
   Rect savedBounds;
