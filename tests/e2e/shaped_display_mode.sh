@@ -12,7 +12,7 @@ tests=$VORLANE_WIN_BIN/win_tests.exe
 VORLANE_VIRTUAL_DESKTOP=1 timeout 120 "$VORLANE_SOURCE_DIR/tests/support/wine-run" explorer \
   /desktop=vorlanemodes,1024x768 "$tests" \
   --gtest_filter='FullScreenTest.RealModeChangeInsideAVirtualDesktop' \
-  --gtest_output="xml:$("$VORLANE_SOURCE_DIR/tests/support/wine-run" winepath -w "$report" 2>/dev/null | tr -d '\r')" || true
+  --gtest_output="xml:Z:$report" || true
 [ -s "$report" ] || { echo "no test report: the test program did not run" >&2; exit 1; }
 grep -q 'tests="1" failures="0" disabled="0" skipped="0" errors="0"' "$report" || {
   echo "the mode change test failed or was skipped:" >&2
