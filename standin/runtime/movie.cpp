@@ -108,9 +108,9 @@ public:
                     pen.x = r.SignedBits(n);
                     pen.y = r.SignedBits(n);
                 }
-                if (flags & 0x02) fill0 = Style(r.Bits(fillBits), fillBase);
-                if (flags & 0x04) fill1 = Style(r.Bits(fillBits), fillBase);
-                if (flags & 0x08) line = Style(r.Bits(lineBits), lineBase);
+                if (flags & 0x02) fill0 = Style(r.Bits(fillBits), fillBase, fills.size());
+                if (flags & 0x04) fill1 = Style(r.Bits(fillBits), fillBase, fills.size());
+                if (flags & 0x08) line = Style(r.Bits(lineBits), lineBase, lines.size());
                 if (flags & 0x10) {
                     // New style arrays replace the old ones for the edges that follow.
                     if (shapeVersion < 2) return false;
@@ -169,8 +169,12 @@ private:
 
     static Edge Reverse(const Edge& e) { return {e.to, e.control, e.from, e.curved}; }
 
-    // A style index of the current arrays as an index into all styles (1-based; 0 none).
-    static int Style(std::uint32_t index, std::size_t base) { return index == 0 ? 0 : static_cast<int>(base + index); }
+    // A style index of the current arrays as an index into all styles (1-based;
+    // 0 none, as is an index past the styles defined).
+    static int Style(std::uint32_t index, std::size_t base, std::size_t count) {
+        if (index == 0 || base + index > count) return 0;
+        return static_cast<int>(base + index);
+    }
 
     std::size_t Count(BitReader& r) {
         std::size_t n = r.U8();

@@ -77,6 +77,12 @@ std::string UrlDecode(const std::string& in) {
 
 double Scale(double p, double q) { return std::sqrt(p * p + q * q); }
 
+// A number as an integer in [low, high]; NaN gives low.
+long long Clamped(double v, long long low, long long high) {
+    if (std::isnan(v)) return low;
+    return static_cast<long long>(std::clamp(v, static_cast<double>(low), static_cast<double>(high)));
+}
+
 }  // namespace
 
 bool NoCaseLess::operator()(const std::string& a, const std::string& b) const {
@@ -98,6 +104,7 @@ bool Player::Load(std::span<const std::uint8_t> file, std::string* error) {
     }
     registry.clear();
     queue.clear();
+    variableBytes = 0;
     root.reset();
     hoverButton = pressedButton = 0;
     zoomRect.reset();
@@ -106,7 +113,7 @@ bool Player::Load(std::span<const std::uint8_t> file, std::string* error) {
     root->serial = nextSerial++;
     root->timeline = &movie->timeline;
     registry[root->serial] = root.get();
-    scriptsThisRun = 0;
+    StartRun();
     EnterFrame(*root, 0, true);
     RunQueue();
     return true;
@@ -137,8 +144,7 @@ Player::Instance* Player::CreateInstance(Instance* parent, std::uint16_t charact
     registry[raw->serial] = raw;
     auto& slot = parent->children[depth];
     if (slot) {
-        DestroyChildren(*slot);
-        registry.erase(slot->serial);
+        Release(*slot);
     }
     slot = std::move(inst);
     if (c->kind == Character::kSprite) {
@@ -153,22 +159,21 @@ Player::Instance* Player::CreateInstance(Instance* parent, std::uint16_t charact
     return raw;
 }
 
-void Player::DestroyChildren(Instance& inst) {
-    for (auto& [depth, child] : inst.children) {
-        DestroyChildren(*child);
-        registry.erase(child->serial);
-        if (hoverButton == child->serial) hoverButton = 0;
-        if (pressedButton == child->serial) pressedButton = 0;
-    }
+void Player::Release(Instance& inst) {
+    for (auto& [depth, child] : inst.children) Release(*child);
     inst.children.clear();
+    for (const auto& [name, value] : inst.variables) variableBytes -= std::min(variableBytes, name.size() + value.text.size());
+    inst.variables.clear();
+    registry.erase(inst.serial);
+    if (hoverButton == inst.serial) hoverButton = 0;
+    if (pressedButton == inst.serial) pressedButton = 0;
 }
 
 void Player::ApplyDisplayTag(Instance& inst, const ControlTag& tag) {
     if (tag.kind == ControlTag::kRemove) {
         auto it = inst.children.find(tag.remove.depth);
         if (it != inst.children.end()) {
-            DestroyChildren(*it->second);
-            registry.erase(it->second->serial);
+            Release(*it->second);
             inst.children.erase(it);
         }
         return;
@@ -223,8 +228,7 @@ void Player::RebuildTo(Instance& inst, int frame) {
     for (auto it = inst.children.begin(); it != inst.children.end();) {
         auto d = desired.find(it->first);
         if (d == desired.end() || d->second.character != it->second->characterId) {
-            DestroyChildren(*it->second);
-            registry.erase(it->second->serial);
+            Release(*it->second);
             it = inst.children.erase(it);
         } else {
             ++it;
@@ -301,7 +305,7 @@ void Player::AdvanceTree(Instance& inst) {
 void Player::Tick() {
     if (!root) return;
     ++tickNumber;
-    scriptsThisRun = 0;
+    StartRun();
     AdvanceTree(*root);
     RunQueue();
 }
@@ -328,7 +332,7 @@ bool Player::Playing() const { return root && root->playing; }
 
 void Player::GotoFrame(int zeroBasedFrame, bool play) {
     if (!root) return;
-    scriptsThisRun = 0;
+    StartRun();
     EnterFrame(*root, zeroBasedFrame, true);
     root->playing = play;
     RunQueue();
@@ -515,7 +519,22 @@ void Player::SetVar(Instance* context, const std::string& name, const Value& val
         SetProp(*target, property, value);
         return;
     }
-    target->variables[variable] = value;
+    StoreVariable(*target, variable, value);
+}
+
+void Player::StoreVariable(Instance& inst, const std::string& name, Value value) {
+    if (value.type == Value::kString && value.text.size() > limits.maxStringLength)
+        value.text.resize(limits.maxStringLength);
+    auto it = inst.variables.find(name);
+    std::size_t old = it == inst.variables.end() ? 0 : it->first.size() + it->second.text.size();
+    std::size_t added = name.size() + value.text.size();
+    if (variableBytes - old + added > limits.maxVariableBytes) return;
+    variableBytes = variableBytes - old + added;
+    if (it == inst.variables.end()) {
+        inst.variables.emplace(name, std::move(value));
+    } else {
+        it->second = std::move(value);
+    }
 }
 
 void Player::SetVariable(const std::string& name, const std::string& value) {
@@ -671,7 +690,7 @@ bool Player::TCallLabel(const std::string& target, const std::string& label) {
     if (!inst || !inst->timeline) return false;
     auto frame = inst->timeline->FindLabel(label);
     if (!frame) return false;
-    scriptsThisRun = 0;
+    StartRun();
     CallFrame(*inst, static_cast<int>(*frame), 0);
     RunQueue();
     return true;
@@ -694,7 +713,7 @@ void Player::LoadVariables(const std::string& url, Instance* target) {
         std::string name = UrlDecode(pair.substr(0, eq));
         if (name.empty()) continue;
         std::string value = eq == std::string::npos ? std::string() : UrlDecode(pair.substr(eq + 1));
-        target->variables[name] = Value::String(value);
+        StoreVariable(*target, name, Value::String(value));
     }
 }
 
@@ -715,7 +734,7 @@ void Player::GotoIn(Instance& inst, const Value& frame, bool play) {
         } else {
             double n = Value::String(text).ToNumber(movie->version);
             if (!std::isfinite(n)) return;
-            index = static_cast<int>(n) - 1;
+            index = static_cast<int>(Clamped(n, 0, 1000000)) - 1;
         }
     } else {
         double n = frame.ToNumber(movie->version);
@@ -736,7 +755,12 @@ void Player::RunScript(Instance* context, std::span<const std::uint8_t> code, in
     std::uint64_t targetSerial = originalSerial;
     std::vector<Value> stack;
     std::vector<std::string> constants;
+    std::size_t stringBytes = 0;
     auto push = [&](Value v) {
+        if (v.type == Value::kString) {
+            if (v.text.size() > limits.maxStringLength) v.text.resize(limits.maxStringLength);
+            stringBytes += v.text.size();
+        }
         if (stack.size() < limits.maxStack) stack.push_back(std::move(v));
     };
     auto pop = [&]() {
@@ -775,6 +799,7 @@ void Player::RunScript(Instance* context, std::span<const std::uint8_t> code, in
 
     std::size_t pc = 0;
     for (std::size_t steps = 0; pc < code.size() && steps < limits.maxActionSteps; ++steps) {
+        if (++stepsThisRun > limits.maxStepsPerRun || stringBytes > limits.maxStringBytesPerScript) break;
         BitReader r(code.subspan(pc));
         std::uint8_t op = r.U8();
         if (op == 0) break;
@@ -823,8 +848,8 @@ void Player::RunScript(Instance* context, std::span<const std::uint8_t> code, in
                 push(Value::String(""));
                 break;
             }
-            long long from = std::max(0LL, static_cast<long long>(index) - 1);
-            long long n = count < 0 ? static_cast<long long>(s.size()) : static_cast<long long>(count);
+            long long from = std::max(0LL, Clamped(index, 0, 1LL << 40) - 1);
+            long long n = count < 0 ? static_cast<long long>(s.size()) : Clamped(count, 0, 1LL << 40);
             if (from >= static_cast<long long>(s.size()) || n <= 0) {
                 push(Value::String(""));
             } else {
@@ -835,7 +860,7 @@ void Player::RunScript(Instance* context, std::span<const std::uint8_t> code, in
         case 0x17: pop(); break;
         case 0x18: {
             double v = num(pop());
-            push(Value::Number(std::isfinite(v) ? std::trunc(v) : 0));
+            push(Value::Number(std::isfinite(v) ? std::trunc(v) : 0));  // no cast: any finite value
             break;
         }
         case 0x1C: { std::string name = str(pop()); push(GetVar(t, name)); break; }
@@ -853,7 +878,7 @@ void Player::RunScript(Instance* context, std::span<const std::uint8_t> code, in
         }
         case 0x21: { std::string b = str(pop()), a = str(pop()); push(Value::String(a + b)); break; }
         case 0x22: {
-            int index = static_cast<int>(num(pop()));
+            int index = static_cast<int>(Clamped(num(pop()), -1, kPropertyCount));
             std::string path = str(pop());
             Instance* inst = ResolveTarget(t, path);
             push(inst && index >= 0 && index < kPropertyCount ? GetProp(*inst, index) : Value::Undefined());
@@ -861,7 +886,7 @@ void Player::RunScript(Instance* context, std::span<const std::uint8_t> code, in
         }
         case 0x23: {
             Value value = pop();
-            int index = static_cast<int>(num(pop()));
+            int index = static_cast<int>(Clamped(num(pop()), -1, kPropertyCount));
             std::string path = str(pop());
             if (Instance* inst = ResolveTarget(t, path); inst && index >= 0 && index < kPropertyCount)
                 SetProp(*inst, index, value);
@@ -885,7 +910,7 @@ void Player::RunScript(Instance* context, std::span<const std::uint8_t> code, in
         case 0x33:
         case 0x37: {
             double code = num(pop());
-            int c = std::isfinite(code) ? static_cast<int>(code) & 0xFF : 0;
+            int c = static_cast<int>(Clamped(code, 0, 1 << 20) & 0xFF);
             push(Value::String(c ? std::string(1, static_cast<char>(c)) : std::string()));
             break;
         }
@@ -1234,7 +1259,7 @@ bool Player::MouseDown(double x, double y) {
     if (!button) return false;
     pressedButton = button->serial;
     button->buttonState = Instance::ButtonState::kDown;
-    scriptsThisRun = 0;
+    StartRun();
     RunButtonActions(*button, true, false, 0);
     RunQueue();
     return true;
@@ -1249,7 +1274,7 @@ bool Player::MouseUp(double x, double y) {
     bool over = hoverButton == pressed;
     button->buttonState = over ? Instance::ButtonState::kOver : Instance::ButtonState::kUp;
     if (over) {
-        scriptsThisRun = 0;
+        StartRun();
         RunButtonActions(*button, false, true, 0);
         RunQueue();
     }
@@ -1277,7 +1302,7 @@ bool Player::KeyPressIn(Instance& inst, int keyCode, int nesting) {
 
 bool Player::KeyPress(int keyCode) {
     if (!root || keyCode <= 0 || keyCode > 127) return false;
-    scriptsThisRun = 0;
+    StartRun();
     bool reacted = KeyPressIn(*root, keyCode, 0);
     RunQueue();
     return reacted;

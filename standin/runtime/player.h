@@ -27,8 +27,12 @@ struct Viewport {
 struct PlayerLimits {
     std::size_t maxInstances = 20000;
     int maxNesting = 32;
-    std::size_t maxActionSteps = 100000;  // per script run
+    std::size_t maxActionSteps = 100000;  // per script
+    std::size_t maxStepsPerRun = 400000;  // all scripts of one tick or host call
     std::size_t maxQueuedScripts = 4000;  // per tick or host call
+    std::size_t maxStringLength = 1u << 20;
+    std::size_t maxStringBytesPerScript = 16u << 20;  // text pushed by one script
+    std::size_t maxVariableBytes = 32u << 20;         // text held in all variables
     std::size_t maxStack = 4096;
     std::size_t maxVariableFileBytes = 1u << 20;
 };
@@ -104,13 +108,18 @@ private:
     };
 
     Instance* CreateInstance(Instance* parent, std::uint16_t characterId, std::uint16_t depth, const PlaceTag& place);
-    void DestroyChildren(Instance& inst);
+    void Release(Instance& inst);  // the instance and its children leave the registry
     void EnterFrame(Instance& inst, int frame, bool runActions);
     void ApplyDisplayTag(Instance& inst, const ControlTag& tag);
     void RebuildTo(Instance& inst, int frame);
     void QueueFrame(Instance& inst, int frame, std::size_t position);
     void AdvanceTree(Instance& inst);
     void RunQueue();
+    void StartRun() {
+        scriptsThisRun = 0;
+        stepsThisRun = 0;
+    }
+    void StoreVariable(Instance& inst, const std::string& name, Value value);
     void RunScript(Instance* context, std::span<const std::uint8_t> code, int nesting = 0);
     void CallFrame(Instance& inst, int frame, int nesting);
     Instance* Lookup(std::uint64_t serial) const;
@@ -150,6 +159,8 @@ private:
     std::uint64_t tickNumber = 0;
     std::deque<Script> queue;
     std::size_t scriptsThisRun = 0;
+    std::size_t stepsThisRun = 0;
+    std::size_t variableBytes = 0;
     bool looping = true;
     ScaleMode scaleMode = ScaleMode::kShowAll;
     std::optional<Bounds> zoomRect;

@@ -1,0 +1,31 @@
+// The movie parser and player on arbitrary bytes: load, a few frames, a draw,
+// some input. Nothing may crash, hang or grow without bound.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "runtime/player.h"
+
+using namespace vorlane::swf;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    PlayerLimits limits;
+    limits.maxInstances = 2000;
+    limits.maxStepsPerRun = 20000;
+    limits.maxActionSteps = 10000;
+    Player player(nullptr, limits);
+    if (!player.Load({data, size})) return 0;
+    std::vector<std::uint32_t> pixels(64 * 48, 0);
+    Canvas canvas{reinterpret_cast<std::uint8_t*>(pixels.data()), 64 * 4, 64, 48};
+    for (int frame = 0; frame < 4; ++frame) {
+        player.Render(canvas, {0, 0, 64, 48}, frame & 1);
+        player.Tick();
+    }
+    player.MouseDown(10, 10);
+    player.MouseUp(10, 10);
+    player.KeyPress(13);
+    player.Zoom(50);
+    player.Render(canvas, {-8, -8, 80, 60}, true);
+    (void)player.GetVariable("a");
+    return 0;
+}
