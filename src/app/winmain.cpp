@@ -1,4 +1,10 @@
 #include <windows.h>
 
-// Placeholder entry point until the program's start-up lands.
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return 0; }
+#include "app/program_entry.h"
+
+// The engine's entry point: the exit status is 0 in every mode; quit codes
+// stay inside the program.
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  vorlane::app::RunProgram(vorlane::app::ProgramArguments());
+  return 0;
+}

@@ -35,7 +35,7 @@ void Application::ApplicationWindow::Create() {
   params.classStyle = 0;
   params.cursor = ::LoadCursor(nullptr, IDC_ARROW);
   params.icon = ::LoadIconA(::GetModuleHandleA(nullptr), "MAINICON");
-  params.caption = owner_.title_.empty() ? ProgramBaseName() : owner_.title_;
+  params.caption = owner_.Title();
   // A zero-size window that is never painted: it only carries the taskbar
   // button and owns the top-level forms.
   params.style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -85,14 +85,13 @@ void Application::ApplicationWindow::WndProc(Message& message) {
   DefaultHandler(message);
 }
 
-std::string Application::Title() const {
-  if (window_.HandleAllocated()) return WindowText(window_.Handle());
-  return title_.empty() ? ProgramBaseName() : title_;
-}
+// An empty title stands for the program's name, so message boxes and the
+// taskbar button are never left without a caption.
+std::string Application::Title() const { return title_.empty() ? ProgramBaseName() : title_; }
 
 void Application::SetTitle(std::string_view title) {
   title_ = std::string(title);
-  if (window_.HandleAllocated()) ::SetWindowTextA(window_.Handle(), title_.c_str());
+  if (window_.HandleAllocated()) ::SetWindowTextA(window_.Handle(), Title().c_str());
 }
 
 bool Application::DispatchOne(MSG& msg) {
@@ -153,8 +152,13 @@ void Application::ShowException(std::string_view text) noexcept {
       ExceptionReporter(message);
       return;
     }
+    // A pending quit request would end the box's own message loop at once;
+    // it is taken out while the box is up and posted again afterwards.
+    MSG quit;
+    bool quitPending = ::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
     HWND owner = ::GetActiveWindow();
     ShowMessageBox(owner, message, Title(), MB_OK | MB_ICONSTOP);
+    if (quitPending) ::PostQuitMessage(static_cast<int>(quit.wParam));
   } catch (...) {
     // The report itself must not throw into a window procedure.
   }

@@ -41,7 +41,7 @@ void Form::Show() {
   if (Visible()) return;
   if (OnShow) OnShow();
   // The show handler may have closed or destroyed the form.
-  if (HandleAllocated()) ::ShowWindow(Handle(), SW_SHOW);
+  if (HandleAllocated()) ::ShowWindow(Handle(), showCommand_);
 }
 
 void Form::Hide() {

@@ -32,6 +32,9 @@ class Form : public Window {
 
   void Show();
   void Hide();
+  // How Show() shows the window: SW_SHOW, or SW_SHOWMAXIMIZED for a form
+  // that starts maximised.
+  void SetShowCommand(int command) noexcept { showCommand_ = command; }
   [[nodiscard]] bool Visible() const noexcept;
   void Close();
   void Destroy() noexcept;
@@ -56,6 +59,7 @@ class Form : public Window {
   void WndProc(Message& message) override;
 
  private:
+  int showCommand_ = SW_SHOW;
   bool destroying_ = false;
   bool destroyed_ = false;
 };

@@ -1,0 +1,218 @@
+#pragma once
+// The main window, TfrmMain, and the fixed order in which it comes to life
+// and goes away.
+//
+// Five hooks carry the order: the creation-parameters step (every time the
+// native window is made), the start-up routine (once, right after the window
+// is built), the show step, the close step and the destroy step. Each runs
+// its numbered steps in order; a step that belongs to another subsystem is a
+// named member function defined in the file of that subsystem
+// (main_form_<subsystem>.cpp), so that subsystem fills it in without
+// touching the order here. An unfilled step does nothing.
+//
+// Start-up errors travel as exceptions carrying the exact message text; the
+// framework shows them and the rest of the start-up routine is skipped.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/player/movie_header.h"
+#include "core/settings/settings_record.h"
+#include "core/startup/command_line.h"
+#include "core/startup/placement.h"
+#include "framework/form.h"
+#include "payload/item_passes.h"
+#include "payload/startup_items.h"
+#include "player/flash_player_control.h"
+#include "player/movie_loading.h"
+#include "window/main_window.h"
+
+namespace vorlane::app {
+
+// What the program entry hands to the main window.
+struct StartupOptions {
+  startup::CommandLine commandLine;
+  std::vector<std::string> arguments;  // without the program's own name
+  // The file whose payload is read; empty = the running executable.
+  std::string payloadFile;
+};
+
+// Quit codes carried by the quit request (the exit status stays 0).
+inline constexpr int kQuitPayloadFailed = 2;
+inline constexpr int kQuitPlayerMissing = 3;
+
+// Full-screen on (wParam 1) or off.
+inline constexpr UINT kWmFullScreen = WM_USER + 120;
+
+class TfrmMain : public framework::Form, public window::MainWindowHooks {
+ public:
+  // Builds the window (creation-parameters step) and runs the start-up routine.
+  explicit TfrmMain(StartupOptions options);
+  ~TfrmMain() override;
+
+  // The show step, for the program entry's tray start (the window stays hidden).
+  void RunShowStep();
+
+  // --- State of the start-up and shut-down sequence ---
+  bool abortFlag = false;    // start-up failed: no show step, destroy does its first step only
+  bool abandonFlag = false;  // another instance or a failed password: no message loop
+  bool setupOnly = false;    // the first argument was "/C"
+  bool formReady = false;    // set once, at the start-up routine's last step
+  RECT monitorRect{};        // the target monitor
+  RECT desktopRect{};        // the virtual desktop
+  float frameRate = 12.0f;
+  player::MovieHeader movieHeader;
+  std::int32_t movieWidth = 0;
+  std::int32_t movieHeight = 0;
+
+  // The settings record, copied from the settings stream at every window creation.
+  settings::SettingsRecord settings;
+  // The payload's streams and item lists (the settings pass runs at the first creation).
+  payload::ItemPasses itemPasses;
+  payload::WorkingFolderSetup workingFolder;
+  // The player control; null until start-up creates it.
+  std::unique_ptr<player::FlashPlayerControl> flashPlayer;
+  // The main window's replacement procedures, installed at start-up step 17.
+  std::unique_ptr<window::MainWindow> mainWindow;
+  player::StartupColours startupColours;
+
+  [[nodiscard]] const StartupOptions& Options() const noexcept { return options_; }
+
+  // --- MainWindowHooks the spine answers ---
+  bool FormReady() override { return formReady; }
+  SIZE MovieSize() override { return SIZE{movieWidth, movieHeight}; }
+  void SetPlayerMenu(bool menu) override;
+  SIZE PlayerSize() override;
+  void SetPlayerHeight(int height) override;
+  void SetPlayerWidth(int width) override;
+  void AlignPlayerToClient() override;
+  void UiActivatePlayer() override;
+  void DrawPlayer(HDC dc, const RECT* bounds) override;
+
+ protected:
+  void CreateParamsHook(framework::CreateParams& params) override;
+
+ private:
+  // The five hooks.
+  void FormCreate();
+  void FormShow();
+  void FormClose(framework::CloseAction& action);
+  void FormDestroy();
+
+  // Start-up steps owned here.
+  void HideOrShowMousePointer();
+  void SetCaptionAndTitle();
+  void TakeDesktopRect();
+  void ScanMovieHeader();
+  void ChooseTargetMonitor();
+  void ExportCommandLineToMovie();
+  void RunBeforeShowCommand();
+  void SetEnvironmentForChildren();
+  // Show steps owned here.
+  void ComputeMovieSize();
+  void SizeAndPlaceWindow();
+
+  // --- Steps of other subsystems, each defined in main_form_<subsystem>.cpp ---
+
+  // Embedded items and working folder (main_form_payload.cpp).
+  [[nodiscard]] bool RunSettingsPass();
+  void ClearAudioAndCursorPaths();
+  void CreateItemLists();
+  void SetUpWorkingFolder();
+  void AddWorkingFolderBackslash();
+  void ClearItemLists();
+  void RunFullPass();
+  void InstallCustomCursor();
+  void RemoveExtractedItems();
+  void RemoveWorkingFolder();
+
+  // Player host (main_form_player.cpp).
+  [[nodiscard]] bool CreateAndCheckPlayer();
+  void RunPlayerAvailabilityFlow();
+  void InstallPlayerInterception();
+  void PlayerSetUpBeforeLoad();
+  void ColourMatching();
+  void LoadMovieAndFinishSetUp();
+  void SetStartQuality();
+  void StartPlayback();
+  void DeactivatePlayerUserInterface();
+
+  // Movie commands (main_form_commands.cpp).
+  void ReadBrowserCommand();
+  void CreateWindowList();
+  void ConnectCommandEvent();
+  void RegisterEngineVarsFile();
+  void FreeWindowList();
+
+  // Window behaviour (main_form_window.cpp).
+  void CopyBounceSteps();
+  void LookUpLayeredFunctions();
+  void PatchPlayerGdiImports();
+  void DecideBackgroundColour();
+  void ReplaceWindowProcedures();
+  void ReleaseColourSampling();
+  void GiveInitialTransparency();
+  void SetUpDocking();
+  void RememberFloatingRect(const startup::WindowSize& size);
+  [[nodiscard]] bool DockAtStart(const startup::WindowSize& size);
+  [[nodiscard]] bool RestoreRememberedPosition();
+  void RegisterAppBarIfAllowed();
+  void RememberWindowBounds();
+  void FitPlayerToClientForced();
+  void CreateEngineTimer();
+  void ResolveWindowColour();
+  void LeaveFullScreen();
+  void RemoveAppBar();
+  void DisablePlayerFitting();
+  void RestoreDisplayMode();
+  void FreeShapeBuffers();
+  void InstallSystemKeyLock();
+  void RemoveSystemKeyLock();
+
+  // Desktop integration (main_form_desktop.cpp).
+  [[nodiscard]] bool AnotherInstanceRunning();
+  void CreateSingleInstanceMutex();
+  void CloseSingleInstanceMutex();
+  void ApplyStartupEntry();
+  void SetSoundOffFromPreferences();
+  void StartBackgroundAudio();
+  void MoveToTrayIfWanted();
+  void UpdateDesktopShortcut();
+  void SetJoystickKeys();
+  void RemoveKeyboardHooks();
+  void StopBackgroundAudio();
+  void RemoveTrayIcon();
+
+  // Preferences (main_form_prefs.cpp).
+  void LoadPreferences();
+  [[nodiscard]] bool AlwaysOnTopPreference();
+  void EnableSetupDelayTimer();
+
+  // Extensions (main_form_extensions.cpp).
+  void PrepareSatelliteTools();
+  void ReadPluginTable();
+  void LoadPlugins();
+  void RunProgram(const std::string& command);
+  void CallPluginsBeforeShow();
+  void UnloadPlugins();
+
+  // Screens (main_form_screens.cpp).
+  [[nodiscard]] bool PasswordCheck();
+  void ShowSplashScreen();
+  void ShowCreditsScreen();
+
+ public:
+  // The preference `SystemTray_Icon` (main_form_prefs.cpp), read by the
+  // program entry for the tray start.
+  [[nodiscard]] bool SystemTrayIconPreference();
+
+ private:
+  StartupOptions options_;
+  framework::ComPtr<IOleInPlaceObjectWindowless> windowlessObject_;
+};
+
+}  // namespace vorlane::app

@@ -1,0 +1,50 @@
+// The main window's steps that belong to the embedded items and the working folder.
+
+#include "app/main_form.h"
+#include "framework/application.h"
+#include "framework/text.h"
+#include "payload/item_removal.h"
+
+namespace vorlane::app {
+
+namespace {
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+payload::RemovalHooks RemovalWithMessages() {
+  payload::RemovalHooks hooks;
+  hooks.processMessages = [] { framework::Application::Instance().ProcessMessages(); };
+  return hooks;
+}
+}  // namespace
+
+bool TfrmMain::RunSettingsPass() { return itemPasses.SettingsPass(); }
+
+void TfrmMain::ClearAudioAndCursorPaths() { itemPasses.ClearAudioAndCursorPaths(); }
+
+void TfrmMain::CreateItemLists() { itemPasses.Lists().Clear(); }
+
+void TfrmMain::SetUpWorkingFolder() { workingFolder = payload::SetUpWorkingFolder(itemPasses, settings); }
+
+void TfrmMain::AddWorkingFolderBackslash() {}
+
+void TfrmMain::ClearItemLists() { itemPasses.Lists().Clear(); }
+
+void TfrmMain::RunFullPass() {
+  payload::RunFullPass(itemPasses, settings, workingFolder.folder.path, !setupOnly);
+}
+
+void TfrmMain::InstallCustomCursor() {}
+
+void TfrmMain::RemoveExtractedItems() {
+  payload::RemoveExtractedItems(itemPasses.Lists(), workingFolder.folder.path, RemovalWithMessages());
+}
+
+void TfrmMain::RemoveWorkingFolder() {
+  if (workingFolder.folder.path.empty()) return;
+  payload::RemoveWorkingFolder(workingFolder.folder.path, FolderOf(framework::ExecutablePath()));
+}
+
+}  // namespace vorlane::app

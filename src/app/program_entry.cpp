@@ -1,0 +1,64 @@
+#include "app/program_entry.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <memory>
+
+#include "app/main_form.h"
+#include "app/uninstaller.h"
+#include "core/settings/offsets.h"
+#include "framework/application.h"
+#include "framework/handles.h"
+#include "framework/text.h"
+#include "screens/screen_window_class.h"
+
+namespace vorlane::app {
+
+std::vector<std::string> ProgramArguments() {
+  std::vector<std::string> arguments;
+  int count = 0;
+  LPWSTR* words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (!words) return arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(framework::AnsiFromWide(words[i]));
+  ::LocalFree(words);
+  return arguments;
+}
+
+int RunProgram(const std::vector<std::string>& arguments) {
+  // 1. The screen window class, before anything else is decided.
+  screens::RegisterScreenWindowClass(::GetModuleHandleA(nullptr));
+
+  StartupOptions options;
+  options.arguments = arguments;
+  options.commandLine = startup::ParseCommandLine(arguments);
+  // 2.
+  if (options.commandLine.mode == startup::RunMode::Uninstaller) {
+    RunUninstaller(arguments);
+    return 0;
+  }
+
+  // 3. The application and the main window (creation parameters, then start-up).
+  framework::OleInitializer ole;
+  framework::Application& application = framework::Application::Instance();
+  application.Initialize();
+  auto frmMain = std::make_unique<TfrmMain>(std::move(options));
+  application.SetMainForm(frmMain.get());
+
+  // 4.
+  if (!frmMain->abandonFlag) {
+    // 5. Start hidden in the tray.
+    if (frmMain->settings.Int32(settings::kStartHiddenInTray) == 1 && frmMain->SystemTrayIconPreference()) {
+      application.ShowMainForm = false;
+      application.Minimize();
+      frmMain->RunShowStep();
+    }
+    // 6.
+    application.Run();
+  }
+  // The main window is then closed and destroyed.
+  frmMain.reset();
+  return 0;
+}
+
+}  // namespace vorlane::app

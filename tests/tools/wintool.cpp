@@ -1,0 +1,172 @@
+// wintool: looks at and drives the windows of other programs, for the
+// end-to-end tests that watch the engine from outside.
+//
+//   wintool windows [CLASS]              every top-level window (or of CLASS), one line each
+//   wintool wait CLASS [SECONDS]         waits until a visible window of CLASS exists, prints it
+//   wintool wait-gone CLASS [SECONDS]    waits until no window of CLASS exists
+//   wintool dialog [SECONDS]             waits for a message box, prints its caption and texts
+//   wintool press TEXT [SECONDS]         presses the button labelled TEXT in a message box
+//   wintool close CLASS                  posts WM_CLOSE to the first window of CLASS
+//   wintool post CLASS MSG [WPARAM]      posts a message to the first window of CLASS
+//
+// A window's line: handle, class, title, window rectangle, client rectangle
+// in screen coordinates, styles, extended styles, visibility, process id.
+// Exit status 0 when the thing looked for was found, 1 when not, 2 on usage.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ClassOf(HWND window) {
+  char name[256] = {};
+  ::GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+std::string TextOf(HWND window) {
+  char text[1024] = {};
+  ::GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+BOOL CALLBACK Collect(HWND window, LPARAM data) {
+  reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> TopLevelWindows() {
+  std::vector<HWND> windows;
+  ::EnumWindows(Collect, reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+HWND FindByClass(const char* className, bool visibleOnly) {
+  for (HWND window : TopLevelWindows()) {
+    if (ClassOf(window) != className) continue;
+    if (visibleOnly && !::IsWindowVisible(window)) continue;
+    return window;
+  }
+  return nullptr;
+}
+
+void PrintWindow(HWND window) {
+  RECT bounds{}, client{};
+  ::GetWindowRect(window, &bounds);
+  ::GetClientRect(window, &client);
+  POINT topLeft{client.left, client.top}, bottomRight{client.right, client.bottom};
+  ::ClientToScreen(window, &topLeft);
+  ::ClientToScreen(window, &bottomRight);
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  std::printf("window=%lu class=\"%s\" title=\"%s\" rect=%ld,%ld,%ld,%ld client=%ld,%ld,%ld,%ld style=0x%08lX "
+              "exstyle=0x%08lX visible=%d pid=%lu\n",
+              static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(window)), ClassOf(window).c_str(),
+              TextOf(window).c_str(), bounds.left, bounds.top, bounds.right, bounds.bottom, topLeft.x, topLeft.y,
+              bottomRight.x, bottomRight.y, static_cast<unsigned long>(::GetWindowLongA(window, GWL_STYLE)),
+              static_cast<unsigned long>(::GetWindowLongA(window, GWL_EXSTYLE)),
+              ::IsWindowVisible(window) ? 1 : 0, static_cast<unsigned long>(process));
+}
+
+// Polls every 50 ms until found() or the seconds pass.
+template <typename Found>
+bool WaitFor(double seconds, Found found) {
+  DWORD start = ::GetTickCount();
+  for (;;) {
+    if (found()) return true;
+    if (::GetTickCount() - start > static_cast<DWORD>(seconds * 1000)) return false;
+    ::Sleep(50);
+  }
+}
+
+HWND FindMessageBox() {
+  for (HWND window : TopLevelWindows())
+    if (ClassOf(window) == "#32770" && ::IsWindowVisible(window)) return window;
+  return nullptr;
+}
+
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> children;
+  ::EnumChildWindows(parent, Collect, reinterpret_cast<LPARAM>(&children));
+  return children;
+}
+
+double SecondsArgument(int argc, char** argv, int index, double fallback) {
+  return argc > index ? std::atof(argv[index]) : fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  std::string command = argv[1];
+  if (command == "windows") {
+    for (HWND window : TopLevelWindows())
+      if (argc < 3 || ClassOf(window) == argv[2]) PrintWindow(window);
+    return 0;
+  }
+  if (command == "wait" && argc >= 3) {
+    HWND found = nullptr;
+    if (!WaitFor(SecondsArgument(argc, argv, 3, 20), [&] { return (found = FindByClass(argv[2], true)) != nullptr; }))
+      return 1;
+    PrintWindow(found);
+    return 0;
+  }
+  if (command == "wait-gone" && argc >= 3)
+    return WaitFor(SecondsArgument(argc, argv, 3, 20), [&] { return FindByClass(argv[2], false) == nullptr; }) ? 0 : 1;
+  if (command == "dialog") {
+    HWND box = nullptr;
+    if (!WaitFor(SecondsArgument(argc, argv, 2, 20), [&] { return (box = FindMessageBox()) != nullptr; })) return 1;
+    std::printf("caption=%s\n", TextOf(box).c_str());
+    for (HWND child : Children(box)) {
+      std::string kind = ClassOf(child);
+      std::string text = TextOf(child);
+      if (!text.empty()) std::printf("%s=%s\n", kind == "Button" ? "button" : "text", text.c_str());
+    }
+    return 0;
+  }
+  if (command == "press" && argc >= 3) {
+    HWND button = nullptr;
+    auto find = [&] {
+      HWND box = FindMessageBox();
+      if (!box) return false;
+      for (HWND child : Children(box)) {
+        std::string text = TextOf(child);
+        std::string wanted = argv[2];
+        // Ampersands mark access keys; they are not part of what is seen.
+        std::string plain;
+        for (char c : text)
+          if (c != '&') plain.push_back(c);
+        if (ClassOf(child) == "Button" && (plain == wanted || text == wanted)) {
+          button = child;
+          return true;
+        }
+      }
+      return false;
+    };
+    if (!WaitFor(SecondsArgument(argc, argv, 3, 20), find)) return 1;
+    ::PostMessageA(::GetParent(button), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(button));
+    return 0;
+  }
+  if (command == "close" && argc >= 3) {
+    HWND window = FindByClass(argv[2], false);
+    if (!window) return 1;
+    ::PostMessageA(window, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (command == "post" && argc >= 4) {
+    HWND window = FindByClass(argv[2], false);
+    if (!window) return 1;
+    ::PostMessageA(window, static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)),
+                   argc >= 5 ? static_cast<WPARAM>(std::strtoul(argv[4], nullptr, 0)) : 0, 0);
+    return 0;
+  }
+  return 2;
+}
