@@ -104,6 +104,9 @@ class MainWindowHooks {
 
   // The paint paths other than the rectangular one (layered, region).
   virtual void PaintShaped() {}
+
+  // WM_USER+1 from outside: bring the player's frame timer in line with the movie.
+  virtual void AdjustFrameTimer() {}
 };
 
 class MainWindow {

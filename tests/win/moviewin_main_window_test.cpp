@@ -92,6 +92,7 @@ class RecordingHooks final : public MainWindowHooks {
   void DragNotification(bool moving) override { calls.push_back(moving ? "drag 1" : "drag 0"); }
   void EngineCommand(UINT code) override { commands.push_back(code); }
   void SetPlayerMenu(bool on) override { calls.push_back(on ? "menu on" : "menu off"); }
+  void AdjustFrameTimer() override { calls.push_back("frame timer"); }
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -335,6 +336,14 @@ TEST_F(MainWindowTest, CommandMessagesAndCloseRequest) {
   // 141 posts WM_CLOSE; it is found in the queue.
   MSG msg;
   EXPECT_TRUE(::PeekMessageA(&msg, Window(), WM_CLOSE, WM_CLOSE, PM_REMOVE));
+}
+
+TEST_F(MainWindowTest, FrameTimerRequestFromOutside) {
+  Create();
+  ::SendMessageA(Window(), WM_USER + 1, 0, 0);
+  ASSERT_FALSE(hooks_.calls.empty());
+  EXPECT_EQ(hooks_.calls.back(), "frame timer");
+  EXPECT_TRUE(player_.Received(WM_USER + 1));  // offered to the player first, which passed it on
 }
 
 }  // namespace
