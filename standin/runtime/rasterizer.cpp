@@ -6,21 +6,23 @@
 namespace vorlane::swf {
 namespace {
 
-// Source-over of a premultiplied colour scaled by coverage (0..256).
-inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t src, std::uint32_t coverage) {
+// Source-over of a premultiplied colour scaled by coverage (0..256) over a run of pixels.
+void BlendRun(std::uint32_t* out, int count, std::uint32_t src, std::uint32_t coverage) {
     std::uint32_t srcRB = src & 0x00FF00FFu, srcAG = (src >> 8) & 0x00FF00FFu;
     if (coverage < 256) {
         srcRB = ((srcRB * coverage) >> 8) & 0x00FF00FFu;
         srcAG = ((srcAG * coverage) >> 8) & 0x00FF00FFu;
     }
-    std::uint32_t inverse = 255 - (srcAG >> 16);
-    std::uint32_t dstRB = dst & 0x00FF00FFu, dstAG = (dst >> 8) & 0x00FF00FFu;
-    // x * inverse / 255, rounded, per 8-bit lane.
-    dstRB = dstRB * inverse + 0x00800080u;
-    dstRB = ((dstRB + ((dstRB >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    dstAG = dstAG * inverse + 0x00800080u;
-    dstAG = ((dstAG + ((dstAG >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    return (srcRB + dstRB) | ((srcAG + dstAG) << 8);
+    const std::uint32_t inverse = 255 - (srcAG >> 16);
+    const std::uint32_t scaled = srcRB | (srcAG << 8);
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t dst = out[i];
+        std::uint32_t rb = (dst & 0x00FF00FFu) * inverse + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        std::uint32_t ag = ((dst >> 8) & 0x00FF00FFu) * inverse + 0x00800080u;
+        ag = ((ag + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        out[i] = scaled + (rb | (ag << 8));
+    }
 }
 
 }  // namespace
@@ -118,7 +120,8 @@ void Rasterizer::FillLines(const Canvas& canvas, const ClipRect& clipIn,
     if (left >= right || top >= bottom) return;
     const int w = right - left, h = bottom - top;
     const std::size_t stride = static_cast<std::size_t>(w) + 2;
-    cells.assign(stride * static_cast<std::size_t>(h), 0.0f);
+    // Cells are zero between fills: each is cleared as it is read below.
+    if (cells.size() < stride * static_cast<std::size_t>(h)) cells.resize(stride * static_cast<std::size_t>(h), 0.0f);
 
     for (const auto& poly : polygons) {
         if (poly.size() < 2) continue;
@@ -138,17 +141,24 @@ void Rasterizer::FillLines(const Canvas& canvas, const ClipRect& clipIn,
         float* row = cells.data() + stride * static_cast<std::size_t>(y);
         std::uint32_t* out = canvas.Row(top + y) + left;
         float sum = 0;
-        for (int x = 0; x < w; ++x) {
+        for (int x = 0; x < w;) {
             sum += row[x];
+            row[x] = 0;
+            // The cells after it that do not change the sum share its coverage.
+            int end = x + 1;
+            while (end < w && row[end] == 0.0f) ++end;
             float coverage = std::min(std::fabs(sum), 1.0f);
-            if (coverage < 1.0f / 512) continue;
-            auto c = static_cast<std::uint32_t>(coverage * 256 + 0.5f);
-            if (c >= 256 && opaque) {
-                out[x] = src;
-            } else {
-                out[x] = Blend(out[x], src, std::min<std::uint32_t>(c, 256));
+            if (coverage >= 1.0f / 512) {
+                auto c = std::min<std::uint32_t>(static_cast<std::uint32_t>(coverage * 256 + 0.5f), 256);
+                if (c == 256 && opaque) {
+                    std::fill(out + x, out + end, src);
+                } else {
+                    BlendRun(out + x, end - x, src, c);
+                }
             }
+            x = end;
         }
+        row[w] = row[w + 1] = 0;
     }
 }
 
@@ -158,7 +168,12 @@ void Rasterizer::FillRect(const Canvas& canvas, const ClipRect& clipIn, Rgba col
     const std::uint32_t src = Premultiply(color);
     for (int y = top; y < bottom; ++y) {
         std::uint32_t* row = canvas.Row(y);
-        for (int x = left; x < right; ++x) row[x] = color.a == 255 ? src : Blend(row[x], src, 256);
+        if (right <= left) break;
+        if (color.a == 255) {
+            std::fill(row + left, row + right, src);
+        } else {
+            BlendRun(row + left, right - left, src, 256);
+        }
     }
 }
 
