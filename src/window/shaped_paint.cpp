@@ -97,10 +97,14 @@ RECT ShapedPainter::WindowBounds() const noexcept {
   return bounds;
 }
 
-void ShapedPainter::RecreateFrameImage() {
+void ShapedPainter::ReleaseFrameImage() noexcept {
   frameImage_.Reset();
   frameBits_ = nullptr;
   frameSize_ = SIZE{};
+}
+
+void ShapedPainter::RecreateFrameImage() {
+  ReleaseFrameImage();
   EnsureFrameImage();
 }
 

@@ -76,6 +76,8 @@ class ShapedPainter {
 
   // Deletes `frameImage` and creates it again at the player's size.
   void RecreateFrameImage();
+  // Deletes `frameImage` (the destroy step); the next painting makes it again.
+  void ReleaseFrameImage() noexcept;
   // The window gets an empty region (invisible until the first region painting).
   void SetEmptyRegion();
 

@@ -28,6 +28,19 @@ std::optional<float> Scale(std::int32_t playerSize, std::int32_t twipsMin, std::
 
 }  // namespace
 
+BoundsFunction ParseBoundsFunction(std::string_view clipAndLabel, std::string_view object) {
+  BoundsFunction out;
+  out.object = std::string(object);
+  const std::size_t dot = clipAndLabel.rfind('.');
+  if (dot == std::string_view::npos) {
+    out.function = std::string(clipAndLabel);
+  } else {
+    out.target = std::string(clipAndLabel.substr(0, dot));
+    out.function = std::string(clipAndLabel.substr(dot + 1));
+  }
+  return out;
+}
+
 std::optional<double> ParseDecimal(std::string_view text) noexcept {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);

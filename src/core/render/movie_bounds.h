@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/render/frame_region.h"
@@ -33,6 +34,17 @@ struct ReportedBounds {  // the texts the movie left in its bounds object
   std::string_view yMin;
   std::string_view yMax;
 };
+
+// The bounds function a movie registers: field 1 is the clip path and the
+// label joined by their last "."; without a "." the path is empty and the
+// whole field is the label. Field 2 names the object holding the bounds.
+struct BoundsFunction {
+  std::string target;
+  std::string function;
+  std::string object;
+  friend bool operator==(const BoundsFunction&, const BoundsFunction&) = default;
+};
+[[nodiscard]] BoundsFunction ParseBoundsFunction(std::string_view clipAndLabel, std::string_view object);
 
 // A decimal number as the movie writes it ("12", "-3.5", "1e2"), spaces
 // around it allowed; nullopt for anything else, and for infinities and NaN.

@@ -5,6 +5,19 @@
 namespace vorlane::render {
 namespace {
 
+TEST(MovieBounds, BoundsFunctionSplitsAtTheLastDot) {
+  const struct {
+    const char* field1;
+    BoundsFunction expected;
+  } cases[] = {
+      {"_root.shape.getBounds", {"_root.shape", "getBounds", "obj"}},
+      {"getBounds", {"", "getBounds", "obj"}},
+      {"_root.", {"_root", "", "obj"}},
+      {"", {"", "", "obj"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseBoundsFunction(c.field1, "obj"), c.expected) << c.field1;
+}
+
 TEST(MovieBounds, ParseDecimal) {
   const std::pair<const char*, std::optional<double>> cases[] = {
       {"12", 12.0},   {" -3.5 ", -3.5}, {"+7", 7.0},         {".25", 0.25},       {"1e2", 100.0},
