@@ -136,8 +136,8 @@ TEST(CommandsPlayer, MovieCommandsArriveThroughTheControlsEvent) {
   EXPECT_EQ(settings.Int32(16), 4);
   EXPECT_EQ(control.GetVariable(L"m").value_or(L"?"), L"followthemousecursor");
   EXPECT_EQ(control.GetVariable(L"p").value_or(L"?"), L"5");
-  EXPECT_EQ(commands.State().customModeWidth, 320);
-  EXPECT_EQ(commands.State().customModeHeight, 240);
+  EXPECT_EQ(handlers.CustomDisplayMode().width, 320);
+  EXPECT_EQ(handlers.CustomDisplayMode().height, 240);
   EXPECT_EQ(MainWindow::closeRequests, 1);
   // The started program runs on its own; wait for what it leaves behind.
   EXPECT_TRUE(PumpUntil([] { return StoredText("Started").has_value(); }, 3000));

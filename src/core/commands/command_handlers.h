@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/commands/movie_text.h"
+#include "core/render/display_mode.h"
 
 namespace vorlane::commands {
 
@@ -61,6 +62,11 @@ class CommandHandlers {
   [[nodiscard]] virtual bool IsFullScreen() { return false; }
   virtual void EnterFullScreen() {}
   virtual void LeaveFullScreen() {}
+  // `customModeWidth`, `customModeHeight`, `customModeDepth` (0 x 0 x 0 at
+  // start): full-screen mode also records the mode it actually set, so the
+  // one copy lives with it; until it is wired, it lives here.
+  [[nodiscard]] virtual render::DisplayMode CustomDisplayMode() { return customDisplayMode_; }
+  virtual void SetCustomDisplayMode(const render::DisplayMode& mode) { customDisplayMode_ = mode; }
 
   // Tray icon.
   virtual void ShowBalloon(const BalloonRequest& balloon) {}
@@ -93,6 +99,9 @@ class CommandHandlers {
   virtual void GetWindowRectangle(std::string_view arguments) {}
   virtual void MovePlayerTo(std::string_view arguments) {}
   virtual void MovePlayerBy(std::string_view arguments) {}
+
+ private:
+  render::DisplayMode customDisplayMode_;
 };
 
 }  // namespace vorlane::commands

@@ -1,6 +1,8 @@
 #pragma once
 // Run-time state the movie commands write and other parts of the engine
-// read. Held by the main window for the run; nothing of it is stored.
+// read. Held by the main window for the run; nothing of it is stored. The
+// custom display mode is shared with full-screen mode and is reached through
+// CommandHandlers instead.
 
 #include <array>
 #include <cstdint>
@@ -11,11 +13,6 @@ namespace vorlane::commands {
 struct CommandState {
   // While set, the movement behaviours do nothing.
   bool movementSuspended = false;
-
-  // The display mode last asked for or set; depth 0 = the current depth.
-  std::int32_t customModeWidth = 0;
-  std::int32_t customModeHeight = 0;
-  std::int32_t customModeDepth = 0;
 
   // Index 0 is joystick 1. The joystick part fills them from the settings at start-up.
   std::array<bool, 2> joystickDisabled{};

@@ -227,14 +227,13 @@ void CommandDispatcher::RequestCustomMode(std::string_view text) {
   const std::int32_t width = NumberOrVariable(ArgumentField(text, 1));
   const std::int32_t height = NumberOrVariable(ArgumentField(text, 2));
   const std::int32_t bits = FieldCount(text) >= 3 ? NumberOrVariable(ArgumentField(AfterComma(text, 2), 1)) : 0;
-  const bool differs = width != state_.customModeWidth || height != state_.customModeHeight ||
-                       (bits != 0 && bits != state_.customModeDepth);
+  const render::DisplayMode current = handlers_.CustomDisplayMode();
+  const bool differs =
+      width != current.width || height != current.height || (bits != 0 && bits != current.depth);
   if (!differs || width == 0 || height == 0) return;
   settings_.SetInt32(kOffsetDisplayModeSelector, kDisplayModeCustom);
   if (handlers_.IsFullScreen()) handlers_.LeaveFullScreen();
-  state_.customModeWidth = width;
-  state_.customModeHeight = height;
-  state_.customModeDepth = bits;
+  handlers_.SetCustomDisplayMode(render::DisplayMode{width, height, bits});
 }
 
 void CommandDispatcher::RunPrefixed(const PrefixedCommand& command, bool wait) {

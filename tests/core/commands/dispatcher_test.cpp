@@ -396,19 +396,19 @@ TEST(Dispatcher, FullScreenSizesStoreTheCustomModeOnce) {
   Fixture f;
   f.settings.SetInt32(kOffsetDisplayModeSelector, 3);
   EXPECT_EQ(f.Run("fullscreen", "800,600"), Calls{"EnterFullScreen"});
-  EXPECT_EQ(f.state.customModeWidth, 800);
-  EXPECT_EQ(f.state.customModeHeight, 600);
-  EXPECT_EQ(f.state.customModeDepth, 0);
+  EXPECT_EQ(f.handlers.CustomDisplayMode().width, 800);
+  EXPECT_EQ(f.handlers.CustomDisplayMode().height, 600);
+  EXPECT_EQ(f.handlers.CustomDisplayMode().depth, 0);
   EXPECT_EQ(f.settings.Int32(kOffsetDisplayModeSelector), -1);
   f.settings.SetInt32(kOffsetDisplayModeSelector, 3);
   EXPECT_EQ(f.Run("fullscreen", "800,600"), Calls{});
   EXPECT_EQ(f.settings.Int32(kOffsetDisplayModeSelector), 3);
   // A new size while full-screen: leave, store, enter again.
   EXPECT_EQ(f.Run("fullscreen", " 640, 480,16 "), (Calls{"LeaveFullScreen", "EnterFullScreen"}));
-  EXPECT_EQ(f.state.customModeDepth, 16);
+  EXPECT_EQ(f.handlers.CustomDisplayMode().depth, 16);
   // Fields are not trimmed: a blank after the digits makes a variable name.
   EXPECT_EQ(f.Run("fullscreen", "320 ,200"), Calls{"GetVariable(320 )"});
-  EXPECT_EQ(f.state.customModeWidth, 640);
+  EXPECT_EQ(f.handlers.CustomDisplayMode().width, 640);
   // Bits 0 never counts as a difference.
   EXPECT_EQ(f.Run("fullscreen", "640,480"), Calls{});
 }
@@ -437,7 +437,7 @@ TEST(Dispatcher, FullScreenWordsAndSizes) {
     f.handlers.fullScreen = c.active;
     f.settings.SetByte(kOffsetFullScreenForced, c.forced ? 1 : 0);
     EXPECT_EQ(f.Run("fullscreen", c.arguments), c.calls) << c.arguments;
-    EXPECT_EQ(f.state.customModeWidth, c.width) << c.arguments;
+    EXPECT_EQ(f.handlers.CustomDisplayMode().width, c.width) << c.arguments;
   }
 }
 
@@ -445,13 +445,13 @@ TEST(Dispatcher, PrefixedFullScreenOptionText) {
   Fixture f;
   f.settings.SetByte(kOffsetFullScreenForced, 1);  // not consulted on this path
   EXPECT_EQ(f.Run("do", "vw:fullscreen,1024,768,32"), (Calls{"OfferToPlugins(fullscreen,1024,768,32)", "EnterFullScreen"}));
-  EXPECT_EQ(f.state.customModeWidth, 1024);
-  EXPECT_EQ(f.state.customModeHeight, 768);
-  EXPECT_EQ(f.state.customModeDepth, 32);
+  EXPECT_EQ(f.handlers.CustomDisplayMode().width, 1024);
+  EXPECT_EQ(f.handlers.CustomDisplayMode().height, 768);
+  EXPECT_EQ(f.handlers.CustomDisplayMode().depth, 32);
   EXPECT_EQ(f.settings.Int32(kOffsetDisplayModeSelector), -1);
   Fixture g;
   EXPECT_EQ(g.Run("do", "vw:fullscreen800,600"), (Calls{"OfferToPlugins(fullscreen800,600)", "EnterFullScreen"}));
-  EXPECT_EQ(g.state.customModeWidth, 0);
+  EXPECT_EQ(g.handlers.CustomDisplayMode().width, 0);
 }
 
 TEST(Dispatcher, ToggleAllowScaleQuitRestoreMinimizeTrace) {

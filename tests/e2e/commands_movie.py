@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Writes a small movie whose first frame raises the given FSCommands.
+
+  commands_movie.py OUT [--frames N] COMMAND=ARGUMENTS...
+
+Each COMMAND=ARGUMENTS pair becomes one getURL "FSCommand:COMMAND" action
+with ARGUMENTS as its target, in the order given; the movie then stops on
+its first frame (the later frames only keep the timeline alive)."""
+import argparse
+import struct
+
+
+def tag(code, body):
+    if len(body) < 0x3F:
+        return struct.pack("<H", (code << 6) | len(body)) + body
+    return struct.pack("<HI", (code << 6) | 0x3F, len(body)) + body
+
+
+def frame_rect(width_twips, height_twips):
+    # 5-bit field width, then xmin, xmax, ymin, ymax.
+    nbits = max(width_twips.bit_length(), height_twips.bit_length()) + 1
+    values = [0, width_twips, 0, height_twips]
+    bits = format(nbits, "05b") + "".join(format(v, "0%db" % nbits) for v in values)
+    bits += "0" * (-len(bits) % 8)
+    return bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8))
+
+
+def get_url(url, target):
+    body = url.encode("latin-1") + b"\0" + target.encode("latin-1") + b"\0"
+    return b"\x83" + struct.pack("<H", len(body)) + body
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("out")
+    parser.add_argument("--frames", type=int, default=2)
+    parser.add_argument("commands", nargs="*")
+    args = parser.parse_args()
+
+    actions = b""
+    for pair in args.commands:
+        command, _, arguments = pair.partition("=")
+        actions += get_url("FSCommand:" + command, arguments)
+    actions += b"\x07\x00"  # Stop, end of actions
+
+    tags = tag(9, bytes([0x20, 0x40, 0x60]))  # SetBackgroundColor
+    tags += tag(12, actions) + tag(1, b"")     # DoAction, ShowFrame
+    for _ in range(args.frames - 1):
+        tags += tag(1, b"")
+    tags += tag(0, b"")
+
+    body = frame_rect(4000, 3000) + struct.pack("<HH", 12 << 8, args.frames) + tags
+    with open(args.out, "wb") as out:
+        out.write(b"FWS" + bytes([6]) + struct.pack("<I", 8 + len(body)) + body)
+
+
+if __name__ == "__main__":
+    main()
