@@ -2,7 +2,7 @@
 # The main window's initial size and place on a 1024 x 768 display: the
 # movie's size plus the frame, percentages of the monitor, and each
 # horizontal and vertical alignment.
-source "$VORLANE_SOURCE_DIR/tests/tools/e2e_common.bash"
+source "$VORLANE_SOURCE_DIR/tests/tools/e2e_common.bash" || exit 1
 
 make_movie "$WORK/movie.swf" --twips 8000 6000
 
