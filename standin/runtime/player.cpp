@@ -95,7 +95,7 @@ Player::Player(Host* host, PlayerLimits limits) : host(host ? host : &fallbackHo
 
 Player::~Player() = default;
 
-bool Player::Load(std::span<const std::uint8_t> file, std::string* error) {
+bool Player::Load(std::span<const std::uint8_t> file, std::string* error, bool enterFirstFrame) {
     ParseError parseError;
     auto parsed = ParseMovie(file, &parseError);
     if (!parsed) {
@@ -113,10 +113,17 @@ bool Player::Load(std::span<const std::uint8_t> file, std::string* error) {
     root->serial = nextSerial++;
     root->timeline = &movie->timeline;
     registry[root->serial] = root.get();
-    StartRun();
-    EnterFrame(*root, 0, true);
-    RunQueue();
+    if (enterFirstFrame) {
+        StartRun();
+        EnterFrame(*root, 0, true);
+        RunQueue();
+    }
     return true;
+}
+
+Rgba Player::Background() const {
+    if (backgroundOverride) return *backgroundOverride;
+    return movie ? movie->background : Rgba{255, 255, 255, 255};
 }
 
 Player::Instance* Player::Lookup(std::uint64_t serial) const {
@@ -282,7 +289,9 @@ void Player::QueueFrame(Instance& inst, int frame, std::size_t position) {
 void Player::AdvanceTree(Instance& inst) {
     if (inst.timeline && inst.bornTick != tickNumber) {
         const int total = static_cast<int>(inst.timeline->frames.size());
-        if (inst.playing && total > 1) {
+        if (inst.frame < 0) {
+            EnterFrame(inst, 0, true);  // the first tick after a deferred load
+        } else if (inst.playing && total > 1) {
             int next = inst.frame + 1;
             if (next >= total) {
                 if (&inst == root.get() && !looping) {
@@ -348,7 +357,7 @@ void Player::Back() {
     if (root) GotoFrame(root->frame - 1, false);
 }
 
-int Player::CurrentFrame() const { return root ? root->frame : 0; }
+int Player::CurrentFrame() const { return root ? std::max(root->frame, 0) : 0; }
 
 int Player::TotalFrames() const { return movie ? static_cast<int>(movie->timeline.frames.size()) : 0; }
 
@@ -599,6 +608,7 @@ Value Player::GetProp(Instance& inst, int index) const {
     case kTarget: return Value::String(TargetPath(inst, true));
     case kName: return Value::String(inst.name);
     case kQuality: return Value::String("HIGH");
+    case kUrl: return Value::String(movieUrl);
     case kHighQuality: return Value::Number(1);
     default: return Value::Undefined();
     }
@@ -1087,7 +1097,7 @@ void Player::Render(const Canvas& canvas, const Viewport& viewport, bool paintBa
     viewportSet = true;
     if (!root) return;
     ClipRect clip{viewport.x, viewport.y, viewport.x + viewport.width, viewport.y + viewport.height};
-    if (paintBackground) rasterizer.FillRect(canvas, clip, movie->background);
+    if (paintBackground) rasterizer.FillRect(canvas, clip, Background());
     RenderInstance(canvas, clip, *root, ViewMatrix(viewport), ColorTransform{}, 0);
 }
 

@@ -48,8 +48,9 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    // Parses the movie and enters its first frame (running that frame's actions).
-    bool Load(std::span<const std::uint8_t> file, std::string* error = nullptr);
+    // Parses the movie and enters its first frame (running that frame's actions),
+    // or leaves that to the first Tick when enterFirstFrame is false.
+    bool Load(std::span<const std::uint8_t> file, std::string* error = nullptr, bool enterFirstFrame = true);
     bool Loaded() const { return root != nullptr; }
     const MovieDef* Movie() const { return movie.get(); }
 
@@ -68,7 +69,11 @@ public:
     int CurrentFrame() const;  // 0-based
     int TotalFrames() const;
     double FrameRate() const { return movie ? movie->frameRate : 12; }
-    Rgba Background() const { return movie ? movie->background : Rgba{255, 255, 255, 255}; }
+    Rgba Background() const;
+    // A background colour in place of the movie's own; nullopt restores it.
+    void SetBackground(std::optional<Rgba> colour) { backgroundOverride = colour; }
+    // What the movie sees as its _url.
+    void SetUrl(std::string url) { movieUrl = std::move(url); }
     int WidthPixels() const;
     int HeightPixels() const;
 
@@ -170,6 +175,8 @@ private:
     Value registers[4];
     std::uint32_t randomState = 12345;
     Rasterizer rasterizer;
+    std::optional<Rgba> backgroundOverride;
+    std::string movieUrl;
 };
 
 }  // namespace vorlane::swf

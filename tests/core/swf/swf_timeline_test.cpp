@@ -149,3 +149,35 @@ TEST(SwfTimeline, StartSoundHandsUncompressedSamplesToTheHost) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SwfTimeline, ADeferredLoadEntersFrameOneOnTheFirstTick) {
+    RecordingHost host;
+    Player player(&host);
+    auto bytes = CountingMovie(2).Build();
+    ASSERT_TRUE(player.Load(bytes, nullptr, false));
+    EXPECT_TRUE(host.commands.empty());
+    player.Tick();
+    EXPECT_EQ(host.CommandNames(), (Names{"f1"}));
+    player.Tick();
+    EXPECT_EQ(host.CommandNames(), (Names{"f1", "f2"}));
+}
+
+TEST(SwfTimeline, BackgroundOverrideAndUrl) {
+    vt::Movie m(4, 4);
+    m.SetBackgroundColor({1, 2, 3});
+    m.Do(vt::Actions().Push({vt::Value::Str("seen"), vt::Value::Str(""), vt::Value::Int(15)}).GetProperty().SetVariable())
+        .ShowFrame();
+    m.ShowFrame();
+    Player player;
+    player.SetUrl("C:\\host.exe");
+    auto bytes = m.Build();
+    ASSERT_TRUE(player.Load(bytes));
+    EXPECT_EQ(player.GetVariable("seen"), "C:\\host.exe");
+    EXPECT_EQ(RenderMovie(player, true).At(0, 0), 0xFF010203u);
+    player.SetBackground(Rgba{0xAB, 0xCD, 0xEF, 255});
+    EXPECT_EQ(RenderMovie(player, true).At(0, 0), 0xFFABCDEFu);
+}
+
+}  // namespace
