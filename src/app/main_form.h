@@ -30,6 +30,11 @@
 #include "player/flash_player_control.h"
 #include "player/movie_loading.h"
 #include "window/main_window.h"
+#include "window/shaped_form_link.h"
+
+namespace vorlane::commands {
+class MovieCommands;
+}
 
 namespace vorlane::app {
 
@@ -79,6 +84,8 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   // The main window's replacement procedures, installed at start-up step 17.
   std::unique_ptr<window::MainWindow> mainWindow;
   player::StartupColours startupColours;
+  // The movie commands' state, custom items and dispatcher (main_form_commands.cpp).
+  [[nodiscard]] commands::MovieCommands& MovieCommands();
 
   [[nodiscard]] const StartupOptions& Options() const noexcept { return options_; }
 
@@ -93,8 +100,22 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   void UiActivatePlayer() override;
   void DrawPlayer(HDC dc, const RECT* bounds) override;
 
+  // --- MainWindowHooks of shaped painting and full-screen (main_form_window.cpp) ---
+  void PaintShaped() override;
+  bool FullScreen() override;
+  bool MovieBoundsInUse() override;
+  void FullScreenActivate(WPARAM wParam) override;
+  void FullScreenPointerFeed() override;
+  // Shaped painting and full-screen of this window, made on first use.
+  [[nodiscard]] window::ShapedFormLink& Shaped();
+  void PaintShaped() override;
+  void AdjustFrameTimer() override;
+
  protected:
   void CreateParamsHook(framework::CreateParams& params) override;
+  // The end of the main window's chain: the custom messages of shaped
+  // painting and full-screen (WM_USER+120, WM_USER+124).
+  void WndProc(framework::Message& message) override;
 
  private:
   // The five hooks.
@@ -211,8 +232,14 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   [[nodiscard]] bool SystemTrayIconPreference();
 
  private:
+  struct CommandsPart;
+  struct CommandsPartDeleter {
+    void operator()(CommandsPart* part) const noexcept;
+  };
+  std::unique_ptr<CommandsPart, CommandsPartDeleter> commandsPart;
   StartupOptions options_;
   framework::ComPtr<IOleInPlaceObjectWindowless> windowlessObject_;
+  std::unique_ptr<window::ShapedFormLink> shaped_;
 };
 
 }  // namespace vorlane::app

@@ -1,16 +1,54 @@
-// The main window's steps that belong to the movie commands.
+// The main window's steps that belong to the movie commands, and the main
+// window's side of the command handlers. Operations of subsystems that are
+// not wired here yet keep the handlers' defaults (they do nothing).
 
 #include "app/main_form.h"
+#include "commands/movie_commands.h"
+#include "core/commands/memory_files.h"
+#include "player/movie_loading.h"
 
 namespace vorlane::app {
+namespace {
+
+class FormCommandHandlers final : public commands::EngineCommandHandlers {
+ public:
+  explicit FormCommandHandlers(TfrmMain& form)
+      : EngineCommandHandlers([&form] { return form.Handle(); }) {
+    isVersion6 = [] { return player::playerVersion6(); };
+  }
+};
+
+}  // namespace
+
+struct TfrmMain::CommandsPart {
+  explicit CommandsPart(TfrmMain& form) : handlers(form), commands(handlers, form.settings) {}
+  FormCommandHandlers handlers;
+  commands::MovieCommands commands;
+};
+
+void TfrmMain::CommandsPartDeleter::operator()(CommandsPart* part) const noexcept {
+  std::default_delete<CommandsPart>()(part);
+}
+
+// Made at first use, so the command state exists before the player does.
+commands::MovieCommands& TfrmMain::MovieCommands() {
+  if (!commandsPart) commandsPart.reset(std::make_unique<CommandsPart>(*this).release());
+  return commandsPart->commands;
+}
 
 void TfrmMain::ReadBrowserCommand() {}
 
 void TfrmMain::CreateWindowList() {}
 
-void TfrmMain::ConnectCommandEvent() {}
+// Step 24: from here on the movie's commands reach the dispatcher.
+void TfrmMain::ConnectCommandEvent() {
+  commands::MovieCommands& movieCommands = MovieCommands();
+  if (!flashPlayer) return;
+  commandsPart->handlers.SetPlayer(flashPlayer.get());
+  commands::ConnectFSCommand(*flashPlayer, movieCommands);
+}
 
-void TfrmMain::RegisterEngineVarsFile() {}
+void TfrmMain::RegisterEngineVarsFile() { commands::AddEngineVarsFile(commands::ProcessMemoryFiles()); }
 
 void TfrmMain::FreeWindowList() {}
 

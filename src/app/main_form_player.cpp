@@ -1,16 +1,13 @@
 // The main window's steps that belong to the player host.
 
 #include "app/main_form.h"
+#include "core/player/movie_loading_rules.h"
 #include "core/settings/offsets.h"
 #include "player/missing_player.h"
 
 namespace vorlane::app {
 
 namespace offsets = vorlane::settings;
-
-namespace {
-constexpr long kVersion6 = 0x00060000;
-}
 
 bool TfrmMain::CreateAndCheckPlayer() {
   if (!flashPlayer) flashPlayer = std::make_unique<player::FlashPlayerControl>();
@@ -36,18 +33,35 @@ void TfrmMain::RunPlayerAvailabilityFlow() {
 
 void TfrmMain::InstallPlayerInterception() {}
 
+// Window mode "Transparent" (the control is already a child of the main
+// window); the windowless in-place object is queried once, here.
 void TfrmMain::PlayerSetUpBeforeLoad() {
-  if (!flashPlayer) return;
+  if (!flashPlayer || !flashPlayer->Exists()) return;
   flashPlayer->SetWMode(player::kWModeTransparent);
+  windowlessObject_ = flashPlayer->QueryWindowlessObject();
 }
 
-void TfrmMain::ColourMatching() {}
+// The key colour on the form's device context, and the player's background
+// in it unless rectangular.
+void TfrmMain::ColourMatching() {
+  framework::WindowDC dc(Handle());
+  const std::uint32_t key = startupColours.Match(dc.Get());
+  if (flashPlayer && flashPlayer->Exists() && !settings.Flag(offsets::kRectangularMode))
+    flashPlayer->SetBackgroundColor(static_cast<long>(key));
+}
 
 void TfrmMain::LoadMovieAndFinishSetUp() {
   if (!flashPlayer || !flashPlayer->Exists()) return;
-  player::LoadMovieFromMemory(*flashPlayer, itemPasses.MovieStream());
-  player::playerVersion6() = flashPlayer->FlashVersion() >= kVersion6;
+  (void)player::LoadMovieFromMemory(*flashPlayer, itemPasses.MovieStream());
+  player::playerVersion6() = player::IsVersion6OrLater(flashPlayer->FlashVersion());
+  // The loaded movie drawn over the form's size into the sampling bitmap.
+  const RECT bounds = Bounds();
+  startupColours.Sample(*flashPlayer, bounds.right - bounds.left, bounds.bottom - bounds.top);
   player::FinishAfterLoad(*flashPlayer, settings.Flag(offsets::kRectangularMode), startupColours.keyColour());
+}
+
+void TfrmMain::AdjustFrameTimer() {
+  player::AdjustFrameTimer(Handle(), frameRate, flashPlayer && flashPlayer->Windowless());
 }
 
 void TfrmMain::SetStartQuality() {

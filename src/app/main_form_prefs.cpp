@@ -1,14 +1,17 @@
 // The main window's steps that belong to the user preferences.
 
 #include "app/main_form.h"
+#include "core/prefs/preferences.h"
 
 namespace vorlane::app {
 
-void TfrmMain::LoadPreferences() {}
+// The defaults of the settings record and its policies; the stored values
+// join them once the registry store exists.
+void TfrmMain::LoadPreferences() { prefs::Load(prefs::Current(), settings, nullptr); }
 
-bool TfrmMain::AlwaysOnTopPreference() { return false; }
+bool TfrmMain::AlwaysOnTopPreference() { return prefs::Current().AlwaysOnTop == 1; }
 
-bool TfrmMain::SystemTrayIconPreference() { return false; }
+bool TfrmMain::SystemTrayIconPreference() { return prefs::Current().SystemTray_Icon == 1; }
 
 void TfrmMain::EnableSetupDelayTimer() {}
 

@@ -2,16 +2,34 @@
 // input, shaped rendering, docking, full-screen and the system-key lock.
 
 #include "app/main_form.h"
+#include "framework/handles.h"
+#include "core/settings/offsets.h"
 
 namespace vorlane::app {
 
+namespace offsets = vorlane::settings;
+
+// The layered and region paths take this over; until then the frame is drawn
+// as it is, and the paint is always validated, so a pending WM_PAINT never
+// starves the timers (the player's frame clock among them).
+void TfrmMain::PaintShaped() {
+  framework::PaintDC dc(Handle());
+  DrawPlayer(dc.Get(), nullptr);
+}
+
 void TfrmMain::CopyBounceSteps() {}
 
-void TfrmMain::LookUpLayeredFunctions() {}
+void TfrmMain::LookUpLayeredFunctions() { Shaped().LookUpLayeredFunctions(); }
 
-void TfrmMain::PatchPlayerGdiImports() {}
+void TfrmMain::PatchPlayerGdiImports() { Shaped().PatchPlayerGdiImports(); }
 
-void TfrmMain::DecideBackgroundColour() {}
+// The movie's background colour, black when it will be shown layered, or the
+// settings' key colour.
+void TfrmMain::DecideBackgroundColour() {
+  const bool layeredShaped = window::layeredAvailable() && !settings.Flag(offsets::kRectangularMode);
+  startupColours.Choose(movieHeader.backgroundColour, layeredShaped,
+                        static_cast<std::uint32_t>(settings.Int32(offsets::kKeyColour)));
+}
 
 void TfrmMain::ReplaceWindowProcedures() {
   mainWindow = std::make_unique<window::MainWindow>(*this, settings, *this);
@@ -24,7 +42,7 @@ void TfrmMain::ReplaceWindowProcedures() {
 
 void TfrmMain::ReleaseColourSampling() { startupColours.Release(); }
 
-void TfrmMain::GiveInitialTransparency() {}
+void TfrmMain::GiveInitialTransparency() { Shaped().GiveInitialTransparency(); }
 
 void TfrmMain::SetUpDocking() {}
 
@@ -50,7 +68,9 @@ void TfrmMain::CreateEngineTimer() {
 
 void TfrmMain::ResolveWindowColour() {}
 
-void TfrmMain::LeaveFullScreen() {}
+void TfrmMain::LeaveFullScreen() {
+  if (shaped_) shaped_->LeaveFullScreen();
+}
 
 void TfrmMain::RemoveAppBar() {}
 
@@ -58,12 +78,45 @@ void TfrmMain::DisablePlayerFitting() {
   if (mainWindow) mainWindow->DisableFitting();
 }
 
-void TfrmMain::RestoreDisplayMode() {}
+void TfrmMain::RestoreDisplayMode() {
+  if (shaped_) shaped_->RestoreDisplayMode();
+}
 
-void TfrmMain::FreeShapeBuffers() {}
+void TfrmMain::FreeShapeBuffers() {
+  if (shaped_) shaped_->FreeShapeBuffers();
+}
 
 void TfrmMain::InstallSystemKeyLock() {}
 
 void TfrmMain::RemoveSystemKeyLock() {}
+
+window::ShapedFormLink& TfrmMain::Shaped() {
+  if (!shaped_) shaped_ = std::make_unique<window::ShapedFormLink>(*this);
+  // The native window may have been made again since the last use.
+  shaped_->WindowCreated();
+  return *shaped_;
+}
+
+void TfrmMain::PaintShaped() { Shaped().Paint(); }
+
+bool TfrmMain::FullScreen() { return shaped_ && shaped_->fullScreen(); }
+
+bool TfrmMain::MovieBoundsInUse() { return shaped_ && shaped_->movieBoundsInUse(); }
+
+void TfrmMain::FullScreenActivate(WPARAM wParam) {
+  if (shaped_) shaped_->Activate(wParam);
+}
+
+void TfrmMain::FullScreenPointerFeed() {
+  if (shaped_) shaped_->PointerFeed();
+}
+
+void TfrmMain::WndProc(framework::Message& message) {
+  if (shaped_ && shaped_->HandleMessage(message.msg, message.wParam)) {
+    message.result = 0;
+    return;
+  }
+  Form::WndProc(message);
+}
 
 }  // namespace vorlane::app
