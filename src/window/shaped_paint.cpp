@@ -158,6 +158,13 @@ void ShapedPainter::PaintRegion() {
     ~PendingMoveClear() { flag = false; }
   } clearPendingMove{pendingMove_};
 
+  // Every way out validates the window, so a paint that cannot be done does
+  // not come back at once and starve the timers.
+  struct Validate {
+    HWND window;
+    ~Validate() { ::ValidateRect(window, nullptr); }
+  } validate{window_};
+
   const bool fullScreen = host_.FullScreen();
   framework::CreatedDC memory(::CreateCompatibleDC(nullptr));
   if (!memory) return;
