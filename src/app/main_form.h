@@ -108,7 +108,6 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   void FullScreenPointerFeed() override;
   // Shaped painting and full-screen of this window, made on first use.
   [[nodiscard]] window::ShapedFormLink& Shaped();
-  void PaintShaped() override;
   void AdjustFrameTimer() override;
 
  protected:

@@ -9,14 +9,6 @@ namespace vorlane::app {
 
 namespace offsets = vorlane::settings;
 
-// The layered and region paths take this over; until then the frame is drawn
-// as it is, and the paint is always validated, so a pending WM_PAINT never
-// starves the timers (the player's frame clock among them).
-void TfrmMain::PaintShaped() {
-  framework::PaintDC dc(Handle());
-  DrawPlayer(dc.Get(), nullptr);
-}
-
 void TfrmMain::CopyBounceSteps() {}
 
 void TfrmMain::LookUpLayeredFunctions() { Shaped().LookUpLayeredFunctions(); }
