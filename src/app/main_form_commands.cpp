@@ -13,9 +13,26 @@ namespace {
 class FormCommandHandlers final : public commands::EngineCommandHandlers {
  public:
   explicit FormCommandHandlers(TfrmMain& form)
-      : EngineCommandHandlers([&form] { return form.Handle(); }) {
+      : EngineCommandHandlers([&form] { return form.Handle(); }), form_(form) {
     isVersion6 = [] { return player::playerVersion6(); };
   }
+
+  // Full-screen, the scripted moves and the bounds function (window/shaped_form_link.h).
+  bool IsFullScreen() override { return form_.Shaped().IsFullScreen(); }
+  void EnterFullScreen() override { form_.Shaped().EnterFullScreen(); }
+  void LeaveFullScreen() override { form_.Shaped().LeaveFullScreen(); }
+  render::DisplayMode CustomDisplayMode() override { return form_.Shaped().CustomDisplayMode(); }
+  void SetCustomDisplayMode(const render::DisplayMode& mode) override { form_.Shaped().SetCustomDisplayMode(mode); }
+  void SetBoundsFunction(std::string_view arguments) override { form_.Shaped().SetBoundsFunction(arguments); }
+  void MovePlayerTo(std::string_view arguments) override { form_.Shaped().MovePlayerTo(arguments, Variables()); }
+  void MovePlayerBy(std::string_view arguments) override { form_.Shaped().MovePlayerBy(arguments, Variables()); }
+
+ private:
+  commands::VariableReader Variables() {
+    return [this](std::string_view name) { return GetVariable(name); };
+  }
+
+  TfrmMain& form_;
 };
 
 }  // namespace
