@@ -291,7 +291,7 @@ using namespace container;
 
 constexpr std::uint64_t kSearchFloor = 128;
 constexpr std::uint64_t kSearchChunk = 65536;
-constexpr std::size_t kInflateInput = 65536;
+constexpr std::size_t kInflateBuffer = 65536;
 
 [[noreturn]] void ThrowReadError() { throw PayloadError("Stream read error"); }
 
@@ -347,11 +347,14 @@ bool FindTrailer(ByteSource& source, std::uint64_t fileSize, std::uint64_t end, 
   }
 }
 
-// Inflates one item's stored bytes, reading only inside them.
+// Inflates one item's stored bytes, reading only inside them. It inflates
+// into a buffer of its own and hands out the reader's 4096-byte blocks from
+// there: zlib's fast path needs room, and feeding it small blocks costs
+// about a tenth of the throughput.
 class ItemInflater {
  public:
   ItemInflater(ByteSource& source, std::uint64_t start, std::uint64_t storedSize)
-      : source_(source), next_(start), left_(storedSize), input_(kInflateInput) {
+      : source_(source), next_(start), left_(storedSize), input_(kInflateBuffer), output_(kInflateBuffer) {
     if (inflateInit(&stream_) != Z_OK) throw PayloadError("Decompression error: out of memory");
   }
   ~ItemInflater() { inflateEnd(&stream_); }
@@ -360,8 +363,28 @@ class ItemInflater {
 
   // Fewer bytes than asked only when the stream ended or the stored bytes ran out.
   std::size_t Read(std::uint8_t* out, std::size_t size) {
-    stream_.next_out = out;
-    stream_.avail_out = static_cast<uInt>(size);
+    std::size_t done = 0;
+    while (done < size) {
+      if (outputAt_ == outputEnd_ && !Produce()) break;
+      const std::size_t count = std::min(size - done, outputEnd_ - outputAt_);
+      std::memcpy(out + done, output_.data() + outputAt_, count);
+      outputAt_ += count;
+      done += count;
+    }
+    return done;
+  }
+
+  // True when the stream ends here, its check value verified, with nothing more to give.
+  bool EndsHere() {
+    std::uint8_t extra = 0;
+    return Read(&extra, 1) == 0 && ended_;
+  }
+
+ private:
+  // Refills the output buffer; false when nothing more comes out.
+  bool Produce() {
+    stream_.next_out = output_.data();
+    stream_.avail_out = static_cast<uInt>(output_.size());
     while (stream_.avail_out > 0 && !ended_) {
       if (stream_.avail_in == 0 && left_ > 0) Refill();
       const int result = inflate(&stream_, Z_NO_FLUSH);
@@ -374,16 +397,11 @@ class ItemInflater {
                            (stream_.msg != nullptr ? stream_.msg : zError(result)));
       }
     }
-    return size - stream_.avail_out;
+    outputAt_ = 0;
+    outputEnd_ = output_.size() - stream_.avail_out;
+    return outputEnd_ > 0;
   }
 
-  // True when the stream ends here, its check value verified, with nothing more to give.
-  bool EndsHere() {
-    std::uint8_t extra = 0;
-    return Read(&extra, 1) == 0 && ended_;
-  }
-
- private:
   void Refill() {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left_, input_.size()));
     source_.Seek(next_);
@@ -399,6 +417,9 @@ class ItemInflater {
   std::uint64_t next_;
   std::uint64_t left_;
   std::vector<std::uint8_t> input_;
+  std::vector<std::uint8_t> output_;
+  std::size_t outputAt_ = 0;
+  std::size_t outputEnd_ = 0;
   z_stream stream_{};
   bool ended_ = false;
 };
