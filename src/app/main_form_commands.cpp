@@ -3,6 +3,7 @@
 // not wired here yet keep the handlers' defaults (they do nothing).
 
 #include "app/main_form.h"
+#include "commands/alias_folders.h"
 #include "commands/movie_commands.h"
 #include "core/commands/memory_files.h"
 #include "player/movie_loading.h"
@@ -57,8 +58,10 @@ void TfrmMain::ReadBrowserCommand() {}
 
 void TfrmMain::CreateWindowList() {}
 
-// Step 24: from here on the movie's commands reach the dispatcher.
+// Step 24: from here on the movie's commands reach the dispatcher. The
+// working folder exists by now, so the "vtemp" alias can name it.
 void TfrmMain::ConnectCommandEvent() {
+  commands::SetProcessWorkingFolder([this] { return workingFolder.folder.path; });
   commands::MovieCommands& movieCommands = MovieCommands();
   if (!flashPlayer) return;
   commandsPart->handlers.SetPlayer(flashPlayer.get());
