@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,61 @@ TEST_F(ItemsFullPass, DamagedItemStopsThePassWithTheReadersMessageAndNoPartialFi
   EXPECT_FALSE(Exists(work + "\\a\\after.txt"));
   // What was extracted before the error is still removed at exit.
   RemoveAll();
+  EXPECT_FALSE(Exists(work));
+}
+
+// The system's files, except that writing stops after a budget of bytes
+// with the error a full disk gives.
+class FullDiskFileSystem : public ContainerFileSystem {
+ public:
+  explicit FullDiskFileSystem(std::size_t budget) : budget_(budget) {}
+  std::unique_ptr<ByteSource> OpenForReading(const std::string& path) override {
+    return NativeFileSystem().OpenForReading(path);
+  }
+  std::unique_ptr<OutputFile> CreateOutput(const std::string& path) override {
+    return std::make_unique<Output>(NativeFileSystem().CreateOutput(path), budget_);
+  }
+  std::string CurrentExecutablePath() override { return NativeFileSystem().CurrentExecutablePath(); }
+
+ private:
+  class Output : public OutputFile {
+   public:
+    Output(std::unique_ptr<OutputFile> inner, std::size_t& budget) : inner_(std::move(inner)), budget_(budget) {}
+    void Write(const void* data, std::size_t size) override {
+      if (size > budget_) throw PayloadError("Stream write error: There is not enough space on the disk.");
+      budget_ -= size;
+      inner_->Write(data, size);
+    }
+    void SetLastWriteTime(std::uint64_t fileTime) override { inner_->SetLastWriteTime(fileTime); }
+    void Close() override { inner_->Close(); }
+    void CloseAndDelete() noexcept override { inner_->CloseAndDelete(); }
+
+   private:
+    std::unique_ptr<OutputFile> inner_;
+    std::size_t& budget_;
+  };
+  std::size_t budget_;
+};
+
+TEST(ItemsFullPassDiskFull, StopsWithTheMessageAndLeavesNoPartialFile) {
+  Scratch scratch;
+  const std::string work = scratch / "Vrl_Rt";
+  ::CreateDirectoryA(work.c_str(), nullptr);
+  FullDiskFileSystem disk(10000);
+  ItemPasses passes(disk);
+  passes.SetSourceFile(WritePayload(scratch, {{"small.txt", Bytes("small"), "d"},
+                                              {"large.bin", testing::NoiseBytes(50000), "d"},
+                                              {"never.txt", Bytes("never"), "d"}}));
+  try {
+    passes.FullPass(work, false);
+    FAIL() << "no error";
+  } catch (const PayloadError& error) {
+    EXPECT_EQ(std::string(error.what()), "Stream write error: There is not enough space on the disk.");
+  }
+  EXPECT_EQ(Listing(work + "\\d"), (std::vector<std::string>{"small.txt"}));
+  payload::RemovalHooks hooks;
+  payload::RemoveExtractedItems(passes.Lists(), work, hooks);
+  payload::RemoveWorkingFolder(work, scratch.Path());
   EXPECT_FALSE(Exists(work));
 }
 
