@@ -14,6 +14,7 @@
 
 #include "core/player/movie_header.h"
 #include "movie_player.h"
+#include "swf_movie_player.h"
 
 namespace standin {
 
@@ -283,8 +284,11 @@ class BasicMoviePlayer final : public MoviePlayer {
 
 }  // namespace
 
-std::unique_ptr<MoviePlayer> CreateMoviePlayer(MovieEvents& events) {
+// The SWF runtime plays the movies; this interim player stays for reference.
+std::unique_ptr<MoviePlayer> CreateBasicMoviePlayer(MovieEvents& events) {
   return std::make_unique<BasicMoviePlayer>(events);
 }
+
+std::unique_ptr<MoviePlayer> CreateMoviePlayer(MovieEvents& events) { return CreateSwfMoviePlayer(events); }
 
 }  // namespace standin

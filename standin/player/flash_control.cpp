@@ -135,6 +135,10 @@ LRESULT CALLBACK ClockWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lP
     if (control) control->FrameTick();
     return 0;
   }
+  if (msg == WM_COMMAND) {
+    auto* control = reinterpret_cast<FlashControl*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (control && control->MenuCommand(LOWORD(wParam))) return 0;
+  }
   return ::DefWindowProcA(window, msg, wParam, lParam);
 }
 
@@ -304,6 +308,7 @@ HRESULT FlashControl::InvokeProperty(DISPID id, WORD flags, DISPPARAMS* paramete
       if (!put) return ReturnBool(result, menu_), S_OK;
       if (!ToBool(value, flag)) return DISP_E_TYPEMISMATCH;
       menu_ = flag;
+      movie_->SetMenuEnabled(flag);
       return S_OK;
     case dispid::kScale:
       if (!put) return ReturnText(result, scale_), S_OK;
@@ -814,6 +819,7 @@ void FlashControl::CreateClockWindow() {
   }
   // Top-level and never shown, so the host can find it among its thread's windows.
   clockWindow_ = ::CreateWindowExA(0, kClockWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, this);
+  movie_->SetMenuOwner(clockWindow_);
   SetClockInterval();
 }
 
@@ -824,6 +830,8 @@ void FlashControl::SetClockInterval() {
   if (interval == 0) interval = 1;
   ::SetTimer(clockWindow_, kFrameTimerId, interval, nullptr);
 }
+
+bool FlashControl::MenuCommand(UINT id) { return movie_->MenuCommand(id); }
 
 void FlashControl::FrameTick() {
   AddRef();

@@ -120,6 +120,8 @@ class FlashControl final : public IDispatch,
 
   // The frame clock's tick (from the clock window's timer 1).
   void FrameTick();
+  // A context-menu choice sent to the clock window; false when not the movie's.
+  bool MenuCommand(UINT id);
 
  private:
   // The event connection point; lives inside the control and shares its count.

@@ -57,7 +57,8 @@ class MoviePlayer {
   virtual void SetQuality(int level) = 0;
   // "Transparent" leaves untouched pixels alone; otherwise the background is painted.
   virtual void SetTransparent(bool transparent) = 0;
-  // COLORREF-style 0x00BBGGRR, or -1 for the movie's own background.
+  // 0x00RRGGBB, as the control's BackgroundColor property holds it, or -1
+  // for the movie's own background.
   virtual void SetBackgroundColor(long colour) = 0;
 
   virtual void SetVariable(const std::wstring& name, const std::wstring& value) = 0;
@@ -65,6 +66,13 @@ class MoviePlayer {
   [[nodiscard]] virtual std::optional<std::wstring> GetVariable(const std::wstring& name) const = 0;
   // Runs the actions of the frame labelled label in target at once.
   virtual bool TCallLabel(const std::wstring& target, const std::wstring& label) = 0;
+
+  // The context menu: its owner (the auxiliary window, which receives the
+  // choice as WM_COMMAND and hands it to MenuCommand) and the Menu property.
+  virtual void SetMenuOwner(HWND) {}
+  virtual void SetMenuEnabled(bool) {}
+  // False when id is not one of the menu's items.
+  virtual bool MenuCommand(UINT) { return false; }
 };
 
 std::unique_ptr<MoviePlayer> CreateMoviePlayer(MovieEvents& events);

@@ -1,0 +1,586 @@
+#include "swf_movie_player.h"
+
+#include <windows.h>
+#include <windowsx.h>
+#include <mmsystem.h>
+#include <urlmon.h>
+
+#include <cmath>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/handles.h"
+#include "runtime/player.h"
+#include "trace.h"
+
+namespace standin {
+
+namespace {
+
+namespace swf = vorlane::swf;
+namespace fw = vorlane::framework;
+
+// What the movie may make us read, hold or queue.
+constexpr DWORD kMaxVariableFile = 1u << 20;
+constexpr std::size_t kMaxQueuedSoundBlocks = 64;
+constexpr int kMaxBufferSide = 8192;
+
+std::wstring Widen(const std::string& text, UINT codePage) {
+  if (text.empty()) return {};
+  int size = ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring result(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+  if (size > 0) ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
+  return result;
+}
+
+std::string Narrow(const std::wstring& text, UINT codePage) {
+  if (text.empty()) return {};
+  int size = ::WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                   nullptr);
+  std::string result(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0)
+    ::WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr,
+                          nullptr);
+  return result;
+}
+
+COLORREF ToColorRef(swf::Rgba c) { return RGB(c.r, c.g, c.b); }
+
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+  for (std::size_t i = 0; prefix[i]; ++i)
+    if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(prefix[i])) return false;
+  return true;
+}
+
+// Sound blocks through one wave-out device; each block's memory lives until the device is done with it.
+class WaveOut {
+ public:
+  WaveOut() = default;
+  WaveOut(const WaveOut&) = delete;
+  WaveOut& operator=(const WaveOut&) = delete;
+  ~WaveOut() { Close(); }
+
+  void Write(const swf::SoundBlock& block) {
+    Reap();
+    if (block.data.empty() || blocks_.size() >= kMaxQueuedSoundBlocks) return;
+    WAVEFORMATEX format{};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = static_cast<WORD>(block.channels);
+    format.nSamplesPerSec = static_cast<DWORD>(block.sampleRate);
+    format.wBitsPerSample = static_cast<WORD>(block.bitsPerSample);
+    format.nBlockAlign = static_cast<WORD>(format.nChannels * format.wBitsPerSample / 8);
+    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+    if (!device_ || format.nChannels != format_.nChannels || format.nSamplesPerSec != format_.nSamplesPerSec ||
+        format.wBitsPerSample != format_.wBitsPerSample) {
+      Close();
+      if (::waveOutOpen(&device_, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
+        device_ = nullptr;
+        return;
+      }
+      format_ = format;
+    }
+    auto pending = std::make_unique<Block>();
+    pending->data.assign(block.data.begin(), block.data.end());
+    // Whole sample frames only.
+    pending->data.resize(pending->data.size() / format.nBlockAlign * format.nBlockAlign);
+    if (pending->data.empty()) return;
+    pending->header.lpData = reinterpret_cast<LPSTR>(pending->data.data());
+    pending->header.dwBufferLength = static_cast<DWORD>(pending->data.size());
+    if (::waveOutPrepareHeader(device_, &pending->header, sizeof pending->header) != MMSYSERR_NOERROR) return;
+    if (::waveOutWrite(device_, &pending->header, sizeof pending->header) != MMSYSERR_NOERROR) {
+      ::waveOutUnprepareHeader(device_, &pending->header, sizeof pending->header);
+      return;
+    }
+    blocks_.push_back(std::move(pending));
+  }
+
+  // Frees the blocks the device has finished with.
+  void Reap() {
+    while (!blocks_.empty() && (blocks_.front()->header.dwFlags & WHDR_DONE)) {
+      ::waveOutUnprepareHeader(device_, &blocks_.front()->header, sizeof(WAVEHDR));
+      blocks_.pop_front();
+    }
+  }
+
+  void Stop() {
+    if (device_) ::waveOutReset(device_);
+    Reap();
+  }
+
+  void Close() {
+    if (!device_) return;
+    ::waveOutReset(device_);
+    for (auto& b : blocks_) ::waveOutUnprepareHeader(device_, &b->header, sizeof(WAVEHDR));
+    blocks_.clear();
+    ::waveOutClose(device_);
+    device_ = nullptr;
+  }
+
+ private:
+  struct Block {
+    WAVEHDR header{};
+    std::vector<std::uint8_t> data;
+  };
+  HWAVEOUT device_ = nullptr;
+  WAVEFORMATEX format_{};
+  std::deque<std::unique_ptr<Block>> blocks_;
+};
+
+int KeyCodeOfVirtualKey(WPARAM key) {
+  switch (key) {
+    case VK_LEFT: return 1;
+    case VK_RIGHT: return 2;
+    case VK_HOME: return 3;
+    case VK_END: return 4;
+    case VK_INSERT: return 5;
+    case VK_DELETE: return 6;
+    case VK_BACK: return 8;
+    case VK_RETURN: return 13;
+    case VK_UP: return 14;
+    case VK_DOWN: return 15;
+    case VK_PRIOR: return 16;
+    case VK_NEXT: return 17;
+    case VK_TAB: return 18;
+    case VK_ESCAPE: return 19;
+    default: return 0;
+  }
+}
+
+class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
+ public:
+  explicit SwfMoviePlayer(MovieEvents& events) : events_(events) {}
+
+  bool Load(std::span<const std::uint8_t> movie) override {
+    wave_.Close();
+    auto player = std::make_unique<swf::Player>(static_cast<swf::Host*>(this));
+    std::string error;
+    // The first frame is entered on the first tick of the clock, as a freshly loaded movie starts playing.
+    if (!player->Load(movie, &error, false)) {
+      Trace(L"LoadError", Widen(error, CP_ACP));
+      player_.reset();
+      return false;
+    }
+    player_ = std::move(player);
+    codePage_ = player_->Movie()->version >= 6 ? CP_UTF8 : CP_ACP;
+    char hostName[MAX_PATH] = {};
+    DWORD length = ::GetModuleFileNameA(nullptr, hostName, MAX_PATH);
+    std::wstring wideHost = Widen(std::string(hostName, length < MAX_PATH ? length : 0), CP_ACP);
+    player_->SetUrl(Narrow(wideHost, codePage_));
+    Trace(L"HostName", wideHost);
+    ApplySettings();
+    return true;
+  }
+
+  void AdvanceFrame() override {
+    if (!player_) return;
+    player_->Tick();
+    wave_.Reap();
+    events_.Invalidate(nullptr);
+  }
+
+  double FrameRate() const override { return player_ ? player_->FrameRate() : 12.0; }
+
+  void Draw(HDC dc, const RECT& bounds) override {
+    // Asked as the real player asks it; the picture is drawn in 32 bits either way.
+    ::GetDeviceCaps(dc, BITSPIXEL);
+    lastBounds_ = bounds;
+    if (!player_) return;
+    const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+    if (width <= 0 || height <= 0) return;
+    DIBSECTION section{};
+    auto bitmap = static_cast<HBITMAP>(::GetCurrentObject(dc, OBJ_BITMAP));
+    if (bitmap && ::GetObjectW(bitmap, sizeof section, &section) == sizeof section &&
+        section.dsBm.bmBitsPixel == 32 && section.dsBm.bmBits) {
+      DrawIntoSection(dc, section, bounds);
+      return;
+    }
+    DrawThroughBuffer(dc, bounds, std::min(width, kMaxBufferSide), std::min(height, kMaxBufferSide));
+  }
+
+  bool WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+    result = 0;
+    if (!player_) return false;
+    player_->SetViewport({lastBounds_.left, lastBounds_.top, lastBounds_.right - lastBounds_.left,
+                          lastBounds_.bottom - lastBounds_.top});
+    const double x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+    switch (msg) {
+      case WM_MOUSEMOVE:
+        player_->MouseMove(x, y);
+        ShowCursor();
+        return true;
+      case WM_SETCURSOR:
+        ShowCursor();
+        result = TRUE;
+        return true;
+      case WM_LBUTTONDOWN:
+        if (!player_->MouseDown(x, y)) return false;
+        events_.Invalidate(nullptr);
+        return true;
+      case WM_LBUTTONUP:
+        if (!player_->MouseUp(x, y)) return false;
+        events_.Invalidate(nullptr);
+        return true;
+      case WM_RBUTTONDOWN:
+        return menuEnabled_;
+      case WM_RBUTTONUP:
+        if (!menuEnabled_) return false;
+        ShowContextMenu();
+        return true;
+      case WM_KEYDOWN: {
+        int code = KeyCodeOfVirtualKey(wParam);
+        if (code == 0 || !player_->KeyPress(code)) return false;
+        events_.Invalidate(nullptr);
+        return true;
+      }
+      case WM_CHAR:
+        if (wParam < 32 || wParam > 126 || !player_->KeyPress(static_cast<int>(wParam))) return false;
+        events_.Invalidate(nullptr);
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  void SetMenuOwner(HWND window) override { menuOwner_ = window; }
+  void SetMenuEnabled(bool enabled) override { menuEnabled_ = enabled; }
+
+  bool MenuCommand(UINT id) override {
+    switch (id) {
+      case menu_id::kZoomIn: Zoom(50); break;
+      case menu_id::kZoomOut: Zoom(200); break;
+      case menu_id::kShowAll: Zoom(0); break;
+      case menu_id::kQualityLow: SetQuality(0); break;
+      case menu_id::kQualityMedium: SetQuality(1); break;
+      case menu_id::kQualityHigh: SetQuality(2); break;
+      case menu_id::kPlay: Playing() ? Stop() : Play(); break;
+      case menu_id::kLoop: SetLoop(!loop_); break;
+      case menu_id::kRewind: Rewind(); break;
+      case menu_id::kForward: Forward(); break;
+      case menu_id::kBack: Back(); break;
+      case menu_id::kAbout:
+        ::MessageBoxW(menuOwner_, L"Vorlane stand-in movie player", L"About", MB_OK | MB_ICONINFORMATION);
+        break;
+      default: return false;
+    }
+    Trace(L"MenuCommand", std::to_wstring(id));
+    events_.Invalidate(nullptr);
+    return true;
+  }
+
+  void Play() override {
+    playing_ = true;
+    if (player_) player_->Play();
+  }
+  void Stop() override {
+    playing_ = false;
+    if (player_) player_->Stop();
+  }
+  bool Playing() const override { return player_ ? player_->Playing() : playing_; }
+  void SetLoop(bool loop) override {
+    loop_ = loop;
+    if (player_) player_->SetLoop(loop);
+  }
+  void Rewind() override { Goto([](swf::Player& p) { p.Rewind(); }); }
+  void Forward() override { Goto([](swf::Player& p) { p.Forward(); }); }
+  void Back() override { Goto([](swf::Player& p) { p.Back(); }); }
+  void Zoom(int factor) override {
+    if (player_) player_->Zoom(factor);
+    events_.Invalidate(nullptr);
+  }
+  void SetZoomRect(long left, long top, long right, long bottom) override {
+    if (player_) player_->SetZoomRect(left, top, right, bottom);
+    events_.Invalidate(nullptr);
+  }
+  void SetScaleMode(int mode) override {
+    // "noBorder" and "exactFit" are shown as "showAll".
+    scaleMode_ = mode == 3 ? swf::ScaleMode::kNoScale : swf::ScaleMode::kShowAll;
+    if (player_) player_->SetScaleMode(scaleMode_);
+    events_.Invalidate(nullptr);
+  }
+  void SetQuality(int level) override {
+    quality_ = level;
+    if (player_) player_->SetQuality(level == 0 ? swf::Rasterizer::Quality::kLow : swf::Rasterizer::Quality::kHigh);
+    events_.Invalidate(nullptr);
+  }
+  void SetTransparent(bool transparent) override {
+    transparent_ = transparent;
+    events_.Invalidate(nullptr);
+  }
+  void SetBackgroundColor(long colour) override {
+    // 0x00RRGGBB, like the movie's own background.
+    if (colour < 0) {
+      background_.reset();
+    } else {
+      background_ = swf::Rgba{static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+                              static_cast<std::uint8_t>(colour), 255};
+    }
+    if (player_) player_->SetBackground(background_);
+    events_.Invalidate(nullptr);
+  }
+
+  void SetVariable(const std::wstring& name, const std::wstring& value) override {
+    if (!player_) return;
+    player_->SetVariable(Narrow(name, codePage_), Narrow(value, codePage_));
+    events_.Invalidate(nullptr);
+  }
+  std::optional<std::wstring> GetVariable(const std::wstring& name) const override {
+    if (!player_) return std::nullopt;
+    std::optional<std::string> value = player_->GetVariable(Narrow(name, codePage_));
+    Trace(L"GetVariable", name, value ? Widen(*value, codePage_) : L"(missing)");
+    if (!value) return std::nullopt;
+    return Widen(*value, codePage_);
+  }
+  bool TCallLabel(const std::wstring& target, const std::wstring& label) override {
+    if (!player_) return false;
+    bool found = player_->TCallLabel(Narrow(target, codePage_), Narrow(label, codePage_));
+    events_.Invalidate(nullptr);
+    return found;
+  }
+
+ private:
+  // swf::Host
+  void FsCommand(const std::string& command, const std::string& arguments) override {
+    events_.FSCommand(Widen(command, codePage_), Widen(arguments, codePage_));
+  }
+
+  std::optional<std::string> ReadFile(const std::string& name) override {
+    std::wstring wideName = Widen(name, codePage_);
+    if (name.find("://") != std::string::npos && !StartsWithNoCase(name, "file://")) {
+      OpenUrl(name, std::string());
+      return std::nullopt;
+    }
+    std::string path = Narrow(wideName, CP_ACP);
+    if (StartsWithNoCase(path, "file:///")) {
+      path.erase(0, 8);
+    } else if (StartsWithNoCase(path, "file://")) {
+      path.erase(0, 7);
+    }
+    for (char& c : path)
+      if (c == '/') c = '\\';
+    const bool absolute = (path.size() >= 2 && path[1] == ':') || (!path.empty() && path[0] == '\\');
+    if (!absolute) {
+      char folder[MAX_PATH] = {};
+      DWORD length = ::GetCurrentDirectoryA(MAX_PATH, folder);
+      if (length == 0 || length >= MAX_PATH) return std::nullopt;
+      std::string base(folder, length);
+      if (!base.empty() && base.back() != '\\') base += '\\';
+      path = base + path;
+    }
+    std::wstring widePath = Widen(path, CP_ACP);
+    Trace(L"OpenFile", widePath);
+    if (::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    WIN32_FIND_DATAA found{};
+    fw::FindHandle search(::FindFirstFileA(path.c_str(), &found));
+    fw::FileHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return std::nullopt;
+    DWORD size = ::GetFileSize(file.Get(), nullptr);
+    if (size == INVALID_FILE_SIZE) return std::nullopt;
+    size = std::min(size, kMaxVariableFile);
+    if (::SetFilePointer(file.Get(), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return std::nullopt;
+    std::string bytes(size, '\0');
+    DWORD done = 0;
+    while (done < size) {
+      DWORD got = 0;
+      if (!::ReadFile(file.Get(), bytes.data() + done, size - done, &got, nullptr) || got == 0) break;
+      done += got;
+    }
+    bytes.resize(done);
+    Trace(L"FileRead", widePath, std::to_wstring(done));
+    return bytes;
+  }
+
+  void OpenUrl(const std::string& url, const std::string& target) override {
+    std::wstring wide = Widen(url, codePage_);
+    IMoniker* moniker = nullptr;
+    // We load no URLs ourselves; the moniker is made so the host can see the request.
+    if (SUCCEEDED(::CreateURLMoniker(nullptr, wide.c_str(), &moniker)) && moniker) moniker->Release();
+    Trace(L"OpenURL", wide, Widen(target, codePage_));
+  }
+
+  bool DrawLine(const swf::Canvas&, swf::Point from, swf::Point to, swf::Rgba color) override {
+    if (!drawDc_) return false;
+    fw::Pen pen(::CreatePen(PS_SOLID, 1, ToColorRef(color)));
+    fw::SelectionRestorer selected(drawDc_, pen.Get());
+    ::MoveToEx(drawDc_, static_cast<int>(std::lround(from.x)) - drawOrigin_.x,
+               static_cast<int>(std::lround(from.y)) - drawOrigin_.y, nullptr);
+    ::LineTo(drawDc_, static_cast<int>(std::lround(to.x)) - drawOrigin_.x,
+             static_cast<int>(std::lround(to.y)) - drawOrigin_.y);
+    // GDI batches; the rasteriser writes the same pixels next.
+    ::GdiFlush();
+    return true;
+  }
+
+  void DrawText(const swf::Canvas&, const swf::TextRun& run) override {
+    if (!drawDc_) return;
+    std::wstring text = Widen(run.text, codePage_);
+    std::wstring face = run.fontName.empty() ? L"Arial" : Widen(run.fontName, codePage_);
+    int height = std::max(1, static_cast<int>(std::lround(run.fontHeight)));
+    fw::Font font(::CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, face.c_str()));
+    fw::SelectionRestorer selected(drawDc_, font.Get());
+    int oldMode = ::SetBkMode(drawDc_, TRANSPARENT);
+    COLORREF oldColour = ::SetTextColor(drawDc_, ToColorRef(run.color));
+    UINT oldAlign = ::SetTextAlign(drawDc_, TA_TOP | TA_LEFT);
+    RECT clip{static_cast<LONG>(std::lround(run.left)) - drawOrigin_.x,
+              static_cast<LONG>(std::lround(run.top)) - drawOrigin_.y,
+              static_cast<LONG>(std::lround(run.right)) - drawOrigin_.x,
+              static_cast<LONG>(std::lround(run.bottom)) - drawOrigin_.y};
+    ::ExtTextOutW(drawDc_, clip.left + 2, clip.top + 2, ETO_CLIPPED, &clip, text.c_str(),
+                  static_cast<UINT>(text.size()), nullptr);
+    ::SetTextAlign(drawDc_, oldAlign);
+    ::SetTextColor(drawDc_, oldColour);
+    ::SetBkMode(drawDc_, oldMode);
+    ::GdiFlush();
+    Trace(L"Text", text);
+  }
+
+  void PlaySound(const swf::SoundBlock& block) override {
+    wave_.Write(block);
+    Trace(L"SoundBlock", std::to_wstring(block.data.size()),
+          std::to_wstring(block.sampleRate) + L"/" + std::to_wstring(block.bitsPerSample) + L"/" +
+              std::to_wstring(block.channels));
+  }
+
+  void StopSounds() override { wave_.Stop(); }
+
+  void FrameEntered(int frameNumber) override { Trace(L"Frame", std::to_wstring(frameNumber)); }
+
+  void Trace(const std::string& text) override { standin::Trace(L"MovieTrace", Widen(text, codePage_)); }
+
+  void ApplySettings() {
+    player_->SetLoop(loop_);
+    player_->SetScaleMode(scaleMode_);
+    player_->SetBackground(background_);
+    player_->SetQuality(quality_ == 0 ? swf::Rasterizer::Quality::kLow : swf::Rasterizer::Quality::kHigh);
+    if (!playing_) player_->Stop();
+  }
+
+  template <typename Operation>
+  void Goto(Operation operation) {
+    if (player_) operation(*player_);
+    playing_ = Playing();
+    events_.Invalidate(nullptr);
+  }
+
+  void DrawIntoSection(HDC dc, const DIBSECTION& section, const RECT& bounds) {
+    ::GdiFlush();
+    const int width = section.dsBm.bmWidth, height = std::abs(section.dsBmih.biHeight);
+    const std::ptrdiff_t stride = section.dsBm.bmWidthBytes;
+    auto* bits = static_cast<std::uint8_t*>(section.dsBm.bmBits);
+    swf::Canvas canvas{bits, stride, width, height};
+    if (section.dsBmih.biHeight > 0) canvas = {bits + stride * (height - 1), -stride, width, height};
+    POINT corners[2] = {{bounds.left, bounds.top}, {bounds.right, bounds.bottom}};
+    ::LPtoDP(dc, corners, 2);
+    drawOrigin_ = POINT{0, 0};
+    ::LPtoDP(dc, &drawOrigin_, 1);
+    drawDc_ = dc;
+    player_->Render(canvas, {corners[0].x, corners[0].y, corners[1].x - corners[0].x, corners[1].y - corners[0].y},
+                    !transparent_);
+    drawDc_ = nullptr;
+  }
+
+  void DrawThroughBuffer(HDC dc, const RECT& bounds, int width, int height) {
+    fw::CreatedDC memory(::CreateCompatibleDC(dc));
+    if (!memory) return;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    fw::Bitmap buffer(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!buffer || !bits) return;
+    fw::SelectionRestorer selected(memory.Get(), buffer.Get());
+    // Transparent: what is already there shows through where the movie draws nothing.
+    if (transparent_) ::BitBlt(memory.Get(), 0, 0, width, height, dc, bounds.left, bounds.top, SRCCOPY);
+    ::GdiFlush();
+    swf::Canvas canvas{static_cast<std::uint8_t*>(bits), static_cast<std::ptrdiff_t>(width) * 4, width, height};
+    drawDc_ = memory.Get();
+    drawOrigin_ = POINT{0, 0};
+    player_->Render(canvas, {0, 0, width, height}, !transparent_);
+    drawDc_ = nullptr;
+    ::GdiFlush();
+    ::BitBlt(dc, bounds.left, bounds.top, width, height, memory.Get(), 0, 0, SRCCOPY);
+  }
+
+  void ShowCursor() {
+    bool overButton = player_ && player_->OverButton();
+    ::SetCursor(::LoadCursorA(nullptr, overButton ? IDC_HAND : IDC_ARROW));
+  }
+
+  void ShowContextMenu() {
+    if (!menuOwner_) return;
+    fw::Menu menu(::CreatePopupMenu());
+    HMENU quality = ::CreatePopupMenu();
+    if (!menu || !quality) {
+      if (quality) ::DestroyMenu(quality);
+      return;
+    }
+    std::wstring items;
+    auto add = [&](UINT id, const wchar_t* caption, bool checked = false) {
+      ::AppendMenuW(menu.Get(), MF_STRING | (checked ? MF_CHECKED : 0), id, caption);
+      items += (items.empty() ? L"" : L"|") + std::wstring(caption);
+    };
+    auto separator = [&] {
+      ::AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
+      items += L"|-";
+    };
+    add(menu_id::kZoomIn, L"Zoom In");
+    add(menu_id::kZoomOut, L"Zoom Out");
+    add(menu_id::kShowAll, L"100%");
+    separator();
+    ::AppendMenuW(quality, MF_STRING | (quality_ == 0 ? MF_CHECKED : 0), menu_id::kQualityLow, L"Low");
+    ::AppendMenuW(quality, MF_STRING | (quality_ == 1 ? MF_CHECKED : 0), menu_id::kQualityMedium, L"Medium");
+    ::AppendMenuW(quality, MF_STRING | (quality_ == 2 ? MF_CHECKED : 0), menu_id::kQualityHigh, L"High");
+    // The menu owns the submenu from here on.
+    ::AppendMenuW(menu.Get(), MF_POPUP, reinterpret_cast<UINT_PTR>(quality), L"Quality");
+    items += L"|Quality";
+    separator();
+    add(menu_id::kPlay, L"Play", Playing());
+    add(menu_id::kLoop, L"Loop", loop_);
+    separator();
+    add(menu_id::kRewind, L"Rewind");
+    add(menu_id::kForward, L"Forward");
+    add(menu_id::kBack, L"Back");
+    separator();
+    add(menu_id::kAbout, L"About Vorlane Player...");
+    DWORD position = ::GetMessagePos();
+    Trace(L"Menu", items);
+    // No TPM_RETURNCMD: the choice comes to the owner as WM_COMMAND.
+    ::TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, GET_X_LPARAM(position), GET_Y_LPARAM(position), 0,
+                     menuOwner_, nullptr);
+  }
+
+  static void Trace(const std::wstring& event, const std::wstring& first = {}, const std::wstring& second = {}) {
+    standin::Trace(event, first, second);
+  }
+
+  MovieEvents& events_;
+  std::unique_ptr<swf::Player> player_;
+  WaveOut wave_;
+  UINT codePage_ = CP_UTF8;
+  bool playing_ = true;
+  bool loop_ = true;
+  bool transparent_ = false;
+  bool menuEnabled_ = true;
+  int quality_ = 2;
+  swf::ScaleMode scaleMode_ = swf::ScaleMode::kShowAll;
+  std::optional<swf::Rgba> background_;
+  HWND menuOwner_ = nullptr;  // the control's auxiliary window; not owned
+  RECT lastBounds_{};
+  HDC drawDc_ = nullptr;  // the context being drawn into during a Draw; not owned
+  POINT drawOrigin_{};
+};
+
+}  // namespace
+
+std::unique_ptr<MoviePlayer> CreateSwfMoviePlayer(MovieEvents& events) {
+  return std::make_unique<SwfMoviePlayer>(events);
+}
+
+}  // namespace standin
