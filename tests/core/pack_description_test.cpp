@@ -258,6 +258,7 @@ TEST(PackDescription, ErrorsNameTheLine) {
       {"movie = m.swf\nfont_setup_header.pitch = wide", 2,
        "font_setup_header.pitch: \"wide\" is not default, variable, fixed or a number"},
       {"movie = m.swf\ncaption.face = x", 2, "caption is not a font and has no part \"face\""},
+      {"movie = m.swf\nplugin_list.name = x | x.dll", 2, "plugin_list is not a font and has no part \"name\""},
       {"movie = m.swf\ninstaller_question = Version %s", 2,
        "installer_question: only one %d (and %% for a percent sign) may appear in this text"},
       {"movie = m.swf\ninstall_page_question = %d and %d", 2,

@@ -329,12 +329,12 @@ class Parser {
     const std::string_view partName = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
     const Field* field = settings::FindField(fieldName);
     if (field == nullptr) return Error("unknown field \"" + std::string(fieldName) + "\"");
+    if (dot != std::string_view::npos && field->type != FieldType::FontBlock) {
+      return Error(std::string(fieldName) + " is not a font and has no part \"" + std::string(partName) + "\"");
+    }
     if (field->type == FieldType::Bytes) return Plugin(*field, value);
     if (!Once(name)) return;
     if (field->type == FieldType::FontBlock) return FontValue(*field, partName, value);
-    if (dot != std::string_view::npos) {
-      return Error(std::string(fieldName) + " is not a font and has no part \"" + std::string(partName) + "\"");
-    }
     Value(*field, value);
   }
 
