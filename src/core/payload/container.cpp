@@ -351,10 +351,16 @@ bool FindTrailer(ByteSource& source, std::uint64_t fileSize, std::uint64_t end, 
 // into a buffer of its own and hands out the reader's 4096-byte blocks from
 // there: zlib's fast path needs room, and feeding it small blocks costs
 // about a tenth of the throughput.
+// Buffers of the inflater, allocated once per extraction and lent to each item.
+struct InflateBuffers {
+  std::vector<std::uint8_t> input = std::vector<std::uint8_t>(kInflateBuffer);
+  std::vector<std::uint8_t> output = std::vector<std::uint8_t>(kInflateBuffer);
+};
+
 class ItemInflater {
  public:
-  ItemInflater(ByteSource& source, std::uint64_t start, std::uint64_t storedSize)
-      : source_(source), next_(start), left_(storedSize), input_(kInflateBuffer), output_(kInflateBuffer) {
+  ItemInflater(ByteSource& source, std::uint64_t start, std::uint64_t storedSize, InflateBuffers& buffers)
+      : source_(source), next_(start), left_(storedSize), input_(buffers.input), output_(buffers.output) {
     if (inflateInit(&stream_) != Z_OK) throw PayloadError("Decompression error: out of memory");
   }
   ~ItemInflater() { inflateEnd(&stream_); }
@@ -416,8 +422,8 @@ class ItemInflater {
   ByteSource& source_;  // not owned
   std::uint64_t next_;
   std::uint64_t left_;
-  std::vector<std::uint8_t> input_;
-  std::vector<std::uint8_t> output_;
+  std::vector<std::uint8_t>& input_;   // not owned
+  std::vector<std::uint8_t>& output_;  // not owned
   std::size_t outputAt_ = 0;
   std::size_t outputEnd_ = 0;
   z_stream stream_{};
@@ -504,6 +510,7 @@ void TOxaExeAppender::Extract(const std::string& sessionName) {
   std::uint64_t position = found.trailer.sessionStart;
   const auto formatError = [&] { return PayloadError("File prefix format error on extract from " + sourcePath); };
   std::array<std::uint8_t, kBlockSize> block{};
+  std::unique_ptr<InflateBuffers> buffers;  // only once a compressed item comes
 
   for (std::int32_t index = 0; index < found.trailer.itemCount; ++index) {
     if (position > sessionEnd || sessionEnd - position < kItemHeaderSize) throw formatError();
@@ -552,7 +559,8 @@ void TOxaExeAppender::Extract(const std::string& sessionName) {
       if (RaiseProgress(OnProgressFile, itemDone_, size)) return;
       std::unique_ptr<ItemInflater> inflater;
       if (compressed) {
-        inflater = std::make_unique<ItemInflater>(*source, dataStart, header.storedSize);
+        if (!buffers) buffers = std::make_unique<InflateBuffers>();
+        inflater = std::make_unique<ItemInflater>(*source, dataStart, header.storedSize, *buffers);
       } else {
         source->Seek(dataStart);
       }
