@@ -221,7 +221,7 @@ TEST_F(PlayerControlTest, DrawPaintsTheMovieBackgroundColour) {
   framework::SelectionRestorer select(dc.Get(), bitmap.Get());
   EXPECT_EQ(player_.Draw(dc.Get(), RECT{0, 0, 40, 30}), S_OK);
   EXPECT_EQ(::GetPixel(dc.Get(), 5, 5), RGB(0x33, 0x66, 0x99));
-  player_.SetBackgroundColor(RGB(0x10, 0x20, 0x30));
+  player_.SetBackgroundColor(0x102030);  // 0x00RRGGBB
   EXPECT_EQ(player_.Draw(dc.Get(), RECT{0, 0, 40, 30}), S_OK);
   EXPECT_EQ(::GetPixel(dc.Get(), 39, 29), RGB(0x10, 0x20, 0x30));
 }
