@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,28 @@ TEST(CommandLine, MonitorChoice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.back());
     EXPECT_EQ(ParseCommandLine(c.arguments).monitorChoice, c.choice);
+  }
+}
+
+TEST(BeforeShowCommand, PrefixAndEnd) {
+  struct Case {
+    std::string field;
+    std::optional<std::string> command;
+  };
+  const Case cases[] = {
+      {"", std::nullopt},
+      {"beforeshow=", ""},
+      {"beforeshow=run.dll arg", "run.dll arg"},
+      {"BeforeShow=tool.exe\nsecond line", "tool.exe"},
+      {"BEFORESHOW=a\r\nb", "a\r"},
+      {std::string("beforeshow=x\0y", 14), "x"},
+      {"beforeshow", std::nullopt},
+      {" beforeshow=x", std::nullopt},
+      {"aftershow=x", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    EXPECT_EQ(BeforeShowCommand(c.field), c.command);
   }
 }
 

@@ -30,12 +30,20 @@ pack_program() {
 }
 
 # start_engine EXE [args...]: runs it in the background; ENGINE_PID is wine's process.
-start_engine() { "$RUN" "$@" & ENGINE_PID=$!; }
+# An engine still running when the test ends (it failed) is ended, so it
+# holds neither the display nor the test's output open.
+ENGINE_PID=
+start_engine() { "$RUN" "$@" >/dev/null 2>&1 & ENGINE_PID=$!; }
+end_leftover_engine() {
+  if [ -n "$ENGINE_PID" ] && kill -0 "$ENGINE_PID" 2>/dev/null; then kill "$ENGINE_PID" 2>/dev/null || true; fi
+}
+trap end_leftover_engine EXIT
 
 # finish_engine: waits for the engine and checks exit status 0.
 finish_engine() {
   local status=0
   wait "$ENGINE_PID" || status=$?
+  ENGINE_PID=
   [ "$status" -eq 0 ] || fail "engine exit status $status"
 }
 

@@ -48,4 +48,13 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
   return result;
 }
 
+std::optional<std::string> BeforeShowCommand(std::string_view fieldText) {
+  constexpr std::string_view kPrefix = "beforeshow=";
+  if (fieldText.size() < kPrefix.size() || !EqualsNoCase(fieldText.substr(0, kPrefix.size()), kPrefix))
+    return std::nullopt;
+  std::string_view command = fieldText.substr(kPrefix.size());
+  std::size_t end = command.find_first_of(std::string_view("\n\0", 2));
+  return std::string(command.substr(0, end));
+}
+
 }  // namespace vorlane::startup

@@ -3,8 +3,10 @@
 // Arguments are compared without regard to letter case.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace vorlane::startup {
 
@@ -26,5 +28,10 @@ struct CommandLine {
 // "all", or a decimal number; the last one wins. A text that is not a
 // number (or does not fit 32 bits) leaves the choice as it was.
 [[nodiscard]] CommandLine ParseCommandLine(std::span<const std::string> arguments);
+
+// The before-show command of the settings (offset 13420): when the field's
+// text begins with "beforeshow=" (letter case ignored), the command after
+// it up to the first line feed (or the end of the text); otherwise none.
+[[nodiscard]] std::optional<std::string> BeforeShowCommand(std::string_view fieldText);
 
 }  // namespace vorlane::startup
