@@ -7,7 +7,7 @@
 source "$VORLANE_SOURCE_DIR/tests/tools/e2e_common.bash" || exit 1
 
 make_movie "$WORK/movie.swf" --fscommand hello world
-pack_program "$WORK/life.exe" "$WORK/movie.swf" "caption = Lifecycle test"
+pack_program "$WORK/life.exe" "$WORK/movie.swf" "caption = Lifecycle test" "rectangular_mode = true"
 
 trace=$WORK/trace.txt
 export FLASH_STANDIN_TRACE
@@ -20,10 +20,16 @@ for run in first second; do
   [ "$(field title "$line")" = '"Lifecycle' ] || fail "$run run: caption in $line"
   # Frame 1's command is raised on the first tick of the player's clock.
   for _ in $(seq 100); do grep -q "^FSCommand" "$trace" 2>/dev/null && break; sleep 0.1; done
-  # The player paints the movie's background colour into the client area.
+  # The player paints the movie's background colour into the (rectangular) client area.
   IFS=, read -r cl ct cr cb <<<"$(field client "$line")"
-  DISPLAY=":$(head -1 "$VORLANE_WINTEST/display")" import -window root "$WORK/shot-$run.png"
-  pixel=$(convert "$WORK/shot-$run.png" -crop "1x1+$(((cl + cr) / 2))+$(((ct + cb) / 2))" txt:- | grep -o '#[0-9A-F]\{6\}' | head -1)
+  pixel=
+  for _ in $(seq 50); do
+    DISPLAY=":$(head -1 "$VORLANE_WINTEST/display")" import -window root "$WORK/shot-$run.png"
+    pixel=$(convert "$WORK/shot-$run.png" -crop "1x1+$(((cl + cr) / 2))+$(((ct + cb) / 2))" txt:- |
+            grep -o '#[0-9A-F]\{6\}' | head -1)
+    [ "$pixel" = "#336699" ] && break
+    sleep 0.2
+  done
   [ "$pixel" = "#336699" ] || fail "$run run: client centre is $pixel, wanted the movie's #336699"
   close_engine
   tr -d '\r' < "$trace" > "$WORK/trace-$run.txt"
