@@ -176,11 +176,14 @@ std::uint32_t StartupColours::PixelAt22() const noexcept {
   return bits_ ? bits_[(10 - 2 - 1) * 10 + 2] & 0xFFFFFFu : 0;
 }
 
-std::uint32_t StartupColours::Decide(HDC formDc, std::uint32_t headerBackground, bool layeredShaped,
-                                     std::uint32_t keyColourSetting) {
-  const COLORREF wanted = StartupBackground(headerBackground, layeredShaped, keyColourSetting);
-  const COLORREF nearest = formDc ? ::GetNearestColor(formDc, wanted) : wanted;
-  const COLORREF chosen = nearest == CLR_INVALID ? wanted : nearest;
+void StartupColours::Choose(std::uint32_t headerBackground, bool layeredShaped,
+                            std::uint32_t keyColourSetting) noexcept {
+  wanted_ = StartupBackground(headerBackground, layeredShaped, keyColourSetting);
+}
+
+std::uint32_t StartupColours::Match(HDC formDc) {
+  const COLORREF nearest = formDc ? ::GetNearestColor(formDc, wanted_) : wanted_;
+  const COLORREF chosen = nearest == CLR_INVALID ? wanted_ : nearest;
   if (!EnsureBitmap()) {
     keyColour_ = SwapRedBlue(chosen) & 0xFFFFFFu;
   } else {
@@ -189,6 +192,12 @@ std::uint32_t StartupColours::Decide(HDC formDc, std::uint32_t headerBackground,
   }
   formColour_ = SwapRedBlue(keyColour_);
   return keyColour_;
+}
+
+std::uint32_t StartupColours::Decide(HDC formDc, std::uint32_t headerBackground, bool layeredShaped,
+                                     std::uint32_t keyColourSetting) {
+  Choose(headerBackground, layeredShaped, keyColourSetting);
+  return Match(formDc);
 }
 
 void StartupColours::Sample(FlashPlayerControl& control, int formWidth, int formHeight) {

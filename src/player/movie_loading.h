@@ -86,8 +86,14 @@ class StartupColours {
   StartupColours(const StartupColours&) = delete;
   StartupColours& operator=(const StartupColours&) = delete;
 
-  // Steps before the load. Returns the colour for the player's BackgroundColor
-  // (0x00RRGGBB as the bitmap holds it).
+  // The colour decision: the movie's background (black when shown layered)
+  // or the settings' override, as a COLORREF.
+  void Choose(std::uint32_t headerBackground, bool layeredShaped, std::uint32_t keyColourSetting) noexcept;
+  // Colour matching: the system's nearest colour on the form's device context,
+  // put into the bitmap and read back. Returns it for the player's
+  // BackgroundColor (0x00RRGGBB, as the bitmap holds it).
+  std::uint32_t Match(HDC formDc);
+  // Both at once.
   std::uint32_t Decide(HDC formDc, std::uint32_t headerBackground, bool layeredShaped, std::uint32_t keyColourSetting);
   // After the load: draws the player over (0, 0, width, height) into the bitmap.
   void Sample(FlashPlayerControl& control, int formWidth, int formHeight);
@@ -107,6 +113,7 @@ class StartupColours {
   framework::Bitmap bitmap_;
   HGDIOBJ previous_ = nullptr;
   std::uint32_t* bits_ = nullptr;  // owned by bitmap_
+  std::uint32_t wanted_ = 0;       // COLORREF
   std::uint32_t keyColour_ = 0;
   std::uint32_t formColour_ = 0;
 };
