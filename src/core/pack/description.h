@@ -9,7 +9,7 @@
 //   font_setup_header.face = Arial  font parts: colour height face pitch points style
 //   movie = demo.swf                the movie (tag "Main Flash Movie"), exactly once
 //   item = The Audio File | music.mid
-//   item = data\levels | level1.txt | C:\authoring\levels\
+//   item = data\levels | levels/one.txt | C:\authoring\levels
 //   plugin_list = name | library.dll | parameters   (repeatable)
 //
 // The grammar in full is in the README ("The packer"). Parsing touches no

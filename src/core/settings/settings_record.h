@@ -103,7 +103,8 @@ class SettingsRecord {
   void SetByte(std::uint32_t offset, std::uint8_t value) noexcept;
   void SetInt32(std::uint32_t offset, std::int32_t value) noexcept;
   void SetColour(std::uint32_t offset, std::uint32_t value) noexcept;
-  // Truncates to the field's size; the rest of the field is zeroed.
+  // Truncates to the field's size; the rest of the field is zeroed. Only
+  // a text row that starts at offset is written.
   void SetText(std::uint32_t offset, std::string_view text);
   void SetTextOf(std::uint32_t offset, std::uint32_t size, std::string_view text) noexcept;
   void SetFont(std::uint32_t offset, const Font& font);
