@@ -27,7 +27,8 @@ pack() {
 
 # start EXE [args...] : runs the program in the background and waits for its main window.
 start() {
-  run "$@" &
+  # wine-run execs wine, so $! is the program itself.
+  "$src/tests/support/wine-run" "$@" &
   program=$!
   probe wait 40 || fail "no main window from $1"
 }
@@ -73,7 +74,7 @@ expect_pixel() {
 # Gives the program's window the X focus (Wine maps its windows one to one).
 focus_window() {
   local id
-  id=$(xdotool search --name "^$1\$" | head -1)
+  id=$(xdotool search --onlyvisible --name "^$1\$" | head -1)
   [ -n "$id" ] || fail "no X window named $1"
   xdotool windowfocus --sync "$id" 2> /dev/null || xdotool windowfocus "$id"
 }
