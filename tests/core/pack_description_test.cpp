@@ -332,6 +332,8 @@ TEST(PackDescription, MissingFilesNameTheirLine) {
   EXPECT_EQ(errors[0].line, 2);
   EXPECT_NE(errors[0].message.find("missing.txt"), std::string::npos) << errors[0].message;
   EXPECT_EQ(errors[1].line, 3);
+  EXPECT_EQ(errors[1].message.rfind("not a file: ", 0), 0u) << errors[1].message;
+  EXPECT_EQ(errors[0].message.rfind("no such file: ", 0), 0u) << errors[0].message;
   std::vector<DescriptionError> none;
   const Parsed good = Parse("movie = " + (dir / "demo.swf").string() + "\n");
   EXPECT_TRUE(CheckItemFiles(good.description, "/nonexistent", none));

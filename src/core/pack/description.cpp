@@ -751,7 +751,8 @@ bool CheckItemFiles(const Description& description, const std::filesystem::path&
                                            : baseDir / item.sourcePath;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-      errors.push_back({item.line, "no such file: \"" + path.string() + "\""});
+      const bool exists = std::filesystem::exists(path, ec);
+      errors.push_back({item.line, (exists ? "not a file: \"" : "no such file: \"") + path.string() + "\""});
       return;
     }
     std::ifstream probe(path, std::ios::binary);
