@@ -471,7 +471,7 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
     const std::ptrdiff_t stride = section.dsBm.bmWidthBytes;
     auto* bits = static_cast<std::uint8_t*>(section.dsBm.bmBits);
     swf::Canvas canvas{bits, stride, width, height};
-    if (section.dsBmih.biHeight > 0) canvas = {bits + stride * (height - 1), -stride, width, height};
+    if (!TopDown(dc, section)) canvas = {bits + stride * (height - 1), -stride, width, height};
     POINT corners[2] = {{bounds.left, bounds.top}, {bounds.right, bounds.bottom}};
     ::LPtoDP(dc, corners, 2);
     drawOrigin_ = POINT{0, 0};
@@ -480,6 +480,27 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
     player_->Render(canvas, {corners[0].x, corners[0].y, corners[1].x - corners[0].x, corners[1].y - corners[0].y},
                     !transparent_);
     drawDc_ = nullptr;
+  }
+
+  // Whether the section's first row in memory is its top row. The header's
+  // sign does not say so reliably everywhere, so one pixel is probed and restored.
+  static bool TopDown(HDC dc, const DIBSECTION& section) {
+    const int height = std::abs(section.dsBmih.biHeight);
+    if (section.dsBmih.biHeight < 0 || height <= 1) return true;
+    auto* first = static_cast<std::uint32_t*>(section.dsBm.bmBits);
+    auto* last = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(section.dsBm.bmBits) +
+                                                  static_cast<std::ptrdiff_t>(section.dsBm.bmWidthBytes) * (height - 1));
+    const std::uint32_t savedFirst = *first, savedLast = *last;
+    *first = 0;
+    *last = 0;
+    POINT origin{0, 0};
+    ::DPtoLP(dc, &origin, 1);
+    ::SetPixelV(dc, origin.x, origin.y, RGB(1, 2, 3));
+    ::GdiFlush();
+    const bool topDown = *first != 0;
+    *first = savedFirst;
+    *last = savedLast;
+    return topDown;
   }
 
   void DrawThroughBuffer(HDC dc, const RECT& bounds, int width, int height) {

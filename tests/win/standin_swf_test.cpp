@@ -1,0 +1,388 @@
+// The stand-in control playing real movies, hosted the way the engine hosts
+// it: drawing with alpha into a 32-bit DIB section, frames on the clock
+// window's timer 1, variables loaded through the module's file calls, the
+// trace file, buttons, the context menu and the render tool.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/handles.h"
+#include "framework/text.h"
+#include "player/flash_control_ids.h"
+#include "player/flash_player_control.h"
+#include "support/swf_writer.h"
+
+namespace vorlane::player {
+namespace {
+
+namespace vt = vorlane::testing;
+using framework::ComPtr;
+using V = vt::Value;
+
+class Parent {
+ public:
+  Parent() {
+    WNDCLASSA info{};
+    info.lpfnWndProc = ::DefWindowProcA;
+    info.hInstance = ::GetModuleHandleA(nullptr);
+    info.lpszClassName = "VorlaneSwfStandinParent";
+    ::RegisterClassA(&info);
+    window_.Reset(::CreateWindowExA(0, info.lpszClassName, "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr,
+                                    info.hInstance, nullptr));
+  }
+  HWND Get() const { return window_.Get(); }
+
+ private:
+  framework::OwnedWindow window_;
+};
+
+ComPtr<IStream> Persisted(const std::vector<std::uint8_t>& movie) {
+  std::vector<std::uint8_t> bytes(8);
+  const DWORD length = static_cast<DWORD>(movie.size());
+  std::memcpy(bytes.data(), &kPersistedMovieMagic, 4);
+  std::memcpy(bytes.data() + 4, &length, 4);
+  bytes.insert(bytes.end(), movie.begin(), movie.end());
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  std::memcpy(::GlobalLock(memory), bytes.data(), bytes.size());
+  ::GlobalUnlock(memory);
+  ComPtr<IStream> stream;
+  ::CreateStreamOnHGlobal(memory, TRUE, stream.Put());
+  return stream;
+}
+
+BOOL CALLBACK FindClock(HWND window, LPARAM data) {
+  if (framework::WindowClassName(window).rfind("ATL:", 0) != 0) return TRUE;
+  *reinterpret_cast<HWND*>(data) = window;
+  return FALSE;
+}
+
+// A 32-bit top-down DIB section in a memory DC, filled with a marker value.
+class Image {
+ public:
+  Image(int width, int height, std::uint32_t fill) : width_(width), height_(height), dc_(::CreateCompatibleDC(nullptr)) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    bitmap_.Reset(::CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
+    previous_ = ::SelectObject(dc_.Get(), bitmap_.Get());
+    for (int i = 0; i < width * height; ++i) Pixels()[i] = fill;
+  }
+  ~Image() { ::SelectObject(dc_.Get(), previous_); }
+  HDC Dc() const { return dc_.Get(); }
+  std::uint32_t* Pixels() const { return static_cast<std::uint32_t*>(bits_); }
+  std::uint32_t At(int x, int y) const {
+    ::GdiFlush();
+    return Pixels()[y * width_ + x];
+  }
+
+ private:
+  int width_, height_;
+  framework::CreatedDC dc_;
+  framework::Bitmap bitmap_;
+  void* bits_ = nullptr;
+  HGDIOBJ previous_ = nullptr;
+};
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+class StandinSwfTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char temp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, temp);
+    folder_ = std::string(temp) + "standin_swf_" + std::to_string(::GetCurrentProcessId());
+    ::CreateDirectoryA(folder_.c_str(), nullptr);
+    ::GetCurrentDirectoryA(MAX_PATH, previousFolder_);
+    ::SetCurrentDirectoryA(folder_.c_str());
+    tracePath_ = folder_ + "\\trace.txt";
+    ::SetEnvironmentVariableA("FLASH_STANDIN_TRACE", tracePath_.c_str());
+    ASSERT_TRUE(SUCCEEDED(ole_.Result()));
+    ASSERT_TRUE(player_.Create(parent_.Get(), RECT{0, 0, 200, 100})) << "stand-in Flash.ocx not registered?";
+    player_.DestroyOwnWindow();
+    player_.OnFSCommand = [this](const std::wstring& command, const std::wstring& arguments) {
+      commands_.push_back(command + L"|" + arguments);
+    };
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindClock, reinterpret_cast<LPARAM>(&clock_));
+    ASSERT_NE(clock_, nullptr);
+  }
+  void TearDown() override {
+    player_.Free();
+    ::SetEnvironmentVariableA("FLASH_STANDIN_TRACE", nullptr);
+    ::SetCurrentDirectoryA(previousFolder_);
+    ::DeleteFileA(tracePath_.c_str());
+    ::DeleteFileA((folder_ + "\\vars.txt").c_str());
+    ::RemoveDirectoryA(folder_.c_str());
+  }
+  void Load(const vt::Movie& movie) { ASSERT_EQ(player_.LoadMovie(Persisted(movie.Build(true)).Get()), S_OK); }
+  void Tick(int count = 1) {
+    for (int i = 0; i < count; ++i) ::SendMessageA(clock_, WM_TIMER, 1, 0);
+  }
+
+  framework::OleInitializer ole_;
+  Parent parent_;
+  FlashPlayerControl player_;
+  HWND clock_ = nullptr;
+  std::vector<std::wstring> commands_;
+  std::string folder_, tracePath_;
+  char previousFolder_[MAX_PATH] = {};
+};
+
+vt::Movie Shapes() {
+  vt::Movie m(200, 100);
+  m.SetBackgroundColor({0x10, 0x20, 0x30});
+  auto red = m.DefineRect(10, 10, 40, 30, {255, 0, 0});
+  auto blue = m.DefineRect(100, 10, 40, 30, {0, 0, 255, 128});
+  m.PlaceAt(red, 1, 0, 0).PlaceAt(blue, 2, 0, 0).ShowFrame();
+  return m;
+}
+
+TEST_F(StandinSwfTest, DrawsShapesWithAlphaIntoADibSection) {
+  Load(Shapes());
+  Tick();
+  ASSERT_TRUE(player_.SetWMode(kWModeTransparent));
+  Image transparent(200, 100, 0x01020304u);
+  ASSERT_EQ(player_.Draw(transparent.Dc(), RECT{0, 0, 200, 100}), S_OK);
+  EXPECT_EQ(transparent.At(20, 20), 0xFFFF0000u);
+  // Half blue over the marker: premultiplied source-over.
+  EXPECT_EQ(transparent.At(120, 20), 0x80010182u);
+  EXPECT_EQ(transparent.At(5, 5), 0x01020304u);  // untouched
+  EXPECT_EQ(transparent.At(60, 80), 0x01020304u);
+
+  ASSERT_TRUE(player_.SetWMode(kWModeOpaque));
+  Image opaque(200, 100, 0x01020304u);
+  ASSERT_EQ(player_.Draw(opaque.Dc(), RECT{0, 0, 200, 100}), S_OK);
+  EXPECT_EQ(opaque.At(5, 5), 0xFF102030u);
+  EXPECT_EQ(opaque.At(20, 20), 0xFFFF0000u);
+}
+
+TEST_F(StandinSwfTest, FramesComeFromTheClockWindowsTimerAndFsCommandsFollowThem) {
+  vt::Movie m(50, 50);
+  m.Do(vt::Actions().FsCommand("one", "1")).ShowFrame();
+  m.Do(vt::Actions().FsCommand("two", "2").Stop()).ShowFrame();
+  m.Do(vt::Actions().FsCommand("three", "3")).ShowFrame();
+  Load(m);
+  EXPECT_TRUE(commands_.empty());  // the first frame waits for the clock
+  Tick(5);
+  EXPECT_EQ(commands_, (std::vector<std::wstring>{L"one|1", L"two|2"}));
+  EXPECT_FALSE(player_.Playing());
+  std::string trace = ReadText(tracePath_);
+  EXPECT_NE(trace.find("Frame\t1\t"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("Frame\t2\t"), std::string::npos);
+  EXPECT_EQ(trace.find("Frame\t3\t"), std::string::npos);
+}
+
+TEST_F(StandinSwfTest, VariablesLoadedFromAFileReachTheMovieAndTheHost) {
+  {
+    std::ofstream file(folder_ + "\\vars.txt", std::ios::binary);
+    file << "greeting=hello+world&count=3";
+  }
+  vt::Movie m(50, 50);
+  m.Do(vt::Actions().Push({V::Str("vars.txt"), V::Str("_level0")}).GetUrl2(true)).ShowFrame();
+  m.Do(vt::Actions().Push({V::Str("FSCommand:got"), V::Str("greeting")}).GetVariable().GetUrl2(false).Stop())
+      .ShowFrame();
+  Load(m);
+  Tick(2);
+  EXPECT_EQ(commands_, (std::vector<std::wstring>{L"got|hello world"}));
+  EXPECT_EQ(player_.GetVariable(L"count").value_or(L"?"), L"3");
+  EXPECT_FALSE(player_.GetVariable(L"nothing").has_value());
+  std::string trace = ReadText(tracePath_);
+  EXPECT_NE(trace.find("OpenFile\t" + folder_ + "\\vars.txt"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("FileRead\t" + folder_ + "\\vars.txt\t28"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("GetVariable\tcount\t3"), std::string::npos) << trace;
+}
+
+TEST_F(StandinSwfTest, TCallLabelAndHostVariablesThroughTheInterface) {
+  vt::Movie m(50, 50);
+  vt::Sprite clip;
+  clip.Do(vt::Actions().Stop()).ShowFrame();
+  clip.Label("act").Do(vt::Actions().Push({V::Str("FSCommand:called"), V::Str("/:input")}).GetVariable().GetUrl2(false))
+      .ShowFrame();
+  auto id = m.DefineSprite(clip);
+  m.PlaceAt(id, 1, 0, 0, "box").ShowFrame();
+  Load(m);
+  Tick();
+  ASSERT_TRUE(player_.SetVariable(L"input", L"from host"));
+  EXPECT_TRUE(player_.TCallLabel(L"/box", L"act"));
+  EXPECT_EQ(commands_, (std::vector<std::wstring>{L"called|from host"}));
+  EXPECT_EQ(player_.GetVariable(L"box._currentframe").value_or(L"?"), L"1");
+  EXPECT_FALSE(player_.TCallLabel(L"/box", L"nowhere"));
+}
+
+TEST_F(StandinSwfTest, ButtonPressesThroughOnWindowMessage) {
+  vt::Movie m(200, 100);
+  auto face = m.DefineRect(0, 0, 50, 20, {0, 128, 0});
+  vt::ButtonAction press{.onPress = true, .actions = vt::Actions().FsCommand("pressed", "")};
+  vt::ButtonAction key{.keyCode = 13, .actions = vt::Actions().FsCommand("enter", "")};
+  auto button = m.DefineButton({{.characterId = face}}, {press, key});
+  m.PlaceAt(button, 1, 20, 20).Do(vt::Actions().Stop()).ShowFrame();
+  Load(m);
+  Tick();
+  Image image(200, 100, 0);
+  ASSERT_EQ(player_.Draw(image.Dc(), player_.ObjectRect()), S_OK);
+  LRESULT result = 0;
+  EXPECT_EQ(player_.OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5), &result), S_FALSE);
+  EXPECT_EQ(player_.OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 30), &result), S_OK);
+  EXPECT_EQ(player_.OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(30, 30), &result), S_OK);
+  EXPECT_EQ(player_.OnWindowMessage(WM_KEYDOWN, VK_RETURN, 0, &result), S_OK);
+  EXPECT_EQ(player_.OnWindowMessage(WM_KEYDOWN, VK_F5, 0, &result), S_FALSE);
+  EXPECT_EQ(commands_, (std::vector<std::wstring>{L"pressed|", L"enter|"}));
+}
+
+void CALLBACK CloseMenu(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  ::EndMenu();
+}
+
+TEST_F(StandinSwfTest, TheContextMenuIsShownOnARightReleaseAndItsChoicesReachTheMovie) {
+  Load(Shapes());
+  Tick();
+  // The menu is modal; a timer closes it again.
+  ::SetTimer(nullptr, 0, 300, CloseMenu);
+  LRESULT result = 0;
+  EXPECT_EQ(player_.OnWindowMessage(WM_RBUTTONUP, 0, MAKELPARAM(10, 10), &result), S_OK);
+  std::string trace = ReadText(tracePath_);
+  EXPECT_NE(trace.find("Menu\tZoom In|Zoom Out|100%|-|Quality|-|Play|Loop|-|Rewind|Forward|Back|-|About"),
+            std::string::npos)
+      << trace;
+  EXPECT_TRUE(player_.Playing());
+  ::SendMessageA(clock_, WM_COMMAND, 20039, 0);  // Play: toggles
+  EXPECT_FALSE(player_.Playing());
+  ASSERT_TRUE(player_.SetMenu(false));
+  EXPECT_EQ(player_.OnWindowMessage(WM_RBUTTONUP, 0, MAKELPARAM(10, 10), &result), S_FALSE);
+}
+
+TEST_F(StandinSwfTest, ZoomFromTheMenuChangesTheDrawing) {
+  Load(Shapes());
+  Tick();
+  ASSERT_TRUE(player_.SetWMode(kWModeTransparent));
+  Image before(200, 100, 0);
+  player_.Draw(before.Dc(), RECT{0, 0, 200, 100});
+  EXPECT_EQ(before.At(5, 5), 0u);
+  ::SendMessageA(clock_, WM_COMMAND, 20042, 0);  // Zoom In
+  Image zoomed(200, 100, 0);
+  player_.Draw(zoomed.Dc(), RECT{0, 0, 200, 100});
+  // The middle half of the frame, (50..150, 25..75), doubled: the red rectangle is out of view and the
+  // half-blue one, (100..140, 10..40), lands at (100..180, -30..30).
+  EXPECT_EQ(zoomed.At(120, 20), 0x80000080u);
+  EXPECT_EQ(zoomed.At(120, 40), 0u);
+  ::SendMessageA(clock_, WM_COMMAND, 20046, 0);  // 100%
+  Image reset(200, 100, 0);
+  player_.Draw(reset.Dc(), RECT{0, 0, 200, 100});
+  EXPECT_EQ(reset.At(20, 20), 0xFFFF0000u);
+}
+
+// The render tool is a separate program: run it on a movie file and read what it wrote.
+class RenderToolTest : public ::testing::Test {
+ protected:
+  static std::string ToolPath() {
+    char path[MAX_PATH] = {};
+    DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path, length);
+    return folder.substr(0, folder.find_last_of("\\/") + 1) + "render.exe";
+  }
+  // Runs the tool; returns its exit code and fills its standard output.
+  static DWORD Run(const std::string& arguments, std::string& output) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return 9999;
+    framework::Handle reader(readEnd), writer(writeEnd);
+    ::SetHandleInformation(reader.Get(), HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writer.Get();
+    startup.hStdError = writer.Get();
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION process{};
+    std::string command = "\"" + ToolPath() + "\" " + arguments;
+    if (!::CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
+      return 9998;
+    framework::Handle processHandle(process.hProcess), thread(process.hThread);
+    writer.Reset();
+    char buffer[4096];
+    DWORD got = 0;
+    while (::ReadFile(reader.Get(), buffer, sizeof buffer, &got, nullptr) && got > 0) output.append(buffer, got);
+    ::WaitForSingleObject(processHandle.Get(), 60000);
+    DWORD code = 9997;
+    ::GetExitCodeProcess(processHandle.Get(), &code);
+    return code;
+  }
+  void SetUp() override {
+    char temp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, temp);
+    folder_ = std::string(temp) + "render_tool_" + std::to_string(::GetCurrentProcessId()) + "\\";
+    ::CreateDirectoryA(folder_.c_str(), nullptr);
+  }
+  void TearDown() override {
+    for (const char* name : {"movie.swf", "out.bmp", "bad.swf"}) ::DeleteFileA((folder_ + name).c_str());
+    ::RemoveDirectoryA(folder_.c_str());
+  }
+  std::string folder_;
+};
+
+TEST_F(RenderToolTest, RendersTheFrameAsA32BitBmpAndPrintsFsCommands) {
+  vt::Movie m = Shapes();
+  m.Do(vt::Actions().FsCommand("first", "a b")).ShowFrame();
+  m.Do(vt::Actions().FsCommand("second", "c")).ShowFrame();
+  std::vector<std::uint8_t> bytes = m.Build(true);
+  std::ofstream(folder_ + "movie.swf", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::string output;
+  ASSERT_EQ(Run("\"" + folder_ + "movie.swf\" \"" + folder_ + "out.bmp\" --frame 3", output), 0u) << output;
+  EXPECT_EQ(output, "FSCommand\tfirst\ta b\nFSCommand\tsecond\tc\n");
+  std::string bmp = ReadText(folder_ + "out.bmp");
+  ASSERT_GT(bmp.size(), 54u + 200u * 100u * 4u);
+  DWORD offset;
+  std::int32_t width, height;
+  std::uint16_t bits;
+  std::memcpy(&offset, bmp.data() + 10, 4);
+  std::memcpy(&width, bmp.data() + 18, 4);
+  std::memcpy(&height, bmp.data() + 22, 4);
+  std::memcpy(&bits, bmp.data() + 28, 2);
+  EXPECT_EQ(width, 200);
+  EXPECT_EQ(height, 100);
+  EXPECT_EQ(bits, 32);
+  auto pixel = [&](int x, int y) {  // rows bottom-up
+    std::uint32_t p;
+    std::memcpy(&p, bmp.data() + offset + ((99 - y) * 200 + x) * 4, 4);
+    return p;
+  };
+  EXPECT_EQ(pixel(20, 20), 0xFFFF0000u);
+  EXPECT_EQ(pixel(120, 20), 0x800000FFu);  // straight colour with its alpha
+  EXPECT_EQ(pixel(5, 5), 0u);              // transparent unless --opaque
+
+  output.clear();
+  ASSERT_EQ(Run("\"" + folder_ + "movie.swf\" \"" + folder_ + "out.bmp\" --opaque --width 100 --height 50", output),
+            0u);
+  bmp = ReadText(folder_ + "out.bmp");
+  std::memcpy(&width, bmp.data() + 18, 4);
+  EXPECT_EQ(width, 100);
+  std::uint32_t corner;
+  std::memcpy(&corner, bmp.data() + offset + (49 * 100) * 4, 4);  // top-left
+  EXPECT_EQ(corner, 0xFF102030u);
+}
+
+TEST_F(RenderToolTest, ABadMovieGetsAMessageAndExitCodeOne) {
+  std::ofstream(folder_ + "bad.swf", std::ios::binary) << "<html>not a movie</html>";
+  std::string output;
+  EXPECT_EQ(Run("\"" + folder_ + "bad.swf\" \"" + folder_ + "out.bmp\"", output), 1u);
+  EXPECT_NE(output.find("not a movie"), std::string::npos) << output;
+  output.clear();
+  EXPECT_EQ(Run("\"" + folder_ + "missing.swf\" \"" + folder_ + "out.bmp\"", output), 1u);
+  EXPECT_NE(output.find("cannot read"), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace vorlane::player
