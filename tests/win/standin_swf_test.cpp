@@ -240,6 +240,37 @@ TEST_F(StandinSwfTest, ButtonPressesThroughOnWindowMessage) {
   EXPECT_EQ(commands_, (std::vector<std::wstring>{L"pressed|", L"enter|"}));
 }
 
+TEST_F(StandinSwfTest, TextLinesSoundCursorAndUrlsGoThroughTheSystemCalls) {
+  vt::Movie m(200, 100);
+  auto text = m.DefineEditText({.x = 100, .y = 50, .width = 90, .height = 30, .variable = "caption",
+                                .text = "Hi", .color = {0, 0, 0}, .fontHeight = 16});
+  auto outline = m.DefineShape({{vt::Path::Rect(10, 10, 40, 40), std::nullopt, vt::LineStyle{1, {0, 0, 255}}}});
+  auto face = m.DefineRect(60, 10, 30, 30, {0, 128, 0});
+  vt::ButtonAction press{.onPress = true, .actions = vt::Actions().GetUrl("http://example.invalid/page", "_blank")};
+  auto button = m.DefineButton({{.characterId = face}}, {press});
+  auto sound = m.DefineSound({.samples = std::vector<std::int16_t>(441, 1000), .rateIndex = 3});
+  m.Place(text, 1).Place(outline, 2).Place(button, 3).StartSound(sound).Do(vt::Actions().Stop()).ShowFrame();
+  Load(m);
+  Tick();
+  ASSERT_TRUE(player_.SetWMode(kWModeTransparent));
+  Image image(200, 100, 0);
+  ASSERT_EQ(player_.Draw(image.Dc(), RECT{0, 0, 200, 100}), S_OK);
+  // The outline is drawn by LineTo: its colour is there, its alpha is what GDI leaves (the host gives it one).
+  EXPECT_EQ(::GetPixel(image.Dc(), 10, 30), RGB(0, 0, 255));
+  EXPECT_EQ(::GetPixel(image.Dc(), 30, 30), RGB(0, 0, 0));
+  LRESULT result = 0;
+  EXPECT_EQ(player_.OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(70, 20), &result), S_OK);
+  EXPECT_EQ(::GetCursor(), ::LoadCursorA(nullptr, IDC_HAND));
+  EXPECT_EQ(player_.OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(150, 20), &result), S_OK);
+  EXPECT_EQ(::GetCursor(), ::LoadCursorA(nullptr, IDC_ARROW));
+  EXPECT_EQ(player_.OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(70, 20), &result), S_OK);
+  std::string trace = ReadText(tracePath_);
+  EXPECT_NE(trace.find("Text	Hi	"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("SoundBlock	882	44100/16/1"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("OpenURL	http://example.invalid/page	_blank"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("HostName	"), std::string::npos) << trace;
+}
+
 void CALLBACK CloseMenu(HWND, UINT, UINT_PTR id, DWORD) {
   ::KillTimer(nullptr, id);
   ::EndMenu();
