@@ -7,6 +7,9 @@
 //   moviewin_probe dialog [seconds]        waits for a message box; prints its texts
 //   moviewin_probe press <button> [secs]   presses a message box button by its text
 //   moviewin_probe close                   posts WM_CLOSE to the main window
+//   moviewin_probe sizing <edge> <l> <t> <r> <b>
+//                                          sends WM_SIZING (WMSZ_* edge) with that
+//                                          rectangle; prints it as the window left it
 // Exit status 0 on success, 1 when the window (or box) was not found.
 #include <windows.h>
 
@@ -114,6 +117,15 @@ int main(int argc, char** argv) {
       }
     }
     return 1;
+  }
+  if (command == "sizing" && argc >= 7) {
+    const HWND window = MainWindow();
+    if (!window) return 1;
+    RECT rect{std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6])};
+    // The system carries the rectangle to the other process and back.
+    ::SendMessageA(window, WM_SIZING, std::strtoul(argv[2], nullptr, 0), reinterpret_cast<LPARAM>(&rect));
+    std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+    return 0;
   }
   if (command == "close") {
     const HWND window = MainWindow();
