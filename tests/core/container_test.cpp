@@ -794,6 +794,13 @@ TEST(ContainerExtract, PlatformErrorsPropagateAndLeaveNoPartialFile) {
   }
 }
 
+TEST(ContainerExtract, AReadPastTheEndOfTheFileIsAStreamReadError) {
+  Extraction run(PayloadBuilder().Session(kSession, {{"f", Text("x")}}).Bytes());
+  run.fs.ClaimExtraBytes(10);
+  EXPECT_EQ(run.Error(), "Stream read error");
+  EXPECT_EQ(run.fs.OpenSources(), 0);
+}
+
 TEST(ContainerExtract, HandlerExceptionsPropagateAndLeaveNoPartialFile) {
   Extraction run(PayloadBuilder().Session(kSession, {{"big", testing::TextBytes(10000)}}).Bytes());
   int calls = 0;

@@ -10,15 +10,18 @@ namespace {
 class MemorySource final : public ByteSource {
  public:
   MemorySource(std::shared_ptr<const std::vector<std::uint8_t>> bytes, std::shared_ptr<int> openCount,
-               std::shared_ptr<int> failRead)
-      : bytes_(std::move(bytes)), openCount_(std::move(openCount)), failRead_(std::move(failRead)) {
+               std::shared_ptr<int> failRead, std::uint64_t extraBytes)
+      : bytes_(std::move(bytes)),
+        openCount_(std::move(openCount)),
+        failRead_(std::move(failRead)),
+        extraBytes_(extraBytes) {
     ++*openCount_;
   }
   ~MemorySource() override { --*openCount_; }
   MemorySource(const MemorySource&) = delete;
   MemorySource& operator=(const MemorySource&) = delete;
 
-  std::uint64_t Size() override { return bytes_->size(); }
+  std::uint64_t Size() override { return bytes_->size() + extraBytes_; }
   std::uint64_t Position() override { return position_; }
   void Seek(std::uint64_t position) override { position_ = position; }
   std::size_t Read(void* buffer, std::size_t size) override {
@@ -35,6 +38,7 @@ class MemorySource final : public ByteSource {
   std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
   std::shared_ptr<int> openCount_;
   std::shared_ptr<int> failRead_;  // counts down to the failing read
+  std::uint64_t extraBytes_;
   std::uint64_t position_ = 0;
 };
 
@@ -79,7 +83,7 @@ std::unique_ptr<ByteSource> MemoryFileSystem::OpenForReading(const std::string& 
   const auto found = inputs_.find(path);
   if (found == inputs_.end()) throw PayloadError("Cannot open file \"" + path + "\". File not found");
   ++sourcesOpened_;
-  return std::make_unique<MemorySource>(found->second, openSources_, failRead_);
+  return std::make_unique<MemorySource>(found->second, openSources_, failRead_, extraBytes_);
 }
 
 std::unique_ptr<OutputFile> MemoryFileSystem::CreateOutput(const std::string& path) {

@@ -29,6 +29,9 @@ class MemoryFileSystem final : public ContainerFileSystem {
   void SetCurrentExecutable(const std::string& path) { currentExecutable_ = path; }
   // Creating this path fails as a platform error would.
   void FailCreating(const std::string& path) { failCreating_ = path; }
+  // Sources report this many bytes more than they hold, as a file cut
+  // short after it was opened would.
+  void ClaimExtraBytes(std::uint64_t count) { extraBytes_ = count; }
   // The read with this number (counted from 0 over every source) fails as an I/O error would.
   void FailRead(int number) { *failRead_ = number; }
 
@@ -55,6 +58,7 @@ class MemoryFileSystem final : public ContainerFileSystem {
   std::vector<std::string> deleted_;
   std::string currentExecutable_ = "C:\\Program Files\\Demo\\demo.exe";
   std::optional<std::string> failCreating_;
+  std::uint64_t extraBytes_ = 0;
   std::shared_ptr<int> failRead_ = std::make_shared<int>(-1);
   std::shared_ptr<int> openSources_ = std::make_shared<int>(0);
   int sourcesOpened_ = 0;

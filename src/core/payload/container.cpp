@@ -521,10 +521,9 @@ void TOxaExeAppender::Extract(const std::string& sessionName) {
     const std::uint64_t dataStart = position + kItemHeaderSize;
     // Checked here, before any event: a header that contradicts its data
     // or its session is as damaged as one with a wrong checksum.
-    if (header.size < 0 || (header.size <= kLargestRawItem && header.storedSize != static_cast<std::uint32_t>(header.size)) ||
-        header.storedSize > sessionEnd - dataStart)
-      throw formatError();
     const bool compressed = header.size > kLargestRawItem;
+    const bool rawSizeDiffers = !compressed && header.storedSize != static_cast<std::uint32_t>(header.size);
+    if (header.size < 0 || rawSizeDiffers || header.storedSize > sessionEnd - dataStart) throw formatError();
     const std::uint64_t nextItem = dataStart + header.storedSize;
 
     ItemFileName = header.fileName;
