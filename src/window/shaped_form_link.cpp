@@ -3,6 +3,7 @@
 #include "app/main_form.h"
 #include "core/render/movie_bounds.h"
 #include "core/settings/offsets.h"
+#include "framework/application.h"
 #include "framework/message_box.h"
 #include "player/gdi_patch.h"
 #include "window/main_window.h"
@@ -23,9 +24,17 @@ std::wstring Widen(std::string_view text) {
 }  // namespace
 
 ShapedFormLink::ShapedFormLink(app::TfrmMain& form)
-    : form_(form), painter_(form.Handle(), *this), fullScreen_(form.Handle(), form.settings, *this) {}
+    : form_(form), painter_(form.Handle(), *this), fullScreen_(form.Handle(), form.settings, *this) {
+  // A restore from minimised may take the pending full-screen request.
+  framework::Application& application = framework::Application::Instance();
+  previousRestore_ = std::move(application.OnRestore);
+  application.OnRestore = [this] {
+    if (previousRestore_) previousRestore_();
+    ApplicationRestored();
+  };
+}
 
-ShapedFormLink::~ShapedFormLink() = default;
+ShapedFormLink::~ShapedFormLink() { framework::Application::Instance().OnRestore = std::move(previousRestore_); }
 
 void ShapedFormLink::WindowCreated() {
   painter_.SetWindow(form_.Handle());

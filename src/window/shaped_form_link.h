@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,6 +98,8 @@ class ShapedFormLink final : private ShapedPaintHost, private FullScreenHost {
   POINT LastMousePoint() override;
 
   app::TfrmMain& form_;
+  // The application's restore handler before ours; ours calls it first.
+  std::function<void()> previousRestore_;
   ShapedPainter painter_;
   WindowFullScreen fullScreen_;
   bool gdiPatched_ = false;
