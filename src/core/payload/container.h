@@ -154,7 +154,9 @@ class TOxaExeAppender {
   // "Decompression error: ..."; a file name that is not a plain name (a
   // path, ".", "..") is refused before the file is created. A read that
   // comes up short where the format promises bytes is "Stream read error".
-  // Progress events name the item by its header's file name.
+  // Progress events name the item by its header's file name; an empty item
+  // is at 100 percent from its start, and a count past its total (a lying
+  // trailer) reads 100.
   void Extract(const std::string& sessionName);
 
   // Configuration.
