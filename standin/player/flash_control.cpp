@@ -653,6 +653,11 @@ STDMETHODIMP FlashControl::Load(LPSTREAM stream) {
   if (length > kMaxMovieBytes) return E_OUTOFMEMORY;
   // Read in chunks, so a length larger than the stream costs no memory.
   std::vector<std::uint8_t> movie;
+  // The room at once when the stream tells its size, so the copy does not
+  // grow (and copy itself again) chunk by chunk.
+  STATSTG stat{};
+  if (SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME)) && stat.cbSize.QuadPart >= sizeof prefix)
+    movie.reserve(static_cast<std::size_t>(std::min<ULONGLONG>(length, stat.cbSize.QuadPart - sizeof prefix)));
   constexpr ULONG kChunk = 1u << 16;
   while (movie.size() < length) {
     std::size_t done = movie.size();

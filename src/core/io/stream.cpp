@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace vorlane {
@@ -18,6 +19,16 @@ std::size_t CopyOut(std::span<const std::uint8_t> bytes, std::uint64_t& position
 }  // namespace
 
 std::size_t MemoryStream::Read(void* buffer, std::size_t size) { return CopyOut(bytes_, position_, buffer, size); }
+
+void MemoryStream::Reserve(std::uint64_t coming) {
+  const std::uint64_t end = position_ + coming;
+  if (end <= bytes_.capacity() || end > bytes_.max_size()) return;
+  try {
+    bytes_.reserve(static_cast<std::size_t>(end));
+  } catch (const std::bad_alloc&) {
+    // Not enough memory in one piece now: the writes will say so if it matters.
+  }
+}
 
 void MemoryStream::Write(const void* data, std::size_t size) {
   if (size == 0) return;

@@ -24,6 +24,10 @@ class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual void Write(const void* data, std::size_t size) = 0;
+  // A hint that about this many bytes will follow at the current position,
+  // so a memory sink can take its room at once instead of growing (and
+  // copying) as they arrive. Sinks may ignore it.
+  virtual void Reserve(std::uint64_t /*coming*/) {}
 };
 
 class SeekableStream : public ByteSource, public ByteSink {};
@@ -39,6 +43,8 @@ class MemoryStream final : public SeekableStream {
   void Seek(std::uint64_t position) override { position_ = position; }
   std::size_t Read(void* buffer, std::size_t size) override;
   void Write(const void* data, std::size_t size) override;
+  // Takes the room when it can; without it the block simply grows later.
+  void Reserve(std::uint64_t coming) override;
 
   // Grows or cuts the block; new bytes are zero.
   void SetSize(std::size_t size) { bytes_.resize(size); }

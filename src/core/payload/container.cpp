@@ -555,6 +555,12 @@ void TOxaExeAppender::Extract(const std::string& sessionName) {
 
       itemDone_ = 0;
       const std::uint64_t size = static_cast<std::uint64_t>(header.size);
+      // Room for the whole item at once (the movie stream would otherwise
+      // grow and copy itself), but never more than the stored bytes can
+      // inflate to, so a lying header cannot claim memory.
+      constexpr std::uint64_t kMaxInflateRatio = 1032;
+      sink->Reserve(std::min<std::uint64_t>(size, static_cast<std::uint64_t>(header.storedSize) *
+                                                      (compressed ? kMaxInflateRatio : 1)));
       if (RaiseProgress(OnProgressFile, itemDone_, size)) return;
       std::unique_ptr<ItemInflater> inflater;
       if (compressed) {
