@@ -193,6 +193,30 @@ TEST(FrameworkApplication, TitleIsTheApplicationWindowCaption) {
   EXPECT_EQ(WindowClassName(application.Handle()), "VorlaneApplication");
 }
 
+TEST(FrameworkApplication, MinimiseRestoreAndDeactivateEvents) {
+  Application& application = Application::Instance();
+  application.Initialize();
+  std::vector<std::string> events;
+  application.OnMinimize = [&] { events.push_back("minimize"); };
+  application.OnRestore = [&] { events.push_back("restore"); };
+  application.Minimize();
+  EXPECT_TRUE(application.Minimized());
+  application.Minimize();  // already minimised: no second event
+  application.Restore();
+  EXPECT_FALSE(application.Minimized());
+  ::SendMessageA(application.Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ::SendMessageA(application.Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  // Minimising activates other windows on its own; only the explicit
+  // activation messages are counted here.
+  application.OnDeactivate = [&] { events.push_back("deactivate"); };
+  application.OnActivate = [&] { events.push_back("activate"); };
+  ::SendMessageA(application.Handle(), WM_ACTIVATEAPP, FALSE, 0);
+  ::SendMessageA(application.Handle(), WM_ACTIVATEAPP, TRUE, 0);
+  application.OnMinimize = application.OnRestore = application.OnDeactivate = application.OnActivate = nullptr;
+  const std::vector<std::string> expected = {"minimize", "restore", "minimize", "restore", "deactivate", "activate"};
+  EXPECT_EQ(events, expected);
+}
+
 class TestForm : public Form {
  public:
   ~TestForm() override { Destroy(); }

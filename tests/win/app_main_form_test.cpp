@@ -1,0 +1,208 @@
+// The main window's start-up and shut-down sequence in-process, over
+// payload files built for each test: the state flags and quit codes of a
+// good and of a missing payload, the command line reaching the movie, the
+// environment for child programs, the size and place of the window, and the
+// record copied again when the window is re-created.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/main_form.h"
+#include "core/items/item_rules.h"
+#include "core/settings/offsets.h"
+#include "framework/application.h"
+#include "framework/handles.h"
+#include "framework/text.h"
+#include "support/payload_builder.h"
+#include "support/swf_writer.h"
+
+namespace vorlane::app {
+namespace {
+
+using framework::Application;
+
+std::string TemporaryFile(const std::string& name) {
+  char folder[MAX_PATH] = {};
+  ::GetTempPathA(MAX_PATH, folder);
+  return std::string(folder) + name + std::to_string(::GetCurrentProcessId()) + ".exe";
+}
+
+std::string Environment(const std::string& name) {
+  char value[1024] = {};
+  DWORD length = ::GetEnvironmentVariableA(name.c_str(), value, sizeof value);
+  return length > 0 && length < sizeof value ? std::string(value, length) : std::string("(unset)");
+}
+
+bool FolderExists(const std::string& path) {
+  DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<std::uint8_t> Movie() {
+  testing::Movie movie(400, 300, 24, 6);
+  movie.SetBackgroundColor(testing::Rgba{0x33, 0x66, 0x99});
+  movie.ShowFrame();
+  return movie.Build();
+}
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(ole_.Result()));
+    Application::Instance().Initialize();
+    Application::Instance().ResetQuitState();
+    Application::Instance().ExceptionReporter = [this](const std::string& text) { reports_.push_back(text); };
+  }
+  void TearDown() override {
+    Application::Instance().ExceptionReporter = nullptr;
+    Application::Instance().ResetQuitState();
+    for (const std::string& file : files_) ::DeleteFileA(file.c_str());
+  }
+
+  std::string WritePayload(const std::string& name, const testing::PayloadBuilder& builder) {
+    std::string path = TemporaryFile(name);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(builder.Bytes().data()), static_cast<std::streamsize>(builder.Bytes().size()));
+    files_.push_back(path);
+    return path;
+  }
+
+  std::string PackedProgram(const std::string& name, const settings::SettingsRecord& record,
+                            const std::vector<std::uint8_t>& movie) {
+    std::vector<std::uint8_t> recordBytes(record.Bytes().begin(), record.Bytes().end());
+    testing::PayloadBuilder builder;
+    builder.Session("DurOdavi", {testing::ItemSpec("settings.ini", recordBytes, items::kTagSettings),
+                                 testing::ItemSpec("movie.swf", movie, items::kTagMovie)});
+    return WritePayload(name, builder);
+  }
+
+  static StartupOptions Options(const std::string& payload, std::vector<std::string> arguments) {
+    StartupOptions options;
+    options.arguments = std::move(arguments);
+    options.commandLine = startup::ParseCommandLine(options.arguments);
+    options.payloadFile = payload;
+    return options;
+  }
+
+  framework::OleInitializer ole_;
+  std::vector<std::string> reports_;
+  std::vector<std::string> files_;
+};
+
+TEST_F(MainFormTest, GoodPayloadRunsTheWholeStartUp) {
+  settings::SettingsRecord record;
+  record.SetText(settings::kCaption, "Main form test");
+  record.SetInt32(settings::kHorizontalPlacement, 2);
+  record.SetInt32(settings::kVerticalPlacement, 2);
+  record.SetInt32(settings::kMonitorNumber, 1);
+  std::string payload = PackedProgram("vorlane_app_good", record, Movie());
+  std::string workingFolder;
+  {
+    TfrmMain form(Options(payload, {"alpha", "/m:1", "two words"}));
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
+    EXPECT_FALSE(form.abortFlag);
+    EXPECT_FALSE(form.abandonFlag);
+    EXPECT_FALSE(form.setupOnly);
+    EXPECT_TRUE(form.formReady);
+    EXPECT_EQ(form.settings.Text(settings::kCaption), "Main form test");
+    EXPECT_EQ(Application::Instance().Title(), "Main form test");
+    EXPECT_EQ(framework::WindowText(form.Handle()), "Main form test");
+    EXPECT_EQ(framework::WindowClassName(form.Handle()), "V_AXEngine main");
+    EXPECT_EQ(form.movieHeader.version, 6);
+    EXPECT_FLOAT_EQ(form.frameRate, 24.0f);
+    EXPECT_EQ(form.monitorRect.right - form.monitorRect.left, ::GetSystemMetrics(SM_CXSCREEN));
+
+    ASSERT_TRUE(form.flashPlayer && form.flashPlayer->Exists());
+    EXPECT_EQ(form.flashPlayer->GetVariable(L"Param1").value_or(L"?"), L"alpha");
+    EXPECT_EQ(form.flashPlayer->GetVariable(L"Param2").value_or(L"?"), L"/m:1");
+    EXPECT_EQ(form.flashPlayer->GetVariable(L"Param3").value_or(L"?"), L"two words");
+    EXPECT_EQ(form.flashPlayer->GetVariable(L"ParamCount").value_or(L"?"), L"3");
+
+    std::string handle = std::to_string(reinterpret_cast<std::uintptr_t>(form.Handle()));
+    EXPECT_EQ(Environment("VorlaneEngine_WH"), handle);
+    std::string executable = framework::ExecutablePath();
+    EXPECT_EQ(Environment(executable.substr(executable.find_last_of('\\') + 1)), handle);
+    EXPECT_EQ(Environment("VorlaneEngine_ID"), std::to_string(::GetCurrentProcessId()));
+    EXPECT_EQ(Environment("VorlaneLocalDir_Engine"), framework::ExecutablePath());
+    workingFolder = form.workingFolder.folder.path;
+    ASSERT_FALSE(workingFolder.empty());
+    EXPECT_TRUE(FolderExists(workingFolder));
+    EXPECT_EQ(Environment("VorlaneLocalDir_RootDir"), workingFolder + "\\");
+    std::string initial = Environment("VorlaneLocalDir_InitialDir");
+    EXPECT_TRUE(initial.empty() || initial.back() != '\\' || initial.size() == 3) << initial;
+    EXPECT_EQ(Environment("VorlaneAppWindow"), "(unset)");
+
+    form.RunShowStep();
+    RECT client{};
+    ::GetClientRect(form.Handle(), &client);
+    EXPECT_EQ(client.right, 400);
+    EXPECT_EQ(client.bottom, 300);
+    RECT bounds = form.Bounds();
+    EXPECT_EQ(bounds.left, (0 + ::GetSystemMetrics(SM_CXSCREEN) - (bounds.right - bounds.left)) / 2);
+    EXPECT_EQ(bounds.top, (0 + ::GetSystemMetrics(SM_CYSCREEN) - (bounds.bottom - bounds.top)) / 2);
+  }
+  // The destroy step removed the working folder.
+  EXPECT_FALSE(FolderExists(workingFolder)) << workingFolder;
+  MSG quit;
+  EXPECT_FALSE(::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "no quit request for a good start";
+}
+
+TEST_F(MainFormTest, MissingPayloadSetsAbortQuitCodeTwoAndReportsTheReadersError) {
+  testing::PayloadBuilder imageOnly;
+  std::string payload = WritePayload("vorlane_app_plain", imageOnly);
+  {
+    TfrmMain form(Options(payload, {}));
+    EXPECT_TRUE(form.abortFlag);
+    EXPECT_FALSE(form.abandonFlag);
+    EXPECT_FALSE(form.formReady);
+    for (std::uint8_t byte : form.settings.Bytes()) ASSERT_EQ(byte, 0);
+    EXPECT_EQ(form.itemPasses.SettingsStream().Size(), settings::kRecordSize);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0], "Session not found on extract from " + payload);
+    // The show step does nothing with the abort flag set.
+    form.RunShowStep();
+    RECT bounds = form.Bounds();
+    EXPECT_EQ(bounds.right - bounds.left, 0);
+    Application::Instance().ProcessMessages();
+    EXPECT_TRUE(Application::Instance().Terminated());
+    EXPECT_EQ(Application::Instance().QuitCode(), kQuitPayloadFailed);
+  }
+}
+
+TEST_F(MainFormTest, ARecreatedWindowStartsAgainFromThePayloadsRecord) {
+  settings::SettingsRecord record;
+  record.SetInt32(settings::kMovementMode, 0);
+  record.SetText(settings::kCaption, "Recreated");
+  std::string payload = PackedProgram("vorlane_app_recreate", record, Movie());
+  TfrmMain form(Options(payload, {}));
+  ASSERT_FALSE(form.abortFlag);
+  form.settings.SetInt32(settings::kMovementMode, 5);
+  form.settings.SetText(settings::kCaption, "changed");
+  form.RecreateHandle();
+  EXPECT_EQ(form.settings.Int32(settings::kMovementMode), 0);
+  EXPECT_EQ(form.settings.Text(settings::kCaption), "Recreated");
+  EXPECT_EQ(framework::WindowClassName(form.Handle()), "V_AXEngine main");
+}
+
+TEST_F(MainFormTest, SetupOnlyLoadsNoMovieButExportsTheEnvironment) {
+  settings::SettingsRecord record;
+  std::string payload = PackedProgram("vorlane_app_setup", record, Movie());
+  TfrmMain form(Options(payload, {"/c"}));
+  EXPECT_TRUE(form.setupOnly);
+  EXPECT_FALSE(form.abortFlag);
+  EXPECT_TRUE(form.formReady);
+  RECT bounds = form.Bounds();
+  EXPECT_EQ(bounds.left, -32000);
+  EXPECT_EQ(bounds.right - bounds.left, 0);
+  ASSERT_TRUE(form.flashPlayer);
+  // No movie was loaded: the player still has the window the load step destroys.
+  EXPECT_NE(form.flashPlayer->OwnWindowHandle(), nullptr);
+  EXPECT_FALSE(form.flashPlayer->Windowless());
+  EXPECT_EQ(Environment("VorlaneEngine_WH"), std::to_string(reinterpret_cast<std::uintptr_t>(form.Handle())));
+}
+
+}  // namespace
+}  // namespace vorlane::app
