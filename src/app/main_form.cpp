@@ -8,6 +8,7 @@
 #include "framework/application.h"
 #include "framework/message_box.h"
 #include "framework/text.h"
+#include "window/fullscreen.h"
 
 namespace vorlane::app {
 
@@ -242,7 +243,7 @@ void TfrmMain::FormShow() {
   // 13.
   if (settings.Int32(offsets::kFullScreenPending) == 1 && !Application::Instance().Minimized()) {
     settings.SetInt32(offsets::kFullScreenPending, 0);
-    ::PostMessageA(Handle(), kWmFullScreen, 1, 0);
+    ::PostMessageA(Handle(), window::kWmSetFullScreen, 1, 0);
   }
   StartupTrace("27");
 }

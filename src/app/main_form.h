@@ -50,9 +50,6 @@ struct StartupOptions {
 inline constexpr int kQuitPayloadFailed = 2;
 inline constexpr int kQuitPlayerMissing = 3;
 
-// Full-screen on (wParam 1) or off.
-inline constexpr UINT kWmFullScreen = WM_USER + 120;
-
 class TfrmMain : public framework::Form, public window::MainWindowHooks {
  public:
   // Builds the window (creation-parameters step) and runs the start-up routine.
