@@ -41,23 +41,28 @@ int RunProgram(const std::vector<std::string>& arguments) {
   // 3. The application and the main window (creation parameters, then start-up).
   framework::OleInitializer ole;
   framework::Application& application = framework::Application::Instance();
-  application.Initialize();
-  auto frmMain = std::make_unique<TfrmMain>(std::move(options));
-  application.SetMainForm(frmMain.get());
+  try {
+    application.Initialize();
+    auto frmMain = std::make_unique<TfrmMain>(std::move(options));
+    application.SetMainForm(frmMain.get());
 
-  // 4.
-  if (!frmMain->abandonFlag) {
-    // 5. Start hidden in the tray.
-    if (frmMain->settings.Int32(settings::kStartHiddenInTray) == 1 && frmMain->SystemTrayIconPreference()) {
-      application.ShowMainForm = false;
-      application.Minimize();
-      frmMain->RunShowStep();
+    // 4.
+    if (!frmMain->abandonFlag) {
+      // 5. Start hidden in the tray.
+      if (frmMain->settings.Int32(settings::kStartHiddenInTray) == 1 && frmMain->SystemTrayIconPreference()) {
+        application.ShowMainForm = false;
+        application.Minimize();
+        frmMain->RunShowStep();
+      }
+      // 6.
+      application.Run();
     }
-    // 6.
-    application.Run();
+    // The main window is then closed and destroyed.
+    frmMain.reset();
+  } catch (const std::exception& error) {
+    // The main window could not even be made: say why, and still end with 0.
+    application.ShowException(error.what());
   }
-  // The main window is then closed and destroyed.
-  frmMain.reset();
   return 0;
 }
 
