@@ -33,7 +33,7 @@ void TfrmMain::AddWorkingFolderBackslash() {}
 void TfrmMain::ClearItemLists() { itemPasses.Lists().Clear(); }
 
 void TfrmMain::RunFullPass() {
-  payload::RunFullPass(itemPasses, settings, workingFolder.folder.path, !setupOnly);
+  payload::RunFullPass(itemPasses, settings, workingFolder.folder.path, payload::KeyLockWanted(settings));
 }
 
 void TfrmMain::InstallCustomCursor() {}
