@@ -33,9 +33,11 @@ inline bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c
 inline std::string ReadAll(const std::string& path) {
   HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "<missing>";
-  std::string text(1 << 20, '\0');
+  LARGE_INTEGER size{};
+  ::GetFileSizeEx(file, &size);
+  std::string text(static_cast<std::size_t>(size.QuadPart), '\0');
   DWORD read = 0;
-  ::ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
+  if (!text.empty()) ::ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
   ::CloseHandle(file);
   text.resize(read);
   return text;
