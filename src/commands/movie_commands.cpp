@@ -45,7 +45,7 @@ void EngineCommandHandlers::PostEngineCommand(std::int32_t code) {
 
 MovieCommands::MovieCommands(CommandHandlers& handlers, settings::SettingsRecord& settings,
                              MemoryFileTable& memoryFiles)
-    : dispatcher_(handlers, state_, settings, customItems_, memoryFiles, registry_) {}
+    : dispatcher_(handlers, state_, settings, cklbCustomMenuItems_, memoryFiles, registry_) {}
 
 void MovieCommands::OnFSCommand(const std::wstring& command, const std::wstring& arguments) noexcept {
   try {

@@ -67,11 +67,12 @@ class MovieCommands {
   void Dispatch(std::string_view command, std::string_view arguments) noexcept;
 
   [[nodiscard]] CommandState& State() noexcept { return state_; }
-  [[nodiscard]] CustomItemList& CustomItems() noexcept { return customItems_; }
+  // The runtime custom item list of the main context menu.
+  [[nodiscard]] CustomItemList& cklbCustomMenuItems() noexcept { return cklbCustomMenuItems_; }
 
  private:
   CommandState state_;
-  CustomItemList customItems_;
+  CustomItemList cklbCustomMenuItems_;
   WinRegistryAccess registry_;
   CommandDispatcher dispatcher_;
 };

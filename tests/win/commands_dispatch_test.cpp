@@ -154,7 +154,7 @@ TEST(CommandsWin, StateCommandsReachTheMainWindowsState) {
   s.commands.OnFSCommand(L"addmenuitems", L"Open, Save,open,,");
   s.commands.OnFSCommand(L"joystick1disabled", L"");
   EXPECT_EQ(s.commands.State().dragKey, 65);
-  EXPECT_EQ(s.commands.CustomItems().Items().size(), 2u);
+  EXPECT_EQ(s.commands.cklbCustomMenuItems().Items().size(), 2u);
   EXPECT_TRUE(s.commands.State().joystickDisabled[0]);
 }
 
