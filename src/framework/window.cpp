@@ -9,7 +9,12 @@ namespace vorlane::framework {
 
 Window::Window() : windowProc_([this](Message& message) { WndProc(message); }) {}
 
-Window::~Window() { DestroyHandle(); }
+Window::~Window() {
+  // Replacement procedures may belong to objects that are already gone;
+  // the last messages get the default processing only.
+  windowProc_ = [this](Message& message) { DefaultHandler(message); };
+  DestroyHandle();
+}
 
 WindowProcedure Window::ReplaceWindowProc(WindowProcedure replacement) {
   WindowProcedure previous = std::move(windowProc_);

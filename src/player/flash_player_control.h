@@ -27,7 +27,7 @@ namespace vorlane::player {
 class ControlSite;
 class ControlEventSink;
 
-// Quality2 texts and Scale texts the engine writes.
+// The window modes the engine sets.
 inline constexpr wchar_t kWModeTransparent[] = L"Transparent";
 inline constexpr wchar_t kWModeOpaque[] = L"Opaque";
 
