@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 #include "commands/alias_folders.h"
@@ -156,6 +157,24 @@ TEST(CommandsWin, StateCommandsReachTheMainWindowsState) {
   EXPECT_EQ(s.commands.State().dragKey, 65);
   EXPECT_EQ(s.commands.cklbCustomMenuItems().Items().size(), 2u);
   EXPECT_TRUE(s.commands.State().joystickDisabled[0]);
+}
+
+// A fault in a handler never reaches the player's event call.
+TEST(CommandsWin, AFailingHandlerStaysInsideTheEvent) {
+  class Throwing : public EngineCommandHandlers {
+   public:
+    using EngineCommandHandlers::EngineCommandHandlers;
+    void OpenSetupDialog() override { throw std::runtime_error("setup failed"); }
+  };
+  TestWindow window;
+  Throwing handlers([&window] { return window.handle; });
+  settings::SettingsRecord settings;
+  MemoryFileTable files;
+  MovieCommands commands(handlers, settings, files);
+  EXPECT_NO_THROW(commands.OnFSCommand(L"setup", L""));
+  EXPECT_NO_THROW(commands.Dispatch("exec", "vw:setup"));
+  commands.OnFSCommand(L"setdragnotificationkey", L"B");
+  EXPECT_EQ(commands.State().dragKey, 66);
 }
 
 TEST(CommandsWin, InMemoryFilesAcrossThreads) {
