@@ -28,61 +28,141 @@ bool IsDirectory(const std::string& path) {
 
 bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-bool FileOpenableExclusively(const std::string& path, bool isLink) {
-  const DWORD flags = FILE_ATTRIBUTE_NORMAL | (isLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-  framework::FileHandle file(
-      ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, flags, nullptr));
+// Where a path really leads, lower-cased, as the system resolves it (links
+// followed where the system follows them). Looked up at run time: systems
+// without it have no file links, and junctions carry the reparse attribute.
+class FinalPaths {
+ public:
+  FinalPaths() {
+    if (HMODULE kernel = ::GetModuleHandleA("kernel32.dll"))
+      query_ = reinterpret_cast<Query>(reinterpret_cast<void*>(::GetProcAddress(kernel, "GetFinalPathNameByHandleA")));
+  }
+  [[nodiscard]] bool Available() const noexcept { return query_ != nullptr; }
+  // Empty when the path cannot be opened or resolved.
+  [[nodiscard]] std::string Of(const std::string& path) const {
+    if (!query_) return std::string();
+    framework::FileHandle handle(::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                               nullptr, OPEN_EXISTING,
+                                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle) return std::string();
+    char buffer[1024] = {};
+    const DWORD length = query_(handle.Get(), buffer, sizeof buffer, 0);
+    if (length == 0 || length >= sizeof buffer) return std::string();
+    return items::LowerAscii(std::string(buffer, length));
+  }
+
+ private:
+  using Query = DWORD(WINAPI*)(HANDLE, LPSTR, DWORD, DWORD);
+  Query query_ = nullptr;
+};
+
+// An entry of a folder being walked. It is "contained" when it is what its
+// name says: not a link, junction or other redirection to somewhere else.
+// Some systems report a file link as an ordinary file and remove its
+// target when asked to delete it, so only an entry that resolves to its own
+// place is ever entered or deleted; anything else is left alone.
+struct Entry {
+  std::string path;
+  std::string finalPath;  // empty when unknown
+  bool isDirectory = false;
+  bool isLink = false;
+  bool contained = false;
+};
+
+Entry Inspect(const FinalPaths& finals, const std::string& folderFinal, const std::string& folder,
+              const WIN32_FIND_DATAA& found) {
+  Entry entry;
+  entry.path = folder + "\\" + found.cFileName;
+  entry.isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  entry.isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if (!finals.Available()) {
+    entry.contained = true;
+    return entry;
+  }
+  entry.finalPath = finals.Of(entry.path);
+  entry.contained = !folderFinal.empty() && entry.finalPath == folderFinal + "\\" + items::LowerAscii(found.cFileName);
+  return entry;
+}
+
+bool FileOpenableExclusively(const std::string& path) {
+  framework::FileHandle file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   return file.Valid();
 }
 
-bool InUse(const std::string& folder) {
-  WIN32_FIND_DATAA entry{};
-  framework::FindHandle find(::FindFirstFileA((folder + "\\*").c_str(), &entry));
+bool InUse(const FinalPaths& finals, const std::string& folder, const std::string& folderFinal) {
+  WIN32_FIND_DATAA found{};
+  framework::FindHandle find(::FindFirstFileA((folder + "\\*").c_str(), &found));
   if (!find) return false;
   do {
-    if (entry.cFileName[0] == '.') continue;
-    const std::string path = folder + "\\" + entry.cFileName;
-    const bool isLink = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      if (!isLink && InUse(path)) return true;
-    } else if (!FileOpenableExclusively(path, isLink)) {
+    if (found.cFileName[0] == '.') continue;
+    const Entry entry = Inspect(finals, folderFinal, folder, found);
+    if (entry.isDirectory) {
+      // A link to another folder is not this folder's content.
+      if (!entry.isLink && entry.contained && InUse(finals, entry.path, entry.finalPath)) return true;
+    } else if (!FileOpenableExclusively(entry.path)) {
       return true;
     }
-  } while (::FindNextFileA(find.Get(), &entry));
+  } while (::FindNextFileA(find.Get(), &found));
   return false;
 }
 
-void DeleteContents(const std::string& folder) {
-  WIN32_FIND_DATAA entry{};
-  framework::FindHandle find(::FindFirstFileA((folder + "\\*").c_str(), &entry));
+void DeleteContents(const FinalPaths& finals, const std::string& folder, const std::string& folderFinal) {
+  WIN32_FIND_DATAA found{};
+  framework::FindHandle find(::FindFirstFileA((folder + "\\*").c_str(), &found));
   if (!find) return;
   do {
-    if (IsDots(entry.cFileName)) continue;
-    const std::string path = folder + "\\" + entry.cFileName;
-    const bool isLink = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    if (!isLink && (entry.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
-      ::SetFileAttributesA(path.c_str(), entry.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      // A junction or directory link goes away as a folder of its own; its
-      // target's contents are never listed.
-      if (!isLink) DeleteContents(path);
-      ::RemoveDirectoryA(path.c_str());
+    if (IsDots(found.cFileName)) continue;
+    const Entry entry = Inspect(finals, folderFinal, folder, found);
+    if (!entry.contained) continue;
+    if (!entry.isLink && (found.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
+      ::SetFileAttributesA(entry.path.c_str(), found.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
+    if (entry.isDirectory) {
+      // A junction or folder link goes away as an entry of its own; what it
+      // points to is never listed.
+      if (!entry.isLink) DeleteContents(finals, entry.path, entry.finalPath);
+      ::RemoveDirectoryA(entry.path.c_str());
     } else {
-      ::DeleteFileA(path.c_str());
+      ::DeleteFileA(entry.path.c_str());
     }
-  } while (::FindNextFileA(find.Get(), &entry));
+  } while (::FindNextFileA(find.Get(), &found));
+}
+
+// The resolved path the root folder must have: its parent's resolved path
+// and its own name. Empty when the root leads elsewhere or cannot be
+// resolved (then nothing below it is touched).
+std::string RootFinal(const FinalPaths& finals, const std::string& root) {
+  if (!finals.Available()) return std::string();
+  const std::size_t cut = root.find_last_of('\\');
+  if (cut == std::string::npos) return std::string();
+  // A drive's root keeps its backslash ("C:\\"); other folders go without.
+  const std::string parentFinal = finals.Of(root.substr(0, cut == 2 ? cut + 1 : cut));
+  const std::string own = finals.Of(root);
+  const std::string expected = items::WithoutTrailingBackslash(parentFinal) + "\\" + items::LowerAscii(root.substr(cut + 1));
+  return (!parentFinal.empty() && own == expected) ? own : std::string();
 }
 
 }  // namespace
 
-bool FolderInUse(const std::string& folder) { return InUse(items::WithoutTrailingBackslash(folder)); }
+bool FolderInUse(const std::string& folder) {
+  const FinalPaths finals;
+  const std::string root = items::WithoutTrailingBackslash(folder);
+  const std::string rootFinal = RootFinal(finals, root);
+  // A root that leads elsewhere is not ours to judge: count it as in use.
+  if (finals.Available() && rootFinal.empty()) return true;
+  return InUse(finals, root, rootFinal);
+}
 
 bool DeleteFolderTree(const std::string& folder) {
+  const FinalPaths finals;
   const std::string root = items::WithoutTrailingBackslash(folder);
   const DWORD attributes = ::GetFileAttributesA(root.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return true;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) DeleteContents(root);
+  const std::string rootFinal = RootFinal(finals, root);
+  const bool contained = !finals.Available() || !rootFinal.empty();
+  if (!contained) return false;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) DeleteContents(finals, root, rootFinal);
   ::RemoveDirectoryA(root.c_str());
   return !Exists(root);
 }
