@@ -35,7 +35,10 @@ close_engine
 python3 "$SRC/tests/e2e/commands_movie.py" "$WORK/quit.swf" "quit="
 pack_program "$WORK/quit.exe" "$WORK/quit.swf" "caption = Quit test" "loop = false"
 start_engine "$WORK/quit.exe"
+# The program must end by itself; other tests' engines may be running, so
+# the process is watched rather than the window class.
+for _ in $(seq 300); do kill -0 "$ENGINE_PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$ENGINE_PID" 2>/dev/null && fail "the program did not end after quit"
 finish_engine
-wintool wait-gone "V_AXEngine main" 10 || fail "main window still there after quit"
 echo "ok quit"
 "$RUN" reg delete "HKCU\\$key" /f >/dev/null 2>&1 || true
