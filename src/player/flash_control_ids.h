@@ -16,7 +16,6 @@ inline constexpr IID kFlashEventsIid = {
     0xD27CDB6D, 0xAE6D, 0x11CF, {0x96, 0xB8, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
 
 inline constexpr char kFlashModuleName[] = "Flash.ocx";
-inline constexpr char kFlashProgId[] = "ShockwaveFlash.ShockwaveFlash";
 
 namespace dispid {
 // Properties.

@@ -111,23 +111,17 @@ extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
   if (length == 0 || length >= MAX_PATH) return SELFREG_E_CLASS;
   std::string clsid = standin::GuidText(vorlane::player::kFlashControlClsid);
   std::string classKey = "CLSID\\" + clsid;
-  std::string progId = vorlane::player::kFlashProgId;
-  bool ok = standin::SetValue(classKey, nullptr, "Shockwave Flash Object") &&
+  bool ok = standin::SetValue(classKey, nullptr, "Vorlane stand-in player control") &&
             standin::SetValue(classKey + "\\InprocServer32", nullptr, path) &&
             standin::SetValue(classKey + "\\InprocServer32", "ThreadingModel", "Apartment") &&
-            standin::SetValue(classKey + "\\ProgID", nullptr, progId) &&
-            standin::SetValue(classKey + "\\Control", nullptr, "") &&
-            standin::SetValue(progId, nullptr, "Shockwave Flash Object") &&
-            standin::SetValue(progId + "\\CLSID", nullptr, clsid);
+            standin::SetValue(classKey + "\\Control", nullptr, "");
   return ok ? S_OK : SELFREG_E_CLASS;
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllUnregisterServer() {
   std::string clsid = standin::GuidText(vorlane::player::kFlashControlClsid);
   std::string classKey = "CLSID\\" + clsid;
-  for (const std::string& key : {classKey + "\\InprocServer32", classKey + "\\ProgID", classKey + "\\Control",
-                                 classKey, std::string(vorlane::player::kFlashProgId) + "\\CLSID",
-                                 std::string(vorlane::player::kFlashProgId)})
+  for (const std::string& key : {classKey + "\\InprocServer32", classKey + "\\Control", classKey})
     ::RegDeleteKeyA(HKEY_CLASSES_ROOT, key.c_str());
   return S_OK;
 }

@@ -28,7 +28,7 @@ class BitWriter {
   std::size_t used_ = 0;
 };
 
-struct MovieSpec {
+struct MovieFields {
   char signature = 'F';
   std::uint8_t version = 6;
   std::uint32_t xMin = 0, xMax = 8000, yMin = 0, yMax = 6000;
@@ -39,31 +39,31 @@ struct MovieSpec {
   std::uint32_t colour = 0x336699;
 };
 
-Bytes Body(const MovieSpec& spec) {
+Bytes Body(const MovieFields& fields) {
   BitWriter bits;
-  bits.Put(spec.rectBits, 5);
-  for (std::uint32_t v : {spec.xMin, spec.xMax, spec.yMin, spec.yMax}) bits.Put(v, spec.rectBits);
+  bits.Put(fields.rectBits, 5);
+  for (std::uint32_t v : {fields.xMin, fields.xMax, fields.yMin, fields.yMax}) bits.Put(v, fields.rectBits);
   Bytes body = bits.Take();
-  body.push_back(spec.rate & 0xFF);
-  body.push_back(spec.rate >> 8);
-  body.push_back(spec.count & 0xFF);
-  body.push_back(spec.count >> 8);
-  if (spec.background) {
-    for (std::uint8_t b : {0x43, 0x02, static_cast<int>(spec.colour >> 16) & 0xFF,
-                           static_cast<int>(spec.colour >> 8) & 0xFF, static_cast<int>(spec.colour) & 0xFF})
+  body.push_back(fields.rate & 0xFF);
+  body.push_back(fields.rate >> 8);
+  body.push_back(fields.count & 0xFF);
+  body.push_back(fields.count >> 8);
+  if (fields.background) {
+    for (std::uint8_t b : {0x43, 0x02, static_cast<int>(fields.colour >> 16) & 0xFF,
+                           static_cast<int>(fields.colour >> 8) & 0xFF, static_cast<int>(fields.colour) & 0xFF})
       body.push_back(b);
   }
   for (std::uint8_t b : {0x40, 0x00, 0x00, 0x00}) body.push_back(b);  // ShowFrame, End
   return body;
 }
 
-Bytes Movie(const MovieSpec& spec) {
-  Bytes body = Body(spec);
+Bytes Movie(const MovieFields& fields) {
+  Bytes body = Body(fields);
   std::uint32_t length = static_cast<std::uint32_t>(body.size() + 8);
-  Bytes movie = {static_cast<std::uint8_t>(spec.signature), 'W', 'S', spec.version,
+  Bytes movie = {static_cast<std::uint8_t>(fields.signature), 'W', 'S', fields.version,
                  static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
                  static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
-  if (spec.signature == 'C') {
+  if (fields.signature == 'C') {
     uLongf size = compressBound(static_cast<uLong>(body.size()));
     Bytes packed(size);
     EXPECT_EQ(compress(packed.data(), &size, body.data(), static_cast<uLong>(body.size())), Z_OK);
@@ -76,13 +76,13 @@ Bytes Movie(const MovieSpec& spec) {
 
 TEST(MovieHeader, PlainAndCompressedMoviesGiveTheSameRecord) {
   for (char signature : {'F', 'C'}) {
-    MovieSpec spec;
-    spec.signature = signature;
-    Bytes movie = Movie(spec);
+    MovieFields fields;
+    fields.signature = signature;
+    Bytes movie = Movie(fields);
     MovieHeader header = ScanMovieHeader(movie);
     SCOPED_TRACE(signature);
     EXPECT_EQ(header.version, 6);
-    EXPECT_EQ(header.fileLength, Body(spec).size() + 8);
+    EXPECT_EQ(header.fileLength, Body(fields).size() + 8);
     EXPECT_EQ(header.xMin, 0u);
     EXPECT_EQ(header.xMax, 8000u);
     EXPECT_EQ(header.yMin, 0u);
@@ -98,7 +98,7 @@ TEST(MovieHeader, PlainAndCompressedMoviesGiveTheSameRecord) {
 
 TEST(MovieHeader, ReadsFromTheStreamPositionAfterTheReservedBytes) {
   Bytes stream(8, 0xEE);
-  Bytes movie = Movie(MovieSpec{});
+  Bytes movie = Movie(MovieFields{});
   stream.insert(stream.end(), movie.begin(), movie.end());
   MemoryStream source(stream);
   source.Seek(8);
@@ -108,25 +108,25 @@ TEST(MovieHeader, ReadsFromTheStreamPositionAfterTheReservedBytes) {
 TEST(MovieHeader, FieldRules) {
   struct Case {
     const char* name;
-    MovieSpec spec;
+    MovieFields fields;
     std::int32_t width, height;
     float rate;
     std::uint32_t colour;
   };
-  MovieSpec offset;
+  MovieFields offset;
   offset.xMin = 2000;
   offset.xMax = 10010;  // 8010 twips: 400.5 pixels, truncated
-  MovieSpec old;
+  MovieFields old;
   old.version = 2;
   old.rate = 0x1E00;
-  MovieSpec fractional;
+  MovieFields fractional;
   fractional.rate = 0x1D80;  // 29.5 fps
-  MovieSpec noColour;
+  MovieFields noColour;
   noColour.background = false;
-  MovieSpec inverted;
+  MovieFields inverted;
   inverted.xMin = 100;
   inverted.xMax = 0;
-  MovieSpec wide;
+  MovieFields wide;
   wide.rectBits = 31;
   wide.xMax = 0x7FFFFFFF;
   const Case cases[] = {
@@ -139,7 +139,7 @@ TEST(MovieHeader, FieldRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MovieHeader header = ScanMovieHeader(Movie(c.spec));
+    MovieHeader header = ScanMovieHeader(Movie(c.fields));
     EXPECT_EQ(MovieWidth(header), c.width);
     EXPECT_EQ(MovieHeight(header), c.height);
     EXPECT_FLOAT_EQ(FrameRateOf(header), c.rate);
@@ -161,7 +161,7 @@ TEST(MovieHeader, WrongSignatureGivesAnAllZeroRecord) {
 }
 
 TEST(MovieHeader, TruncatedMovieKeepsWhatWasRead) {
-  Bytes movie = Movie(MovieSpec{});
+  Bytes movie = Movie(MovieFields{});
   for (std::size_t size = 0; size <= movie.size(); ++size) {
     Bytes cut(movie.begin(), movie.begin() + static_cast<std::ptrdiff_t>(size));
     MovieHeader header = ScanMovieHeader(cut);
@@ -173,9 +173,9 @@ TEST(MovieHeader, TruncatedMovieKeepsWhatWasRead) {
 }
 
 TEST(MovieHeader, DamagedCompressedBodyKeepsTheFileHeader) {
-  MovieSpec spec;
-  spec.signature = 'C';
-  Bytes movie = Movie(spec);
+  MovieFields fields;
+  fields.signature = 'C';
+  Bytes movie = Movie(fields);
   for (std::size_t i = 8; i < movie.size(); ++i) movie[i] = 0xFF;
   MovieHeader header = ScanMovieHeader(movie);
   EXPECT_EQ(header.version, 6);
