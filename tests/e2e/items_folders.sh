@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Items built by the packer, seen in the working folder of a temporary folder
+# of this test's own: a first run creates "Vrl_Rt" with the tag folders x and
+# x\y (two items, one tag) and tool\quorvs.ini for Tool.Quorvs.INI; at exit the
+# tag and tool folders go and the empty-tag file keeps the folder; the next
+# run reclaims that leftover (number 0); a leftover holding links to outside
+# is never followed: what the links point to survives.
+source "$VORLANE_SOURCE_DIR/tests/tools/e2e_common.bash" || exit 1
+
+temp=$WORK/temp
+work=$temp/Vrl_Rt
+files=$WORK/files
+mkdir -p "$temp" "$files"
+printf 'one' > "$files/One.txt"
+printf 'two' > "$files/two.txt"
+printf 'keep' > "$files/keep.dat"
+printf '[Nothing]\r\n' > "$files/Tool.Quorvs.INI"
+make_movie "$WORK/movie.swf"
+pack_program "$WORK/items.exe" "$WORK/movie.swf" "caption = Items folders test" \
+  "item = x\\y | $files/One.txt" "item = x\\y | $files/two.txt" \
+  "item = | $files/keep.dat" "item = | $files/Tool.Quorvs.INI"
+
+# The engine with TMP and TEMP pointing at our folder (Wine takes them from
+# the Windows environment, so a command interpreter sets them).
+start_in_temp() {
+  "$RUN" cmd /c "set TMP=$(winpath "$temp")&& set TEMP=$(winpath "$temp")&& $(winpath "$WORK/items.exe")" \
+    >/dev/null 2>&1 &
+  ENGINE_PID=$!
+}
+
+listing() { (cd "$1" && find . -mindepth 1 | sort | tr '\n' ' '); }
+
+start_in_temp
+main_window >/dev/null
+[ "$(listing "$temp")" = "./Vrl_Rt ./Vrl_Rt/keep.dat ./Vrl_Rt/tool ./Vrl_Rt/tool/quorvs.ini ./Vrl_Rt/x ./Vrl_Rt/x/y ./Vrl_Rt/x/y/one.txt ./Vrl_Rt/x/y/two.txt " ] ||
+  fail "first run: $(listing "$temp")"
+[ "$(cat "$work/x/y/one.txt")" = one ] || fail "one.txt content"
+cmp -s "$work/tool/quorvs.ini" "$files/Tool.Quorvs.INI" || fail "tool description content"
+close_engine
+[ "$(listing "$temp")" = "./Vrl_Rt ./Vrl_Rt/keep.dat " ] || fail "after exit: $(listing "$temp")"
+echo "ok first run and exit"
+
+printf 'stale' > "$work/stale.txt"
+start_in_temp
+main_window >/dev/null
+[ ! -e "$work/stale.txt" ] || fail "leftover not reclaimed"
+[ ! -e "$temp/Vrl_Rt1" ] || fail "a second folder for a leftover that was free"
+[ -f "$work/x/y/two.txt" ] || fail "second run: $(listing "$temp")"
+close_engine
+echo "ok leftover reclaimed"
+
+outside=$WORK/precious
+mkdir -p "$outside" "$work/sub"
+printf 'precious' > "$outside/keep.txt"
+ln -s "$outside" "$work/folder-link"
+ln -s "$outside/keep.txt" "$work/sub/file-link"
+start_in_temp
+main_window >/dev/null
+close_engine
+[ "$(cat "$outside/keep.txt" 2>/dev/null)" = precious ] || fail "a link was followed: $(listing "$outside")"
+[ -L "$work/folder-link" ] || fail "folder link target touched"
+echo "ok links not followed"
