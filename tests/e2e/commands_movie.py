@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes a small movie whose first frame raises the given FSCommands.
 
-  commands_movie.py OUT [--frames N] COMMAND=ARGUMENTS...
+  commands_movie.py OUT [--quit-at FRAME] COMMAND=ARGUMENTS...
 
 Each COMMAND=ARGUMENTS pair becomes one getURL "FSCommand:COMMAND" action
-with ARGUMENTS as its target, in the order given; the movie then stops on
-its first frame (the later frames only keep the timeline alive)."""
+with ARGUMENTS as its target, in the order given, on the first frame. With
+--quit-at the movie plays on (12 frames a second) and raises "quit" on that
+frame; otherwise it stops on its first frame."""
 import argparse
 import struct
 
@@ -33,23 +34,28 @@ def get_url(url, target):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("out")
-    parser.add_argument("--frames", type=int, default=2)
+    parser.add_argument("--quit-at", type=int, default=0)
     parser.add_argument("commands", nargs="*")
-    args = parser.parse_args()
+    args = parser.parse_intermixed_args()
 
     actions = b""
     for pair in args.commands:
         command, _, arguments = pair.partition("=")
         actions += get_url("FSCommand:" + command, arguments)
-    actions += b"\x07\x00"  # Stop, end of actions
+    stop = b"\x07\x00"  # Stop, end of actions
 
     tags = tag(9, bytes([0x20, 0x40, 0x60]))  # SetBackgroundColor
-    tags += tag(12, actions) + tag(1, b"")     # DoAction, ShowFrame
-    for _ in range(args.frames - 1):
-        tags += tag(1, b"")
+    frames = max(args.quit_at, 1)
+    if args.quit_at <= 1:
+        tags += tag(12, actions + stop) + tag(1, b"")  # DoAction, ShowFrame
+    else:
+        tags += tag(12, actions + b"\x00") + tag(1, b"")
+        for _ in range(args.quit_at - 2):
+            tags += tag(1, b"")
+        tags += tag(12, get_url("FSCommand:quit", "") + stop) + tag(1, b"")
     tags += tag(0, b"")
 
-    body = frame_rect(4000, 3000) + struct.pack("<HH", 12 << 8, args.frames) + tags
+    body = frame_rect(4000, 3000) + struct.pack("<HH", 12 << 8, frames) + tags
     with open(args.out, "wb") as out:
         out.write(b"FWS" + bytes([6]) + struct.pack("<I", 8 + len(body)) + body)
 
