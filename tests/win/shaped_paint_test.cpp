@@ -18,6 +18,8 @@ namespace vorlane::window {
 namespace {
 
 constexpr COLORREF kBackdrop = RGB(0, 0, 255);
+// The windowed cases keep to the display's lower right corner, away from
+// where the other programs under test centre their windows.
 
 // Draws like the player in transparent mode: premultiplied pixels over what
 // the painter filled in; the fill itself has alpha 0.
@@ -118,7 +120,7 @@ struct TestWindow {
   TestWindow(bool layeredWindow, RECT bounds) : layered(layeredWindow) {
     Register();
     current = this;
-    backdrop.Reset(::CreateWindowExA(0, "shaped test backdrop", "", WS_POPUP, 0, 0, 700, 500,
+    backdrop.Reset(::CreateWindowExA(0, "shaped test backdrop", "", WS_POPUP, 600, 400, 424, 368,
                                      nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr));
     window.Reset(::CreateWindowExA((layered ? WS_EX_LAYERED : 0), "shaped test window", "",
                                    WS_POPUP, bounds.left, bounds.top, bounds.right - bounds.left,
@@ -181,7 +183,7 @@ COLORREF WaitForScreenPixel(int x, int y, COLORREF expected) {
 }
 
 TEST(ShapedRegion, EmptyStartRegionThenOnlyTheOpaquePixels) {
-  TestWindow t(false, {100, 100, 220, 200});
+  TestWindow t(false, {700, 520, 820, 620});
   framework::Region region;
   // Before any painting: an empty region, the window is invisible.
   t.painter.reset();
@@ -198,22 +200,22 @@ TEST(ShapedRegion, EmptyStartRegionThenOnlyTheOpaquePixels) {
   EXPECT_TRUE(::PtInRegion(region.Get(), 8, 8));     // half transparent still belongs to the shape
   EXPECT_FALSE(::PtInRegion(region.Get(), 60, 97));  // coloured but alpha 0: a hole
   EXPECT_FALSE(::PtInRegion(region.Get(), 110, 90));
-  EXPECT_EQ(t.Bounds().left, 100);
+  EXPECT_EQ(t.Bounds().left, 700);
   EXPECT_FALSE(t.painter->paintBusy());
 
   // On the screen: the circle, and the backdrop through the holes.
-  EXPECT_EQ(WaitForScreenPixel(160, 150, RGB(255, 0, 0)), RGB(255, 0, 0));
-  EXPECT_EQ(WaitForScreenPixel(210, 190, kBackdrop), kBackdrop);
-  EXPECT_EQ(WaitForScreenPixel(160, 197, kBackdrop), kBackdrop);
+  EXPECT_EQ(WaitForScreenPixel(760, 570, RGB(255, 0, 0)), RGB(255, 0, 0));
+  EXPECT_EQ(WaitForScreenPixel(810, 610, kBackdrop), kBackdrop);
+  EXPECT_EQ(WaitForScreenPixel(760, 617, kBackdrop), kBackdrop);
 }
 
 TEST(ShapedRegion, FrameWithoutOpaquePixelIsInvisible) {
-  TestWindow t(false, {100, 100, 220, 200});
+  TestWindow t(false, {700, 520, 820, 620});
   t.host.blank = true;
   t.Repaint();
   framework::Region region;
   EXPECT_EQ(t.RegionType(region), NULLREGION);
-  EXPECT_EQ(WaitForScreenPixel(160, 150, kBackdrop), kBackdrop);
+  EXPECT_EQ(WaitForScreenPixel(760, 570, kBackdrop), kBackdrop);
 }
 
 TEST(ShapedRegion, PlayerWiderThanTheLimitGetsNoShape) {
@@ -226,34 +228,34 @@ TEST(ShapedRegion, PlayerWiderThanTheLimitGetsNoShape) {
 }
 
 TEST(ShapedRegion, ScriptedMoveLandsWithTheNewShapeInOnePainting) {
-  TestWindow t(false, {100, 100, 220, 200});
+  TestWindow t(false, {700, 520, 820, 620});
   t.Repaint();
   const int before = t.paints;
   t.host.circleX = 30;  // the next frame differs
-  t.painter->RequestPendingMove(POINT{300, 250}, false);
-  t.painter->RequestPendingMove(POINT{310, 260}, false);  // the latest target wins
+  t.painter->RequestPendingMove(POINT{880, 640}, false);
+  t.painter->RequestPendingMove(POINT{890, 650}, false);  // the latest target wins
   EXPECT_TRUE(t.painter->pendingMove());
   TestWindow::Pump();
   EXPECT_EQ(t.paints, before + 1);
   EXPECT_FALSE(t.painter->pendingMove());
   const RECT bounds = t.Bounds();
-  EXPECT_EQ(bounds.left, 310);
-  EXPECT_EQ(bounds.top, 260);
+  EXPECT_EQ(bounds.left, 890);
+  EXPECT_EQ(bounds.top, 650);
   EXPECT_EQ(bounds.right - bounds.left, 120);
   framework::Region region;
   ASSERT_NE(t.RegionType(region), ERROR);
   EXPECT_TRUE(::PtInRegion(region.Get(), 30, 50));
   EXPECT_FALSE(::PtInRegion(region.Get(), 85, 50));
-  EXPECT_EQ(WaitForScreenPixel(340, 310, RGB(255, 0, 0)), RGB(255, 0, 0));
+  EXPECT_EQ(WaitForScreenPixel(920, 700, RGB(255, 0, 0)), RGB(255, 0, 0));
 }
 
 TEST(ShapedRegion, RectangularModePostsTheMove) {
-  TestWindow t(false, {100, 100, 220, 200});
-  t.painter->RequestPendingMove(POINT{150, 120}, true);
+  TestWindow t(false, {700, 520, 820, 620});
+  t.painter->RequestPendingMove(POINT{750, 540}, true);
   TestWindow::Pump();
   EXPECT_FALSE(t.painter->pendingMove());
-  EXPECT_EQ(t.Bounds().left, 150);
-  EXPECT_EQ(t.painter->shapeBounds().top, 120);
+  EXPECT_EQ(t.Bounds().left, 750);
+  EXPECT_EQ(t.painter->shapeBounds().top, 540);
 }
 
 TEST(ShapedRegion, FullScreenShowsTheMovieBounds) {
@@ -305,25 +307,25 @@ class ShapedLayered : public ::testing::Test {
 };
 
 TEST_F(ShapedLayered, OnlyTheCircleShows) {
-  TestWindow t(true, {100, 100, 220, 200});
+  TestWindow t(true, {700, 520, 820, 620});
   t.Repaint();
   EXPECT_EQ(t.painter->layeredFailures(), 0);
-  EXPECT_EQ(WaitForScreenPixel(160, 150, RGB(255, 0, 0)), RGB(255, 0, 0));
-  EXPECT_EQ(WaitForScreenPixel(210, 190, kBackdrop), kBackdrop);
-  EXPECT_EQ(WaitForScreenPixel(160, 197, kBackdrop), kBackdrop);  // colour with alpha 0
+  EXPECT_EQ(WaitForScreenPixel(760, 570, RGB(255, 0, 0)), RGB(255, 0, 0));
+  EXPECT_EQ(WaitForScreenPixel(810, 610, kBackdrop), kBackdrop);
+  EXPECT_EQ(WaitForScreenPixel(760, 617, kBackdrop), kBackdrop);  // colour with alpha 0
 }
 
 TEST_F(ShapedLayered, ScriptedMoveGoesWithTheUpdate) {
-  TestWindow t(true, {100, 100, 220, 200});
+  TestWindow t(true, {700, 520, 820, 620});
   t.Repaint();
   const int before = t.paints;
-  t.painter->RequestPendingMove(POINT{320, 240}, false);
+  t.painter->RequestPendingMove(POINT{880, 630}, false);
   TestWindow::Pump();
   EXPECT_EQ(t.paints, before + 1);
   EXPECT_FALSE(t.painter->pendingMove());
-  EXPECT_EQ(t.Bounds().left, 320);
-  EXPECT_EQ(t.Bounds().top, 240);
-  EXPECT_EQ(WaitForScreenPixel(380, 290, RGB(255, 0, 0)), RGB(255, 0, 0));
+  EXPECT_EQ(t.Bounds().left, 880);
+  EXPECT_EQ(t.Bounds().top, 630);
+  EXPECT_EQ(WaitForScreenPixel(940, 680, RGB(255, 0, 0)), RGB(255, 0, 0));
 }
 
 TEST_F(ShapedLayered, FullScreenBoundsFromThePixels) {
@@ -355,7 +357,7 @@ TEST_F(ShapedLayered, FullScreenBoundsFromThePixels) {
 TEST(ShapedPaint, PaintingWhileBusyReturnsAtOnce) {
   for (const bool layered : {true, false}) {
     if (layered) ASSERT_TRUE(LookUpUpdateLayeredWindow());
-    TestWindow t(layered, {100, 100, 220, 200});
+    TestWindow t(layered, {700, 520, 820, 620});
     const int before = t.host.draws;
     int nested = 0;
     t.host.duringDraw = [&] {
