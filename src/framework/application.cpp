@@ -106,7 +106,12 @@ bool Application::DispatchOne(MSG& msg) {
 }
 
 void Application::Run() {
-  if (mainForm_ && ShowMainForm && !terminated_) mainForm_->Show();
+  if (mainForm_ && ShowMainForm && !terminated_) {
+    // The taskbar button appears with the main form; the form's show
+    // handler may hide it again.
+    ::ShowWindow(window_.Handle(), SW_SHOWNA);
+    mainForm_->Show();
+  }
   while (!terminated_) {
     MSG msg;
     BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
