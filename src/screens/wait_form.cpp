@@ -4,7 +4,7 @@ namespace vorlane::screens {
 
 namespace {
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
-constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
+constexpr DWORD kExStyle = 0;
 
 framework::Font MakeBoldFont() {
   LOGFONTA font{};
