@@ -103,6 +103,7 @@ void MainWindow::FormOld(framework::Message& m) {
         ::PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(pointer.x, pointer.y));
       }
       break;
+    case WM_TIMER: TimerHandler(m.wParam); break;
     case kWmAdjustFrameTimer: hooks_.AdjustFrameTimer(); break;
     case WM_ENTERMENULOOP: menuActive_ = true; break;
     case WM_EXITMENULOOP: menuActive_ = false; break;

@@ -256,7 +256,7 @@ TEST_F(MainWindowTest, PressArmsTheDragAndTheEngineTimer) {
   EXPECT_TRUE(main_->EngineTimerRunning());
   EXPECT_EQ(::GetCapture(), Window());
   // The button is not down (nothing pressed it for real): the next tick stops the drag.
-  main_->TimerHandler(kEngineTimerId);
+  ::SendMessageA(Window(), WM_TIMER, kEngineTimerId, 0);
   EXPECT_FALSE(main_->Drag().Armed());
   ASSERT_FALSE(hooks_.calls.empty());
   EXPECT_EQ(hooks_.calls.back(), "drag 0");
