@@ -51,6 +51,29 @@ done
 echo "ok leaving restores bounds $before_rect and style $before_style"
 close_all
 
+echo "--- bounds from the movie"
+# The movie registers "_root.getbounds" with object "_root": full-screen
+# shows (50, 50)-(150, 150) of the 200 x 200 stage, scaled to the monitor
+# (x by 1024 / 200, y by 768 / 200, in single precision: the left and top
+# edges fall just short of 256 and 192 and are cut).
+movie "$WORK/bounded.swf" --circle 100 100 60 FF0000 --command 1 rur.event.spritebound "_root.getbounds,_root" \
+  --bounds-label getbounds 50 150 50 150
+program "$WORK/bounded.exe" "$WORK/bounded.swf" "caption = bounded" "translucent_allowed = false" \
+  "start_playing = true"
+start "$WORK/bounded.exe"
+window_of bounded >/dev/null
+wintool post "V_AXEngine main" $WM_FULLSCREEN 1 || fail "post WM_USER+120"
+for _ in $(seq 50); do
+  line=$(window_of bounded)
+  grep -q "rect=255,191,768,576 " <<<"$line" && break
+  sleep 0.2
+done
+grep -q "rect=255,191,768,576 " <<<"$line" || fail "full-screen bounds are not the movie's: $line"
+echo "ok the movie's bounds function decides the shown area: $(field rect "$line")"
+settle bounded 512 384 255,0,0
+expect bounded 512 384 255,0,0 12 "bounds from the movie: the disc inside them"
+close_all
+
 echo "--- layered full-screen"
 program "$WORK/layered.exe" "$WORK/disc.swf" "caption = layered" "translucent_allowed = true" \
   "start_playing = true"

@@ -5,13 +5,16 @@
                   [--rect X Y W H RRGGBBAA]... [--line X1 Y1 X2 Y2 RRGGBB]...
                   [--text X Y TEXT]... [--command FRAME COMMAND ARGUMENTS]...
                   [--background RRGGBB] [--frames N] [--rate FPS]
+                  [--bounds-label LABEL XMIN XMAX YMIN YMAX]
 
 Sizes and places are in pixels. The stage has a background colour (black
 unless --background RRGGBB; the shaped window leaves it transparent); every
 circle, rectangle, line
 and text is placed on frame 1 and stays. A --command raises
 FSCommand:COMMAND with ARGUMENTS as the first action of that frame
-(counting from 1); the last frame stops the movie."""
+(counting from 1); the last frame stops the movie. --bounds-label adds a
+labelled frame after it whose actions set the root's xMin, xMax, yMin and
+yMax (a bounds function for "rur.event.spritebound")."""
 import argparse
 import math
 import struct
@@ -129,13 +132,14 @@ def main():
     parser.add_argument('--command', nargs=3, action='append', default=[])
     parser.add_argument('--background', default='000000')
     parser.add_argument('--frames', type=int, default=1)
+    parser.add_argument('--bounds-label', nargs=5, metavar=('LABEL', 'XMIN', 'XMAX', 'YMIN', 'YMAX'))
     parser.add_argument('--rate', type=float, default=12.0)
     o = parser.parse_args()
 
     width, height = o.size
     body = rect(0, width * TWIPS, 0, height * TWIPS)
     frames = max(o.frames, max([int(c[0]) for c in o.command] or [1]))
-    body += struct.pack('<HH', int(o.rate * 256), frames)
+    body += struct.pack('<HH', int(o.rate * 256), frames + (1 if o.bounds_label else 0))
     body += tag(9, bytes.fromhex(o.background))
     next_id, depth = 1, 1
     for cx, cy, r, colour in o.circle:
@@ -171,6 +175,16 @@ def main():
         if actions:
             body += tag(12, actions + b'\0')
         body += tag(1, b'')
+    if o.bounds_label:
+        # A labelled frame after the last one (never played): its actions set
+        # the root's xMin, xMax, yMin and yMax, for the bounds function.
+        label, *values = o.bounds_label
+        body += tag(43, label.encode('latin-1') + b'\0')
+        actions = b''
+        for name, value in zip(('xMin', 'xMax', 'yMin', 'yMax'), values):
+            pushed = b'\0' + name.encode() + b'\0' + b'\0' + value.encode() + b'\0'
+            actions += b'\x96' + struct.pack('<H', len(pushed)) + pushed + b'\x1d'
+        body += tag(12, actions + b'\0') + tag(1, b'')
     body += tag(0, b'')
     with open(o.out, 'wb') as out:
         out.write(b'FWS' + bytes([6]) + struct.pack('<I', len(body) + 8) + body)

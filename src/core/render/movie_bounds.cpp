@@ -21,9 +21,13 @@ std::optional<std::int32_t> Truncate(double value) noexcept {
 std::optional<float> Scale(std::int32_t playerSize, std::int32_t twipsMin, std::int32_t twipsMax) noexcept {
   const std::int64_t span = static_cast<std::int64_t>(twipsMax) - twipsMin;
   if (span == 0) return std::nullopt;
-  const float scale = static_cast<float>(static_cast<std::int64_t>(playerSize) * 20) / static_cast<float>(span);
-  if (!std::isfinite(scale)) return std::nullopt;
-  return scale;
+  // Through memory: an x87 register would keep more than single precision,
+  // and bounds like 50 x 5.12 would then land on the other side of an integer.
+  const volatile float scale =
+      static_cast<float>(static_cast<std::int64_t>(playerSize) * 20) / static_cast<float>(span);
+  const float stored = scale;
+  if (!std::isfinite(stored)) return std::nullopt;
+  return stored;
 }
 
 }  // namespace

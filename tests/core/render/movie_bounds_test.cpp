@@ -54,6 +54,13 @@ TEST(MovieBounds, ScaledToThePlayer) {
     EXPECT_EQ(ScaleMovieBounds(c.reported, 800, 600, frame, kScaleModeShowAll), c.expected) << c.reported.xMin;
 }
 
+TEST(MovieBounds, ScaleIsSinglePrecision) {
+  // 1024 x 20 / 4000 is 5.12 only to single precision (5.1199998...), so
+  // 50 movie pixels end just below 256 and are cut to 255.
+  EXPECT_EQ(ScaleMovieBounds({"50", "150", "50", "150"}, 1024, 768, {0, 4000, 0, 4000}, 0),
+            (Rect{255, 191, 768, 576}));
+}
+
 TEST(MovieBounds, OnlyShowAllAndAFrameWithSize) {
   const ReportedBounds reported{"10", "110", "20", "70"};
   EXPECT_EQ(ScaleMovieBounds(reported, 800, 600, {0, 8000, 0, 6000}, 1), std::nullopt);
