@@ -150,9 +150,11 @@ void ShapedPainter::UpdateMovieBounds() {
 }
 
 void ShapedPainter::PaintRegion() {
-  UpdateMovieBounds();
+  // A paint that arrives while one runs changes nothing, not even the
+  // bounds the running one is using.
   if (paintBusy_) return;
   const FlagScope busy(paintBusy_);
+  UpdateMovieBounds();
   struct PendingMoveClear {
     bool& flag;
     ~PendingMoveClear() { flag = false; }

@@ -368,6 +368,11 @@ TEST(ShapedPaint, PaintingWhileBusyReturnsAtOnce) {
     t.Repaint();
     EXPECT_GE(nested, 1);
     EXPECT_EQ(t.host.draws - before, nested) << "the nested paint drew nothing";
+    const RECT bounds = t.Bounds();
+    EXPECT_EQ(bounds.left, 700);
+    EXPECT_EQ(bounds.top, 520);
+    EXPECT_EQ(bounds.right, 820) << "layered " << layered;
+    EXPECT_EQ(bounds.bottom, 620) << "layered " << layered;
     EXPECT_FALSE(t.painter->paintBusy());
     RECT update{};
     EXPECT_FALSE(::GetUpdateRect(t.window.Get(), &update, FALSE)) << "layered " << layered;
