@@ -28,25 +28,34 @@ start_in_temp() {
   ENGINE_PID=$!
 }
 
+# Wine programs that outlive a call (the desktop, services) take over the
+# descriptors of the call that started them: quiet calls keep them away
+# from the test's own output.
+close_quietly() {
+  wintool close "V_AXEngine main" </dev/null >/dev/null 2>&1 || fail "no main window to close"
+  finish_engine
+}
+window_up() { wintool wait "V_AXEngine main" 30 </dev/null >/dev/null 2>&1 || fail "no main window"; }
+
 listing() { (cd "$1" && find . -mindepth 1 | sort | tr '\n' ' '); }
 
 start_in_temp
-main_window >/dev/null
+window_up
 [ "$(listing "$temp")" = "./Vrl_Rt ./Vrl_Rt/keep.dat ./Vrl_Rt/tool ./Vrl_Rt/tool/quorvs.ini ./Vrl_Rt/x ./Vrl_Rt/x/y ./Vrl_Rt/x/y/one.txt ./Vrl_Rt/x/y/two.txt " ] ||
   fail "first run: $(listing "$temp")"
 [ "$(cat "$work/x/y/one.txt")" = one ] || fail "one.txt content"
 cmp -s "$work/tool/quorvs.ini" "$files/Tool.Quorvs.INI" || fail "tool description content"
-close_engine
+close_quietly
 [ "$(listing "$temp")" = "./Vrl_Rt ./Vrl_Rt/keep.dat " ] || fail "after exit: $(listing "$temp")"
 echo "ok first run and exit"
 
 printf 'stale' > "$work/stale.txt"
 start_in_temp
-main_window >/dev/null
+window_up
 [ ! -e "$work/stale.txt" ] || fail "leftover not reclaimed"
 [ ! -e "$temp/Vrl_Rt1" ] || fail "a second folder for a leftover that was free"
 [ -f "$work/x/y/two.txt" ] || fail "second run: $(listing "$temp")"
-close_engine
+close_quietly
 echo "ok leftover reclaimed"
 
 outside=$WORK/precious
@@ -55,8 +64,8 @@ printf 'precious' > "$outside/keep.txt"
 ln -s "$outside" "$work/folder-link"
 ln -s "$outside/keep.txt" "$work/sub/file-link"
 start_in_temp
-main_window >/dev/null
-close_engine
+window_up
+close_quietly
 [ "$(cat "$outside/keep.txt" 2>/dev/null)" = precious ] || fail "a link was followed: $(listing "$outside")"
 [ -L "$work/folder-link" ] || fail "folder link target touched"
 echo "ok links not followed"

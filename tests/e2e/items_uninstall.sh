@@ -7,7 +7,7 @@
 # captions come from the registry when stored there.
 source "$VORLANE_SOURCE_DIR/tests/tools/e2e_common.bash" || exit 1
 
-reg() { "$RUN" reg "$@" >/dev/null 2>&1; }
+reg() { "$RUN" reg "$@" </dev/null >/dev/null 2>&1; }
 unreg() { reg delete "$@" /f || true; }
 key='HKCU\Software\VorlaneItemsE2E'
 texts='HKCU\Software\Talvenor\show'
@@ -55,7 +55,7 @@ box=$(wintool dialog 30 | tr -d "\r") && [ -n "$box" ] || fail "no confirmation 
 grep -qxF 'caption=Uninstall Confirmation' <<<"$box" || fail "confirmation caption: $box"
 grep -qxF 'text=Are you sure you want to remove %2 from your machine?' <<<"$box" || fail "confirmation text: $box"
 grep -qxF 'button=&Yes' <<<"$box" && grep -qxF 'button=&No' <<<"$box" || fail "confirmation buttons: $box"
-wintool press No 10 || fail "no No button"
+wintool press No 10 </dev/null >/dev/null 2>&1 || fail "no No button"
 finish_engine
 nothing_removed "No"
 echo "ok answering No removes nothing"
@@ -66,7 +66,7 @@ reg add "$texts" /v lblUninstallSuccessInfo /d 'All gone' /f
 start_engine "$install/show.exe" /uninstall "$(winpath "$WORK/uninstall.log")"
 box=$(wintool dialog 30 | tr -d "\r") && [ -n "$box" ] || fail "no confirmation box"
 grep -qxF 'button=&Ja' <<<"$box" || fail "stored Yes caption: $box"
-wintool press Ja 10 || fail "no Ja button"
+wintool press Ja 10 </dev/null >/dev/null 2>&1 || fail "no Ja button"
 for _ in $(seq 100); do
   box=$(wintool dialog 1 | tr -d "\r") && [ -n "$box" ] && grep -qxF 'caption=Uninstall Complete' <<<"$box" && break
 done
@@ -75,7 +75,7 @@ grep -qxF 'button=&OK' <<<"$box" || fail "success button: $box"
 batch=$(ls "$install"/VSS*.bat 2>/dev/null | head -1)
 [ -n "$batch" ] || fail "no clean-up batch file: $(ls "$install")"
 [ "$(head -c 4 "$batch" | od -An -c | tr -d ' ')" = ':f\r\n' ] || fail "batch file text: $(cat -A "$batch")"
-wintool press OK 10 || fail "no OK button"
+wintool press OK 10 </dev/null >/dev/null 2>&1 || fail "no OK button"
 finish_engine
 [ ! -e "$install/data" ] || fail "folder not removed (file first, then folder)"
 ini | grep -qx 'Count=' || fail "INI key not emptied: $(ini)"
