@@ -338,6 +338,41 @@ TEST_F(MainWindowTest, CommandMessagesAndCloseRequest) {
   EXPECT_TRUE(::PeekMessageA(&msg, Window(), WM_CLOSE, WM_CLOSE, PM_REMOVE));
 }
 
+TEST_F(MainWindowTest, CloseRequestFromOtherPrograms) {
+  Create();
+  int closes = 0;
+  form_->OnClose = [&](framework::CloseAction& action) {
+    ++closes;
+    action = framework::CloseAction::None;
+  };
+  ::SendMessageA(Window(), WM_USER + 12, 1, 0);
+  EXPECT_EQ(closes, 0);
+  ::SendMessageA(Window(), WM_USER + 12, 0, 0);
+  EXPECT_EQ(closes, 1);
+}
+
+TEST_F(MainWindowTest, ScreenSaverAndTaskListCanBeSwallowed) {
+  record_.SetInt32(s::kSuppressScreenSaver, 1);
+  record_.SetInt32(s::kSuppressTaskSwitching, 1);
+  Create();
+  EXPECT_EQ(::SendMessageA(Window(), WM_SYSCOMMAND, SC_SCREENSAVE, 0), -1);
+  EXPECT_EQ(::SendMessageA(Window(), WM_SYSCOMMAND, SC_TASKLIST, 0), -1);
+}
+
+TEST_F(MainWindowTest, KeepAtBottomHoldsTheZOrderUnlessAlwaysOnTop) {
+  record_.SetInt32(s::kKeepAtBottom, 1);
+  Create();
+  WINDOWPOS pos{};
+  pos.hwnd = Window();
+  pos.flags = SWP_NOMOVE | SWP_NOSIZE;
+  ::SendMessageA(Window(), WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+  EXPECT_NE(pos.flags & SWP_NOZORDER, 0u);
+  prefs::Current().AlwaysOnTop = 1;
+  pos.flags = SWP_NOMOVE | SWP_NOSIZE;
+  ::SendMessageA(Window(), WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+  EXPECT_EQ(pos.flags & SWP_NOZORDER, 0u);
+}
+
 TEST_F(MainWindowTest, FrameTimerRequestFromOutside) {
   Create();
   ::SendMessageA(Window(), WM_USER + 1, 0, 0);
