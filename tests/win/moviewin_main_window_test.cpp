@@ -215,6 +215,22 @@ TEST_F(MainWindowTest, SystemKeysReachThePlayerAsKeys) {
   EXPECT_FALSE(player_.Received(WM_SYSKEYDOWN));
 }
 
+TEST_F(MainWindowTest, WithAltHeldASystemKeyStaysOneWithBit29) {
+  Create();
+  BYTE keys[256] = {};
+  ::GetKeyboardState(keys);
+  const BYTE saved = keys[VK_MENU];
+  keys[VK_MENU] = 0x80;
+  ::SetKeyboardState(keys);
+  ::SendMessageA(Window(), WM_SYSKEYDOWN, 'X', 0x002D0001);
+  keys[VK_MENU] = saved;
+  ::SetKeyboardState(keys);
+  const Seen* key = player_.First(WM_SYSKEYDOWN);
+  ASSERT_NE(key, nullptr);
+  EXPECT_NE(key->lParam & (1 << 29), 0);
+  EXPECT_FALSE(player_.Received(WM_KEYDOWN));
+}
+
 TEST_F(MainWindowTest, KeyboardOffKeepsEveryKeyFromThePlayer) {
   prefs::Current().KeyboardInteraction = 0;
   Create();
