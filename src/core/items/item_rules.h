@@ -3,6 +3,7 @@
 // working folder and its tag folders are named, and the folder-mode choice.
 // The Win32 side (src/payload/) applies them to real folders.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
