@@ -66,6 +66,12 @@ void ApplyMainWindowParams(framework::CreateParams& params, const settings::Sett
 MainWindow::MainWindow(framework::Form& form, const settings::SettingsRecord& record, MainWindowHooks& hooks)
     : form_(form), record_(record), hooks_(hooks) {}
 
+MainWindow::~MainWindow() {
+  if (!installed_) return;
+  form_.ReplaceWindowProc(std::move(formOldWndProc_));
+  if (control_) control_->ReplaceWindowProc(std::move(controlOldWndProc_));
+}
+
 void MainWindow::InstallProcedures(framework::Window* control) {
   if (installed_) return;
   control_ = control;

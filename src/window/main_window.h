@@ -113,6 +113,8 @@ class MainWindow {
  public:
   // Nothing here owns the form, the record or the hooks.
   MainWindow(framework::Form& form, const settings::SettingsRecord& record, MainWindowHooks& hooks);
+  // Puts the previous procedures back, so no window keeps calling into a gone object.
+  ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 

@@ -10,7 +10,9 @@
 #include "core/settings/offsets.h"
 #include "framework/form.h"
 #include "framework/handles.h"
+#include "core/prefs/preferences.h"
 #include "player/movie_loading.h"
+#include "window/main_window.h"
 #include "support/swf_writer.h"
 
 namespace vorlane::player {
@@ -262,6 +264,49 @@ TEST_F(MovieLoadingTest, FrameTimerAdjustmentFindsTheAtlWindowOnce) {
   EXPECT_TRUE(::PeekMessageA(&msg, form_.Handle(), WM_USER + 2, WM_USER + 2, PM_REMOVE));
   AdjustFrameTimer(form_.Handle(), 12.0f, true);
   EXPECT_TRUE(::PeekMessageA(&msg, form_.Handle(), WM_USER + 2, WM_USER + 2, PM_REMOVE));
+}
+
+// The control window procedure, while the control still has a window of its own.
+TEST_F(MovieLoadingTest, ControlWindowProcedureAppliesTheSwitches) {
+  ASSERT_TRUE(Create(6));
+  char tempFolder[MAX_PATH];
+  ::GetTempPathA(MAX_PATH, tempFolder);
+  const std::string trace = std::string(tempFolder) + "moviewin_control_trace.txt";
+  ::DeleteFileA(trace.c_str());
+  ScopedEnvironment tracing("FLASH_STANDIN_TRACE", trace);
+  const prefs::Preferences saved = prefs::Current();
+
+  s::SettingsRecord record;
+  record.SetByte(s::kRectangularMode, 1);
+  record.SetByte(s::kClickToMove, 1);
+  record.SetByte(s::kDragAnywhere, 1);
+  window::MainWindowHooks hooks;
+  window::MainWindow main(form_, record, hooks);
+  main.InstallProcedures(&control_.OwnWindow());
+  const HWND own = control_.OwnWindowHandle();
+  ASSERT_NE(own, nullptr);
+
+  prefs::Current().KeyboardInteraction = 0;
+  EXPECT_EQ(::SendMessageA(own, WM_KEYDOWN, VK_F10, 0), 1);
+  prefs::Current().KeyboardInteraction = 1;
+  ::SendMessageA(own, WM_KEYDOWN, 'A', 0);
+  // Rectangular: right presses get the system's default, not the player's menu.
+  ::SendMessageA(own, WM_RBUTTONDOWN, 0, 0);
+  ::SendMessageA(own, WM_RBUTTONUP, 0, 0);
+  const std::string seen = ReadAll(trace);
+  EXPECT_EQ(seen.find("WindowMessage\t0x0100\t0x79"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("WindowMessage\t0x0100\t0x41"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("WindowMessage\t0x0204"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("WindowMessage\t0x0205"), std::string::npos) << seen;
+
+  // A left press on the control's window starts the drag.
+  ::SendMessageA(own, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_TRUE(main.Drag().Armed());
+  ::SendMessageA(own, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(::GetCapture(), nullptr);
+  main.StopDrag();
+  prefs::Current() = saved;
+  ::DeleteFileA(trace.c_str());
 }
 
 }  // namespace
