@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Items built by the packer, seen in the working folder of a temporary folder
 # of this test's own: a first run creates "Vrl_Rt" with the tag folders x and
-# x\y (two items, one tag) and tool\quorvs.ini for Tool.Quorvs.INI; at exit the
+# x\y (two items, one tag), tool\quorvs.ini for Tool.Quorvs.INI, and the tool
+# folder timer completed with VTimer.EXE ('[]' names no tool); at exit the
 # tag and tool folders go and the empty-tag file keeps the folder; the next
 # run reclaims that leftover (number 0); a leftover holding links to outside
 # is never followed: what the links point to survives.
@@ -15,10 +16,14 @@ printf 'one' > "$files/One.txt"
 printf 'two' > "$files/two.txt"
 printf 'keep' > "$files/keep.dat"
 printf '[Nothing]\r\n' > "$files/Tool.Quorvs.INI"
+printf '[Timer]\r\nskin=skin.bmp\r\n' > "$files/timer.quorvs.ini"
+printf 'MZtimer' > "$files/VTimer.EXE"
+printf '[]\r\n' > "$files/empty.quorvs.ini"
 make_movie "$WORK/movie.swf"
 pack_program "$WORK/items.exe" "$WORK/movie.swf" "caption = Items folders test" \
   "item = x\\y | $files/One.txt" "item = x\\y | $files/two.txt" \
-  "item = | $files/keep.dat" "item = | $files/Tool.Quorvs.INI"
+  "item = | $files/keep.dat" "item = | $files/Tool.Quorvs.INI" \
+  "item = | $files/timer.quorvs.ini" "item = | $files/VTimer.EXE" "item = | $files/empty.quorvs.ini"
 
 # The engine with TMP and TEMP pointing at our folder (Wine takes them from
 # the Windows environment, so a command interpreter sets them).
@@ -37,16 +42,20 @@ close_quietly() {
 }
 window_up() { wintool wait "V_AXEngine main" 30 </dev/null >/dev/null 2>&1 || fail "no main window"; }
 
-listing() { (cd "$1" && find . -mindepth 1 | sort | tr '\n' ' '); }
+listing() { (cd "$1" && find . -mindepth 1 | LC_ALL=C sort | tr '\n' ' '); }
 
 start_in_temp
 window_up
-[ "$(listing "$temp")" = "./Vrl_Rt ./Vrl_Rt/keep.dat ./Vrl_Rt/tool ./Vrl_Rt/tool/quorvs.ini ./Vrl_Rt/x ./Vrl_Rt/x/y ./Vrl_Rt/x/y/one.txt ./Vrl_Rt/x/y/two.txt " ] ||
+expected="./Vrl_Rt ./Vrl_Rt/empty ./Vrl_Rt/empty/quorvs.ini ./Vrl_Rt/keep.dat ./Vrl_Rt/timer"
+expected+=" ./Vrl_Rt/timer/VTimer.EXE ./Vrl_Rt/timer/quorvs.ini ./Vrl_Rt/tool ./Vrl_Rt/tool/quorvs.ini ./Vrl_Rt/vtimer.exe"
+expected+=" ./Vrl_Rt/x ./Vrl_Rt/x/y ./Vrl_Rt/x/y/one.txt ./Vrl_Rt/x/y/two.txt "
+[ "$(listing "$temp")" = "$expected" ] ||
   fail "first run: $(listing "$temp")"
 [ "$(cat "$work/x/y/one.txt")" = one ] || fail "one.txt content"
 cmp -s "$work/tool/quorvs.ini" "$files/Tool.Quorvs.INI" || fail "tool description content"
+cmp -s "$work/timer/VTimer.EXE" "$files/VTimer.EXE" || fail "satellite tool not copied into its folder"
 close_quietly
-[ "$(listing "$temp")" = "./Vrl_Rt ./Vrl_Rt/keep.dat " ] || fail "after exit: $(listing "$temp")"
+[ "$(listing "$temp")" = "./Vrl_Rt ./Vrl_Rt/keep.dat ./Vrl_Rt/vtimer.exe " ] || fail "after exit: $(listing "$temp")"
 echo "ok first run and exit"
 
 printf 'stale' > "$work/stale.txt"
