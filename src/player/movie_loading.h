@@ -35,6 +35,8 @@ namespace vorlane::player {
 class MemoryBlockStream final : public IStream {
  public:
   [[nodiscard]] static framework::ComPtr<MemoryBlockStream> Create(std::span<const std::uint8_t> bytes);
+  MemoryBlockStream(const MemoryBlockStream&) = delete;
+  MemoryBlockStream& operator=(const MemoryBlockStream&) = delete;
   void Close() noexcept { closed_ = true; }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
