@@ -171,10 +171,13 @@ void MainWindow::Paint(framework::Message& m) {
     engineTimer_.Start(window, kEngineTimerId, kEngineTimerMs);
     TimerHandler(kEngineTimerId);
   }
-  if (Rectangular())
+  if (Rectangular()) {
     PaintRectangular();
-  else
+  } else {
     hooks_.PaintShaped();
+    // Every path validates; this keeps a painter that drew nothing from making WM_PAINT repeat.
+    ::ValidateRect(window, nullptr);
+  }
   m.result = 0;
 }
 
