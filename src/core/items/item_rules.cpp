@@ -32,6 +32,18 @@ bool IsParentLike(std::string_view component) noexcept {
   return dots >= 2;
 }
 
+// CON, NUL, COM1 ... name devices in every folder, also with an extension.
+bool IsDeviceName(std::string_view component) {
+  std::string base = LowerAscii(component.substr(0, component.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  static constexpr std::string_view kDevices[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
+  for (std::string_view device : kDevices) {
+    if (base == device) return true;
+  }
+  return base.size() == 4 && (base.starts_with("com") || base.starts_with("lpt")) && base[3] >= '1' &&
+         base[3] <= '9';
+}
+
 }  // namespace
 
 bool IsContainedRelativePath(std::string_view path) noexcept {
@@ -41,7 +53,8 @@ bool IsContainedRelativePath(std::string_view path) noexcept {
   while (start <= path.size()) {
     std::size_t end = start;
     while (end < path.size() && !IsSeparator(path[end])) ++end;
-    if (IsParentLike(path.substr(start, end - start))) return false;
+    const std::string_view component = path.substr(start, end - start);
+    if (IsParentLike(component) || IsDeviceName(component)) return false;
     start = end + 1;
   }
   return true;

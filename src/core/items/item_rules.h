@@ -37,8 +37,10 @@ inline constexpr std::size_t kMovieReserved = 8;
 // An item's file name or folder tag may only name a place inside the
 // working folder: no empty name, no absolute or root-relative path, no drive
 // letter or other colon, no ".." component (components of dots and blanks
-// only, which Win32 may fold into "..", count as such). Both "\" and "/"
-// separate components, as they do for the system.
+// only, which Win32 may fold into "..", count as such), and no device name
+// (CON, NUL, COM1, ... also with an extension), which would reach a device
+// instead of a file. Both "\" and "/" separate components, as they do for
+// the system.
 [[nodiscard]] bool IsContainedRelativePath(std::string_view path) noexcept;
 
 // "Vrl_Rt" for 0, "Vrl_Rt" + number otherwise.

@@ -11,7 +11,8 @@ namespace {
 
 TEST(ItemPathSafety, AcceptsNamesAndSubFoldersInside) {
   for (const char* path : {"movie.swf", "x\\y", "data/level1.txt", "a\\b\\c.bin", ".hidden", "a.b.c", "x\\.\\y",
-                           "Flash ActiveX Installer", "name with spaces.txt", "trailing\\"}) {
+                           "Flash ActiveX Installer", "name with spaces.txt", "trailing\\", "console.txt", "com10",
+                           "lpt0", "nul_x"}) {
     EXPECT_TRUE(IsContainedRelativePath(path)) << path;
   }
 }
@@ -19,7 +20,8 @@ TEST(ItemPathSafety, AcceptsNamesAndSubFoldersInside) {
 TEST(ItemPathSafety, RejectsPathsThatLeaveTheFolder) {
   for (const char* path : {"", "..", "..\\evil.dll", "x\\..\\..\\evil.dll", "x/../../evil", "\\Windows\\evil.dll",
                            "/etc/passwd", "\\\\server\\share\\f", "C:\\evil.dll", "C:evil.dll", "x\\C:\\y",
-                           "file.txt:stream", "...\\x", ".. \\x", "x\\. .", "x\\.."}) {
+                           "file.txt:stream", "...\\x", ".. \\x", "x\\. .", "x\\..", "CON", "nul.txt",
+                           "x\\com1", "LPT9.log", "aux \\f", "conout$"}) {
     EXPECT_FALSE(IsContainedRelativePath(path)) << path;
   }
 }
