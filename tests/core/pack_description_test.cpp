@@ -205,7 +205,7 @@ TEST(PackDescription, ItemsKeepTagsFoldersAndOrder) {
       "item = The Audio File | sounds/loop.mid\n"
       "item = data\\levels | levels/one.txt | C:/authoring/levels\n"
       "item = | readme.txt |\n"
-      "item = QUORV.tool | tool/tool.exe | work\\\n");
+      "item = QUORV.SATELLITE:VTIMER.EXE | tool/skin.bmp | work\\\n");
   ASSERT_TRUE(parsed.ok) << AllErrors(parsed);
   const auto& items = parsed.description.items;
   ASSERT_EQ(items.size(), 4u);
@@ -218,6 +218,7 @@ TEST(PackDescription, ItemsKeepTagsFoldersAndOrder) {
   EXPECT_EQ(items[1].directory, "C:\\authoring\\levels\\");
   EXPECT_EQ(items[2].tag, "");
   EXPECT_EQ(items[2].fileName, "readme.txt");
+  EXPECT_EQ(items[3].tag, "QUORV.SATELLITE:VTIMER.EXE");
   EXPECT_EQ(items[3].directory, "work\\");
 }
 
@@ -277,6 +278,8 @@ TEST(PackDescription, ErrorsNameTheLine) {
       {"movie = m.swf\nitem = a/../../b | x.txt", 2, "item: the tag \"a/../../b\" must not contain \"..\""},
       {"movie = m.swf\nitem = \\abs | x.txt", 2, "item: the tag \"\\abs\" must be a relative path"},
       {"movie = m.swf\nitem = C:\\windows | x.txt", 2, "item: the tag \"C:\\windows\" must not name a drive or contain ':'"},
+      // Only the exact satellite prefix names a tool; any other tag is a folder.
+      {"movie = m.swf\nitem = quorv.satellite:x | x.txt", 2, "item: the tag \"quorv.satellite:x\" must not name a drive or contain ':'"},
       {"movie = m.swf\nitem = ok | x.txt | " + std::string(300, 'f'), 2,
        "the file name, tag and folder of an item are each at most 255 characters"},
       {"movie = m.swf\nplugin_list = clock", 2, "plugin_list: expected name | library file [| parameters]"},

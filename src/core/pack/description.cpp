@@ -540,8 +540,12 @@ class Parser {
     if (tag == kSettingsTag || tag == kMovieTag) {
       return Error("item: the tag \"" + std::string(tag) + "\" is the packer's own; use movie = for the movie");
     }
+    // Satellite tags ("QUORV.SATELLITE:TOOL.EXE") name a tool, not a folder;
+    // every other tag becomes a folder inside the working folder.
     std::string error;
-    if (!CheckRelativePath(tag, error)) return Error("item: the tag \"" + std::string(tag) + "\" " + error);
+    if (!tag.starts_with("QUORV.") && !CheckRelativePath(tag, error)) {
+      return Error("item: the tag \"" + std::string(tag) + "\" " + error);
+    }
     PackItem item;
     if (!FillItem(tag, parts[1], parts.size() > 2 ? parts[2] : std::string_view(), item)) return;
     out_.items.push_back(std::move(item));
