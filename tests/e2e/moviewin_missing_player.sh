@@ -46,6 +46,23 @@ run_page
 cmp "$utemp/Success2.swf" "$src/src/resources/success.swf" || fail "no Success2.swf after Success1.swf changed"
 grep -q 'VALUE="Success2.swf"' "$utemp/InstTheLatestFlashActiveX2.htm" || fail "the second page does not show Success2.swf"
 
+# The packed installer: asked for, extracted into the temporary folder under
+# its stored name and run (the probe stands in for it: it ends at once), then
+# the player is looked for again; still missing, the program ends.
+cp "$win/moviewin_probe.exe" "$work/setup_player.exe"
+rm -f "$utemp/setup_player.exe"
+pack installer "movie = m7.swf" "caption = Installer" "offer_packed_installer = true" \
+  "item = Flash ActiveX Installer | setup_player.exe"
+run "$work/installer.exe" &
+program=$!
+probe dialog 40 > "$work/installer.txt" || fail "no installer question"
+grep -q 'version 7' "$work/installer.txt" || fail "installer question: $(cat "$work/installer.txt")"
+probe press Yes || fail "no Yes button"
+wait "$program" || fail "exit status $?"
+program=
+cmp "$utemp/setup_player.exe" "$win/moviewin_probe.exe" || fail "the installer was not extracted to $utemp"
+rm -f "$utemp/setup_player.exe"
+
 # No offer: an error box, then a clean exit.
 pack none "movie = m7.swf" "caption = None"
 run "$work/none.exe" &
