@@ -18,12 +18,13 @@ export VORLANE_PLAYER_CABINET='http://cabinet.test/player.cab'
 
 # run_page: one run that answers the question with Yes; the program then ends by itself.
 run_page() {
-  run "$work/page.exe" &
+  "$src/tests/support/wine-run" "$work/page.exe" &
   program=$!
   probe dialog 40 > "$work/dialog.txt" || fail "no question box"
   grep -q 'version 7' "$work/dialog.txt" || fail "question without the movie's version: $(cat "$work/dialog.txt")"
   probe press Yes || fail "no Yes button"
   wait "$program" || fail "exit status $?"
+  program=
   probe gone 10 || fail "the main window stayed"
 }
 
@@ -53,7 +54,7 @@ cp "$win/moviewin_probe.exe" "$work/setup_player.exe"
 rm -f "$utemp/setup_player.exe"
 pack installer "movie = m7.swf" "caption = Installer" "offer_packed_installer = true" \
   "item = Flash ActiveX Installer | setup_player.exe"
-run "$work/installer.exe" &
+"$src/tests/support/wine-run" "$work/installer.exe" &
 program=$!
 probe dialog 40 > "$work/installer.txt" || fail "no installer question"
 grep -q 'version 7' "$work/installer.txt" || fail "installer question: $(cat "$work/installer.txt")"
@@ -65,12 +66,13 @@ rm -f "$utemp/setup_player.exe"
 
 # No offer: an error box, then a clean exit.
 pack none "movie = m7.swf" "caption = None"
-run "$work/none.exe" &
+"$src/tests/support/wine-run" "$work/none.exe" &
 program=$!
 probe dialog 40 > "$work/error.txt" || fail "no error box"
 grep -q 'version 7' "$work/error.txt" || fail "error box text: $(cat "$work/error.txt")"
 probe press OK || fail "no OK button"
 wait "$program" || fail "exit status $?"
+program=
 probe gone 10 || fail "the main window stayed"
 rm -f "$utemp"/Success*.swf "$utemp"/InstTheLatestFlashActiveX*.htm
 echo "moviewin missing player: ok"
