@@ -1,5 +1,5 @@
 #pragma once
-// The movie's registry commands: the specification text
+// The movie's registry commands: the value path text
 // ([type:][root\]key\path\name[=data]), and the write and read steps over a
 // small registry interface so the rules run natively and against the real
 // registry alike.
