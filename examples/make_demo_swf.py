@@ -6,10 +6,14 @@ the discs show; plus one FSCommand that adds an item to the context menu.
 Uses the python3 standard library only:  python3 examples/make_demo_swf.py [out.swf]
 """
 import math
+import os
 import struct
 import sys
 
-TWIPS = 20
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tools', 'swf'))
+from swfgen import (END, SHOW_FRAME, TWIPS, Bits, action_fscommand, frame_header, place, rect,  # noqa: E402
+                    swf_file, tag, twos_width)
+
 STAGE = 320                     # pixels, square
 BACKGROUND = (0xFF, 0x00, 0xFF)  # keyed out by the engine (key colour "none")
 DISCS = [                        # (centre x, centre y, radius in pixels, colour), back to front
@@ -19,61 +23,11 @@ DISCS = [                        # (centre x, centre y, radius in pixels, colour
 ]
 
 
-class Bits:
-    """Most-significant-bit-first writer, as SWF bit fields are."""
-
-    def __init__(self):
-        self.out = bytearray()
-        self.acc = 0
-        self.count = 0
-
-    def put(self, value, width):
-        for i in range(width - 1, -1, -1):
-            self.acc = (self.acc << 1) | ((value >> i) & 1)
-            self.count += 1
-            if self.count == 8:
-                self.out.append(self.acc)
-                self.acc = 0
-                self.count = 0
-
-    def signed(self, value, width):
-        self.put(value & ((1 << width) - 1), width)
-
-    def align(self):
-        if self.count:
-            self.put(0, 8 - self.count)
-        return bytes(self.out)
-
-
-def signed_width(*values):
-    """Bits a two's-complement field needs to hold every value."""
-    width = 1
-    for v in values:
-        while not (-(1 << (width - 1)) <= v < (1 << (width - 1))):
-            width += 1
-    return width
-
-
-def rect(xmin, xmax, ymin, ymax):
-    bits = Bits()
-    width = signed_width(xmin, xmax, ymin, ymax)
-    bits.put(width, 5)
-    for v in (xmin, xmax, ymin, ymax):
-        bits.signed(v, width)
-    return bits.align()
-
-
-def tag(code, body):
-    if len(body) < 63:
-        return struct.pack('<H', (code << 6) | len(body)) + body
-    return struct.pack('<HI', (code << 6) | 0x3F, len(body)) + body
-
-
 def disc_shape(shape_id, cx, cy, radius, rgb):
     """DefineShape: a circle of eight quadratic curves, filled with fill style 1
     on the right of its clockwise outline (y grows downwards)."""
     body = struct.pack('<H', shape_id)
-    body += rect(cx - radius, cx + radius, cy - radius, cy + radius)
+    body += rect(cx - radius, cx + radius, cy - radius, cy + radius, twos_width)
     body += bytes([1, 0x00]) + bytes(rgb)   # one solid fill
     body += bytes([0])                      # no line styles
     bits = Bits()
@@ -83,7 +37,7 @@ def disc_shape(shape_id, cx, cy, radius, rgb):
     start = (cx + radius, cy)
     bits.put(0, 1)
     bits.put(0b00101, 5)                    # new styles 0, line 0, fill1 1, fill0 0, move 1
-    width = signed_width(*start)
+    width = twos_width(*start)
     bits.put(width, 5)
     bits.signed(start[0], width)
     bits.signed(start[1], width)
@@ -98,7 +52,7 @@ def disc_shape(shape_id, cx, cy, radius, rgb):
         ax = round(cx + radius * math.cos(end))
         ay = round(cy + radius * math.sin(end))
         deltas = (cx1 - x, cy1 - y, ax - cx1, ay - cy1)
-        width = max(2, signed_width(*deltas))
+        width = max(2, twos_width(*deltas))
         bits.put(1, 1)                      # edge
         bits.put(0, 1)                      # curved
         bits.put(width - 2, 4)
@@ -106,20 +60,13 @@ def disc_shape(shape_id, cx, cy, radius, rgb):
             bits.signed(d, width)
         x, y = ax, ay
     bits.put(0, 6)                          # end of shape
-    body += bits.align()
+    body += bits.flush()
     return tag(2, body)
-
-
-def place(shape_id, depth):
-    """PlaceObject2: a new character at a depth, identity matrix."""
-    return tag(26, bytes([0x06]) + struct.pack('<HH', depth, shape_id) + bytes([0x00]))
 
 
 def fscommand(command, argument):
     """DoAction with one getURL of "FSCommand:" + command."""
-    payload = b'FSCommand:' + command.encode() + b'\0' + argument.encode() + b'\0'
-    actions = bytes([0x83]) + struct.pack('<H', len(payload)) + payload + bytes([0x00])
-    return tag(12, actions)
+    return tag(12, action_fscommand(command, argument) + bytes([0x00]))
 
 
 def movie():
@@ -129,12 +76,9 @@ def movie():
         tags += disc_shape(index, x * TWIPS, y * TWIPS, radius * TWIPS, rgb)
         tags += place(index, index)
     tags += fscommand('addmenuitems', 'About this demo')
-    tags += tag(1, b'')                     # ShowFrame
-    tags += tag(0, b'')                     # End
-    header_rest = rect(0, size, 0, size) + struct.pack('<HH', 24 << 8, 1)
-    version = 6
-    length = 8 + len(header_rest) + len(tags)
-    return b'FWS' + bytes([version]) + struct.pack('<I', length) + header_rest + tags
+    tags += SHOW_FRAME + END
+    stage = rect(0, size, 0, size, twos_width)
+    return swf_file(frame_header(stage, 24, 1) + tags, version=6)
 
 
 def main():

@@ -7,76 +7,15 @@
 --padding appends one tag the player does not know (code 777) holding that
 many bytes, so a test can make a movie of any size that still plays."""
 import argparse
-import struct
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'swf'))
+from swfgen import END, SHOW_FRAME, frame_header, place, rect, rect_shape, swf_file, tag  # noqa: E402
 
 
-class Bits:
-    def __init__(self):
-        self.out = bytearray()
-        self.acc = 0
-        self.count = 0
-
-    def put(self, value, width):
-        for i in range(width - 1, -1, -1):
-            self.acc = (self.acc << 1) | ((value >> i) & 1)
-            self.count += 1
-            if self.count == 8:
-                self.out.append(self.acc)
-                self.acc = self.count = 0
-
-    def signed(self, value, width):
-        self.put(value & ((1 << width) - 1), width)
-
-    def flush(self):
-        if self.count:
-            self.out.append(self.acc << (8 - self.count))
-            self.acc = self.count = 0
-        return bytes(self.out)
-
-
-def bits_for(*values):
-    return max(abs(v).bit_length() for v in values) + 1
-
-
-def rect(xmin, xmax, ymin, ymax):
-    width = bits_for(xmin, xmax, ymin, ymax)
-    bits = Bits()
-    bits.put(width, 5)
-    for v in (xmin, xmax, ymin, ymax):
-        bits.signed(v, width)
-    return bits.flush()
-
-
-def tag(code, body):
-    if len(body) < 63:
-        return struct.pack('<H', (code << 6) | len(body)) + body
-    return struct.pack('<HI', (code << 6) | 63, len(body)) + body
-
-
-def rect_shape(shape_id, x, y, w, h, rgb):
-    left, top, right, bottom = x * 20, y * 20, (x + w) * 20, (y + h) * 20
-    body = struct.pack('<H', shape_id) + rect(left, right, top, bottom)
-    body += bytes([1, 0x00]) + bytes(rgb) + bytes([0])
-    bits = Bits()
-    bits.put(1, 4)
-    bits.put(0, 4)
-    bits.put(0, 1)
-    bits.put(0b00011, 5)  # FillStyle0 and MoveTo
-    move = bits_for(left, top)
-    bits.put(move, 5)
-    bits.signed(left, move)
-    bits.signed(top, move)
-    bits.put(1, 1)
-    for dx, dy in ((right - left, 0), (0, bottom - top), (left - right, 0), (0, top - bottom)):
-        n = bits_for(dx, dy)
-        bits.put(1, 1)
-        bits.put(1, 1)
-        bits.put(n - 2, 4)
-        bits.put(0, 1)
-        bits.put(1 if dx == 0 else 0, 1)
-        bits.signed(dx if dx else dy, n)
-    bits.put(0, 6)
-    return tag(2, body + bits.flush())
+def pixel_rect_shape(shape_id, x, y, w, h, rgb):
+    return rect_shape(shape_id, x * 20, y * 20, (x + w) * 20, (y + h) * 20, rgb)
 
 
 def colour(text):
@@ -96,15 +35,15 @@ def main():
 
     tags = tag(9, bytes(colour(args.background)))
     for index, (x, y, w, h, rgb) in enumerate(args.rect, start=1):
-        tags += rect_shape(index, int(x), int(y), int(w), int(h), colour(rgb))
-        tags += tag(26, bytes([0x02]) + struct.pack('<HH', index, index))
+        tags += pixel_rect_shape(index, int(x), int(y), int(w), int(h), colour(rgb))
+        tags += place(index, index, matrix=False)
     if args.padding:
         tags += tag(777, bytes(args.padding))
-    tags += tag(1, b'') + tag(0, b'')
+    tags += SHOW_FRAME + END
     width, height = args.size
-    rest = rect(0, width * 20, 0, height * 20) + struct.pack('<HH', 12 << 8, 1) + tags
+    stage = rect(0, width * 20, 0, height * 20)
     with open(args.out, 'wb') as out:
-        out.write(b'FWS' + bytes([args.version]) + struct.pack('<I', 8 + len(rest)) + rest)
+        out.write(swf_file(frame_header(stage, 12, 1) + tags, version=args.version))
 
 
 if __name__ == '__main__':

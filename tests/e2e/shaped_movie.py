@@ -17,24 +17,13 @@ labelled frame after it whose actions set the root's xMin, xMax, yMin and
 yMax (a bounds function for "rur.event.spritebound")."""
 import argparse
 import math
+import os
 import struct
+import sys
 
-TWIPS = 20
-
-
-class Bits:
-    def __init__(self):
-        self.text = ''
-
-    def u(self, value, width):
-        self.text += format(value, '0%db' % width) if width else ''
-
-    def s(self, value, width):
-        self.u(value & ((1 << width) - 1), width)
-
-    def data(self):
-        text = self.text + '0' * (-len(self.text) % 8)
-        return bytes(int(text[i:i + 8], 2) for i in range(0, len(text), 8))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'swf'))
+from swfgen import END, SHOW_FRAME, TWIPS, Bits, action_fscommand, frame_header, place, swf_file, tag  # noqa: E402
+from swfgen import rect as swf_rect  # noqa: E402
 
 
 def signed_bits(*values):
@@ -42,18 +31,7 @@ def signed_bits(*values):
 
 
 def rect(xmin, xmax, ymin, ymax):
-    n = signed_bits(xmin, xmax, ymin, ymax)
-    b = Bits()
-    b.u(n, 5)
-    for v in (xmin, xmax, ymin, ymax):
-        b.s(v, n)
-    return b.data()
-
-
-def tag(code, body):
-    if len(body) < 63:
-        return struct.pack('<H', code << 6 | len(body)) + body
-    return struct.pack('<HI', code << 6 | 63, len(body)) + body
+    return swf_rect(xmin, xmax, ymin, ymax, signed_bits)
 
 
 def rgba(text):
@@ -79,46 +57,37 @@ def polygon_shape(shape_id, points, fill=None, line=None, line_width=TWIPS):
         body += bytes([0])
     fill_bits, line_bits = (1 if fill else 0), (1 if line else 0)
     b = Bits()
-    b.u(fill_bits, 4)
-    b.u(line_bits, 4)
+    b.put(fill_bits, 4)
+    b.put(line_bits, 4)
     # Style change: move to the first point, pick the styles.
-    b.u(0, 1)
-    b.u(0, 1)
-    b.u(1 if line else 0, 1)
-    b.u(1 if fill else 0, 1)
-    b.u(0, 1)
-    b.u(1, 1)
+    b.put(0, 1)
+    b.put(0, 1)
+    b.put(1 if line else 0, 1)
+    b.put(1 if fill else 0, 1)
+    b.put(0, 1)
+    b.put(1, 1)
     x0, y0 = points[0]
     n = signed_bits(x0, y0)
-    b.u(n, 5)
-    b.s(x0, n)
-    b.s(y0, n)
+    b.put(n, 5)
+    b.signed(x0, n)
+    b.signed(y0, n)
     if fill:
-        b.u(1, fill_bits)
+        b.put(1, fill_bits)
     if line:
-        b.u(1, line_bits)
+        b.put(1, line_bits)
     x, y = x0, y0
     for px, py in points[1:]:
         dx, dy = px - x, py - y
         n = max(signed_bits(dx, dy), 2)
-        b.u(1, 1)
-        b.u(1, 1)
-        b.u(n - 2, 4)
-        b.u(1, 1)  # general line
-        b.s(dx, n)
-        b.s(dy, n)
+        b.put(1, 1)
+        b.put(1, 1)
+        b.put(n - 2, 4)
+        b.put(1, 1)  # general line
+        b.signed(dx, n)
+        b.signed(dy, n)
         x, y = px, py
-    b.u(0, 6)  # end of shape
-    return tag(32, body + b.data())
-
-
-def place(character, depth):
-    return tag(26, bytes([0x06]) + struct.pack('<HH', depth, character) + bytes([0]))  # identity matrix
-
-
-def action_fscommand(command, arguments):
-    url = ('FSCommand:' + command).encode('latin-1') + b'\0' + arguments.encode('latin-1') + b'\0'
-    return b'\x83' + struct.pack('<H', len(url)) + url
+    b.put(0, 6)  # end of shape
+    return tag(32, body + b.flush())
 
 
 def main():
@@ -137,9 +106,8 @@ def main():
     o = parser.parse_args()
 
     width, height = o.size
-    body = rect(0, width * TWIPS, 0, height * TWIPS)
     frames = max(o.frames, max([int(c[0]) for c in o.command] or [1]))
-    body += struct.pack('<HH', int(o.rate * 256), frames + (1 if o.bounds_label else 0))
+    body = frame_header(rect(0, width * TWIPS, 0, height * TWIPS), o.rate, frames + (1 if o.bounds_label else 0))
     body += tag(9, bytes.fromhex(o.background))
     next_id, depth = 1, 1
     for cx, cy, r, colour in o.circle:
@@ -169,12 +137,12 @@ def main():
             body += tag(37, edit) + place(next_id, depth)
             next_id, depth = next_id + 1, depth + 1
     for frame in range(1, frames + 1):
-        actions = b''.join(action_fscommand(c, a) for f, c, a in o.command if int(f) == frame)
+        actions = b''.join(action_fscommand(c, a, 'latin-1') for f, c, a in o.command if int(f) == frame)
         if frame == frames:
             actions += b'\x07'  # stop
         if actions:
             body += tag(12, actions + b'\0')
-        body += tag(1, b'')
+        body += SHOW_FRAME
     if o.bounds_label:
         # A labelled frame after the last one (never played): its actions set
         # the root's xMin, xMax, yMin and yMax, for the bounds function.
@@ -184,10 +152,10 @@ def main():
         for name, value in zip(('xMin', 'xMax', 'yMin', 'yMax'), values):
             pushed = b'\0' + name.encode() + b'\0' + b'\0' + value.encode() + b'\0'
             actions += b'\x96' + struct.pack('<H', len(pushed)) + pushed + b'\x1d'
-        body += tag(12, actions + b'\0') + tag(1, b'')
-    body += tag(0, b'')
+        body += tag(12, actions + b'\0') + SHOW_FRAME
+    body += END
     with open(o.out, 'wb') as out:
-        out.write(b'FWS' + bytes([6]) + struct.pack('<I', len(body) + 8) + body)
+        out.write(swf_file(body, version=6))
 
 
 if __name__ == '__main__':

@@ -8,20 +8,21 @@ One frame: a SetBackgroundColor tag, a DoAction with each FSCommand as a
 getURL action, ShowFrame, End.
 """
 import argparse
+import os
 import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'swf'))
+from swfgen import END, SHOW_FRAME, Bits, action_fscommand, swf_file, tag  # noqa: E402
 
 
-def bits(fields):
-    text = ''.join(format(value, '0%db' % width) for value, width in fields)
-    text += '0' * (-len(text) % 8)
-    return bytes(int(text[i:i + 8], 2) for i in range(0, len(text), 8))
-
-
-def tag(code, body):
-    if len(body) < 63:
-        return struct.pack('<H', code << 6 | len(body)) + body
-    return struct.pack('<HI', code << 6 | 63, len(body)) + body
+def stage_rect(width, height):
+    """The frame size as this script has always written it: unsigned-width fields."""
+    nbits = max(max(width, height).bit_length(), 1)
+    bits = Bits()
+    for value, size in ((nbits, 5), (0, nbits), (width, nbits), (0, nbits), (height, nbits)):
+        bits.put(value, size)
+    return bits.flush()
 
 
 def main():
@@ -36,22 +37,15 @@ def main():
     options = parser.parse_args()
 
     width, height = options.twips
-    nbits = max(max(width, height).bit_length(), 1)
-    body = bits([(nbits, 5), (0, nbits), (width, nbits), (0, nbits), (height, nbits)])
+    body = stage_rect(width, height)
     body += struct.pack('<HH', int(options.rate * 256) & 0xFFFF, 1)
     body += tag(9, bytes.fromhex(options.background))
     if options.fscommand:
-        actions = b''
-        for command, arguments in options.fscommand:
-            payload = b'FSCommand:' + command.encode() + b'\0' + arguments.encode() + b'\0'
-            actions += struct.pack('<BH', 0x83, len(payload)) + payload
+        actions = b''.join(action_fscommand(command, arguments) for command, arguments in options.fscommand)
         body += tag(12, actions + b'\0')
-    body += tag(1, b'') + tag(0, b'')
-    length = len(body) + 8
-    signature = b'CWS' if options.compressed else b'FWS'
-    stored = zlib.compress(body) if options.compressed else body
+    body += SHOW_FRAME + END
     with open(options.out, 'wb') as out:
-        out.write(signature + bytes([options.version]) + struct.pack('<I', length) + stored)
+        out.write(swf_file(body, version=options.version, compressed=options.compressed))
 
 
 if __name__ == '__main__':

@@ -1,0 +1,126 @@
+"""Small SWF writing pieces shared by the scripts that generate our demo,
+resource and test movies. Standard library only.
+
+Import it from a script with its folder on sys.path, e.g.
+  sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tools', 'swf'))
+"""
+import struct
+import zlib
+
+TWIPS = 20
+
+
+class Bits:
+    """Most-significant-bit-first writer, as SWF bit fields are."""
+
+    def __init__(self):
+        self.out = bytearray()
+        self.acc = 0
+        self.count = 0
+
+    def put(self, value, width):
+        for i in range(width - 1, -1, -1):
+            self.acc = (self.acc << 1) | ((value >> i) & 1)
+            self.count += 1
+            if self.count == 8:
+                self.out.append(self.acc)
+                self.acc = self.count = 0
+
+    def signed(self, value, width):
+        self.put(value & ((1 << width) - 1), width)
+
+    def flush(self):
+        """Pads the last byte with zero bits and returns everything written."""
+        if self.count:
+            self.out.append(self.acc << (8 - self.count))
+            self.acc = self.count = 0
+        return bytes(self.out)
+
+
+def bits_for(*values):
+    """Width of a signed field as magnitude bits plus a sign bit."""
+    return max(abs(v).bit_length() for v in values) + 1
+
+
+def twos_width(*values):
+    """Smallest two's-complement width that holds every value."""
+    width = 1
+    for v in values:
+        while not (-(1 << (width - 1)) <= v < (1 << (width - 1))):
+            width += 1
+    return width
+
+
+def rect(xmin, xmax, ymin, ymax, rule=bits_for):
+    """RECT record; rule gives the field width for the four values."""
+    width = rule(xmin, xmax, ymin, ymax)
+    bits = Bits()
+    bits.put(width, 5)
+    for v in (xmin, xmax, ymin, ymax):
+        bits.signed(v, width)
+    return bits.flush()
+
+
+def tag(code, body):
+    """Record header (short form below 63 bytes, long form otherwise) and body."""
+    if len(body) < 63:
+        return struct.pack('<H', (code << 6) | len(body)) + body
+    return struct.pack('<HI', (code << 6) | 63, len(body)) + body
+
+
+SHOW_FRAME = tag(1, b'')
+END = tag(0, b'')
+
+
+def frame_header(stage_rect, rate, frames):
+    """The frame size, rate (8.8 fixed point) and frame count after the signature."""
+    return stage_rect + struct.pack('<HH', int(rate * 256), frames)
+
+
+def swf_file(body, version=6, compressed=False):
+    """Signature, version and file length (uncompressed) before body, which is
+    everything after the first eight bytes; zlib-packed when compressed."""
+    signature = b'CWS' if compressed else b'FWS'
+    stored = zlib.compress(body) if compressed else body
+    return signature + bytes([version]) + struct.pack('<I', 8 + len(body)) + stored
+
+
+def place(character, depth, matrix=True):
+    """PlaceObject2 of a new character at a depth (with an identity matrix unless matrix is False)."""
+    if matrix:
+        return tag(26, bytes([0x06]) + struct.pack('<HH', depth, character) + bytes([0]))
+    return tag(26, bytes([0x02]) + struct.pack('<HH', depth, character))
+
+
+def action_fscommand(command, arguments, encoding='utf-8'):
+    """A getURL action of "FSCommand:" + command (for a DoAction body)."""
+    url = b'FSCommand:' + command.encode(encoding) + b'\0' + arguments.encode(encoding) + b'\0'
+    return bytes([0x83]) + struct.pack('<H', len(url)) + url
+
+
+def rect_shape(shape_id, left, top, right, bottom, rgb):
+    """DefineShape of an axis-aligned rectangle (twips) with one solid fill."""
+    body = struct.pack('<H', shape_id) + rect(left, right, top, bottom)
+    body += bytes([1, 0x00]) + bytes(rgb)   # one solid fill
+    body += bytes([0])                      # no line styles
+    bits = Bits()
+    bits.put(1, 4)                          # fill index bits
+    bits.put(0, 4)                          # line index bits
+    # Style change: move to (left, top), fill style 1 as FillStyle0.
+    bits.put(0, 1)
+    bits.put(0b00011, 5)
+    move = bits_for(left, top)
+    bits.put(move, 5)
+    bits.signed(left, move)
+    bits.signed(top, move)
+    bits.put(1, 1)
+    for dx, dy in ((right - left, 0), (0, bottom - top), (left - right, 0), (0, top - bottom)):
+        n = bits_for(dx, dy)
+        bits.put(1, 1)                      # edge
+        bits.put(1, 1)                      # straight
+        bits.put(n - 2, 4)
+        bits.put(0, 1)                      # not a general line
+        bits.put(1 if dx == 0 else 0, 1)    # vertical
+        bits.signed(dx if dx else dy, n)
+    bits.put(0, 6)                          # end of shape
+    return tag(2, body + bits.flush())
