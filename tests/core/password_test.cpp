@@ -1,30 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
 #include "core/password/password_number.h"
+#include "support/password_known_numbers.h"
 
 namespace vorlane::password {
 namespace {
 
-// Known numbers: the packer stores them and the engine (built with mingw for
-// i686) must compute the very same; tests/win/password_win_test.cpp holds
-// the same table.
-const std::vector<std::pair<std::string_view, std::uint32_t>> kKnownNumbers = {
-    {"", 414477190},
-    {"a", 582327281},
-    {"secret", 211355637},
-    {"Vorlane demo", 472773859},
-    {"pass word", 950172089},
-    {"\xE4\xF6\xFC", 565172967},
-    {"0123456789abcdefghijklmnopqrstuvwxyz", 411042369},
-};
-
 TEST(PasswordNumber, KnownNumbers) {
-  for (const auto& [text, number] : kKnownNumbers) EXPECT_EQ(PasswordNumber(text), number) << text;
+  for (const auto& [text, number] : testing::kKnownPasswordNumbers) EXPECT_EQ(PasswordNumber(text), number) << text;
 }
 
 // Every character code's bound, folded into one FNV-1a value, so a single

@@ -14,6 +14,7 @@
 #include "player/flash_control_ids.h"
 #include "player/flash_player_control.h"
 #include "support/swf_writer.h"
+#include "control_test_support.h"
 
 namespace vorlane::commands {
 namespace {
@@ -46,35 +47,8 @@ class MainWindow {
   framework::OwnedWindow window_;
 };
 
-framework::ComPtr<IStream> Persisted(const std::vector<std::uint8_t>& movie) {
-  std::vector<std::uint8_t> bytes(8);
-  const auto magic = static_cast<std::uint32_t>(player::kPersistedMovieMagic);
-  const auto size = static_cast<std::uint32_t>(movie.size());
-  for (int i = 0; i < 4; ++i) {
-    bytes[i] = static_cast<std::uint8_t>(magic >> (8 * i));
-    bytes[4 + i] = static_cast<std::uint8_t>(size >> (8 * i));
-  }
-  bytes.insert(bytes.end(), movie.begin(), movie.end());
-  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-  std::memcpy(::GlobalLock(memory), bytes.data(), bytes.size());
-  ::GlobalUnlock(memory);
-  framework::ComPtr<IStream> stream;
-  ::CreateStreamOnHGlobal(memory, TRUE, stream.Put());
-  return stream;
-}
-
-template <typename Done>
-bool PumpUntil(Done done, int turns = 500) {
-  for (int turn = 0; turn < turns && !done(); ++turn) {
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
-    }
-  }
-  return done();
-}
+using testing::PersistedStream;
+using testing::PumpUntil;
 
 std::optional<std::string> StoredText(const char* name) {
   char buffer[256] = {};
@@ -126,7 +100,7 @@ TEST(CommandsPlayer, MovieCommandsArriveThroughTheControlsEvent) {
                .Stop());
   movie.ShowFrame();
   MainWindow::closeRequests = 0;
-  ASSERT_EQ(control.LoadMovie(Persisted(movie.Build()).Get()), S_OK);
+  ASSERT_EQ(control.LoadMovie(PersistedStream(movie.Build()).Get()), S_OK);
   ASSERT_TRUE(control.SetVariable(L"w", L"320.75"));
   ASSERT_TRUE(PumpUntil([&] { return delivered >= 8 && MainWindow::closeRequests > 0; }));
 

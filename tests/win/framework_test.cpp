@@ -12,6 +12,7 @@
 #include "framework/handles.h"
 #include "framework/text.h"
 #include "framework/timer.h"
+#include "control_test_support.h"
 
 namespace vorlane::framework {
 namespace {
@@ -49,19 +50,7 @@ class TestWindow : public Window {
   }
 };
 
-// Pumps messages until done() or a generous safety bound of turns.
-template <typename Done>
-bool PumpUntil(Done done, int turns = 500) {
-  for (int turn = 0; turn < turns && !done(); ++turn) {
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
-    }
-  }
-  return done();
-}
+using testing::PumpUntil;
 
 TEST(FrameworkWindow, TrampolineBindsTheObjectAtCreationAndUnbindsAtDestruction) {
   TestWindow window;

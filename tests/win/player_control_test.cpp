@@ -13,6 +13,7 @@
 #include "player/flash_control_ids.h"
 #include "player/flash_player_control.h"
 #include "support/swf_writer.h"
+#include "control_test_support.h"
 
 namespace vorlane::player {
 namespace {
@@ -46,39 +47,8 @@ std::vector<std::uint8_t> TestMovie() {
   return movie.Build();
 }
 
-// The persisted form the control loads: 66 55 66 55, the length, the movie.
-ComPtr<IStream> PersistedStream(const std::vector<std::uint8_t>& movie, std::uint32_t declared, DWORD magic) {
-  std::vector<std::uint8_t> bytes(8);
-  for (int i = 0; i < 4; ++i) {
-    bytes[i] = static_cast<std::uint8_t>(magic >> (8 * i));
-    bytes[4 + i] = static_cast<std::uint8_t>(declared >> (8 * i));
-  }
-  bytes.insert(bytes.end(), movie.begin(), movie.end());
-  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-  void* target = ::GlobalLock(memory);
-  std::memcpy(target, bytes.data(), bytes.size());
-  ::GlobalUnlock(memory);
-  ComPtr<IStream> stream;
-  ::CreateStreamOnHGlobal(memory, TRUE, stream.Put());
-  return stream;
-}
-
-ComPtr<IStream> PersistedStream(const std::vector<std::uint8_t>& movie) {
-  return PersistedStream(movie, static_cast<std::uint32_t>(movie.size()), kPersistedMovieMagic);
-}
-
-template <typename Done>
-bool PumpUntil(Done done, int turns = 300) {
-  for (int turn = 0; turn < turns && !done(); ++turn) {
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
-    }
-  }
-  return done();
-}
+using testing::PersistedStream;
+using testing::PumpUntil;
 
 struct FoundWindow {
   HWND window = nullptr;
@@ -189,7 +159,7 @@ TEST_F(PlayerControlTest, EventsArriveThroughTheConnectionPointInFrameOrder) {
   player_.OnProgress = [&](long percent) { events.push_back(L"progress " + std::to_wstring(percent)); };
   ASSERT_EQ(player_.LoadMovie(PersistedStream(TestMovie()).Get()), S_OK);
   player_.SetLoop(false);
-  ASSERT_TRUE(PumpUntil([&] { return events.size() >= 4; }));
+  ASSERT_TRUE(PumpUntil([&] { return events.size() >= 4; }, 300));
   const std::vector<std::wstring> expected = {L"progress 100", L"ready 4", L"hello|world", L"second|frame"};
   EXPECT_EQ(events, expected);
 }

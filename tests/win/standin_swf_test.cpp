@@ -15,6 +15,7 @@
 #include "player/flash_control_ids.h"
 #include "player/flash_player_control.h"
 #include "support/swf_writer.h"
+#include "control_test_support.h"
 
 namespace vorlane::player {
 namespace {
@@ -40,19 +41,7 @@ class Parent {
   framework::OwnedWindow window_;
 };
 
-ComPtr<IStream> Persisted(const std::vector<std::uint8_t>& movie) {
-  std::vector<std::uint8_t> bytes(8);
-  const DWORD length = static_cast<DWORD>(movie.size());
-  std::memcpy(bytes.data(), &kPersistedMovieMagic, 4);
-  std::memcpy(bytes.data() + 4, &length, 4);
-  bytes.insert(bytes.end(), movie.begin(), movie.end());
-  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-  std::memcpy(::GlobalLock(memory), bytes.data(), bytes.size());
-  ::GlobalUnlock(memory);
-  ComPtr<IStream> stream;
-  ::CreateStreamOnHGlobal(memory, TRUE, stream.Put());
-  return stream;
-}
+using vt::PersistedStream;
 
 BOOL CALLBACK FindClock(HWND window, LPARAM data) {
   if (framework::WindowClassName(window).rfind("ATL:", 0) != 0) return TRUE;
@@ -125,7 +114,7 @@ class StandinSwfTest : public ::testing::Test {
     ::DeleteFileA((folder_ + "\\vars.txt").c_str());
     ::RemoveDirectoryA(folder_.c_str());
   }
-  void Load(const vt::Movie& movie) { ASSERT_EQ(player_.LoadMovie(Persisted(movie.Build(true)).Get()), S_OK); }
+  void Load(const vt::Movie& movie) { ASSERT_EQ(player_.LoadMovie(PersistedStream(movie.Build(true)).Get()), S_OK); }
   void Tick(int count = 1) {
     for (int i = 0; i < count; ++i) ::SendMessageA(clock_, WM_TIMER, 1, 0);
   }
