@@ -604,4 +604,6 @@ std::unique_ptr<MoviePlayer> CreateSwfMoviePlayer(MovieEvents& events) {
   return std::make_unique<SwfMoviePlayer>(events);
 }
 
+std::unique_ptr<MoviePlayer> CreateMoviePlayer(MovieEvents& events) { return CreateSwfMoviePlayer(events); }
+
 }  // namespace standin
