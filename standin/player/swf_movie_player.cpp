@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "code_page_text.h"
 #include "framework/handles.h"
 #include "runtime/player.h"
 #include "trace.h"
@@ -26,25 +27,6 @@ namespace fw = vorlane::framework;
 constexpr DWORD kMaxVariableFile = 1u << 20;
 constexpr std::size_t kMaxQueuedSoundBlocks = 64;
 constexpr int kMaxBufferSide = 8192;
-
-std::wstring Widen(const std::string& text, UINT codePage) {
-  if (text.empty()) return {};
-  int size = ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring result(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-  if (size > 0) ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
-  return result;
-}
-
-std::string Narrow(const std::wstring& text, UINT codePage) {
-  if (text.empty()) return {};
-  int size = ::WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                   nullptr);
-  std::string result(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0)
-    ::WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr,
-                          nullptr);
-  return result;
-}
 
 COLORREF ToColorRef(swf::Rgba c) { return RGB(c.r, c.g, c.b); }
 

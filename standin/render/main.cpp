@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "framework/handles.h"
+#include "player/code_page_text.h"
 #include "player/flash_control_ids.h"
 #include "player/flash_player_control.h"
 #include "runtime/movie.h"
@@ -101,17 +102,6 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) 
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
     return bytes;
-}
-
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                     nullptr);
-    std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0)
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
-                              nullptr);
-    return out;
 }
 
 // The persisted form the control loads: 66 55 66 55, the length, the movie.
@@ -256,7 +246,8 @@ int Run(const Options& o) {
     if (!control.Create(parent.Get(), RECT{0, 0, width, height})) return Fail("the stand-in control is missing");
     control.DestroyOwnWindow();
     control.OnFSCommand = [](const std::wstring& command, const std::wstring& arguments) {
-        std::string line = "FSCommand\t" + Utf8(command) + "\t" + Utf8(arguments) + "\n";
+        std::string line = "FSCommand\t" + standin::Narrow(command, CP_UTF8) + "\t" +
+                           standin::Narrow(arguments, CP_UTF8) + "\n";
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fflush(stdout);
     };
