@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/median_timing.h"
 #include "core/render/frame_region.h"
 #include "runtime/player.h"
 #include "support/swf_writer.h"
@@ -101,27 +102,17 @@ BENCHMARK(BM_StandInDraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayeredPaintEngineSteps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegionPaintEngineSteps)->Unit(benchmark::kMillisecond);
 
-template <typename F>
-double MedianMicros(F&& f, int runs = 41) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-  return times[runs / 2];
-}
+constexpr int kRatioRuns = 41;
 
 void ReportShares() {
   Scene scene;
   scene.Clear();
   scene.Draw();
-  const double draw = MedianMicros([&] { scene.Draw(); });
-  const double clear = MedianMicros([&] { scene.Clear(); });
+  const double draw = MedianMicros([&] { scene.Draw(); }, kRatioRuns);
+  const double clear = MedianMicros([&] { scene.Clear(); }, kRatioRuns);
   scene.Draw();
-  const double bounds = MedianMicros([&] { benchmark::DoNotOptimize(scene.Bounds()); });
-  const double region = MedianMicros([&] { benchmark::DoNotOptimize(scene.Region()); });
+  const double bounds = MedianMicros([&] { benchmark::DoNotOptimize(scene.Bounds()); }, kRatioRuns);
+  const double region = MedianMicros([&] { benchmark::DoNotOptimize(scene.Region()); }, kRatioRuns);
   std::printf("share stand-in drawing   %8.0f us (1.00)\n", draw);
   std::printf("share clear frame image  %8.0f us (%.2f of the drawing)\n", clear, clear / draw);
   std::printf("share opaque bounds scan %8.0f us (%.2f of the drawing)\n", bounds, bounds / draw);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/median_timing.h"
 #include "core/render/frame_region.h"
 
 namespace {
@@ -74,24 +75,13 @@ BENCHMARK_CAPTURE(BM_Region, circle, CircleFrame)->Unit(benchmark::kMicrosecond)
 BENCHMARK_CAPTURE(BM_PlainPass, stripes, StripeFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Region, stripes, StripeFrame)->Unit(benchmark::kMicrosecond);
 
-// Median time of f over a few hundred calls, for the ratio line.
-template <typename F>
-double MedianMicros(F&& f, int runs = 101) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-  return times[runs / 2];
-}
+constexpr int kRatioRuns = 101;
 
 void ReportRatio(const char* name, std::vector<std::uint32_t> (*make)()) {
   const auto bits = make();
   RegionBuilder builder;
-  const double plain = MedianMicros([&] { benchmark::DoNotOptimize(CountOpaque(bits)); });
-  const double region = MedianMicros([&] { benchmark::DoNotOptimize(builder.Build({bits.data(), kWidth, kHeight, 1})); });
+  const double plain = MedianMicros([&] { benchmark::DoNotOptimize(CountOpaque(bits)); }, kRatioRuns);
+  const double region = MedianMicros([&] { benchmark::DoNotOptimize(builder.Build({bits.data(), kWidth, kHeight, 1})); }, kRatioRuns);
   std::printf("ratio %-8s region %.0f us / plain pass %.0f us = %.2fx (goal: within 2x)\n", name, region, plain,
               region / plain);
 }
