@@ -209,6 +209,30 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   [[nodiscard]] bool AlwaysOnTopPreference();
   void EnableSetupDelayTimer();
 
+ public:
+  // The menu toggles of engine commands 135 to 138 and the Setup dialog
+  // (main_form_prefs.cpp); the menus and the tray call them.
+  void ToggleAlwaysOnTop();
+  void ToggleSound();
+  void ToggleWindowsStartup();
+  void ToggleMidi();
+  // Destroys any open dialog without applying it, then shows a new one.
+  void OpenSetupDialog();
+  [[nodiscard]] bool SetupDialogVisible();
+  // Destroys an open dialog without applying its changes.
+  void DiscardSetupDialog();
+
+  // The "then" steps of the toggles that belong to the desktop integration
+  // (main_form_desktop.cpp): the start-up entry written or removed per
+  // `WindowsStartup`, background audio stopped or resumed per `AudioMute`.
+  void ApplyWindowsStartupPreference();
+  void ApplyAudioMutePreference();
+
+  // Engine commands 135 to 144 from any of the three menus (main_form_desktop.cpp).
+  void EngineCommand(UINT code) override;
+
+ private:
+
   // Extensions (main_form_extensions.cpp).
   void PrepareSatelliteTools();
   void ReadPluginTable();

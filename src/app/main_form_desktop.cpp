@@ -29,4 +29,10 @@ void TfrmMain::StopBackgroundAudio() {}
 
 void TfrmMain::RemoveTrayIcon() {}
 
+void TfrmMain::ApplyWindowsStartupPreference() {}
+
+void TfrmMain::ApplyAudioMutePreference() {}
+
+void TfrmMain::EngineCommand(UINT /*code*/) {}
+
 }  // namespace vorlane::app

@@ -15,4 +15,18 @@ bool TfrmMain::SystemTrayIconPreference() { return prefs::Current().SystemTray_I
 
 void TfrmMain::EnableSetupDelayTimer() {}
 
+void TfrmMain::ToggleAlwaysOnTop() {}
+
+void TfrmMain::ToggleSound() {}
+
+void TfrmMain::ToggleWindowsStartup() {}
+
+void TfrmMain::ToggleMidi() {}
+
+void TfrmMain::OpenSetupDialog() {}
+
+bool TfrmMain::SetupDialogVisible() { return false; }
+
+void TfrmMain::DiscardSetupDialog() {}
+
 }  // namespace vorlane::app
