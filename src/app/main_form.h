@@ -24,6 +24,7 @@
 #include "core/settings/settings_record.h"
 #include "core/startup/command_line.h"
 #include "core/startup/placement.h"
+#include "extensions/plugins.h"
 #include "framework/form.h"
 #include "payload/item_passes.h"
 #include "payload/startup_items.h"
@@ -240,6 +241,20 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   void RunProgram(const std::string& command);
   void CallPluginsBeforeShow();
   void UnloadPlugins();
+
+ public:
+  // The program runner with the window about to be shown (the splash and
+  // credits screens give their own); the custom item list is emptied first.
+  void RunProgram(HWND window, std::string_view programText);
+  // A prefixed command's text after its prefix, offered to the plug-ins;
+  // true when one handled it (the text may have been replaced).
+  [[nodiscard]] bool OfferCommandToPlugins(std::string& workingText);
+  // WM_USER+125, posted at the first painting.
+  void CallPluginsAfterShow();
+
+ private:
+  // The plug-in table and its libraries; made when the table is read.
+  std::unique_ptr<extensions::PluginHost> plugins_;
 
   // Screens (main_form_screens.cpp).
   [[nodiscard]] bool PasswordCheck();

@@ -104,6 +104,11 @@ void TfrmMain::FullScreenPointerFeed() {
 }
 
 void TfrmMain::WndProc(framework::Message& message) {
+  if (message.msg == window::kWmFirstPaint) {
+    CallPluginsAfterShow();
+    message.result = 0;
+    return;
+  }
   if (shaped_ && shaped_->HandleMessage(message.msg, message.wParam)) {
     message.result = 0;
     return;
