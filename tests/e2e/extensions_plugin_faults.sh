@@ -29,10 +29,14 @@ pack_program "$WORK/faults.exe" "$WORK/faults.swf" "caption = Plug-in faults tes
 # dialog_says TEXT: the next message box holds TEXT; it is then answered.
 dialog_says() {
   local box
-  box=$(wintool dialog 30) || fail "no message box for '$1'"
+  box=$(wintool dialog 30 | tr -d '\r') && [ -n "$box" ] || fail "no message box for '$1'"
   grep -qF "text=$1" <<<"$box" || fail "message box: $box"
   wintool press OK 5 >/dev/null || fail "could not answer: $box"
-  wintool wait-gone "#32770" 10 >/dev/null 2>&1 || true
+  # Until the box has gone it would answer for the next one.
+  for _ in $(seq 50); do
+    [ "$(wintool dialog 0 | tr -d '\r')" = "$box" ] || break
+    sleep 0.1
+  done
 }
 
 VORLANE_TEST_RECORD=$(winpath "$record") start_engine "$WORK/faults.exe"

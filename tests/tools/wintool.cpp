@@ -8,6 +8,8 @@
 //   wintool press TEXT [SECONDS]         presses the button labelled TEXT in a message box
 //   wintool close CLASS                  posts WM_CLOSE to the first window of CLASS
 //   wintool post CLASS MSG [WPARAM]      posts a message to the first window of CLASS
+//   wintool settext ID TEXT [REPEAT]     sets the text of control ID in a dialog (TEXT repeated)
+//   wintool enter ID                     Enter pressed in control ID of a dialog (posted key messages)
 //
 // A window's line: handle, class, title, window rectangle, client rectangle
 // in screen coordinates, styles, extended styles, visibility, process id.
@@ -167,6 +169,29 @@ int main(int argc, char** argv) {
     ::PostMessageA(window, static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)),
                    argc >= 5 ? static_cast<WPARAM>(std::strtoul(argv[4], nullptr, 0)) : 0, 0);
     return 0;
+  }
+  if ((command == "settext" && argc >= 4) || (command == "enter" && argc >= 3)) {
+    const int id = std::atoi(argv[2]);
+    HWND control = nullptr;
+    if (!WaitFor(10, [&] {
+          HWND box = FindMessageBox();
+          return box && (control = ::GetDlgItem(box, id)) != nullptr;
+        }))
+      return 1;
+    if (command == "enter") {
+      ::PostMessageA(control, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+      ::PostMessageA(control, WM_CHAR, '\r', 0x001C0001);
+      ::PostMessageA(control, WM_KEYUP, VK_RETURN, 0xC01C0001);
+      return 0;
+    }
+    std::string text;
+    const long repeat = argc >= 5 ? std::atol(argv[4]) : 1;
+    for (long i = 0; i < repeat; ++i) text += argv[3];
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_BLOCK, 5000,
+                                 &result)
+               ? 0
+               : 1;
   }
   return 2;
 }
