@@ -30,6 +30,7 @@
 #include "payload/startup_items.h"
 #include "player/flash_player_control.h"
 #include "player/movie_loading.h"
+#include "window/key_lock.h"
 #include "window/main_window.h"
 #include "window/shaped_form_link.h"
 
@@ -275,6 +276,8 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   StartupOptions options_;
   framework::ComPtr<IOleInPlaceObjectWindowless> windowlessObject_;
   std::unique_ptr<window::ShapedFormLink> shaped_;
+  // Installed at start-up step 22, removed at the destroy step (main_form_window.cpp).
+  window::SystemKeyLock keyLock_;
 };
 
 }  // namespace vorlane::app

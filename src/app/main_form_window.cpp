@@ -2,6 +2,7 @@
 // input, shaped rendering, docking, full-screen and the system-key lock.
 
 #include "app/main_form.h"
+#include "framework/application.h"
 #include "framework/handles.h"
 #include "core/settings/offsets.h"
 
@@ -78,9 +79,21 @@ void TfrmMain::FreeShapeBuffers() {
   if (shaped_) shaped_->FreeShapeBuffers();
 }
 
-void TfrmMain::InstallSystemKeyLock() {}
+void TfrmMain::InstallSystemKeyLock() {
+  window::SystemKeyLock::InstallInput input;
+  input.switches = window::KeyLockSwitchesOf(settings);
+  input.libraryPath = itemPasses.KeyLockLibraryPath();
+  input.instanceSuffix = workingFolder.folder.instanceSuffix;
+  input.mainWindow = Handle();
+  char program[MAX_PATH] = {};
+  input.programPath.assign(program, ::GetModuleFileNameA(nullptr, program, MAX_PATH));
+  keyLock_.Install(input);
+}
 
-void TfrmMain::RemoveSystemKeyLock() {}
+void TfrmMain::RemoveSystemKeyLock() {
+  keyLock_.Remove([] { framework::Application::Instance().ProcessMessages(); });
+  itemPasses.ClearKeyLockLibraryPath();
+}
 
 window::ShapedFormLink& TfrmMain::Shaped() {
   if (!shaped_) shaped_ = std::make_unique<window::ShapedFormLink>(*this);
@@ -104,6 +117,11 @@ void TfrmMain::FullScreenPointerFeed() {
 }
 
 void TfrmMain::WndProc(framework::Message& message) {
+  if (message.msg == WM_HOTKEY) {
+    window::SystemKeyLock::HotKeyPressed();
+    message.result = 0;
+    return;
+  }
   if (message.msg == window::kWmFirstPaint) {
     CallPluginsAfterShow();
     message.result = 0;
