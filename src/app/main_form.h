@@ -30,6 +30,7 @@
 #include "payload/startup_items.h"
 #include "player/flash_player_control.h"
 #include "player/movie_loading.h"
+#include "screens/splash_screens.h"
 #include "window/key_lock.h"
 #include "window/main_window.h"
 #include "window/shaped_form_link.h"
@@ -261,6 +262,7 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   [[nodiscard]] bool PasswordCheck();
   void ShowSplashScreen();
   void ShowCreditsScreen();
+  void ShowScreen(screens::ScreenKind kind);
 
  public:
   // The preference `SystemTray_Icon` (main_form_prefs.cpp), read by the
