@@ -329,6 +329,10 @@ class Parser {
     const std::string_view partName = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
     const Field* field = settings::FindField(fieldName);
     if (field == nullptr) return Error("unknown field \"" + std::string(fieldName) + "\"");
+    if (partName == "raw") return Raw(*field, value);
+    if (rawLines_.contains(field->offset)) {
+      return Error(std::string(fieldName) + " is already set raw on line " + std::to_string(rawLines_[field->offset]));
+    }
     if (dot != std::string_view::npos && field->type != FieldType::FontBlock) {
       return Error(std::string(fieldName) + " is not a font and has no part \"" + std::string(partName) + "\"");
     }
@@ -495,8 +499,41 @@ class Parser {
     record.SetByte(offset, static_cast<std::uint8_t>(*number));
   }
 
+  // name.raw = hexadecimal bytes: the field's bytes exactly, any row (reserved
+  // rows and list counts too), the rest of the field zero. It is how a
+  // described program keeps values the other forms cannot write.
+  void Raw(const Field& field, std::string_view value) {
+    const std::string name = std::string(field.name) + ".raw";
+    for (const auto& [seenName, seenLine] : seen_) {
+      if (seenName == field.name || seenName.starts_with(std::string(field.name) + ".")) {
+        return Error(name + ": " + seenName + " is already set on line " + std::to_string(seenLine));
+      }
+    }
+    if (field.type == FieldType::Bytes && pluginLine_ != 0) {
+      return Error(name + ": plugin_list is already set on line " + std::to_string(pluginLine_));
+    }
+    if (!Once(name)) return;
+    if (value.size() % 2 != 0) return Error(name + ": the bytes must be pairs of hexadecimal digits");
+    if (value.size() / 2 > field.size) {
+      return Error(name + ": " + std::to_string(value.size() / 2) + " bytes given; the field has " +
+                   std::to_string(field.size));
+    }
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < value.size(); i += 2) {
+      unsigned byte = 0;
+      const auto [end, ec] = std::from_chars(value.data() + i, value.data() + i + 2, byte, 16);
+      if (ec != std::errc() || end != value.data() + i + 2) {
+        return Error(name + ": \"" + std::string(value.substr(i, 2)) + "\" is not a hexadecimal byte");
+      }
+      bytes.push_back(static_cast<std::uint8_t>(byte));
+    }
+    rawLines_[field.offset] = line_;
+    raw_.push_back({&field, std::move(bytes)});
+  }
+
   // plugin_list = name | library file [| parameters]; each line adds a plug-in.
   void Plugin(const Field& field, std::string_view value) {
+    if (pluginLine_ == 0) pluginLine_ = line_;
     const auto parts = Split(value, '|', 3);
     if (parts.size() < 2) return Error("plugin_list: expected name | library file [| parameters]");
     const std::string_view pluginName = parts[0];
@@ -585,6 +622,8 @@ class Parser {
     if (pluginField_ != nullptr) {
       out_.record.SetBytes(pluginField_->offset, pluginField_->size, plugins_);
     }
+    // Last, so a raw list count stays what it says whatever its list wrote.
+    for (const auto& [field, bytes] : raw_) out_.record.SetBytes(field->offset, field->size, bytes);
   }
 
   Description& out_;
@@ -592,6 +631,9 @@ class Parser {
   std::map<std::string, int, std::less<>> seen_;
   std::vector<std::uint8_t> plugins_;
   const Field* pluginField_ = nullptr;
+  int pluginLine_ = 0;
+  std::map<std::uint32_t, int> rawLines_;  // field offset -> line
+  std::vector<std::pair<const Field*, std::vector<std::uint8_t>>> raw_;
   int line_ = 0;
 };
 
