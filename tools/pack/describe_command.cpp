@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -166,9 +167,67 @@ void CheckRoundTrip(const std::string& text, const settings::SettingsRecord& rec
   }
 }
 
+std::vector<std::uint8_t> ReadPrefix(const fs::path& path, std::uint64_t size) {
+  std::ifstream file(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(file.gcount()));
+  return bytes;
+}
+
+// The program's icon and version details where they are the author's: a
+// version resource (the engine has none), an icon group unlike the
+// reference engine's. Images that are not PE files have neither.
+std::vector<std::string> Authoring(const fs::path& program, std::uint64_t imageSize, const fs::path& engine,
+                                   const fs::path& folder) {
+  std::vector<std::string> lines;
+  constexpr std::uint64_t kMaxImage = 256u << 20;
+  if (imageSize == 0 || imageSize > kMaxImage) return lines;
+  std::vector<pe::Resource> resources;
+  try {
+    resources = pe::ReadResources(ReadPrefix(program, imageSize));
+  } catch (const pe::PeError&) {
+    return lines;
+  }
+  for (const pe::Resource& r : resources) {
+    if (r.type == pe::ResourceId::Number(pe::kVersionType)) {
+      try {
+        lines = DescribeVersion(pe::ParseVersionResource(r.data));
+      } catch (const pe::PeError& e) {
+        std::fprintf(stderr, "pack: note: the version resource is not read: %s\n", e.what());
+      }
+      break;
+    }
+  }
+  const pe::ResourceId group = pe::ResourceId::Name(u"MAINICON");
+  const std::vector<pe::IconImage> icon = pe::IconGroupImages(resources, group);
+  if (icon.empty()) return lines;
+  std::vector<pe::IconImage> reference;
+  std::error_code ec;
+  if (fs::is_regular_file(engine, ec)) {
+    try {
+      std::ifstream file(engine, std::ios::binary);
+      std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      reference = pe::IconGroupImages(pe::ReadResources(bytes), group);
+    } catch (const pe::PeError&) {
+    }
+  }
+  auto same = [](const pe::IconImage& a, const pe::IconImage& b) {
+    return a.width == b.width && a.height == b.height && a.bitCount == b.bitCount && a.data == b.data;
+  };
+  if (std::equal(icon.begin(), icon.end(), reference.begin(), reference.end(), same)) return lines;
+  const std::vector<std::uint8_t> file = pe::IconFileOf(icon);
+  std::ofstream out(folder / "icon.ico", std::ios::binary);
+  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  out.close();
+  if (!out) throw DescribeError("cannot write the icon file");
+  lines.insert(lines.begin(), "icon = icon.ico");
+  return lines;
+}
+
 }  // namespace
 
-int DescribeCommand(const fs::path& program, const fs::path& output) {
+int DescribeCommand(const fs::path& program, const fs::path& output, const fs::path& engine) {
   std::error_code ec;
   if (!fs::is_regular_file(program, ec)) {
     std::fprintf(stderr, "pack: no such file: \"%s\"\n", program.string().c_str());
@@ -237,7 +296,13 @@ int DescribeCommand(const fs::path& program, const fs::path& output) {
 
     std::vector<DescribedItem> items;
     for (const FoundItem& item : content.items) items.push_back({item.tag, item.relativePath, item.directory});
-    const std::string text = DescribeProgram(record, comment, content.movie.relativePath, items);
+    std::uint64_t imageSize = 0;
+    if (!sessions.empty()) {
+      imageSize = sessions.front().start;
+      for (const auto& session : sessions) imageSize = std::min(imageSize, session.start);
+    }
+    const std::vector<std::string> authoring = Authoring(program, imageSize, engine, temporary);
+    const std::string text = DescribeProgram(record, comment, content.movie.relativePath, items, authoring);
     CheckRoundTrip(text, record, content, temporary);
     std::string stem = program.stem().string();
     if (stem.empty()) stem = "program";

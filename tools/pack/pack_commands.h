@@ -17,7 +17,9 @@ int BuildProgram(const std::filesystem::path& description, const std::filesystem
 int ListPayload(const std::filesystem::path& file, const std::string& session);
 int ExtractPayload(const std::filesystem::path& file, const std::filesystem::path& directory,
                    const std::string& session);
-int DescribeCommand(const std::filesystem::path& program, const std::filesystem::path& output);
+// engine: the engine whose icon counts as no icon of the author's.
+int DescribeCommand(const std::filesystem::path& program, const std::filesystem::path& output,
+                    const std::filesystem::path& engine);
 // An empty output writes the description to standard output.
 int InitCommand(const std::filesystem::path& movie, const std::filesystem::path& output);
 

@@ -221,8 +221,21 @@ std::string DescriptionPath(std::string_view path) {
   return text;
 }
 
+std::vector<std::string> DescribeVersion(const pe::VersionDetails& details) {
+  std::vector<std::string> lines;
+  for (const VersionKey& key : VersionKeys()) {
+    for (const auto& [name, value] : details.strings) {
+      if (name == key.key) {
+        lines.push_back("version." + std::string(key.name) + " = " + QuoteText(value));
+        break;
+      }
+    }
+  }
+  return lines;
+}
+
 std::string DescribeProgram(const SettingsRecord& record, std::string_view comment, const std::string& moviePath,
-                            const std::vector<DescribedItem>& items) {
+                            const std::vector<DescribedItem>& items, const std::vector<std::string>& authoring) {
   std::string text;
   std::size_t start = 0;
   while (start < comment.size()) {
@@ -233,6 +246,8 @@ std::string DescribeProgram(const SettingsRecord& record, std::string_view comme
   }
   text += "\nmovie = " + DescriptionPath(moviePath) + "\n\n";
   for (const std::string& line : DescribeRecord(record)) text += line + "\n";
+  if (!authoring.empty()) text += "\n";
+  for (const std::string& line : authoring) text += line + "\n";
   if (!items.empty()) text += "\n";
   for (const DescribedItem& item : items) {
     text += "item = " + item.tag + " | " + DescriptionPath(item.sourcePath);

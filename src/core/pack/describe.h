@@ -29,8 +29,13 @@ struct DescribedItem {
 
 // A whole description: a comment block, the record's lines, the movie and
 // the items in payload order.
+// authoring: the icon and version lines, written after the record's.
 [[nodiscard]] std::string DescribeProgram(const settings::SettingsRecord& record, std::string_view comment,
-                                          const std::string& moviePath, const std::vector<DescribedItem>& items);
+                                          const std::string& moviePath, const std::vector<DescribedItem>& items,
+                                          const std::vector<std::string>& authoring = {});
+
+// The version details as description lines ("version.product_name = ...").
+[[nodiscard]] std::vector<std::string> DescribeVersion(const pe::VersionDetails& details);
 
 // A path as a description line writes it: forward slashes, quoted-free.
 [[nodiscard]] std::string DescriptionPath(std::string_view path);

@@ -323,6 +323,8 @@ class Parser {
     if (name.empty()) return Error("a name is missing before '='");
     if (name == "movie") return Movie(value);
     if (name == "item") return Item(value);
+    if (name == "icon") return Icon(value);
+    if (name.starts_with("version.")) return Version(name, value);
 
     const std::size_t dot = name.find('.');
     const std::string_view fieldName = name.substr(0, dot);
@@ -560,6 +562,47 @@ class Parser {
     pluginField_ = &field;
   }
 
+  void Icon(std::string_view value) {
+    if (!Once("icon")) return;
+    if (value.empty()) return Error("icon: the icon file is missing");
+    out_.iconPath.assign(value);
+    out_.iconLine = line_;
+  }
+
+  void Version(std::string_view name, std::string_view value) {
+    const std::string_view part = name.substr(8);
+    const auto keys = VersionKeys();
+    const auto found = std::find_if(keys.begin(), keys.end(), [&](const VersionKey& k) { return k.name == part; });
+    if (found == keys.end()) {
+      std::string known;
+      for (const VersionKey& k : keys) known += (known.empty() ? "version." : ", version.") + std::string(k.name);
+      return Error("unknown version detail \"" + std::string(name) + "\"; known are " + known);
+    }
+    if (!Once(name)) return;
+    std::string text;
+    std::string error;
+    if (!ParseText(value, text, error)) return Error(std::string(name) + ": " + error);
+    constexpr std::size_t kMaxVersionText = 1024;
+    if (text.size() > kMaxVersionText) {
+      return Error(std::string(name) + ": at most " + std::to_string(kMaxVersionText) + " bytes");
+    }
+    const bool file = part == "file_version";
+    if (file || part == "product_version") {
+      std::uint16_t numbers[4];
+      if (!pe::ParseVersionNumber(text, numbers)) {
+        return Error(std::string(name) + ": \"" + text + "\" is not a version number (1 to 4 numbers of 0 to 65535, " +
+                     "such as 1.2.3.4)");
+      }
+      std::copy(std::begin(numbers), std::end(numbers), file ? out_.version.fileVersion : out_.version.productVersion);
+      if (file && !seen_.contains("version.product_version")) {
+        std::copy(std::begin(numbers), std::end(numbers), out_.version.productVersion);
+      }
+    }
+    out_.version.strings.emplace_back(std::string(found->key), text);
+    if (!out_.hasVersion) out_.versionLine = line_;
+    out_.hasVersion = true;
+  }
+
   void Movie(std::string_view value) {
     if (!Once("movie")) return;
     if (value.empty()) return Error("movie: the movie file is missing");
@@ -767,6 +810,15 @@ std::string FormatValue(const SettingsRecord& record, const Field& field) {
 }
 
 }  // namespace
+
+std::span<const VersionKey> VersionKeys() noexcept {
+  static constexpr VersionKey kKeys[] = {
+      {"product_name", "ProductName"},   {"company", "CompanyName"},        {"description", "FileDescription"},
+      {"file_version", "FileVersion"},   {"product_version", "ProductVersion"}, {"copyright", "LegalCopyright"},
+      {"comments", "Comments"},
+  };
+  return kKeys;
+}
 
 std::string FormatError(const DescriptionError& error) {
   if (error.line == 0) return error.message;
