@@ -317,6 +317,42 @@ TEST_F(PackDescribeProgram, DescribeThenBuildGivesTheSamePayload) {
   EXPECT_EQ(body(second), body(first));
 }
 
+TEST_F(PackDescribeProgram, TheDemoRoundTripsAndAHandEditedDescriptionNamesItsErrors) {
+  const char* source = std::getenv("VORLANE_SOURCE_DIR");
+  if (source == nullptr) GTEST_SKIP() << "VORLANE_SOURCE_DIR is not set";
+  WriteBytes(dir_ / "engine.exe", {'M', 'Z', 1, 2, 3});
+  std::string err;
+  const fs::path demo = fs::path(source) / "examples" / "demo.settings";
+  ASSERT_EQ(Pack("build " + Quote(demo) + " -o " + Quote(dir_ / "demo.exe") + " --engine " + Quote(dir_ / "engine.exe"),
+                 &err),
+            0)
+      << err;
+  ASSERT_EQ(Pack("describe " + Quote(dir_ / "demo.exe") + " -o " + Quote(dir_ / "d"), &err), 0) << err;
+  ASSERT_EQ(Pack("build " + Quote(dir_ / "d" / "demo.settings") + " -o " + Quote(dir_ / "again.exe") + " --engine " +
+                     Quote(dir_ / "engine.exe"), &err),
+            0)
+      << err;
+  const std::vector<ItemRead> before = ReadItems(dir_ / "demo.exe");
+  const std::vector<ItemRead> after = ReadItems(dir_ / "again.exe");
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(after[0].data, before[0].data) << "the settings record";
+  for (std::size_t i = 1; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]) << before[i].fileName;
+
+  // Edited by hand: a typo and a broken raw line are named with their lines.
+  std::string text = ReadFile(dir_ / "d" / "demo.settings");
+  const auto lines = std::count(text.begin(), text.end(), '\n');
+  text += "captoin = x\nreserved_6740.raw = 0Z\n";
+  std::ofstream(dir_ / "d" / "demo.settings", std::ios::binary) << text;
+  EXPECT_EQ(Pack("build " + Quote(dir_ / "d" / "demo.settings") + " -o " + Quote(dir_ / "edited.exe") + " --engine " +
+                     Quote(dir_ / "engine.exe"), &err),
+            1);
+  EXPECT_NE(err.find("line " + std::to_string(lines + 1) + ": unknown field \"captoin\""), std::string::npos) << err;
+  EXPECT_NE(err.find("line " + std::to_string(lines + 2) + ": reserved_6740.raw: \"0Z\" is not a hexadecimal byte"),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(fs::exists(dir_ / "edited.exe"));
+}
+
 TEST_F(PackDescribeProgram, BadInputWritesNothing) {
   using vorlane::testing::ItemSpec;
   const std::vector<std::uint8_t> record(49088, 0);
