@@ -5,7 +5,9 @@
 # still receives commands; a faulting "BeforeShow" shows the fault's own
 # text and the next plug-in's "BeforeShow" still runs; a command function
 # handing back a text without an end is ignored; every library is freed at
-# exit. A before-show text naming a ".dat" file starts nothing.
+# exit. A before-show text naming a ".dat" file starts nothing. A list of
+# 16,384 bytes of nothing but VT and LF loads nothing and the program runs
+# and ends as usual.
 source "$VORLANE_SOURCE_DIR/tests/tools/e2e_common.bash" || exit 1
 
 files=$WORK/files
@@ -72,3 +74,12 @@ r.dll freed"
 echo "ok every library freed at exit"
 [ ! -e "$record" ] || fail "tool.dat was started: $(cat "$record")"
 echo "ok a before-show .dat file starts nothing"
+
+python3 "$SRC/tests/e2e/commands_movie.py" "$WORK/bad.swf" "exec=vcommand:anything"
+pack_program "$WORK/bad.exe" "$WORK/bad.swf" "caption = Plug-in bad list test" \
+  "plugin_list.raw = $(python3 -c 'print("0B0A" * 8192)')"
+start_engine "$WORK/bad.exe"
+main_window >/dev/null
+! wintool dialog 0.5 >/dev/null || fail "a message box for a list of separators"
+close_engine
+echo "ok a list of separators only: nothing loaded, the program runs and ends"
