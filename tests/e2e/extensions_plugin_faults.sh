@@ -52,24 +52,15 @@ main_window >/dev/null
 for _ in $(seq 100); do grep -q 'r.dll command r done' "$log" 2>/dev/null && break; sleep 0.1; done
 close_engine
 
-# The lines matching $1, with the log's own path shown as LOG.
-only() { grep -E "$1" "$log" | while IFS= read -r line; do echo "${line//"$logw"/LOG}"; done; }
-expected="f1.dll command fi go
-f3.dll command fl go
-r.dll command r done"
-[ "$(only ' command ')" = "$expected" ] || fail "commands: $(only ' command ')"
+# calls PATTERN: the recorded calls matching it, one per plug-in in list order.
+calls() { grep -E "$1" "$log" | tr '\n' ' '; }
+[ "$(calls ' command ')" = "f1.dll command fi go f3.dll command fl go r.dll command r done " ] ||
+  fail "commands: $(calls ' command ')"
 echo "ok a plug-in whose init faulted still receives commands; an endless reply is ignored"
-expected="f1.dll beforeshow
-f2.dll beforeshow
-f3.dll beforeshow
-r.dll beforeshow"
-[ "$(only ' beforeshow')" = "$expected" ] || fail "before show: $(only ' beforeshow')"
+[ "$(calls ' beforeshow')" = "f1.dll beforeshow f2.dll beforeshow f3.dll beforeshow r.dll beforeshow " ] ||
+  fail "before show: $(calls ' beforeshow')"
 echo "ok the plug-ins after a faulting BeforeShow are still called"
-expected="f1.dll freed
-f2.dll freed
-f3.dll freed
-r.dll freed"
-[ "$(only ' freed')" = "$expected" ] || fail "freed: $(only ' freed')"
+[ "$(calls ' freed')" = "f1.dll freed f2.dll freed f3.dll freed r.dll freed " ] || fail "freed: $(calls ' freed')"
 [ "$(tail -1 "$log")" = "r.dll freed" ] || fail "calls after the last library was freed: $(tail -3 "$log")"
 echo "ok every library freed at exit"
 [ ! -e "$record" ] || fail "tool.dat was started: $(cat "$record")"
