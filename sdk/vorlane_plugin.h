@@ -15,7 +15,9 @@
  * within 65,536 bytes; the engine copies it and ignores a longer one.
  *
  * A fault raised inside an export (an access violation, for instance) is
- * caught by the engine: see each export for what follows.
+ * caught by the engine: see each export for what follows. Written in C++,
+ * catch your exceptions inside each export: a compiler whose exceptions are
+ * not the system's structured exceptions cannot hand them to the engine.
  */
 #ifndef VORLANE_PLUGIN_H
 #define VORLANE_PLUGIN_H
