@@ -203,6 +203,24 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   void RemoveKeyboardHooks();
   void StopBackgroundAudio();
   void RemoveTrayIcon();
+  // After the password step: the joysticks' disabled flags from the settings.
+  void CopyJoystickDisabledFlags();
+  // The end of the main window's chain for the desktop integration: the
+  // key-down handler and the messages WM_USER+119, +121 and +122. True when
+  // the message is done with.
+  [[nodiscard]] bool DesktopMessage(framework::Message& message);
+  // Key-down handler (`FormKeyDown`) with the message's key data; may set
+  // key to 0 to suppress the key.
+  void FormKeyDown(WORD& key, LPARAM keyData);
+  // The player control's rectangle on the screen.
+  [[nodiscard]] RECT PlayerScreenRect();
+  struct DesktopPart;
+  struct DesktopPartDeleter {
+    void operator()(DesktopPart* part) const noexcept;
+  };
+  std::unique_ptr<DesktopPart, DesktopPartDeleter> desktopPart;
+  // The single-instance mutex, the audio player, the joystick poll; made at first use.
+  [[nodiscard]] DesktopPart& Desktop();
 
   // Preferences (main_form_prefs.cpp).
   void LoadPreferences();
