@@ -76,7 +76,9 @@ bool SetStartupEntry(bool on, const std::string& programPath, const char* runKey
     return ::RegSetValueExA(key.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
                             static_cast<DWORD>(data.size() + 1)) == ERROR_SUCCESS;
   }
-  if (::RegOpenKeyExA(HKEY_CURRENT_USER, runKey, 0, KEY_SET_VALUE, &opened) != ERROR_SUCCESS) return false;
+  const LONG opening = ::RegOpenKeyExA(HKEY_CURRENT_USER, runKey, 0, KEY_SET_VALUE, &opened);
+  // Without the key there is no value to delete either.
+  if (opening != ERROR_SUCCESS) return opening == ERROR_FILE_NOT_FOUND;
   framework::RegKey key(opened);
   const LONG result = ::RegDeleteValueA(key.Get(), name.c_str());
   return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
