@@ -25,6 +25,7 @@
 #include "core/startup/command_line.h"
 #include "core/startup/placement.h"
 #include "framework/form.h"
+#include "framework/media_player.h"
 #include "payload/item_passes.h"
 #include "payload/startup_items.h"
 #include "player/flash_player_control.h"
@@ -245,6 +246,8 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   // `WindowsStartup`, background audio stopped or resumed per `AudioMute`.
   void ApplyWindowsStartupPreference();
   void ApplyAudioMutePreference();
+  // The background audio's media player (its device, mode and position).
+  [[nodiscard]] framework::MediaPlayer& BackgroundAudioPlayer();
 
   // Engine commands 135 to 144 from any of the three menus (main_form_desktop.cpp).
   void EngineCommand(UINT code) override;

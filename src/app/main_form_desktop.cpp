@@ -116,6 +116,8 @@ void TfrmMain::ApplyAudioMutePreference() {
     part.audio.Start(itemPasses.AudioFilePath(), settings.Int32(offsets::kAudioPlayCount));
 }
 
+framework::MediaPlayer& TfrmMain::BackgroundAudioPlayer() { return Desktop().audioPlayer.Player(); }
+
 void TfrmMain::StopBackgroundAudio() {
   if (desktopPart) {
     if (desktopPart->audio.Playing()) {

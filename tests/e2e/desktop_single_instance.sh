@@ -23,9 +23,10 @@ start_in() {
 }
 # ends_by_itself PID: true when the process ends within a generous bound.
 ends_by_itself() { for _ in $(seq 200); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done; return 1; }
-windows_titled() { wintool windows "V_AXEngine main" </dev/null | tr -d '\r' | grep -c "title=\"$1\"" || true; }
+windows_titled() { wintool windows "V_AXEngine main" </dev/null | tr -d '\r' | grep "title=\"$1\"" | grep -c "visible=1" || true; }
 wait_for_titled() { for _ in $(seq 300); do [ "$(windows_titled "$1")" -ge "$2" ] && return 0; sleep 0.1; done; return 1; }
 close_all() { while wintool close "V_AXEngine main" </dev/null >/dev/null 2>&1; do sleep 0.3; done; }
+trap 'close_all; end_leftover_engine' EXIT
 
 start_in "$WORK/t1" "$WORK/single.exe"
 first=$STARTED

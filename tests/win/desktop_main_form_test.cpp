@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/main_form.h"
+#include "core/prefs/preferences.h"
 #include "desktop/desktop_messages.h"
+#include "desktop_audio_files.h"
 #include "desktop/joystick_input.h"
 #include "framework/application.h"
 #include "framework/handles.h"
@@ -61,11 +63,25 @@ class DesktopMainForm : public ::testing::Test {
   }
 
   // Keyboard interaction on, as a new program has it: only then do keys reach the form.
-  std::string Program(s::SettingsRecord record, const std::string& name) {
+  std::string Program(s::SettingsRecord record, const std::string& name,
+                      std::vector<testing::ItemSpec> items = {}) {
     record.SetByte(s::kDefaultKeyboardInteraction, 1);
     record.SetInt32(s::kPolicyKeyboardInteraction, 2);  // left to the user
-    return items_test::WritePayload(scratch_, {items_test::SettingsItem(record), {"movie.swf", Movie(), items::kTagMovie}},
-                                    name);
+    record.SetInt32(s::kPolicyBackgroundAudio, 2);
+    items.insert(items.begin(), {items_test::SettingsItem(record), {"movie.swf", Movie(), items::kTagMovie}});
+    return items_test::WritePayload(scratch_, items, name);
+  }
+
+  // Runs the message loop until done() or a generous bound passes.
+  template <typename Done>
+  static bool PumpUntil(Done done, DWORD boundMs = 20000) {
+    const DWORD start = ::GetTickCount();
+    while (!done()) {
+      if (::GetTickCount() - start > boundMs) return false;
+      Application::Instance().ProcessMessages();
+      ::Sleep(5);
+    }
+    return true;
   }
 
   // Closing the main form is what ends the program.
@@ -186,6 +202,59 @@ TEST_F(DesktopMainForm, SingleInstanceStopsASecondCopyOfTheSameIdentifierOnly) {
   EXPECT_FALSE(switchedOff.abandonFlag);
   EXPECT_TRUE(switchedOff.formReady);
   EXPECT_TRUE(reports_.empty()) << reports_.front();
+}
+
+s::SettingsRecord Looping(std::int32_t playCount) {
+  s::SettingsRecord record;
+  record.SetInt32(s::kAudioReplay, 1);
+  record.SetInt32(s::kAudioPlayCount, playCount);
+  return record;
+}
+
+TEST_F(DesktopMainForm, BackgroundAudioPlaysTheCountedTimesThenClosesTheDevice) {
+  TfrmMain form(Options(Program(Looping(3), "audio3.exe", {{"music.wav", desktop::Wave(200), items::kTagAudio}})));
+  framework::MediaPlayer& player = form.BackgroundAudioPlayer();
+  int ends = 0;
+  auto engine = player.OnNotify;
+  player.OnNotify = [&](framework::MediaPlayer& sender, WPARAM code) {
+    if (code == MCI_NOTIFY_SUCCESSFUL) ++ends;
+    engine(sender, code);
+  };
+  form.RunShowStep();
+  ASSERT_TRUE(player.IsOpen()) << "MCI error " << player.Error();
+  EXPECT_NE(player.FileName().find("music.wav"), std::string::npos) << player.FileName();
+  ASSERT_TRUE(PumpUntil([&] { return !player.IsOpen(); })) << ends << " plays ended";
+  EXPECT_EQ(ends, 3);
+}
+
+TEST_F(DesktopMainForm, MutingStopsTheAudioAndUnmutingResumesWhereItStopped) {
+  TfrmMain form(Options(Program(Looping(0), "audiomute.exe", {{"long.wav", desktop::Wave(8000), items::kTagAudio}})));
+  framework::MediaPlayer& player = form.BackgroundAudioPlayer();
+  form.RunShowStep();
+  ASSERT_TRUE(PumpUntil([&] { return player.Position() > 200; }));
+  prefs::Current().AudioMute = 1;
+  form.ApplyAudioMutePreference();
+  EXPECT_EQ(player.GetMode(), framework::MediaPlayer::Mode::Stopped);
+  const DWORD stoppedAt = player.Position();
+  PumpUntil([] { return false; }, 300);  // whatever the stop reports restarts nothing
+  EXPECT_EQ(player.GetMode(), framework::MediaPlayer::Mode::Stopped);
+  prefs::Current().AudioMute = 0;
+  form.ApplyAudioMutePreference();
+  EXPECT_EQ(player.GetMode(), framework::MediaPlayer::Mode::Playing);
+  EXPECT_GE(player.Position(), stoppedAt);
+  EXPECT_TRUE(player.IsOpen());
+}
+
+TEST_F(DesktopMainForm, NoAudioItemOrMutedAtStartOpensNoDevice) {
+  TfrmMain plain(Options(Program(Looping(3), "noaudio.exe")));
+  plain.RunShowStep();
+  EXPECT_FALSE(plain.BackgroundAudioPlayer().IsOpen());
+
+  s::SettingsRecord muted = Looping(3);
+  muted.SetByte(s::kDefaultAudioMute, 1);
+  TfrmMain form(Options(Program(muted, "muted.exe", {{"music.wav", desktop::Wave(200), items::kTagAudio}})));
+  form.RunShowStep();
+  EXPECT_FALSE(form.BackgroundAudioPlayer().IsOpen());
 }
 
 // --- Joystick input on a window of its own ---
