@@ -12,21 +12,6 @@ namespace {
 
 bool FileExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// COM for the calling thread for one call; balanced only when this call
-// initialised it.
-class ComScope {
- public:
-  ComScope() noexcept : result_(::CoInitialize(nullptr)) {}
-  ~ComScope() {
-    if (SUCCEEDED(result_)) ::CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  HRESULT result_;
-};
-
 }  // namespace
 
 std::string ProgramPath() {
@@ -47,7 +32,8 @@ std::string DesktopFolder() {
 bool CreateDesktopShortcut(const std::string& programPath, const std::string& desktopFolder) {
   const std::string shortcut = ShortcutPath(desktopFolder, programPath);
   if (shortcut.empty() || FileExists(shortcut)) return false;
-  ComScope com;
+  // COM for this thread for the call; balanced only where this call started it.
+  framework::OleInitializer com;
   framework::ComPtr<IShellLinkA> link;
   if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.PutVoid())) ||
       !link)

@@ -9,15 +9,7 @@ MediaPlayer::~MediaPlayer() {
   Close();
 }
 
-void MediaPlayer::NotifyWindow::Create() {
-  CreateParams params;
-  params.className = "VorlaneMediaPlayer";
-  params.classStyle = 0;
-  params.style = WS_POPUP;
-  params.x = params.y = params.width = params.height = 0;
-  params.parent = HWND_MESSAGE;
-  CreateNativeWindow(params);
-}
+void MediaPlayer::NotifyWindow::Create() { CreateMessageWindow("VorlaneMediaPlayer"); }
 
 void MediaPlayer::NotifyWindow::WndProc(Message& message) {
   if (message.msg == MM_MCINOTIFY) {
