@@ -149,6 +149,32 @@ TEST_F(DesktopMainForm, CtrlShortcutsNeedExactlyCtrlAndTheEnabledList) {
   EXPECT_FALSE(ClosePosted(empty.Handle()));
 }
 
+TEST_F(DesktopMainForm, CtrlShortcutsReachThePlayerAndFullScreen) {
+  s::SettingsRecord record;
+  const std::int32_t enabled[] = {20039, 20037, 20048};  // Ctrl+Enter, Ctrl+H, Ctrl+F
+  record.SetInt32(s::kEnabledShortcutsCount, 3);
+  for (std::uint32_t i = 0; i < 3; ++i) record.SetInt32(s::kEnabledShortcuts + 4 * i, enabled[i]);
+  record.SetByte(s::kStartPlaying, 1);
+  record.SetInt32(s::kStartQuality, 0);
+  TfrmMain form(Options(Program(record, "player.exe")));
+  ASSERT_TRUE(form.flashPlayer && form.flashPlayer->Exists());
+  const HWND window = form.Handle();
+  HeldKeys ctrl{VK_CONTROL};
+  const bool playing = form.flashPlayer->Playing();
+  ::SendMessageA(window, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_NE(form.flashPlayer->Playing(), playing);
+  ::SendMessageA(window, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(form.flashPlayer->Playing(), playing);
+  form.flashPlayer->SetQuality(0);
+  ::SendMessageA(window, WM_KEYDOWN, 'H', 0);
+  EXPECT_EQ(form.flashPlayer->Quality(), 1);
+  ASSERT_FALSE(form.FullScreen());
+  ::SendMessageA(window, WM_KEYDOWN, 'F', 0);
+  EXPECT_TRUE(form.FullScreen());
+  ::SendMessageA(window, WM_KEYDOWN, 'F', 0);
+  EXPECT_FALSE(form.FullScreen());
+}
+
 TEST_F(DesktopMainForm, EscapeAndAltF4FollowTheirSwitches) {
   struct Case {
     std::int32_t escapeCloses, ignoreAltF4;
