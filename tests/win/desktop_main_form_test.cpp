@@ -227,6 +227,16 @@ TEST_F(DesktopMainForm, SingleInstanceStopsASecondCopyOfTheSameIdentifierOnly) {
   TfrmMain switchedOff(Options(Program(multiple, "multiple.exe")));
   EXPECT_FALSE(switchedOff.abandonFlag);
   EXPECT_TRUE(switchedOff.formReady);
+
+  // A name the system refuses (the whole 1,024-byte field): no mutex, so no
+  // rule, and both copies run.
+  s::SettingsRecord huge = single;
+  huge.SetText(s::kApplicationId, std::string(1100, 'n'));
+  TfrmMain hugeFirst(Options(Program(huge, "huge1.exe")));
+  TfrmMain hugeSecond(Options(Program(huge, "huge2.exe")));
+  EXPECT_FALSE(hugeFirst.abandonFlag);
+  EXPECT_FALSE(hugeSecond.abandonFlag);
+  EXPECT_TRUE(hugeSecond.formReady);
   EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
@@ -330,6 +340,30 @@ TEST_F(JoystickWindow, ASwingFromLeftToRightReleasesLeftBeforePressingRight) {
   EXPECT_EQ(PostedKeys(), (std::vector<std::string>{"down 39 0x0", "up 39 0xC0000000", "down 37 0x0",
                                                     "up 37 0xC0000000", "down 39 0x0", "up 39 0xC0000000"}));
   EXPECT_EQ(ids, std::vector<UINT>(4, JOYSTICKID1));
+}
+
+TEST_F(JoystickWindow, AbsoluteMouseModePutsThePointerOverTheControl) {
+  desktop::JoystickInput input(window_.Get(), [] { return RECT{100, 100, 301, 201}; },
+                               [] { return std::array<bool, 2>{false, false}; });
+  std::deque<std::pair<WORD, WORD>> readings{{0x8000 + 10000, 0x8000}, {0, 0}, {65535, 65535}};
+  input.SetReader([&](UINT, JOYINFO& info) {
+    if (readings.empty()) return false;
+    info.wXpos = readings.front().first;
+    info.wYpos = readings.front().second;
+    readings.pop_front();
+    return true;
+  });
+  input.Start(desktop::JoystickMode::MouseAbsolute, desktop::JoystickKeys{});
+  POINT pointer{};
+  input.Tick();  // partly deflected: the stick counts from now on
+  input.Tick();
+  ::GetCursorPos(&pointer);
+  EXPECT_EQ(pointer.x, 100);
+  EXPECT_EQ(pointer.y, 100);
+  input.Tick();
+  ::GetCursorPos(&pointer);
+  EXPECT_EQ(pointer.x, 300);
+  EXPECT_EQ(pointer.y, 200);
 }
 
 TEST_F(JoystickWindow, WithoutAStickTheSystemReaderGivesNoInput) {
