@@ -23,7 +23,8 @@ using framework::Application;
 
 struct TfrmMain::DesktopPart {
   explicit DesktopPart(TfrmMain& form)
-      : audio(audioPlayer, [](const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }),
+      : audio(audioPlayer,
+              [](const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }),
         joystick(
             form.Handle(), [&form] { return form.PlayerScreenRect(); },
             [&form] { return form.MovieCommands().State().joystickDisabled; }) {}
@@ -32,10 +33,6 @@ struct TfrmMain::DesktopPart {
   desktop::BackgroundAudioPlayer audioPlayer;
   desktop::BackgroundAudio audio;
   desktop::JoystickInput joystick;
-  // The form's own two keyboard hooks: nothing sets them during the run; the
-  // destroy step releases whichever is set.
-  HHOOK keyboardHook = nullptr;
-  HHOOK keyboardHook2 = nullptr;
 };
 
 void TfrmMain::DesktopPartDeleter::operator()(DesktopPart* part) const noexcept {
@@ -48,7 +45,8 @@ TfrmMain::DesktopPart& TfrmMain::Desktop() {
     // The notification only asks for the replay step; the step itself runs
     // from the message queue, after MCI is done with the finished command.
     desktopPart->audioPlayer.Player().OnNotify = [this](framework::MediaPlayer&, WPARAM code) {
-      if (desktop::BackgroundAudio::WantsReplay(desktop::AudioNoticeOf(code), settings.Int32(offsets::kAudioReplay) == 1,
+      if (desktop::BackgroundAudio::WantsReplay(desktop::AudioNoticeOf(code),
+                                                settings.Int32(offsets::kAudioReplay) == 1,
                                                 prefs::Current().AudioMute == 1))
         ::PostMessageA(Handle(), desktop::kWmAudioReplay, 0, 0);
     };
@@ -148,13 +146,9 @@ void TfrmMain::SetJoystickKeys() {
   part.joystick.Start(mode, desktop::JoystickKeysFrom(settings));
 }
 
-void TfrmMain::RemoveKeyboardHooks() {
-  if (!desktopPart) return;
-  for (HHOOK* hook : {&desktopPart->keyboardHook, &desktopPart->keyboardHook2}) {
-    if (*hook) ::UnhookWindowsHookEx(*hook);
-    *hook = nullptr;
-  }
-}
+// The form sets no keyboard hook of its own (the system-key lock releases
+// its hooks with the lock), so there is none to release here.
+void TfrmMain::RemoveKeyboardHooks() {}
 
 void TfrmMain::FormKeyDown(WORD& key, LPARAM keyData) {
   desktop::ShiftState shift;

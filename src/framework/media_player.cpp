@@ -81,7 +81,8 @@ DWORD MediaPlayer::DeviceType() const noexcept {
   if (!IsOpen()) return 0;
   MCI_GETDEVCAPS_PARMS caps{};
   caps.dwItem = MCI_GETDEVCAPS_DEVICE_TYPE;
-  if (::mciSendCommandA(device_, MCI_GETDEVCAPS, MCI_GETDEVCAPS_ITEM | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&caps)) != 0)
+  if (::mciSendCommandA(device_, MCI_GETDEVCAPS, MCI_GETDEVCAPS_ITEM | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&caps)) !=
+      0)
     return 0;
   return caps.dwReturn;
 }

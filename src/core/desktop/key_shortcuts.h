@@ -48,6 +48,7 @@ enum class KeyAction {
 // enabled-shortcuts list (a count outside 0..50 is clamped).
 [[nodiscard]] bool ShortcutEnabled(const settings::SettingsRecord& record, std::int32_t identifier) noexcept;
 
-[[nodiscard]] KeyAction KeyDownAction(std::uint32_t key, ShiftState shift, const settings::SettingsRecord& record) noexcept;
+[[nodiscard]] KeyAction KeyDownAction(std::uint32_t key, ShiftState shift,
+                                      const settings::SettingsRecord& record) noexcept;
 
 }  // namespace vorlane::desktop
