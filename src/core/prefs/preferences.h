@@ -56,6 +56,19 @@ void SetDefaults(Preferences& prefs, const settings::SettingsRecord& record) noe
 void ApplyPolicies(Preferences& prefs, const settings::SettingsRecord& record) noexcept;
 // Whether the Setup dialog shows the option (its policy leaves it to the user).
 [[nodiscard]] bool UserMayChoose(const PreferenceInfo& info, const settings::SettingsRecord& record) noexcept;
+// The value the policy forces, or nothing when the user may choose. A
+// negative policy forces too (the comparison is signed), so the Setup dialog
+// hides every option this returns a value for.
+[[nodiscard]] std::optional<std::int32_t> ForcedValue(const PreferenceInfo& info,
+                                                      const settings::SettingsRecord& record) noexcept;
+
+// The per-user key below HKEY_CURRENT_USER: "Software\Talvenor\V2\" and the
+// file name (with extension, without folder) of the program's executable.
+[[nodiscard]] std::string PreferencesKeyPath(std::string_view executablePath);
+
+// The four values the menu toggles change and save.
+inline constexpr std::array<std::string_view, 4> kToggledPreferences = {"Mute", "AudioMute", "AlwaysOnTop",
+                                                                        "WindowsStartup"};
 
 // Where stored preferences live (the per-user registry key on Windows).
 class PreferenceStore {

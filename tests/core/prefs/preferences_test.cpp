@@ -161,5 +161,43 @@ TEST(Preferences, UserMayChooseFollowsThePolicyKind) {
   EXPECT_FALSE(UserMayChoose(startup, record));
 }
 
+// A forced value is never the user's choice: every policy below 2 (the
+// start-up policy: only 0) hides the option, and the value it forces is what
+// the hidden box shows (checked exactly when that value is 1).
+TEST(Preferences, ForcedValueHidesTheOptionForEveryForcingPolicy) {
+  const struct {
+    std::size_t index;
+    std::int32_t policy;
+    std::optional<std::int32_t> forced;
+  } cases[] = {
+      {0, 0, 0},   {0, 1, 1},   {0, 2, std::nullopt}, {0, 1000, std::nullopt}, {0, -1, -1}, {0, INT32_MIN, INT32_MIN},
+      {3, 0, 1},   {3, 1, 0},   {3, 2, std::nullopt}, {3, -1, 2},              {4, 0, 1},  {4, 1, 0},
+      {8, 0, 0},   {8, 1, std::nullopt},  {8, -1, std::nullopt}, {8, 2, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SettingsRecord record = Unforced();
+    const PreferenceInfo& info = PreferenceTable()[c.index];
+    record.SetInt32(info.policyOffset, c.policy);
+    EXPECT_EQ(ForcedValue(info, record), c.forced) << info.name << " policy " << c.policy;
+    EXPECT_EQ(UserMayChoose(info, record), !c.forced.has_value()) << info.name << " policy " << c.policy;
+  }
+}
+
+TEST(Preferences, KeyPathIsTheProgramFileNameWithItsExtension) {
+  const struct {
+    const char* path;
+    std::string expected;
+  } cases[] = {
+      {"C:\\Games\\Movie.exe", "Software\\Talvenor\\V2\\Movie.exe"},
+      {"Movie.exe", "Software\\Talvenor\\V2\\Movie.exe"},
+      {"Z:/tmp/run/Two Words.EXE", "Software\\Talvenor\\V2\\Two Words.EXE"},
+      {"C:Movie", "Software\\Talvenor\\V2\\Movie"},
+      {"", "Software\\Talvenor\\V2\\"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PreferencesKeyPath(c.path), c.expected) << c.path;
+  const std::string longName(251, 'n');
+  EXPECT_EQ(PreferencesKeyPath("C:\\x\\" + longName + ".exe"), "Software\\Talvenor\\V2\\" + longName + ".exe");
+}
+
 }  // namespace
 }  // namespace vorlane::prefs
