@@ -72,8 +72,8 @@ void Load(Preferences& prefs, const settings::SettingsRecord& record, Preference
   SetDefaults(prefs, record);
   if (store) {
     const std::string applicationId = record.Text(settings::kApplicationId);
-    if (record.Byte(settings::kWriteDefaultsOnce) != 0 && !store->Read(applicationId)) {
-      store->Write(applicationId, 1);
+    if (record.Byte(settings::kWriteDefaultsOnce) != 0 && !store->Read(applicationId) &&
+        store->Write(applicationId, 1)) {
       for (std::size_t i = 0; i < kTable.size(); ++i) store->Write(kTable[i].name, prefs.At(i));
     } else {
       for (std::size_t i = 0; i < kTable.size(); ++i)

@@ -74,12 +74,16 @@ inline constexpr std::array<std::string_view, 4> kToggledPreferences = {"Mute", 
 class PreferenceStore {
  public:
   virtual ~PreferenceStore() = default;
+  // Nothing for a missing value (or one that is no 32-bit integer).
   [[nodiscard]] virtual std::optional<std::int32_t> Read(std::string_view name) = 0;
-  virtual void Write(std::string_view name, std::int32_t value) = 0;
+  // False when the value could not be written.
+  virtual bool Write(std::string_view name, std::int32_t value) = 0;
 };
 
 // Defaults, then the stored values (or, on the first run of a program whose
 // reset-once switch is on, the marker and the defaults written), then policies.
+// A marker that cannot be written resets nothing: the stored values count,
+// as they would on every later run.
 void Load(Preferences& prefs, const settings::SettingsRecord& record, PreferenceStore* store);
 
 // The process-wide values the window procedures consult on every message.

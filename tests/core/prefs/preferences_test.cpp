@@ -26,12 +26,15 @@ class FakeStore final : public PreferenceStore {
     if (it == values.end()) return std::nullopt;
     return it->second;
   }
-  void Write(std::string_view name, std::int32_t value) override {
+  bool Write(std::string_view name, std::int32_t value) override {
+    if (readOnly) return false;
     values[std::string(name)] = value;
     ++writes;
+    return true;
   }
   std::map<std::string, std::int32_t> values;
   int writes = 0;
+  bool readOnly = false;
 };
 
 TEST(Preferences, TableNamesTheNineValuesInPolicyOrder) {
@@ -146,6 +149,22 @@ TEST(Preferences, ResetOnceWritesMarkerAndDefaultsOnlyTheFirstTime) {
   Load(prefs, record, &store);
   EXPECT_EQ(prefs.MouseInteraction, 0);  // marker present: the user's choice stays
   EXPECT_EQ(store.writes, 10);
+}
+
+// A key that can be read but not written: the reset cannot be recorded, so
+// it does not happen, and the user's stored values keep counting.
+TEST(Preferences, ResetOnceThatCannotBeRecordedKeepsTheStoredValues) {
+  SettingsRecord record = Unforced();
+  record.SetByte(settings::kWriteDefaultsOnce, 1);
+  record.SetText(settings::kApplicationId, "DemoApp");
+  record.SetByte(settings::kDefaultMouseInteraction, 1);
+  FakeStore store;
+  store.readOnly = true;
+  store.values = {{"MouseInteraction", 0}};
+  Preferences prefs;
+  Load(prefs, record, &store);
+  EXPECT_EQ(prefs.MouseInteraction, 0);
+  EXPECT_EQ(store.values.count("DemoApp"), 0u);
 }
 
 TEST(Preferences, UserMayChooseFollowsThePolicyKind) {
