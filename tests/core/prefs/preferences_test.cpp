@@ -131,11 +131,17 @@ TEST(Preferences, StoredValuesOverrideDefaultsButNotPolicies) {
   EXPECT_EQ(store.writes, 0);
 }
 
-TEST(Preferences, ResetOnceWritesMarkerAndDefaultsOnlyTheFirstTime) {
+// Reset-once on for "DemoApp", the mouse on by default.
+SettingsRecord ResetOnce() {
   SettingsRecord record = Unforced();
   record.SetByte(settings::kWriteDefaultsOnce, 1);
   record.SetText(settings::kApplicationId, "DemoApp");
   record.SetByte(settings::kDefaultMouseInteraction, 1);
+  return record;
+}
+
+TEST(Preferences, ResetOnceWritesMarkerAndDefaultsOnlyTheFirstTime) {
+  const SettingsRecord record = ResetOnce();
   FakeStore store;
   store.values = {{"MouseInteraction", 0}};
   Preferences prefs;
@@ -154,10 +160,7 @@ TEST(Preferences, ResetOnceWritesMarkerAndDefaultsOnlyTheFirstTime) {
 // A key that can be read but not written: the reset cannot be recorded, so
 // it does not happen, and the user's stored values keep counting.
 TEST(Preferences, ResetOnceThatCannotBeRecordedKeepsTheStoredValues) {
-  SettingsRecord record = Unforced();
-  record.SetByte(settings::kWriteDefaultsOnce, 1);
-  record.SetText(settings::kApplicationId, "DemoApp");
-  record.SetByte(settings::kDefaultMouseInteraction, 1);
+  const SettingsRecord record = ResetOnce();
   FakeStore store;
   store.readOnly = true;
   store.values = {{"MouseInteraction", 0}};
