@@ -173,7 +173,12 @@ void TSetupFrm::FormClose(framework::CloseAction& action) {
   action = framework::CloseAction::Free;
   if (closing_) return;
   closing_ = true;
-  if (optionsChanged_ && OnApply) OnApply(Choices());
+  // The boxes are read, then the window goes before the owner applies them:
+  // while a window it owns stands above it, the owner cannot be raised into
+  // the topmost band on every system.
+  const SetupChoices choices = Choices();
+  DestroyHandle();
+  if (optionsChanged_ && OnApply) OnApply(choices);
   if (OnClosed) OnClosed();
 }
 

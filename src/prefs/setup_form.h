@@ -39,8 +39,8 @@ class TSetupFrm : public framework::Form {
   TSetupFrm(HWND owner, const settings::SettingsRecord& record, const Preferences& preferences);
   ~TSetupFrm() override;
 
-  // Raised while the dialog closes, when an option was changed: the boxes as
-  // they stand (hidden ones included).
+  // Raised as the dialog closes, when an option was changed: the boxes as
+  // they stood (hidden ones included); the dialog's window is gone by then.
   std::function<void(const SetupChoices& choices)> OnApply;
   // Raised after that, whether or not anything changed.
   std::function<void()> OnClosed;

@@ -260,6 +260,7 @@ class PrefsMainFormTest : public ::testing::Test {
     Application::Instance().ExceptionReporter = [this](const std::string& text) { reports_.push_back(text); };
     keyPath_ = prefs::PreferencesKeyPath(framework::ExecutablePath());
     ::RegDeleteTreeA(HKEY_CURRENT_USER, keyPath_.c_str());
+    saved_ = prefs::Current();
   }
   void TearDown() override {
     Application::Instance().ExceptionReporter = nullptr;
@@ -267,6 +268,8 @@ class PrefsMainFormTest : public ::testing::Test {
     ::RegDeleteTreeA(HKEY_CURRENT_USER, keyPath_.c_str());
     ::DeleteFileA(payload_.c_str());
     desktop::soundOff() = false;
+    // The preferences are process-wide; the other tests expect them as they were.
+    prefs::Current() = saved_;
   }
 
   StartupOptions Program(const settings::SettingsRecord& record, std::vector<std::string> arguments) {
@@ -306,11 +309,16 @@ class PrefsMainFormTest : public ::testing::Test {
   std::vector<std::string> reports_;
   std::string keyPath_;
   std::string payload_;
+  prefs::Preferences saved_;
 };
 
 TEST_F(PrefsMainFormTest, TogglesSaveTheFourAndForcedOnesSnapBack) {
   settings::SettingsRecord record = UserChoosesAll();
   record.SetInt32(settings::kPolicySound, 0);
+  {
+    prefs::RegistryPreferenceStore store(keyPath_);
+    ASSERT_TRUE(store.Write("Mute", 0));  // whatever the registry holds
+  }
   TfrmMain form(Program(record, {}));
   ASSERT_TRUE(reports_.empty()) << reports_.front();
   EXPECT_EQ(prefs::Current().Mute, 1);
@@ -355,6 +363,21 @@ TEST_F(PrefsMainFormTest, OneDialogAtATimeAndSetupOnlyEndsWithIt) {
     form.DiscardSetupDialog();
     EXPECT_FALSE(form.SetupDialogVisible());
     EXPECT_FALSE(Stored("Mute").has_value());  // discarded: nothing applied
+
+    // Applied on closing: all nine saved, loaded, and the window made topmost.
+    form.OpenSetupDialog();
+    HWND dialog = ::FindWindowA("TSetupFrm", nullptr);
+    ASSERT_NE(dialog, nullptr);
+    HWND onTop = ::GetDlgItem(dialog, prefs::kSetupFirstLabelId + 7);
+    ::SendMessageA(onTop, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    ::SendMessageA(onTop, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    ::SendMessageA(dialog, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(form.SetupDialogVisible());
+    EXPECT_EQ(Stored("AlwaysOnTop"), 1);
+    EXPECT_EQ(prefs::Current().AlwaysOnTop, 1);
+    EXPECT_TRUE(::GetWindowLongA(form.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    for (const auto& info : prefs::PreferenceTable())
+      EXPECT_TRUE(Stored(std::string(info.name).c_str()).has_value()) << info.name;
   }
 
   TfrmMain form(Program(UserChoosesAll(), {"/c"}));
