@@ -3,6 +3,7 @@
 // Setup dialog and setup-only mode.
 
 #include <limits>
+#include <memory>
 
 #include "app/main_form.h"
 #include "core/prefs/preferences.h"
@@ -20,7 +21,9 @@ prefs::RegistryPreferenceStore OpenPreferenceStore() {
 }
 }  // namespace
 
-void TfrmMain::SetupFormDeleter::operator()(prefs::TSetupFrm* form) const noexcept { delete form; }
+void TfrmMain::SetupFormDeleter::operator()(prefs::TSetupFrm* form) const noexcept {
+  std::default_delete<prefs::TSetupFrm>()(form);
+}
 
 void TfrmMain::LoadPreferences() { LoadSettingsFromRegistry(); }
 
@@ -97,7 +100,7 @@ void TfrmMain::Timer1Timer() {
 
 void TfrmMain::OpenSetupDialog() {
   DiscardSetupDialog();
-  setupForm_.reset(new prefs::TSetupFrm(Handle(), settings, prefs::Current()));
+  setupForm_.reset(std::make_unique<prefs::TSetupFrm>(Handle(), settings, prefs::Current()).release());
   setupForm_->OnApply = [this](const prefs::SetupChoices& choices) { ApplySetupChanges(choices); };
   setupForm_->OnClosed = [this] {
     if (setupOnly) Close();

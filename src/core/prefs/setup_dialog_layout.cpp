@@ -53,7 +53,8 @@ void RunSetupLayout(SetupLayoutState& state, int clientWidth, int clientHeight, 
     state.separator.height = 1;
     if (pass == 0) {
       if (n > 2) {
-        // n / 2 rounded down.
+        // n / 2 rounded down; the gap rounds like the column width, a half
+        // to the even neighbour.
         const int rows = RoundHalfEven(n / 2.0 - 0.499);
         state.rowGap = 10 + RoundHalfEven(static_cast<double>(clientHeight - lowestBottom - 30) / rows);
       }
