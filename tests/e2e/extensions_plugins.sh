@@ -3,7 +3,8 @@
 # copy per row, each writing into one log): the parameters reach
 # "VorlaneInit"; "vcommand:" commands reach the rows whose lower-case name
 # starts them, in list order ('Calc' never), with a reply replacing the text
-# for the rows after; the callback answers full-screen and adds in-memory
+# for the rows after (a reply "setup" opens the Setup dialog); the callback
+# answers full-screen and adds in-memory
 # files; "BeforeShow", "AfterShow", "VorlaneUninit" and the freeing follow in
 # that order; a missing library shows nothing. The before-show text starts
 # the working folder's tool.exe with its parameters.
@@ -35,6 +36,8 @@ main_window >/dev/null
 # Every command of the first frame has reached the plug-ins once the last one did.
 for _ in $(seq 100); do [ "$(grep -c 'calc.dll fullscreen' "$log" 2>/dev/null)" = 2 ] && break; sleep 0.1; done
 ! wintool dialog 0.5 >/dev/null || fail "a message box appeared: $(wintool dialog 0)"
+wintool wait TSetupFrm 10 >/dev/null || fail "the reply \"setup\" did not open the Setup dialog"
+echo "ok a reply \"setup\" opens the Setup dialog"
 close_engine
 
 # The lines matching $1, with the log's own path shown as LOG.
