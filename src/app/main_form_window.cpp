@@ -2,14 +2,86 @@
 // input, shaped rendering, docking, full-screen and the system-key lock.
 
 #include "app/main_form.h"
-#include "framework/handles.h"
+#include "commands/movie_commands.h"
 #include "core/settings/offsets.h"
+#include "core/window/movie_notifications.h"
+#include "framework/handles.h"
+#include "window/movement_desktop.h"
 
 namespace vorlane::app {
 
 namespace offsets = vorlane::settings;
 
-void TfrmMain::CopyBounceSteps() {}
+namespace {
+
+// Variables through the player; keys as messages to the main window, which
+// hands them to the player like real keys (only while keyboard interaction is on).
+class FormNotificationSink final : public window::NotificationSink {
+ public:
+  explicit FormNotificationSink(TfrmMain& form) : form_(form) {}
+  bool SetVariable(std::string_view name, std::string_view value) override {
+    return form_.SetMovieVariable(name, value);
+  }
+  void SendKey(std::int32_t code, bool down) override {
+    if (form_.HandleAllocated())
+      ::SendMessageA(form_.Handle(), down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(code), 0);
+  }
+
+ private:
+  TfrmMain& form_;
+};
+
+}  // namespace
+
+struct TfrmMain::BehaviourPart {
+  explicit BehaviourPart(TfrmMain& form) : sink(form), desktop([&form] { return form.Handle(); }) {}
+  FormNotificationSink sink;
+  window::Win32MovementDesktop desktop;
+  window::MovementBehaviour movement;
+};
+
+void TfrmMain::BehaviourPartDeleter::operator()(BehaviourPart* part) const noexcept {
+  std::default_delete<BehaviourPart>()(part);
+}
+
+window::MovementBehaviour& TfrmMain::Movement() {
+  if (!behaviourPart_) behaviourPart_.reset(std::make_unique<BehaviourPart>(*this).release());
+  return behaviourPart_->movement;
+}
+
+window::NotificationSink& TfrmMain::Notifications() {
+  (void)Movement();
+  return behaviourPart_->sink;
+}
+
+void TfrmMain::DragNotification(bool moving) {
+  const commands::CommandState& state = MovieCommands().State();
+  if (moving)
+    (void)window::NotifyDragMoved(state, Notifications());
+  else
+    (void)window::NotifyDragStopped(state, Notifications());
+}
+
+bool TfrmMain::ResizeNotification(int widthTwips, int heightTwips) {
+  return window::WriteResizeVariables(MovieCommands().State(), Notifications(), widthTwips, heightTwips);
+}
+
+void TfrmMain::ResizeKey(bool down) {
+  window::SendNotificationKey(Notifications(), MovieCommands().State().resizeKey, down);
+}
+
+std::int32_t TfrmMain::MovementMode() { return settings.Int32(offsets::kMovementMode); }
+
+void TfrmMain::MovementStep() {
+  if (!HandleAllocated() || Destroying()) return;
+  const bool dragMoving = mainWindow && mainWindow->Drag().Moving();
+  window::MovementBehaviour& movement = Movement();
+  movement.Step(settings, MovieCommands().State(), dragMoving, behaviourPart_->desktop, behaviourPart_->sink);
+}
+
+void TfrmMain::SetThrowVelocity(POINT velocity) { Movement().SetThrowVelocity(velocity.x, velocity.y); }
+
+void TfrmMain::CopyBounceSteps() { Movement().SetBounceSteps(settings.Int32(offsets::kBouncingStep)); }
 
 void TfrmMain::LookUpLayeredFunctions() { Shaped().LookUpLayeredFunctions(); }
 

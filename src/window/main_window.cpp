@@ -416,7 +416,7 @@ void MainWindow::FitPlayerToClient(int width, int height, bool force) {
   const PlayerSize size = FitToClient(width, height, record_.Int32(s::kKeepAspectRatio) != 0, movie.cx, movie.cy);
   const SIZE current = hooks_.PlayerSize();
   if (size.width == current.cx && size.height == current.cy && !force) return;
-  hooks_.ResizeNotification(size.width * 20, size.height * 20);
+  if (!hooks_.ResizeNotification(size.width * 20, size.height * 20)) return;
   hooks_.ResizeKey(true);
   hooks_.SetPlayerHeight(size.height);
   hooks_.SetPlayerWidth(size.width);
