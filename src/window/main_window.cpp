@@ -404,8 +404,14 @@ void MainWindow::TimerHandler(UINT_PTR id) {
     ::SetWindowPos(window, nullptr, in.floatRect.left, in.floatRect.top, in.floatRect.right - in.floatRect.left,
                    in.floatRect.bottom - in.floatRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
   if (result.action == DragTickResult::Action::Move) {
-    ::SetWindowPos(window, nullptr, result.moveTo.x, result.moveTo.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ::UpdateWindow(window);
+    // A move to where the window already is changes nothing, but some
+    // systems repaint for it anyway, and every paint runs this handler
+    // again: ticks would follow each other without pause.
+    if (result.moveTo != in.windowPos) {
+      ::SetWindowPos(window, nullptr, result.moveTo.x, result.moveTo.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      ::UpdateWindow(window);
+    }
     hooks_.DragNotification(true);
   }
 }
