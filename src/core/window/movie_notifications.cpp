@@ -37,18 +37,4 @@ bool WriteResizeVariables(const commands::CommandState& state, NotificationSink&
   return WriteNotification(sink, state.heightVariable, DecimalText(heightTwips, buffer));
 }
 
-void NotifyMenuChoice(const commands::CommandState& state, NotificationSink& sink, std::string_view caption) {
-  if (state.menuKey == 0) return;
-  (void)WriteNotification(sink, state.menuVariable, caption);
-  SendNotificationKey(sink, state.menuKey, true);
-  SendNotificationKey(sink, state.menuKey, false);
-}
-
-bool MenuOpenGoesToMovie(const commands::CommandState& state, NotificationSink& sink) {
-  if (state.menuKey == 0 || !state.menuVariable.empty()) return false;
-  SendNotificationKey(sink, state.menuKey, true);
-  SendNotificationKey(sink, state.menuKey, false);
-  return true;
-}
-
 }  // namespace vorlane::window

@@ -1,10 +1,10 @@
 #pragma once
-// What the movie learns about its window: drags, resizes, dock changes,
-// automatic moves and choices of its own menu items. Each event writes the
-// movie variables the movie registered (decimal text) and sends the
-// registered key around the event, in a fixed order. A failed write ends the
-// event where it happened (the keys, the move or the resize after it do not
-// run), except for the menu notification, which ignores it.
+// What the movie learns about its window: drags, resizes, dock changes and
+// automatic moves (the menu notification lives with the menus). Each event
+// writes the movie variables the movie registered (decimal text) and sends
+// the registered key around the event, in a fixed order. A failed write ends
+// the event where it happened: the keys, the move or the resize after it do
+// not run.
 
 #include <cstdint>
 #include <string_view>
@@ -51,13 +51,7 @@ bool NotifyMove(const commands::CommandState& state, NotificationSink& sink, std
 template <typename Dock>
 bool NotifyDockChange(const commands::CommandState& state, NotificationSink& sink, DockEdgeNumber edge, Dock&& dock);
 
-// A custom item of a menu was chosen: with a menu key, its caption (a failed
-// write is ignored), then the key down and up. Nothing with menu key 0.
-void NotifyMenuChoice(const commands::CommandState& state, NotificationSink& sink, std::string_view caption);
-// The context menu is about to open: true when the movie draws its own menu
-// instead (a menu key and no menu variable); the key has then gone down and up.
-[[nodiscard]] bool MenuOpenGoesToMovie(const commands::CommandState& state, NotificationSink& sink);
-
+// The decimal text of value, in buffer.
 [[nodiscard]] std::string_view DecimalText(std::int64_t value, char (&buffer)[24]) noexcept;
 
 template <typename Move>

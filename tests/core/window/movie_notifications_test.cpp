@@ -34,8 +34,6 @@ commands::CommandState AllSet() {
   state.moveXVariable = "mx";
   state.moveYVariable = "my";
   state.moveKey = 77;
-  state.menuKey = 9;
-  state.menuVariable = "item";
   return state;
 }
 
@@ -63,8 +61,6 @@ TEST(MovieNotifications, OrderOfEachEvent) {
          (void)NotifyDockChange(s, k, DockEdgeNumber::Floating, [&] { k.events.push_back("docked"); });
        },
        {"key 68 down", "dock=5", "docked", "key 68 up"}},
-      {"menu choice", [](const commands::CommandState& s, RecordingSink& k) { NotifyMenuChoice(s, k, "Play"); },
-       {"item=Play", "key 9 down", "key 9 up"}},
   };
   for (const Case& c : cases) {
     RecordingSink sink;
@@ -73,7 +69,7 @@ TEST(MovieNotifications, OrderOfEachEvent) {
   }
 }
 
-TEST(MovieNotifications, AFailedWriteEndsTheEventExceptForTheMenu) {
+TEST(MovieNotifications, AFailedWriteEndsTheEvent) {
   const commands::CommandState state = AllSet();
   {
     RecordingSink sink;
@@ -103,12 +99,6 @@ TEST(MovieNotifications, AFailedWriteEndsTheEventExceptForTheMenu) {
     EXPECT_FALSE(docked);
     EXPECT_EQ(sink.events, (Events{"key 68 down", "dock=1"}));
   }
-  {
-    RecordingSink sink;
-    sink.failingName = "item";
-    NotifyMenuChoice(state, sink, "Play");
-    EXPECT_EQ(sink.events, (Events{"item=Play", "key 9 down", "key 9 up"}));
-  }
 }
 
 TEST(MovieNotifications, EmptyNamesAndKeyZeroAreOff) {
@@ -120,20 +110,6 @@ TEST(MovieNotifications, EmptyNamesAndKeyZeroAreOff) {
   bool moved = false;
   EXPECT_TRUE(NotifyMove(state, sink, 1, 2, [&] { moved = true; }));
   EXPECT_TRUE(moved);
-  NotifyMenuChoice(state, sink, "x");
-  EXPECT_FALSE(MenuOpenGoesToMovie(state, sink));
-  EXPECT_TRUE(sink.events.empty());
-}
-
-TEST(MovieNotifications, MenuKeyWithoutVariableTakesTheMenuOpening) {
-  commands::CommandState state;
-  state.menuKey = 9;
-  RecordingSink sink;
-  EXPECT_TRUE(MenuOpenGoesToMovie(state, sink));
-  EXPECT_EQ(sink.events, (Events{"key 9 down", "key 9 up"}));
-  state.menuVariable = "item";
-  sink.events.clear();
-  EXPECT_FALSE(MenuOpenGoesToMovie(state, sink));
   EXPECT_TRUE(sink.events.empty());
 }
 
