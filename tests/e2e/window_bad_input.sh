@@ -5,13 +5,9 @@
 # The window stays on the desktop at a size the system accepts, the program
 # keeps answering and ends normally, and the movie gets no variable it did
 # not name.
-source "$(dirname "$0")/moviewin_common.bash"
+source "$(dirname "$0")/window_common.bash"
 
-trace=$work/trace.txt
-FLASH_STANDIN_TRACE=$(winpath "$trace")
-export FLASH_STANDIN_TRACE
-
-python3 "$src/tests/e2e/window_movie.py" "$work/m.swf" --size 100 80 --frames 30 \
+window_movie "$work/m.swf" --size 100 80 --frames 30 \
   "1:set:nan=NaN" "1:set:inf=-Infinity" "1:set:big=99999999999" \
   "1:fs:getworkarea=wd,wl,wt,wr,wb" \
   "1:fs:rur.win.setrect=abc,def,ghi,jkl" "1:fs:getplayerrectangle=ad,al,at,ar,ab" \
@@ -26,8 +22,6 @@ python3 "$src/tests/e2e/window_movie.py" "$work/m.swf" --size 100 80 --frames 30
   "24:fs:rur.win.setwh=150,100" "24:fs:rur.win.setxy=100,100" "24:fs:getplayerrectangle=id,il,it,ir,ib"
 pack bad "movie = m.swf" "caption = Bad input" "no_frame = 1" "start_playing = true"
 
-lines() { tr -d '\r' < "$trace"; }
-traced() { lines | awk -F'\t' -v n="$1" '$1 == "SetVariable" && $2 == n { v = $3 } END { print v }'; }
 
 : > "$trace"
 start "$work/bad.exe"

@@ -4,13 +4,9 @@
 # top and back, moves it by -10,0 and asks about itself, the desktop, the
 # other windows and the mouse buttons. The answers are read from the
 # stand-in's trace, the window from the probe.
-source "$(dirname "$0")/moviewin_common.bash"
+source "$(dirname "$0")/window_common.bash"
 
-trace=$work/trace.txt
-FLASH_STANDIN_TRACE=$(winpath "$trace")
-export FLASH_STANDIN_TRACE
-
-python3 "$src/tests/e2e/window_movie.py" "$work/m.swf" --frames 32 --loop-from 31 \
+window_movie "$work/m.swf" --frames 32 --loop-from 31 \
   "1:set:w=320.75" "1:fs:rur.win.setwh=w,240" "1:fs:rur.win.getwh=sw,sh" \
   "1:fs:rur.win.pos=Middle,Bottom" "1:fs:getplayerrectangle=pd,pl,pt,pr,pb" \
   "1:fs:getdesktoprectangle=dd,dl,dt,dr,db" \
@@ -23,13 +19,6 @@ python3 "$src/tests/e2e/window_movie.py" "$work/m.swf" --frames 32 --loop-from 3
   "31:fs:durodavi.getmousebuttons=ml,mr"
 pack win "movie = m.swf" "caption = Window commands" "no_frame = 1" "start_playing = true" "loop = true"
 
-# traced NAME: the last value the engine wrote into the movie variable NAME.
-traced() { tr -d '\r' < "$trace" | awk -F'\t' -v n="$1" '$1 == "SetVariable" && $2 == n { v = $3 } END { print v }'; }
-wait_traced() {
-  local i
-  for i in $(seq 150); do [ -n "$(traced "$1")" ] && return 0; sleep 0.1; done
-  fail "the movie never got $1"
-}
 exstyle() { "$src/tests/support/wine-run" "$win/wintool.exe" windows "V_AXEngine main" | tr -d '\r' | sed -E 's/.*exstyle=(0x[0-9A-Fa-f]+).*/\1/'; }
 
 : > "$trace"

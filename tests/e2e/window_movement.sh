@@ -5,13 +5,9 @@
 # displacements reach the movie's variables. The pointer is moved for mode 4
 # and the window thrown with a drag for mode 5. Keyboard interaction is off:
 # the move key never reaches the movie, the variables still do.
-source "$(dirname "$0")/moviewin_common.bash"
+source "$(dirname "$0")/window_common.bash"
 
-trace=$work/trace.txt
-FLASH_STANDIN_TRACE=$(winpath "$trace")
-export FLASH_STANDIN_TRACE
-
-python3 "$src/tests/e2e/window_movie.py" "$work/m.swf" --size 100 80 --frames 97 \
+window_movie "$work/m.swf" --size 100 80 --frames 97 \
   "1:fs:setmovenotificationhorizontal=mx" "1:fs:setmovenotificationvertical=my" "1:fs:setmovenotificationkey=K" \
   "1:fs:getworkarea=wd,wl,wt,wr,wb" "1:fs:setmovement=random" "1:fs:getmovement=mode,parameter" \
   "24:fs:setmovement=bouncing,7" "24:fs:getmovement=mode,parameter" \
@@ -22,8 +18,6 @@ pack move "movie = m.swf" "caption = Movement" "no_frame = 1" "start_playing = t
   "horizontal_placement = 0" "vertical_placement = 0" "horizontal_position = 400" "vertical_position = 300" \
   "policy_keyboard_interaction = 0"
 
-lines() { tr -d '\r' < "$trace"; }
-traced() { lines | awk -F'\t' -v n="$1" '$1 == "SetVariable" && $2 == n { v = $3 } END { print v }'; }
 # wait_mode NAME: until getmovement reported the mode.
 wait_mode() {
   local i

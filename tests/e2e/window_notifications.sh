@@ -4,13 +4,9 @@
 # drag key going down each time and up once (keyboard interaction on, so the
 # keys reach the movie); with keep-aspect-ratio on, the size notifications
 # carry the adjusted player size, not the window size asked for.
-source "$(dirname "$0")/moviewin_common.bash"
+source "$(dirname "$0")/window_common.bash"
 
-trace=$work/trace.txt
-FLASH_STANDIN_TRACE=$(winpath "$trace")
-export FLASH_STANDIN_TRACE
-
-python3 "$src/tests/e2e/window_movie.py" "$work/m.swf" --size 200 150 --frames 2 \
+window_movie "$work/m.swf" --size 200 150 --frames 2 \
   "1:fs:setdragnotification=drag" "1:fs:setdragnotificationkey=D" \
   "1:fs:setwidthnotification=nw" "1:fs:setheightnotification=nh" \
   "1:fs:rur.win.setwh=600,300" "1:fs:getplayerrectangle=done,l,t,r,b"
@@ -18,8 +14,6 @@ pack notify "movie = m.swf" "caption = Notify" "rectangular_mode = true" "no_fra
   "keep_aspect_ratio = 1" "start_playing = true" \
   "horizontal_placement = 0" "vertical_placement = 0" "horizontal_position = 200" "vertical_position = 150"
 
-lines() { tr -d '\r' < "$trace"; }
-traced() { lines | awk -F'\t' -v n="$1" '$1 == "SetVariable" && $2 == n { v = $3 } END { print v }'; }
 count() { lines | grep -c -- "$1" || true; }
 
 : > "$trace"
