@@ -30,6 +30,7 @@
 #include "payload/startup_items.h"
 #include "player/flash_player_control.h"
 #include "player/movie_loading.h"
+#include "core/window/docking.h"
 #include "core/window/movement.h"
 #include "window/main_window.h"
 #include "window/shaped_form_link.h"
@@ -116,6 +117,23 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   std::int32_t MovementMode() override;
   void MovementStep() override;
   void SetThrowVelocity(POINT velocity) override;
+  // --- MainWindowHooks of docking (main_form_window.cpp) ---
+  bool DockSizingClamp(RECT& sizing, WPARAM edge) override;
+  void DockWindowDestroyed() override;
+  bool AppBarRegistered() override;
+  void AppBarNotification(WPARAM code, LPARAM) override;
+  void DockActivate(WPARAM) override;
+  bool Docked() override;
+  RECT FloatRect() override;
+  bool AnyDockEdgeEnabled() override;
+  void RecordDockEdge() override;
+  void RedockAfterDrag() override;
+  void DockWindowPosChanged() override;
+  // Docking to the screen edges (`requestedEdge`, `edgeState`, `floatRect` ...).
+  [[nodiscard]] window::Docking& Docking();
+  // `ApplyDockEdge`: set dock edge to the effective edge.
+  virtual void ApplyDockEdge();
+
   // The movement behaviours' state (`perchPhase`, `stepX`, `throwVelocity` ...).
   [[nodiscard]] window::MovementBehaviour& Movement();
   // Where the notifications write and send their keys: the movie's

@@ -6,6 +6,8 @@
 #include "core/settings/offsets.h"
 #include "core/window/movie_notifications.h"
 #include "framework/handles.h"
+#include "core/prefs/preferences.h"
+#include "window/app_bar.h"
 #include "window/movement_desktop.h"
 
 namespace vorlane::app {
@@ -31,13 +33,51 @@ class FormNotificationSink final : public window::NotificationSink {
   TfrmMain& form_;
 };
 
+// The main window as docking sees it.
+class FormDockHost final : public window::DockHost {
+ public:
+  explicit FormDockHost(TfrmMain& form) : form_(form) {}
+  window::ScreenRect WorkArea() override {
+    RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    return {work.left, work.top, work.right, work.bottom};
+  }
+  window::ScreenPoint ScreenSize() override { return {::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}; }
+  bool AlwaysOnTop() override { return prefs::Current().AlwaysOnTop == 1; }
+  window::ScreenRect WindowRect() override {
+    const RECT bounds = form_.Bounds();
+    return {bounds.left, bounds.top, bounds.right, bounds.bottom};
+  }
+  void PlaceWindow(const window::ScreenRect& rect) override {
+    if (!form_.HandleAllocated()) return;
+    ::SetWindowPos(form_.Handle(), nullptr, rect.left, rect.top, static_cast<int>(rect.Width()),
+                   static_cast<int>(rect.Height()), SWP_SHOWWINDOW | SWP_NOZORDER);
+  }
+  bool Destroying() override { return form_.Destroying(); }
+
+ private:
+  TfrmMain& form_;
+};
+
+window::ScreenRect FromRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
 }  // namespace
 
 struct TfrmMain::BehaviourPart {
-  explicit BehaviourPart(TfrmMain& form) : sink(form), desktop([&form] { return form.Handle(); }) {}
+  explicit BehaviourPart(TfrmMain& form)
+      : sink(form),
+        desktop([&form] { return form.Handle(); }),
+        shell([&form] { return form.Handle(); }),
+        dockHost(form),
+        docking(shell, dockHost, form.settings),
+        positions(window::RegistryPositionStore::ProgramKeyPath()) {}
   FormNotificationSink sink;
   window::Win32MovementDesktop desktop;
   window::MovementBehaviour movement;
+  window::Win32AppBarShell shell;
+  FormDockHost dockHost;
+  window::Docking docking;
+  window::RegistryPositionStore positions;
 };
 
 void TfrmMain::BehaviourPartDeleter::operator()(BehaviourPart* part) const noexcept {
@@ -108,15 +148,78 @@ void TfrmMain::ReleaseColourSampling() { startupColours.Release(); }
 
 void TfrmMain::GiveInitialTransparency() { Shaped().GiveInitialTransparency(); }
 
-void TfrmMain::SetUpDocking() {}
+window::Docking& TfrmMain::Docking() {
+  (void)Movement();
+  return behaviourPart_->docking;
+}
 
-void TfrmMain::RememberFloatingRect(const startup::WindowSize&) {}
+void TfrmMain::ApplyDockEdge() { Docking().ApplyDockEdge(MovieCommands().State(), Notifications()); }
 
-bool TfrmMain::DockAtStart(const startup::WindowSize&) { return false; }
+// Start-up step 32.
+void TfrmMain::SetUpDocking() { Docking().Initialise(); }
 
-bool TfrmMain::RestoreRememberedPosition() { return false; }
+void TfrmMain::RememberFloatingRect(const startup::WindowSize& size) {
+  Docking().floatRect = window::ScreenRect{0, 0, size.width, size.height};
+}
 
-void TfrmMain::RegisterAppBarIfAllowed() {}
+bool TfrmMain::DockAtStart(const startup::WindowSize&) {
+  const auto strip =
+      Docking().StartupDockRect(settings.Int32(offsets::kVerticalPlacement), settings.Int32(offsets::kHorizontalPlacement));
+  if (!strip) return false;
+  ::SetWindowPos(Handle(), nullptr, strip->left, strip->top, static_cast<int>(strip->Width()),
+                 static_cast<int>(strip->Height()), SWP_NOZORDER | SWP_NOACTIVATE);
+  return true;
+}
+
+bool TfrmMain::RestoreRememberedPosition() {
+  const window::ScreenPoint largest{::GetSystemMetrics(SM_CXMAXTRACK), ::GetSystemMetrics(SM_CYMAXTRACK)};
+  const auto remembered = Docking().LoadPosition(behaviourPart_->positions, FromRect(desktopRect), largest);
+  if (!remembered) return false;
+  const window::ScreenRect& r = remembered->window;
+  ::SetWindowPos(Handle(), nullptr, r.left, r.top, static_cast<int>(r.Width()), static_cast<int>(r.Height()),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  if (remembered->edge != window::kEdgeUnknown)
+    Docking().SetDockEdge(remembered->edge, MovieCommands().State(), Notifications());
+  return true;
+}
+
+void TfrmMain::RegisterAppBarIfAllowed() { Docking().RegisterIfAllowed(MovieCommands().State(), Notifications()); }
+
+bool TfrmMain::DockSizingClamp(RECT& sizing, WPARAM edge) {
+  window::ScreenRect rect = FromRect(sizing);
+  if (!Docking().ClampSizing(rect, static_cast<std::uint32_t>(edge))) return false;
+  sizing = RECT{rect.left, rect.top, rect.right, rect.bottom};
+  return true;
+}
+
+void TfrmMain::DockWindowDestroyed() { Docking().WindowDestroyed(MovieCommands().State(), Notifications()); }
+
+bool TfrmMain::AppBarRegistered() { return Docking().appbarActive; }
+
+void TfrmMain::AppBarNotification(WPARAM code, LPARAM) {
+  Docking().AppBarNotification(static_cast<std::uint32_t>(code), mainWindow && mainWindow->Drag().Armed(),
+                               MovieCommands().State(), Notifications());
+}
+
+void TfrmMain::DockActivate(WPARAM) { Docking().Activated(); }
+
+bool TfrmMain::Docked() { return Docking().Docked(); }
+
+RECT TfrmMain::FloatRect() {
+  const window::ScreenRect& r = Docking().floatRect;
+  return RECT{r.left, r.top, r.right, r.bottom};
+}
+
+bool TfrmMain::AnyDockEdgeEnabled() { return Docking().AnyEdgeAllowed(); }
+
+void TfrmMain::RecordDockEdge() { Docking().DragStarted(); }
+
+void TfrmMain::RedockAfterDrag() { Docking().FinishDrag(MovieCommands().State(), Notifications()); }
+
+void TfrmMain::DockWindowPosChanged() {
+  if (!behaviourPart_) return;
+  Docking().WindowPosChanged(mainWindow && mainWindow->Drag().Armed());
+}
 
 void TfrmMain::RememberWindowBounds() {}
 
@@ -136,7 +239,13 @@ void TfrmMain::LeaveFullScreen() {
   if (shaped_) shaped_->LeaveFullScreen();
 }
 
-void TfrmMain::RemoveAppBar() {}
+// Close step: the position values are written at every close, whatever
+// the remember setting; then the registration goes.
+void TfrmMain::RemoveAppBar() {
+  if (!behaviourPart_ || abortFlag || setupOnly) return;
+  Docking().SavePosition(behaviourPart_->positions);
+  Docking().RemoveRegistration();
+}
 
 void TfrmMain::DisablePlayerFitting() {
   if (mainWindow) mainWindow->DisableFitting();
