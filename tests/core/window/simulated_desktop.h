@@ -73,8 +73,7 @@ class SimulatedDesktop final : public MovementDesktop, public NotificationSink {
   DesktopWindow ParentOfChild(DesktopWindow id) override { return Find(id) ? Find(id)->parent : 0; }
   void MoveTo(ScreenPoint topLeft) override {
     SimWindow& own = *Find(kOwn);
-    own.rect = {topLeft.x, topLeft.y, topLeft.x + static_cast<std::int32_t>(own.rect.Width()),
-                topLeft.y + static_cast<std::int32_t>(own.rect.Height())};
+    own.rect = {topLeft.x, topLeft.y, Clamp32(topLeft.x + own.rect.Width()), Clamp32(topLeft.y + own.rect.Height())};
     ++moves;
     events.push_back("move " + std::to_string(topLeft.x) + "," + std::to_string(topLeft.y));
   }
