@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Window commands with bad input: fields that are not numbers, numbers past
 # 32 bits, NaN and infinity in variables, zero and negative sizes, far-away
-# positions, window indexes past the list, bouncing at speeds of 10^9 and 0.
+# positions (also for a scripted move), window indexes past the list,
+# bouncing at speeds of 10^9 and 0.
 # The window stays on the desktop at a size the system accepts, the program
 # keeps answering and ends normally, and the movie gets no variable it did
 # not name.
@@ -18,7 +19,8 @@ window_movie "$work/m.swf" --size 100 80 --frames 30 \
   "1:fs:getwindowrectangle=gd,-1,gl,gt,gr,gb" "1:fs:rur.win.pos=,," \
   "1:fs:rur.win.setrect=300,200,400,280" "1:fs:setmovement=bouncing,1000000000" \
   "12:fs:getplayerrectangle=fd,fl,ft,fr,fb" "12:fs:setmovement=bouncing,0" \
-  "24:fs:getplayerrectangle=hd,hl,ht,hr,hb" "24:fs:setmovement=none" \
+  "16:fs:getplayerrectangle=hd,hl,ht,hr,hb" "18:fs:moveplayerby=2147483647,2147483647" \
+  "22:fs:getplayerrectangle=jd,jl,jt,jr,jb" "24:fs:setmovement=none" \
   "24:fs:rur.win.setwh=150,100" "24:fs:rur.win.setxy=100,100" "24:fs:getplayerrectangle=id,il,it,ir,ib"
 pack bad "movie = m.swf" "caption = Bad input" "no_frame = 1" "start_playing = true"
 
@@ -38,7 +40,7 @@ on_desktop() {
   [ "$r" -ge "$l" ] && [ "$b" -ge "$t" ] || fail "query $1: a negative size $l,$t,$r,$b"
   [ "$l" -lt "$dr" ] && [ "$t" -lt "$db" ] && [ "$r" -ge "$dl" ] && [ "$b" -ge "$dt" ] || fail "query $1: $l,$t,$r,$b is off the screen"
 }
-for q in a b c e f h; do on_desktop "$q"; done
+for q in a b c e f h j; do on_desktop "$q"; done
 [ "$(traced al) $(traced at) $(traced ar) $(traced ab)" = "0 0 0 0" ] || fail "unreadable fields did not read as 0"
 [ "$(traced cr) $(traced cb)" = "$(( $(traced cl) + 10 )) $(( $(traced ct) + 10 ))" ] || fail "a far-away rectangle lost its size"
 # Bouncing at 10^9 pixels a step keeps to the work area.
@@ -53,7 +55,7 @@ window_rect
 
 # Only the variables the movie named (and the start-up's parameter count).
 unexpected=$(lines | awk -F'\t' '$1 == "SetVariable" { print $2 }' | sort -u |
-  grep -vxE '[abcefhiw][dltrb]|n|nd|ParamCount' || true)
+  grep -vxE '[abcefhijw][dltrb]|n|nd|ParamCount' || true)
 [ -z "$unexpected" ] || fail "variables the movie did not name: $unexpected"
 [ -z "$(traced gd)" ] || fail "getwindowrectangle past the list answered"
 finish
