@@ -58,8 +58,10 @@ bad=$(moves_since_mode random | awk -F, '$1 < -12 || $1 > 12 || $2 < -12 || $2 >
 
 wait_mode bouncing
 watch bouncing
-bad=$(moves_since_mode bouncing | awk -F, '($1 != 7 && $1 != -7) || ($2 != 7 && $2 != -7)' | head -1)
+# Steps of 7 each way; shorter only where an edge stops one.
+bad=$(moves_since_mode bouncing | awk -F, '$1 < -7 || $1 > 7 || $2 < -7 || $2 > 7' | head -1)
 [ -z "$bad" ] || fail "bouncing at 7: a step of $bad"
+[ -n "$(moves_since_mode bouncing | grep -E '^-?7,-?7$' | head -1)" ] || fail "bouncing at 7: no step of 7,7"
 
 wait_mode ontopofotherwindows
 window_rect
