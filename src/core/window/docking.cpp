@@ -155,17 +155,17 @@ bool Docking::ClampSizing(ScreenRect& sizing, std::uint32_t side) const noexcept
   if (!AnyEdgeAllowed()) return false;
   const std::uint8_t edge = EffectiveEdge();
   if (edge > kEdgeBottom) return false;
-  const auto s = static_cast<SizingSide>(side);
+  const auto s = static_cast<SizingEdge>(side);
   // Only the thickness is held; the bar's length is the shell's to give.
   if (edge == kEdgeLeft || edge == kEdgeRight) {
-    if (s == SizingSide::Left || s == SizingSide::TopLeft || s == SizingSide::BottomLeft)
+    if (s == SizingEdge::Left || s == SizingEdge::TopLeft || s == SizingEdge::BottomLeft)
       sizing.left = Clamp32(std::int64_t{sizing.right} - dockWidth);
-    if (s == SizingSide::Right || s == SizingSide::TopRight || s == SizingSide::BottomRight)
+    if (s == SizingEdge::Right || s == SizingEdge::TopRight || s == SizingEdge::BottomRight)
       sizing.right = Clamp32(std::int64_t{sizing.left} + dockWidth);
   } else {
-    if (s == SizingSide::Bottom || s == SizingSide::BottomLeft || s == SizingSide::BottomRight)
+    if (s == SizingEdge::Bottom || s == SizingEdge::BottomLeft || s == SizingEdge::BottomRight)
       sizing.bottom = Clamp32(std::int64_t{sizing.top} + dockHeight);
-    if (s == SizingSide::Top || s == SizingSide::TopLeft || s == SizingSide::TopRight)
+    if (s == SizingEdge::Top || s == SizingEdge::TopLeft || s == SizingEdge::TopRight)
       sizing.top = Clamp32(std::int64_t{sizing.bottom} - dockHeight);
   }
   return true;

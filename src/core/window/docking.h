@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/commands/command_state.h"
+#include "core/window/aspect_sizing.h"
 #include "core/window/movie_notifications.h"
 #include "core/window/screen_geometry.h"
 
@@ -31,11 +32,6 @@ inline constexpr std::uint8_t kEdgeUnknown = 4;  // the application bar is remov
 inline constexpr std::uint8_t kEdgeFloating = 5;
 
 inline constexpr std::int32_t kDockSnapDistance = 20;
-
-// The sides WM_SIZING reports (WMSZ_LEFT .. WMSZ_BOTTOMRIGHT).
-enum class SizingSide : std::uint32_t {
-  Left = 1, Right, Top, TopLeft, TopRight, Bottom, BottomLeft, BottomRight
-};
 
 // The shell's application-bar calls, each for the main window with the
 // callback message WM_USER+100.
@@ -109,7 +105,7 @@ class Docking {
   // The main window's messages.
   void DragStarted() noexcept { edgeState = EffectiveEdge(); }
   void FinishDrag(const commands::CommandState& state, NotificationSink& sink);
-  // WM_SIZING while docked: true when the rectangle was held to the thickness.
+  // WM_SIZING (side: a SizingEdge) while docked: true when the rectangle was held to the thickness.
   bool ClampSizing(ScreenRect& sizing, std::uint32_t side) const noexcept;
   void AppBarNotification(std::uint32_t code, bool dragArmed, const commands::CommandState& state,
                           NotificationSink& sink);

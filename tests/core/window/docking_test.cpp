@@ -229,20 +229,20 @@ TEST(Docking, SizingKeepsTheThickness) {
   rig.Init();
   rig.docking.SetDockEdge(kEdgeLeft, rig.state, rig.host);
   ScreenRect sizing{0, 0, 90, 700};
-  EXPECT_TRUE(rig.docking.ClampSizing(sizing, static_cast<std::uint32_t>(SizingSide::Right)));
+  EXPECT_TRUE(rig.docking.ClampSizing(sizing, static_cast<std::uint32_t>(SizingEdge::Right)));
   EXPECT_EQ(sizing, (ScreenRect{0, 0, 40, 700}));
   sizing = {-30, 0, 40, 700};
-  EXPECT_TRUE(rig.docking.ClampSizing(sizing, static_cast<std::uint32_t>(SizingSide::BottomLeft)));
+  EXPECT_TRUE(rig.docking.ClampSizing(sizing, static_cast<std::uint32_t>(SizingEdge::BottomLeft)));
   EXPECT_EQ(sizing, (ScreenRect{0, 0, 40, 700}));
 
   rig.docking.SetDockEdge(kEdgeBottom, rig.state, rig.host);
   sizing = {0, 600, 1024, 738};
-  EXPECT_TRUE(rig.docking.ClampSizing(sizing, static_cast<std::uint32_t>(SizingSide::Top)));
+  EXPECT_TRUE(rig.docking.ClampSizing(sizing, static_cast<std::uint32_t>(SizingEdge::Top)));
   EXPECT_EQ(sizing, (ScreenRect{0, 698, 1024, 738}));
 
   rig.docking.SetDockEdge(kEdgeFloating, rig.state, rig.host);
   sizing = {0, 600, 1024, 738};
-  EXPECT_FALSE(rig.docking.ClampSizing(sizing, static_cast<std::uint32_t>(SizingSide::Top)));
+  EXPECT_FALSE(rig.docking.ClampSizing(sizing, static_cast<std::uint32_t>(SizingEdge::Top)));
 }
 
 TEST(Docking, ShellNoticesRedockOnlyWhenActiveAndNotDragging) {
