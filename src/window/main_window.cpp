@@ -222,8 +222,9 @@ void MainWindow::MainWindowProc(framework::Message& m) {
       if (hooks_.AppBarRegistered()) hooks_.AppBarNotification(m.wParam, m.lParam);
       break;
     case WM_ACTIVATE:
-      hooks_.DockActivate(m.wParam);
+      // The application bar is activated after the full-screen check.
       hooks_.FullScreenActivate(m.wParam);
+      hooks_.DockActivate(m.wParam);
       break;
     case WM_COMMAND:
       if (m.lParam == 0) Command(m);

@@ -149,6 +149,13 @@ TEST(WindowCommands, AlignHalvesTruncatingTowardZero) {
   EXPECT_EQ(place, (ScreenPoint{-550, -550}));
 }
 
+TEST(WindowCommands, HideAndShow) {
+  Rig rig;
+  rig.commands.Hide();
+  rig.commands.Show();
+  EXPECT_EQ(rig.system.calls, (Texts{"hide", "show"}));
+}
+
 TEST(WindowCommands, ClickToMoveAndStayOnTopWords) {
   Rig rig;
   rig.commands.ClickToMove(" TRUE ");
