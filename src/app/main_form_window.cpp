@@ -7,6 +7,8 @@
 #include "core/window/movie_notifications.h"
 #include "framework/handles.h"
 #include "core/prefs/preferences.h"
+#include "framework/text.h"
+#include "prefs/registry_preference_store.h"
 #include "window/app_bar.h"
 #include "window/movement_desktop.h"
 
@@ -69,16 +71,21 @@ struct TfrmMain::BehaviourPart {
         desktop([&form] { return form.Handle(); }),
         shell([&form] { return form.Handle(); }),
         dockHost(form),
-        docking(shell, dockHost, form.settings),
-        positions(window::RegistryPositionStore::ProgramKeyPath()) {}
+        docking(shell, dockHost, form.settings) {}
   FormNotificationSink sink;
   window::Win32MovementDesktop desktop;
   window::MovementBehaviour movement;
   window::Win32AppBarShell shell;
   FormDockHost dockHost;
   window::Docking docking;
-  window::RegistryPositionStore positions;
 };
+
+namespace {
+// The position values live with the preferences, in the program's key.
+prefs::RegistryPreferenceStore OpenPositionStore() {
+  return prefs::RegistryPreferenceStore(prefs::PreferencesKeyPath(framework::ExecutablePath()));
+}
+}  // namespace
 
 void TfrmMain::BehaviourPartDeleter::operator()(BehaviourPart* part) const noexcept {
   std::default_delete<BehaviourPart>()(part);
@@ -173,7 +180,8 @@ bool TfrmMain::DockAtStart(const startup::WindowSize&) {
 
 bool TfrmMain::RestoreRememberedPosition() {
   const window::ScreenPoint largest{::GetSystemMetrics(SM_CXMAXTRACK), ::GetSystemMetrics(SM_CYMAXTRACK)};
-  const auto remembered = Docking().LoadPosition(behaviourPart_->positions, FromRect(desktopRect), largest);
+  prefs::RegistryPreferenceStore store = OpenPositionStore();
+  const auto remembered = Docking().LoadPosition(store, FromRect(desktopRect), largest);
   if (!remembered) return false;
   const window::ScreenRect& r = remembered->window;
   ::SetWindowPos(Handle(), nullptr, r.left, r.top, static_cast<int>(r.Width()), static_cast<int>(r.Height()),
@@ -243,7 +251,8 @@ void TfrmMain::LeaveFullScreen() {
 // the remember setting; then the registration goes.
 void TfrmMain::RemoveAppBar() {
   if (!behaviourPart_ || abortFlag || setupOnly) return;
-  Docking().SavePosition(behaviourPart_->positions);
+  prefs::RegistryPreferenceStore store = OpenPositionStore();
+  Docking().SavePosition(store);
   Docking().RemoveRegistration();
 }
 

@@ -213,20 +213,21 @@ void Docking::RemoveRegistration() {
   if (!ShellBypassed()) shell_.Remove();
 }
 
-void Docking::SavePosition(PositionStore& store) {
+// A value that cannot be written is left out, as a missing one is read back.
+void Docking::SavePosition(prefs::PreferenceStore& store) {
   const ScreenRect window = host_.WindowRect();
-  store.Write(kFormLeft, window.left);
-  store.Write(kFormTop, window.top);
-  store.Write(kFormWidth, Clamp32(window.Width()));
-  store.Write(kFormHeight, Clamp32(window.Height()));
-  store.Write(kFormEdge, EffectiveEdge());
-  store.Write(kFloatLeft, floatRect.left);
-  store.Write(kFloatTop, floatRect.top);
-  store.Write(kFloatRight, floatRect.right);
-  store.Write(kFloatBottom, floatRect.bottom);
+  (void)store.Write(kFormLeft, window.left);
+  (void)store.Write(kFormTop, window.top);
+  (void)store.Write(kFormWidth, Clamp32(window.Width()));
+  (void)store.Write(kFormHeight, Clamp32(window.Height()));
+  (void)store.Write(kFormEdge, EffectiveEdge());
+  (void)store.Write(kFloatLeft, floatRect.left);
+  (void)store.Write(kFloatTop, floatRect.top);
+  (void)store.Write(kFloatRight, floatRect.right);
+  (void)store.Write(kFloatBottom, floatRect.bottom);
 }
 
-std::optional<Docking::RememberedPosition> Docking::LoadPosition(PositionStore& store, const ScreenRect& desktop,
+std::optional<Docking::RememberedPosition> Docking::LoadPosition(prefs::PreferenceStore& store, const ScreenRect& desktop,
                                                                  ScreenPoint maximumSize) {
   const auto left = store.Read(kFormLeft);
   const auto top = store.Read(kFormTop);

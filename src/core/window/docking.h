@@ -5,14 +5,15 @@
 // elsewhere it floats at its floating size. The edge, the snapping and the
 // rectangles are worked out here; the shell's application-bar calls and the
 // window itself are reached through AppBarShell and DockHost, so a test can
-// record what was asked of the shell. The position can be kept between runs
-// through a PositionStore.
+// record what was asked of the shell. The position is kept between runs
+// under the preferences key.
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "core/commands/command_state.h"
+#include "core/prefs/preferences.h"
 #include "core/window/aspect_sizing.h"
 #include "core/window/movie_notifications.h"
 #include "core/window/screen_geometry.h"
@@ -59,15 +60,6 @@ class DockHost {
   // Shows the window at the rectangle (SWP_SHOWWINDOW, no z-order change).
   virtual void PlaceWindow(const ScreenRect& rect) = 0;
   [[nodiscard]] virtual bool Destroying() = 0;
-};
-
-// The remembered position's values (integers under the preferences key).
-class PositionStore {
- public:
-  virtual ~PositionStore() = default;
-  // Nothing for a missing value or one of another type.
-  [[nodiscard]] virtual std::optional<std::int32_t> Read(std::string_view name) = 0;
-  virtual void Write(std::string_view name, std::int32_t value) = 0;
 };
 
 class Docking {
@@ -125,7 +117,7 @@ class Docking {
   void RemoveRegistration();
 
   // The position values, written at every close.
-  void SavePosition(PositionStore& store);
+  void SavePosition(prefs::PreferenceStore& store);
   // The remembered window rectangle, when all four values exist and describe
   // a window the system accepts on the desktop; reads the floating rectangle
   // and the edge too (SetDockEdge follows with the window in place).
@@ -133,7 +125,7 @@ class Docking {
     ScreenRect window;
     std::uint8_t edge = kEdgeUnknown;  // to dock to: 5 or an allowed edge; 4 = none
   };
-  [[nodiscard]] std::optional<RememberedPosition> LoadPosition(PositionStore& store, const ScreenRect& desktop,
+  [[nodiscard]] std::optional<RememberedPosition> LoadPosition(prefs::PreferenceStore& store, const ScreenRect& desktop,
                                                                ScreenPoint maximumSize);
 
   std::uint8_t requestedEdge = kEdgeFloating;

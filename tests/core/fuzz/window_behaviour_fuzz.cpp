@@ -81,7 +81,7 @@ class Shell final : public window::AppBarShell {
   void WindowPosChanged() override {}
 };
 
-class Host final : public window::DockHost, public window::PositionStore {
+class Host final : public window::DockHost, public prefs::PreferenceStore {
  public:
   window::ScreenRect WorkArea() override { return work; }
   window::ScreenPoint ScreenSize() override { return {work.right, work.bottom}; }
@@ -94,7 +94,10 @@ class Host final : public window::DockHost, public window::PositionStore {
     if (found == values.end()) return std::nullopt;
     return found->second;
   }
-  void Write(std::string_view name, std::int32_t value) override { values[std::string(name)] = value; }
+  bool Write(std::string_view name, std::int32_t value) override {
+    values[std::string(name)] = value;
+    return true;
+  }
   window::ScreenRect work;
   window::ScreenRect window;
   bool onTop = false;

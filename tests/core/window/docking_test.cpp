@@ -284,14 +284,17 @@ TEST(Docking, StartupStripFromThePlacement) {
   }
 }
 
-class MemoryStore final : public PositionStore {
+class MemoryStore final : public prefs::PreferenceStore {
  public:
   std::optional<std::int32_t> Read(std::string_view name) override {
     const auto found = values.find(std::string(name));
     if (found == values.end()) return std::nullopt;
     return found->second;
   }
-  void Write(std::string_view name, std::int32_t value) override { values[std::string(name)] = value; }
+  bool Write(std::string_view name, std::int32_t value) override {
+    values[std::string(name)] = value;
+    return true;
+  }
   std::map<std::string, std::int32_t> values;
 };
 
