@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "runtime/bit_reader.h"
+#include "runtime/stroke.h"
 
 namespace vorlane::swf {
 
@@ -18,6 +19,11 @@ struct Player::Instance {
     ColorTransform colorTransform;
     std::string name;
     bool visible = true;
+    std::uint16_t ratio = 0;      // morph shapes: 0 start .. 65535 end
+    std::uint16_t clipDepth = 0;  // a mask when not 0
+    std::vector<ClipAction> clipActions;
+    mutable ShapeDef morphShape;  // the morph at morphRatio
+    mutable int morphRatio = -1;
     Instance* parent = nullptr;  // not owned
     int nesting = 0;
 
@@ -147,6 +153,9 @@ Player::Instance* Player::CreateInstance(Instance* parent, std::uint16_t charact
     if (place.matrix) inst->matrix = *place.matrix;
     if (place.colorTransform) inst->colorTransform = *place.colorTransform;
     if (place.name) inst->name = *place.name;
+    if (place.ratio) inst->ratio = *place.ratio;
+    if (place.clipDepth) inst->clipDepth = *place.clipDepth;
+    inst->clipActions = place.clipActions;
     Instance* raw = inst.get();
     registry[raw->serial] = raw;
     auto& slot = parent->children[depth];
@@ -195,12 +204,16 @@ void Player::ApplyDisplayTag(Instance& inst, const ControlTag& tag) {
             if (!merged.matrix) merged.matrix = existing->matrix;
             if (!merged.colorTransform) merged.colorTransform = existing->colorTransform;
             if (!merged.name && !existing->name.empty()) merged.name = existing->name;
+            if (!merged.ratio) merged.ratio = existing->ratio;
+            if (!merged.clipDepth && existing->clipDepth) merged.clipDepth = existing->clipDepth;
             CreateInstance(&inst, *p.character, p.depth, merged);
             return;
         }
         if (p.matrix) existing->matrix = *p.matrix;
         if (p.colorTransform) existing->colorTransform = *p.colorTransform;
         if (p.name) existing->name = *p.name;
+        if (p.ratio) existing->ratio = *p.ratio;
+        if (p.clipDepth) existing->clipDepth = *p.clipDepth;
         return;
     }
     if (p.character) CreateInstance(&inst, *p.character, p.depth, p);
@@ -227,6 +240,8 @@ void Player::RebuildTo(Instance& inst, int frame) {
                 if (p.matrix) it->second.place.matrix = p.matrix;
                 if (p.colorTransform) it->second.place.colorTransform = p.colorTransform;
                 if (p.name) it->second.place.name = p.name;
+                if (p.ratio) it->second.place.ratio = p.ratio;
+                if (p.clipDepth) it->second.place.clipDepth = p.clipDepth;
             } else if (p.character) {
                 desired[p.depth] = {*p.character, p};
             }
@@ -251,6 +266,8 @@ void Player::RebuildTo(Instance& inst, int frame) {
         child.matrix = d.place.matrix.value_or(Matrix{});
         child.colorTransform = d.place.colorTransform.value_or(ColorTransform{});
         if (d.place.name) child.name = *d.place.name;
+        child.ratio = d.place.ratio.value_or(0);
+        child.clipDepth = d.place.clipDepth.value_or(0);
     }
 }
 
@@ -565,6 +582,23 @@ Bounds Player::CharacterBounds(const Character& c, int nesting) const {
     switch (c.kind) {
     case Character::kShape: return c.shape.bounds;
     case Character::kEditText: return c.editText.bounds;
+    case Character::kText: return c.text.matrix.Apply(c.text.bounds);
+    case Character::kMorph:
+        b.Add(c.morph.startBounds);
+        b.Add(c.morph.endBounds);
+        return b;
+    case Character::kSprite: {
+        // The first frame's display list, as a button state or a fresh clip shows it.
+        if (nesting > limits.maxNesting) return b;
+        std::map<std::uint16_t, std::pair<std::uint16_t, Matrix>> list;
+        for (const auto& tag : c.sprite.timeline.frames.front().displayTags)
+            if (tag.kind == ControlTag::kPlace && tag.place.character)
+                list[tag.place.depth] = {*tag.place.character, tag.place.matrix.value_or(Matrix{})};
+        for (const auto& [depth, placed] : list)
+            if (const Character* inner = movie->Find(placed.first))
+                b.Add(placed.second.Apply(CharacterBounds(*inner, nesting + 1)));
+        return b;
+    }
     case Character::kButton:
         if (nesting > limits.maxNesting) return b;
         for (const auto& rec : c.button.records)
@@ -1107,38 +1141,96 @@ void Player::RenderInstance(const Canvas& canvas, const ClipRect& clip, const In
     Matrix m = toDevice * inst.matrix;
     ColorTransform c = cx * inst.colorTransform;
     if (inst.timeline) {
-        for (const auto& [depth, child] : inst.children) RenderInstance(canvas, clip, *child, m, c, nesting + 1);
+        RenderChildren(canvas, clip, inst, m, c, nesting);
         return;
     }
     if (inst.character) RenderCharacter(canvas, clip, *inst.character, &inst, m, c, nesting);
+}
+
+void Player::RenderChildren(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& m,
+                            const ColorTransform& cx, int nesting) {
+    for (auto it = inst.children.begin(); it != inst.children.end();) {
+        const Instance& child = *it->second;
+        ++it;
+        if (child.clipDepth == 0) {
+            RenderInstance(canvas, clip, child, m, cx, nesting + 1);
+            continue;
+        }
+        auto last = it;
+        while (last != inst.children.end() && last->first <= child.clipDepth) ++last;
+        RenderMasked(canvas, clip, child, it, last, m, cx, nesting + 1);
+        it = last;
+    }
+}
+
+template <typename Iterator>
+void Player::RenderMasked(const Canvas& canvas, const ClipRect& clip, const Instance& mask, Iterator first,
+                          Iterator last, const Matrix& m, const ColorTransform& cx, int nesting) {
+    if (first == last || nesting > limits.maxNesting) return;
+    Bounds device = m.Apply(InstanceBounds(mask));
+    if (device.Empty()) return;
+    ClipRect area{std::max({clip.left, canvas.left, static_cast<int>(std::floor(std::max(device.xMin, -1e8)))}),
+                  std::max({clip.top, canvas.top, static_cast<int>(std::floor(std::max(device.yMin, -1e8)))}),
+                  std::min({clip.right, canvas.left + canvas.width, static_cast<int>(std::ceil(std::min(device.xMax, 1e8))) + 1}),
+                  std::min({clip.bottom, canvas.top + canvas.height, static_cast<int>(std::ceil(std::min(device.yMax, 1e8))) + 1})};
+    if (area.left >= area.right || area.top >= area.bottom) return;
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    auto layerCanvas = [&](std::vector<std::uint32_t>& pixels) {
+        pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+        return Canvas{reinterpret_cast<std::uint8_t*>(pixels.data()), static_cast<std::ptrdiff_t>(w) * 4, w, h,
+                      area.left, area.top};
+    };
+    std::vector<std::uint32_t> maskPixels, layerPixels;
+    Canvas maskCanvas = layerCanvas(maskPixels), layer = layerCanvas(layerPixels);
+    ++offscreen;
+    // A mask counts by its shapes' coverage alone, whatever their colours and alpha.
+    ColorTransform solid;
+    solid.mul[3] = 0;
+    solid.add[3] = 255;
+    RenderInstance(maskCanvas, area, mask, m, solid, nesting);
+    for (auto it = first; it != last; ++it) RenderInstance(layer, area, *it->second, m, cx, nesting);
+    --offscreen;
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* from = layer.Row(y);
+        const std::uint32_t* cover = maskCanvas.Row(y);
+        std::uint32_t* out = canvas.At(area.left, area.top + y);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t a = cover[x] >> 24;
+            if (a == 0 || from[x] == 0) continue;
+            out[x] = BlendPixel(out[x], from[x], a + (a >> 7));
+        }
+    }
 }
 
 void Player::RenderCharacter(const Canvas& canvas, const ClipRect& clip, const Character& ch, const Instance* owner,
                              const Matrix& m, const ColorTransform& cx, int nesting) {
     switch (ch.kind) {
     case Character::kShape: RenderShape(canvas, clip, ch.shape, m, cx); break;
-    case Character::kEditText: {
-        const auto& t = ch.editText;
-        Bounds b = m.Apply(t.bounds);
-        TextRun run;
-        run.left = b.xMin;
-        run.top = b.yMin;
-        run.right = b.xMax;
-        run.bottom = b.yMax;
-        run.color = cx.Apply(t.color);
-        run.fontHeight = t.fontHeight * Scale(m.c, m.d);
-        if (const Character* font = movie->Find(t.fontId); font && font->kind == Character::kFont)
-            run.fontName = font->font.name;
-        Value v;
-        Instance* parent = owner ? owner->parent : nullptr;
-        if (!t.variable.empty() && parent && FindVar(parent, t.variable, v)) {
-            run.text = v.ToString(movie->version);
-        } else {
-            run.text = t.initialText;
+    case Character::kMorph: {
+        int ratio = owner ? owner->ratio : 0;
+        if (!owner) {
+            ShapeDef shape;
+            InterpolateMorph(ch.morph, 0, shape);
+            RenderShape(canvas, clip, shape, m, cx);
+            break;
         }
-        if (!run.text.empty() && run.color.a > 0) host->DrawText(canvas, run);
+        if (owner->morphRatio != ratio) {
+            InterpolateMorph(ch.morph, ratio / 65535.0, owner->morphShape);
+            owner->morphRatio = ratio;
+        }
+        RenderShape(canvas, clip, owner->morphShape, m, cx);
         break;
     }
+    case Character::kText: {
+        Matrix textMatrix = m * ch.text.matrix;
+        for (const TextRecord& record : ch.text.records) {
+            const Character* font = movie->Find(record.fontId);
+            if (font && font->kind == Character::kFont) RenderGlyphs(canvas, clip, font->font, record, textMatrix, cx);
+        }
+        break;
+    }
+    case Character::kEditText: RenderEditText(canvas, clip, ch.editText, owner, m, cx); break;
+    case Character::kSprite: RenderStaticSprite(canvas, clip, ch.sprite, owner, m, cx, nesting + 1); break;
     case Character::kButton: {
         if (nesting > limits.maxNesting) break;
         int bit = 1;
@@ -1151,7 +1243,7 @@ void Player::RenderCharacter(const Canvas& canvas, const ClipRect& clip, const C
                          [](const ButtonRecord* a, const ButtonRecord* b) { return a->depth < b->depth; });
         for (const ButtonRecord* rec : records) {
             const Character* inner = movie->Find(rec->character);
-            if (inner && inner->kind != Character::kSprite && inner->kind != Character::kButton)
+            if (inner && inner->kind != Character::kButton)
                 RenderCharacter(canvas, clip, *inner, owner, m * rec->matrix, cx * rec->colorTransform, nesting + 1);
         }
         break;
@@ -1160,11 +1252,243 @@ void Player::RenderCharacter(const Canvas& canvas, const ClipRect& clip, const C
     }
 }
 
+// A clip inside a button state: its first frame, drawn as it stands.
+void Player::RenderStaticSprite(const Canvas& canvas, const ClipRect& clip, const SpriteDef& sprite,
+                                const Instance* owner, const Matrix& m, const ColorTransform& cx, int nesting) {
+    if (nesting > limits.maxNesting) return;
+    struct Placed {
+        std::uint16_t character = 0;
+        Matrix matrix;
+        ColorTransform colorTransform;
+    };
+    std::map<std::uint16_t, Placed> list;
+    for (const auto& tag : sprite.timeline.frames.front().displayTags) {
+        if (tag.kind == ControlTag::kRemove) {
+            list.erase(tag.remove.depth);
+            continue;
+        }
+        const PlaceTag& p = tag.place;
+        Placed& placed = list[p.depth];
+        if (p.character) placed.character = *p.character;
+        if (p.matrix) placed.matrix = *p.matrix;
+        if (p.colorTransform) placed.colorTransform = *p.colorTransform;
+    }
+    for (const auto& [depth, placed] : list) {
+        const Character* inner = movie->Find(placed.character);
+        if (inner && inner->kind != Character::kButton)
+            RenderCharacter(canvas, clip, *inner, nullptr, m * placed.matrix, cx * placed.colorTransform, nesting + 1);
+    }
+}
+
+void Player::RenderGlyphs(const Canvas& canvas, const ClipRect& clip, const FontDef& font, const TextRecord& record,
+                          const Matrix& m, const ColorTransform& cx) {
+    const double scale = record.height / font.emSquare;
+    FillStyle fill;
+    fill.color = record.color;
+    const std::vector<FillStyle> fills{fill};
+    for (const TextGlyph& g : record.glyphs) {
+        if (g.index >= font.glyphs.size()) continue;
+        ShapeDef shape;
+        BuildShape(font.glyphs[g.index].records, fills, {}, shape);
+        if (shape.fills.empty()) continue;
+        Matrix place{scale, 0, 0, scale, record.x + g.x, record.y};
+        shape.bounds = Bounds{-1e7, -1e7, 1e7, 1e7};
+        RenderShape(canvas, clip, shape, m * place, cx);
+    }
+}
+
+void Player::RenderEditText(const Canvas& canvas, const ClipRect& clip, const EditTextDef& t, const Instance* owner,
+                            const Matrix& m, const ColorTransform& cx) {
+    std::string text = t.initialText;
+    Value v;
+    Instance* parent = owner ? owner->parent : nullptr;
+    if (!t.variable.empty() && parent && FindVar(parent, t.variable, v)) text = v.ToString(movie->version);
+    if (t.html) {
+        // Tags are dropped and the common entities read; the text is shown plain.
+        std::string plain;
+        bool inTag = false;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            char c = text[i];
+            if (c == '<') {
+                inTag = true;
+                if (text.compare(i, 3, "<br") == 0 || text.compare(i, 3, "<BR") == 0 || text.compare(i, 3, "</p") == 0 ||
+                    text.compare(i, 3, "</P") == 0)
+                    plain.push_back('\n');
+            } else if (c == '>') {
+                inTag = false;
+            } else if (!inTag) {
+                plain.push_back(c);
+            }
+        }
+        auto replaceAll = [&](const std::string& from, const std::string& to) {
+            for (std::size_t at = plain.find(from); at != std::string::npos; at = plain.find(from, at + to.size()))
+                plain.replace(at, from.size(), to);
+        };
+        replaceAll("&lt;", "<");
+        replaceAll("&gt;", ">");
+        replaceAll("&quot;", "\"");
+        replaceAll("&apos;", "'");
+        replaceAll("&nbsp;", " ");
+        replaceAll("&amp;", "&");
+        while (!plain.empty() && plain.back() == '\n') plain.pop_back();
+        text = std::move(plain);
+    }
+    if (text.empty()) return;
+    const Character* fontChar = movie->Find(t.fontId);
+    const FontDef* font = fontChar && fontChar->kind == Character::kFont ? &fontChar->font : nullptr;
+    Rgba color = cx.Apply(t.color);
+    if (color.a == 0) return;
+    if (!font || !t.useOutlines || font->glyphs.empty()) {
+        Bounds b = m.Apply(t.bounds);
+        TextRun run;
+        run.left = b.xMin;
+        run.top = b.yMin;
+        run.right = b.xMax;
+        run.bottom = b.yMax;
+        run.color = color;
+        run.fontHeight = t.fontHeight * Scale(m.c, m.d);
+        if (font) run.fontName = font->name;
+        run.text = text;
+        host->DrawText(canvas, run);
+        return;
+    }
+    // Embedded outlines: laid out here, line by line, wrapped at spaces when asked.
+    const double scale = t.fontHeight / font->emSquare;
+    auto advanceOf = [&](std::uint16_t code) {
+        auto index = font->GlyphFor(code);
+        if (!index) return t.fontHeight / 2;
+        const Glyph& g = font->glyphs[*index];
+        return g.advance > 0 ? g.advance * scale : t.fontHeight * 0.6;
+    };
+    std::vector<std::uint16_t> codes;
+    for (std::size_t i = 0; i < text.size();) {
+        // UTF-8 to code units; a broken sequence counts byte by byte.
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        std::uint32_t code = c;
+        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        if (n > 1 && i + n <= text.size()) {
+            code = c & (0xFF >> (n + 1));
+            for (std::size_t k = 1; k < n; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        } else {
+            n = 1;
+        }
+        codes.push_back(static_cast<std::uint16_t>(std::min<std::uint32_t>(code, 0xFFFF)));
+        i += n;
+    }
+    const double boxLeft = t.bounds.xMin + 40 + t.leftMargin, boxRight = t.bounds.xMax - 40 - t.rightMargin;
+    const double width = std::max(0.0, boxRight - boxLeft);
+    std::vector<std::vector<std::uint16_t>> lines(1);
+    double lineWidth = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        std::uint16_t code = codes[i];
+        if (code == '\r' || code == '\n') {
+            if (code == '\r' && i + 1 < codes.size() && codes[i + 1] == '\n') ++i;
+            lines.emplace_back();
+            lineWidth = 0;
+            continue;
+        }
+        double advance = advanceOf(code);
+        if (t.wordWrap && lineWidth + advance > width && !lines.back().empty()) {
+            auto& line = lines.back();
+            auto space = std::find(line.rbegin(), line.rend(), static_cast<std::uint16_t>(' '));
+            std::vector<std::uint16_t> carried;
+            if (space != line.rend() && code != ' ') {
+                auto cut = space.base();
+                carried.assign(cut, line.end());
+                line.erase(cut - 1, line.end());
+            }
+            lines.push_back(std::move(carried));
+            lineWidth = 0;
+            for (std::uint16_t carriedCode : lines.back()) lineWidth += advanceOf(carriedCode);
+            if (code == ' ') continue;
+        }
+        lines.back().push_back(code);
+        lineWidth += advance;
+    }
+    const double ascent = font->ascent > 0 ? font->ascent * scale : t.fontHeight * 0.8;
+    const double descent = font->descent > 0 ? font->descent * scale : t.fontHeight * 0.2;
+    const double lineHeight = ascent + descent + t.leading;
+    double y = t.bounds.yMin + 40 + ascent;
+    ClipRect box = clip;
+    Bounds deviceBox = m.Apply(t.bounds);
+    box.left = std::max(box.left, static_cast<int>(std::floor(std::max(deviceBox.xMin, -1e8))));
+    box.top = std::max(box.top, static_cast<int>(std::floor(std::max(deviceBox.yMin, -1e8))));
+    box.right = std::min(box.right, static_cast<int>(std::ceil(std::min(deviceBox.xMax, 1e8))));
+    box.bottom = std::min(box.bottom, static_cast<int>(std::ceil(std::min(deviceBox.yMax, 1e8))));
+    for (std::size_t l = 0; l < lines.size(); ++l, y += lineHeight) {
+        TextRecord record;
+        record.color = t.color;
+        record.height = t.fontHeight;
+        record.y = y;
+        double x = 0;
+        for (std::uint16_t code : lines[l]) {
+            if (auto index = font->GlyphFor(code)) record.glyphs.push_back({static_cast<std::uint16_t>(*index), x});
+            x += advanceOf(code);
+        }
+        double slack = width - x - (l == 0 ? t.indent : 0);
+        double start = boxLeft + (l == 0 ? t.indent : 0);
+        if (t.align == EditTextDef::kRight) start += slack;
+        if (t.align == EditTextDef::kCenter) start += slack / 2;
+        record.x = start;
+        RenderGlyphs(canvas, box, *font, record, m, cx);
+    }
+}
+
+bool Player::MakePaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx, Paint& paint,
+                       std::vector<std::uint32_t>& ramp) const {
+    switch (fill.kind) {
+    case FillStyle::kSolid:
+        paint.kind = Paint::Kind::kSolid;
+        paint.color = cx.Apply(fill.color);
+        return paint.color.a != 0;
+    case FillStyle::kGradient: {
+        const Gradient& g = fill.gradient;
+        if (!(m * g.matrix).Invert(paint.toPaint)) return false;
+        ramp.resize(256);
+        BuildGradientRamp(g, cx, ramp.data());
+        paint.ramp = ramp.data();
+        paint.kind = g.kind == Gradient::kLinear ? Paint::Kind::kLinear
+                     : g.kind == Gradient::kFocal ? Paint::Kind::kFocal
+                                                  : Paint::Kind::kRadial;
+        paint.spread = g.spread;
+        paint.focal = g.focal;
+        return true;
+    }
+    case FillStyle::kBitmap: {
+        const Character* c = movie->Find(fill.bitmapId);
+        if (!c || c->kind != Character::kBitmap || c->bitmap.pixels.empty()) {
+            // A missing bitmap shows as the format's fallback: nothing.
+            return false;
+        }
+        if (!(m * fill.bitmapMatrix).Invert(paint.toPaint)) return false;
+        paint.kind = Paint::Kind::kBitmap;
+        paint.pixels = c->bitmap.pixels.data();
+        paint.bitmapWidth = c->bitmap.width;
+        paint.bitmapHeight = c->bitmap.height;
+        paint.repeat = fill.repeat;
+        paint.smooth = fill.smooth && rasterizer.GetQuality() == Rasterizer::Quality::kHigh;
+        return true;
+    }
+    }
+    return false;
+}
+
+namespace {
+
+bool IsIdentity(const ColorTransform& cx) {
+    for (int i = 0; i < 4; ++i)
+        if (cx.mul[i] != 1 || cx.add[i] != 0) return false;
+    return true;
+}
+
+}  // namespace
+
 void Player::RenderShape(const Canvas& canvas, const ClipRect& clip, const ShapeDef& shape, const Matrix& m,
                          const ColorTransform& cx) {
     Bounds device = m.Apply(shape.bounds);
-    if (device.Empty() || device.xMax < clip.left || device.yMax < clip.top || device.xMin > clip.right ||
-        device.yMin > clip.bottom)
+    // Strokes may reach past the bounds a little; the check stays generous.
+    if (device.Empty() || device.xMax < clip.left - 2 || device.yMax < clip.top - 2 || device.xMin > clip.right + 2 ||
+        device.yMin > clip.bottom + 2)
         return;
     std::vector<std::vector<Point>> polylines;
     auto flatten = [&](const std::vector<Edge>& edges) {
@@ -1179,32 +1503,69 @@ void Player::RenderShape(const Canvas& canvas, const ClipRect& clip, const Shape
             polylines.push_back(std::move(line));
         }
     };
+    std::vector<std::uint32_t> ramp;
+    const FillRule rule = shape.nonZeroWinding ? FillRule::kNonZero : FillRule::kEvenOdd;
+    const bool plainColours = IsIdentity(cx);
     for (const FillLayer& fill : shape.fills) {
+        Paint paint;
+        if (!MakePaint(fill.style, m, cx, paint, ramp)) continue;
+        if (paint.kind == Paint::Kind::kBitmap && !plainColours) paint.transform = &cx;
         flatten(fill.edges);
-        rasterizer.FillLines(canvas, clip, polylines, cx.Apply(fill.color));
+        rasterizer.Fill(canvas, clip, polylines, paint, rule);
     }
     const double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
     for (const StrokeLayer& stroke : shape.strokes) {
-        Rgba color = cx.Apply(stroke.color);
-        if (color.a == 0) continue;
-        double width = std::max(1.0, stroke.width * scale);
-        flatten(stroke.edges);
-        std::vector<std::vector<Point>> quads;
-        for (const auto& line : polylines) {
-            for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-                Point a = line[i], b = line[i + 1];
-                if (width <= 1.5 && host->DrawLine(canvas, a, b, color)) continue;
-                double dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
-                if (len == 0) continue;
-                double nx = -dy / len * width / 2, ny = dx / len * width / 2;
-                // Ends pushed out by half the width so joints meet.
-                double ex = dx / len * width / 2, ey = dy / len * width / 2;
-                quads.push_back({{a.x + nx - ex, a.y + ny - ey}, {b.x + nx + ex, b.y + ny + ey},
-                                 {b.x - nx + ex, b.y - ny + ey}, {a.x - nx - ex, a.y - ny - ey},
-                                 {a.x + nx - ex, a.y + ny - ey}});
-            }
+        const LineStyle& style = stroke.style;
+        Paint paint;
+        if (style.fill) {
+            if (!MakePaint(*style.fill, m, cx, paint, ramp)) continue;
+            if (paint.kind == Paint::Kind::kBitmap && !plainColours) paint.transform = &cx;
+        } else {
+            paint.color = cx.Apply(style.color);
+            if (paint.color.a == 0) continue;
         }
-        if (!quads.empty()) rasterizer.FillLines(canvas, clip, quads, color);
+        const bool scaled = style.scaleHorizontally || style.scaleVertically;
+        // Hairlines and lines that do not scale keep their width in pixels.
+        double width = style.width == 0 ? 1.0 : std::max(1.0, style.width * (scaled ? scale : 1.0 / kTwips));
+        // A line of odd whole width sits on pixel centres, so a 1-pixel line at a whole position is one pixel wide.
+        const double rounded = std::round(width);
+        const double shift = (std::fabs(width - rounded) < 0.25 && static_cast<long long>(rounded) % 2 == 1) ? 0.5 : 0;
+        const bool thin = width <= 1.5 && paint.kind == Paint::Kind::kSolid && offscreen == 0;
+        StrokeShape geometry{width, style.startCap, style.endCap, style.join, style.miterLimit};
+        std::vector<std::vector<Point>> outline;
+        std::vector<Point> path;
+        auto finish = [&] {
+            if (path.empty()) return;
+            bool closed = path.size() > 2 && std::fabs(path.front().x - path.back().x) < 1e-6 &&
+                          std::fabs(path.front().y - path.back().y) < 1e-6;
+            for (Point& p : path) {
+                p.x += shift;
+                p.y += shift;
+            }
+            StrokePath(path, closed, geometry, outline);
+            path.clear();
+        };
+        for (const Edge& e : stroke.edges) {
+            Point from = m.Apply(e.from);
+            // Edges that do not continue the path before them start a new one.
+            if (!path.empty() && (std::fabs(path.back().x - from.x) > 1e-6 || std::fabs(path.back().y - from.y) > 1e-6))
+                finish();
+            std::vector<Point> pieces{from};
+            if (e.curved) {
+                FlattenQuad(from, m.Apply(e.control), m.Apply(e.to), pieces);
+            } else {
+                pieces.push_back(m.Apply(e.to));
+            }
+            if (thin) {
+                bool drawn = true;
+                for (std::size_t i = 0; i + 1 < pieces.size() && drawn; ++i)
+                    drawn = host->DrawLine(canvas, pieces[i], pieces[i + 1], paint.color);
+                if (drawn) continue;
+            }
+            path.insert(path.end(), pieces.begin() + (path.empty() ? 0 : 1), pieces.end());
+        }
+        finish();
+        if (!outline.empty()) rasterizer.Fill(canvas, clip, outline, paint, FillRule::kNonZero);
     }
 }
 

@@ -148,6 +148,20 @@ private:
                          const Matrix& m, const ColorTransform& cx, int nesting);
     void RenderShape(const Canvas& canvas, const ClipRect& clip, const ShapeDef& shape, const Matrix& m,
                      const ColorTransform& cx);
+    void RenderChildren(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& m,
+                        const ColorTransform& cx, int nesting);
+    // The instances after the mask, up to its clip depth, drawn only where the mask covers.
+    template <typename Iterator>
+    void RenderMasked(const Canvas& canvas, const ClipRect& clip, const Instance& mask, Iterator first, Iterator last,
+                      const Matrix& m, const ColorTransform& cx, int nesting);
+    void RenderStaticSprite(const Canvas& canvas, const ClipRect& clip, const SpriteDef& sprite, const Instance* owner,
+                            const Matrix& m, const ColorTransform& cx, int nesting);
+    void RenderGlyphs(const Canvas& canvas, const ClipRect& clip, const FontDef& font, const TextRecord& record,
+                      const Matrix& m, const ColorTransform& cx);
+    void RenderEditText(const Canvas& canvas, const ClipRect& clip, const EditTextDef& t, const Instance* owner,
+                        const Matrix& m, const ColorTransform& cx);
+    bool MakePaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx, Paint& paint,
+                   std::vector<std::uint32_t>& ramp) const;
 
     std::uint64_t ButtonAt(double x, double y) const;
     bool FindButtonAt(const Instance& inst, const Matrix& toDevice, Point p, std::uint64_t& found, int nesting) const;
@@ -175,6 +189,7 @@ private:
     Value registers[4];
     std::uint32_t randomState = 12345;
     Rasterizer rasterizer;
+    int offscreen = 0;  // drawing into a layer of our own, which the host's drawing calls cannot reach
     std::optional<Rgba> backgroundOverride;
     std::string movieUrl;
 };

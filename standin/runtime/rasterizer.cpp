@@ -25,7 +25,122 @@ void BlendRun(std::uint32_t* out, int count, std::uint32_t src, std::uint32_t co
     }
 }
 
+std::uint32_t Scale(std::uint32_t src, std::uint32_t coverage) {
+    if (coverage >= 256) return src;
+    std::uint32_t rb = ((src & 0x00FF00FFu) * coverage >> 8) & 0x00FF00FFu;
+    std::uint32_t ag = (((src >> 8) & 0x00FF00FFu) * coverage >> 8) & 0x00FF00FFu;
+    return rb | (ag << 8);
+}
+
+double Spread(double t, int spread) {
+    if (spread == 2) return t - std::floor(t);
+    if (spread == 1) {
+        t = std::fabs(std::fmod(t, 2.0));
+        return t > 1 ? 2 - t : t;
+    }
+    return std::clamp(t, 0.0, 1.0);
+}
+
+std::uint32_t RampAt(const Paint& paint, double t) {
+    if (!(t == t)) t = 0;  // NaN from degenerate matrices
+    int index = static_cast<int>(Spread(t, paint.spread) * 255 + 0.5);
+    return paint.ramp[std::clamp(index, 0, 255)];
+}
+
+std::uint32_t Lerp4(std::uint32_t a, std::uint32_t b, std::uint32_t w) {  // w 0..256 towards b
+    std::uint32_t rb = ((a & 0x00FF00FFu) * (256 - w) + (b & 0x00FF00FFu) * w) >> 8;
+    std::uint32_t ag = (((a >> 8) & 0x00FF00FFu) * (256 - w) + ((b >> 8) & 0x00FF00FFu) * w) >> 8;
+    return (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
+}
+
+std::uint32_t Transformed(std::uint32_t p, const ColorTransform& cx) {
+    std::uint32_t a = p >> 24;
+    if (a == 0 && cx.add[3] <= 0) return 0;
+    Rgba c;
+    // Back to straight colour for the transform, then premultiplied again.
+    auto un = [&](std::uint32_t v) { return static_cast<std::uint8_t>(a ? std::min<std::uint32_t>(255, (v * 255 + a / 2) / a) : 0); };
+    c.r = un((p >> 16) & 0xFF);
+    c.g = un((p >> 8) & 0xFF);
+    c.b = un(p & 0xFF);
+    c.a = static_cast<std::uint8_t>(a);
+    return Premultiply(cx.Apply(c));
+}
+
 }  // namespace
+
+std::uint32_t BlendPixel(std::uint32_t dst, std::uint32_t src, std::uint32_t coverage) {
+    src = Scale(src, coverage);
+    const std::uint32_t inverse = 255 - (src >> 24);
+    std::uint32_t rb = (dst & 0x00FF00FFu) * inverse + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    std::uint32_t ag = ((dst >> 8) & 0x00FF00FFu) * inverse + 0x00800080u;
+    ag = ((ag + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    return src + (rb | (ag << 8));
+}
+
+void ShadeSpan(const Paint& paint, int x, int y, int count, std::uint32_t* out) {
+    const Matrix& m = paint.toPaint;
+    Point p = m.Apply(Point{x + 0.5, y + 0.5});
+    const double stepX = m.a, stepY = m.b;
+    switch (paint.kind) {
+    case Paint::Kind::kSolid: std::fill(out, out + count, Premultiply(paint.color)); return;
+    case Paint::Kind::kLinear:
+        for (int i = 0; i < count; ++i, p.x += stepX) out[i] = RampAt(paint, (p.x + 16384) / 32768);
+        return;
+    case Paint::Kind::kRadial:
+        for (int i = 0; i < count; ++i, p.x += stepX, p.y += stepY)
+            out[i] = RampAt(paint, std::sqrt(p.x * p.x + p.y * p.y) / 16384);
+        return;
+    case Paint::Kind::kFocal: {
+        // t is where the point lies on the ray from the focal point to the rim.
+        const double f = paint.focal;
+        for (int i = 0; i < count; ++i, p.x += stepX, p.y += stepY) {
+            double dx = p.x / 16384 - f, dy = p.y / 16384;
+            double dd = dx * dx + dy * dy;
+            double t = 0;
+            if (dd > 1e-12) {
+                double fd = f * dx, c = f * f - 1;
+                double s = (-fd + std::sqrt(std::max(0.0, fd * fd - dd * c))) / dd;
+                t = s > 0 ? 1 / s : 1;
+            }
+            out[i] = RampAt(paint, t);
+        }
+        return;
+    }
+    case Paint::Kind::kBitmap: {
+        const int w = paint.bitmapWidth, h = paint.bitmapHeight;
+        if (!paint.pixels || w <= 0 || h <= 0) {
+            std::fill(out, out + count, 0u);
+            return;
+        }
+        auto wrap = [&](long long v, int size) -> int {
+            if (paint.repeat) {
+                long long r = v % size;
+                return static_cast<int>(r < 0 ? r + size : r);
+            }
+            return static_cast<int>(std::clamp<long long>(v, 0, size - 1));
+        };
+        auto sample = [&](long long u, long long v) { return paint.pixels[static_cast<std::size_t>(wrap(v, h)) * w + wrap(u, w)]; };
+        for (int i = 0; i < count; ++i, p.x += stepX, p.y += stepY) {
+            double u = std::clamp(p.x, -1e9, 1e9), v = std::clamp(p.y, -1e9, 1e9);
+            std::uint32_t c;
+            if (paint.smooth) {
+                double fu = u - 0.5, fv = v - 0.5;
+                double iu = std::floor(fu), iv = std::floor(fv);
+                auto wu = static_cast<std::uint32_t>((fu - iu) * 256), wv = static_cast<std::uint32_t>((fv - iv) * 256);
+                long long x0 = static_cast<long long>(iu), y0 = static_cast<long long>(iv);
+                std::uint32_t top = Lerp4(sample(x0, y0), sample(x0 + 1, y0), wu);
+                std::uint32_t bottom = Lerp4(sample(x0, y0 + 1), sample(x0 + 1, y0 + 1), wu);
+                c = Lerp4(top, bottom, wv);
+            } else {
+                c = sample(static_cast<long long>(std::floor(u)), static_cast<long long>(std::floor(v)));
+            }
+            out[i] = paint.transform ? Transformed(c, *paint.transform) : c;
+        }
+        return;
+    }
+    }
+}
 
 std::uint32_t Premultiply(Rgba c) {
     auto mul = [&](std::uint8_t v) { return static_cast<std::uint32_t>((v * c.a + 127) / 255); };
@@ -104,19 +219,28 @@ void Rasterizer::FillPolygons(const Canvas& canvas, const ClipRect& clip, std::v
     FillLines(canvas, clip, polygons, color);
 }
 
-void Rasterizer::FillLines(const Canvas& canvas, const ClipRect& clipIn,
-                           const std::vector<std::vector<Point>>& polygons, Rgba color) {
-    if (color.a == 0) return;
-    ClipRect clip{std::max(clipIn.left, 0), std::max(clipIn.top, 0), std::min(clipIn.right, canvas.width),
-                  std::min(clipIn.bottom, canvas.height)};
+void Rasterizer::FillLines(const Canvas& canvas, const ClipRect& clip, const std::vector<std::vector<Point>>& polylines,
+                           Rgba color) {
+    Paint paint;
+    paint.color = color;
+    Fill(canvas, clip, polylines, paint);
+}
+
+void Rasterizer::Fill(const Canvas& canvas, const ClipRect& clipIn, const std::vector<std::vector<Point>>& polygons,
+                      const Paint& paint, FillRule rule) {
+    const bool solid = paint.kind == Paint::Kind::kSolid;
+    if (solid && paint.color.a == 0) return;
+    ClipRect clip{std::max(clipIn.left, canvas.left), std::max(clipIn.top, canvas.top),
+                  std::min(clipIn.right, canvas.left + canvas.width), std::min(clipIn.bottom, canvas.top + canvas.height)};
     Bounds b;
     for (const auto& poly : polygons)
         for (Point p : poly) b.Add(p);
     if (b.Empty()) return;
-    int left = std::max(clip.left, static_cast<int>(std::floor(b.xMin)));
-    int top = std::max(clip.top, static_cast<int>(std::floor(b.yMin)));
-    int right = std::min(clip.right, static_cast<int>(std::ceil(b.xMax)) + 1);
-    int bottom = std::min(clip.bottom, static_cast<int>(std::ceil(b.yMax)) + 1);
+    // Far outside points are clamped so the integer bounds below stay meaningful.
+    int left = std::max(clip.left, static_cast<int>(std::floor(std::max(b.xMin, -1e8))));
+    int top = std::max(clip.top, static_cast<int>(std::floor(std::max(b.yMin, -1e8))));
+    int right = std::min(clip.right, static_cast<int>(std::ceil(std::min(b.xMax, 1e8))) + 1);
+    int bottom = std::min(clip.bottom, static_cast<int>(std::ceil(std::min(b.yMax, 1e8))) + 1);
     if (left >= right || top >= bottom) return;
     const int w = right - left, h = bottom - top;
     const std::size_t stride = static_cast<std::size_t>(w) + 2;
@@ -127,6 +251,7 @@ void Rasterizer::FillLines(const Canvas& canvas, const ClipRect& clipIn,
         if (poly.size() < 2) continue;
         for (std::size_t i = 0; i + 1 < poly.size(); ++i) {
             Point a = poly[i], c = poly[i + 1];
+            if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(c.x) || !std::isfinite(c.y)) continue;
             if (quality == Quality::kLow) {
                 a = {std::round(a.x), std::round(a.y)};
                 c = {std::round(c.x), std::round(c.y)};
@@ -135,11 +260,12 @@ void Rasterizer::FillLines(const Canvas& canvas, const ClipRect& clipIn,
         }
     }
 
-    const std::uint32_t src = Premultiply(color);
-    const bool opaque = color.a == 255;
+    const std::uint32_t src = solid ? Premultiply(paint.color) : 0;
+    const bool opaque = solid && paint.color.a == 255;
+    if (!solid && shaded.size() < static_cast<std::size_t>(w)) shaded.resize(static_cast<std::size_t>(w));
     for (int y = 0; y < h; ++y) {
         float* row = cells.data() + stride * static_cast<std::size_t>(y);
-        std::uint32_t* out = canvas.Row(top + y) + left;
+        std::uint32_t* out = canvas.At(left, top + y);
         float sum = 0;
         for (int x = 0; x < w;) {
             sum += row[x];
@@ -147,13 +273,23 @@ void Rasterizer::FillLines(const Canvas& canvas, const ClipRect& clipIn,
             // The cells after it that do not change the sum share its coverage.
             int end = x + 1;
             while (end < w && row[end] == 0.0f) ++end;
-            float coverage = std::min(std::fabs(sum), 1.0f);
+            float coverage = std::fabs(sum);
+            if (rule == FillRule::kEvenOdd) {
+                coverage = std::fmod(coverage, 2.0f);
+                if (coverage > 1) coverage = 2 - coverage;
+            }
+            coverage = std::min(coverage, 1.0f);
             if (coverage >= 1.0f / 512) {
                 auto c = std::min<std::uint32_t>(static_cast<std::uint32_t>(coverage * 256 + 0.5f), 256);
-                if (c == 256 && opaque) {
-                    std::fill(out + x, out + end, src);
+                if (solid) {
+                    if (c == 256 && opaque) {
+                        std::fill(out + x, out + end, src);
+                    } else {
+                        BlendRun(out + x, end - x, src, c);
+                    }
                 } else {
-                    BlendRun(out + x, end - x, src, c);
+                    ShadeSpan(paint, left + x, top + y, end - x, shaded.data());
+                    for (int i = x; i < end; ++i) out[i] = BlendPixel(out[i], shaded[static_cast<std::size_t>(i - x)], c);
                 }
             }
             x = end;
@@ -163,16 +299,16 @@ void Rasterizer::FillLines(const Canvas& canvas, const ClipRect& clipIn,
 }
 
 void Rasterizer::FillRect(const Canvas& canvas, const ClipRect& clipIn, Rgba color) {
-    int left = std::max(clipIn.left, 0), top = std::max(clipIn.top, 0);
-    int right = std::min(clipIn.right, canvas.width), bottom = std::min(clipIn.bottom, canvas.height);
+    int left = std::max(clipIn.left, canvas.left), top = std::max(clipIn.top, canvas.top);
+    int right = std::min(clipIn.right, canvas.left + canvas.width), bottom = std::min(clipIn.bottom, canvas.top + canvas.height);
     const std::uint32_t src = Premultiply(color);
     for (int y = top; y < bottom; ++y) {
-        std::uint32_t* row = canvas.Row(y);
         if (right <= left) break;
+        std::uint32_t* row = canvas.At(left, y);
         if (color.a == 255) {
-            std::fill(row + left, row + right, src);
+            std::fill(row, row + (right - left), src);
         } else {
-            BlendRun(row + left, right - left, src, 256);
+            BlendRun(row, right - left, src, 256);
         }
     }
 }

@@ -1,0 +1,164 @@
+#include "runtime/bitmap_decode.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <zlib.h>
+
+#include "runtime/bit_reader.h"
+#include "runtime/stb_image_config.h"
+
+namespace vorlane::swf {
+namespace {
+
+std::uint32_t Argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    // Premultiplied colour never exceeds its alpha; a file that says otherwise is clamped.
+    r = std::min(r, a);
+    g = std::min(g, a);
+    b = std::min(b, a);
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+std::uint32_t PremultipliedArgb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return (a << 24) | (((r * a + 127) / 255) << 16) | (((g * a + 127) / 255) << 8) | ((b * a + 127) / 255);
+}
+
+bool SizeAllowed(std::size_t width, std::size_t height, const BitmapLimits& limits) {
+    return width > 0 && height > 0 && width <= 16384 && height <= 16384 && width * height <= limits.maxPixels;
+}
+
+// Drops the stray end-of-image/start-of-image pairs older tools left between
+// the tables and the image (and sometimes before both). Inside the coded data
+// an 0xFF byte is always followed by 0x00 or a restart marker, so the pair
+// cannot occur there.
+ByteVector CleanJpeg(std::span<const std::uint8_t> tables, std::span<const std::uint8_t> image) {
+    ByteVector joined;
+    joined.reserve(tables.size() + image.size());
+    joined.insert(joined.end(), tables.begin(), tables.end());
+    // Tables end with an end-of-image marker and the image starts with a start-of-image marker.
+    if (!tables.empty()) {
+        if (joined.size() >= 2 && joined[joined.size() - 2] == 0xFF && joined.back() == 0xD9) joined.resize(joined.size() - 2);
+        std::size_t skip = 0;
+        while (skip + 1 < image.size() && image[skip] == 0xFF && (image[skip + 1] == 0xD8 || image[skip + 1] == 0xD9))
+            skip += 2;
+        joined.insert(joined.end(), image.begin() + static_cast<std::ptrdiff_t>(skip), image.end());
+    } else {
+        joined.insert(joined.end(), image.begin(), image.end());
+    }
+    ByteVector out;
+    out.reserve(joined.size());
+    for (std::size_t i = 0; i < joined.size(); ++i) {
+        if (i + 3 < joined.size() && joined[i] == 0xFF && joined[i + 1] == 0xD9 && joined[i + 2] == 0xFF &&
+            joined[i + 3] == 0xD8) {
+            i += 3;
+            continue;
+        }
+        out.push_back(joined[i]);
+    }
+    // The pairs removed may have taken the opening marker too.
+    if (out.size() >= 2 && !(out[0] == 0xFF && out[1] == 0xD8) && !(out[0] == 0x89 && out[1] == 'P') &&
+        !(out[0] == 'G' && out[1] == 'I'))
+        out.insert(out.begin(), {0xFF, 0xD8});
+    return out;
+}
+
+}  // namespace
+
+bool InflateBounded(std::span<const std::uint8_t> in, std::size_t limit, ByteVector& out) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    z.next_in = const_cast<Bytef*>(in.data());
+    z.avail_in = static_cast<uInt>(std::min<std::size_t>(in.size(), 0xFFFFFFFFu));
+    std::uint8_t chunk[16384];
+    int rc = Z_OK;
+    while (rc == Z_OK && out.size() < limit) {
+        z.next_out = chunk;
+        z.avail_out = static_cast<uInt>(std::min(sizeof chunk, limit - out.size()));
+        rc = inflate(&z, Z_NO_FLUSH);
+        std::size_t got = static_cast<std::size_t>(z.next_out - chunk);
+        out.insert(out.end(), chunk, chunk + got);
+        if (got == 0 && rc == Z_OK) break;
+    }
+    inflateEnd(&z);
+    return rc == Z_OK || rc == Z_STREAM_END || (rc == Z_BUF_ERROR && !out.empty());
+}
+
+std::optional<BitmapDef> DecodeLossless(std::span<const std::uint8_t> body, bool withAlpha, const BitmapLimits& limits) {
+    BitReader r(body);
+    const int format = r.U8();
+    const std::size_t width = r.U16(), height = r.U16();
+    if (!r.Ok() || (format != 3 && format != 4 && format != 5) || !SizeAllowed(width, height, limits)) return std::nullopt;
+    std::size_t tableSize = 0;
+    if (format == 3) {
+        tableSize = static_cast<std::size_t>(r.U8()) + 1;
+        if (!r.Ok()) return std::nullopt;
+    }
+    const std::size_t entryBytes = withAlpha ? 4 : 3;
+    const std::size_t pixelBytes = format == 3 ? 1 : format == 4 ? 2 : 4;
+    const std::size_t rowBytes = (width * pixelBytes + 3) & ~static_cast<std::size_t>(3);
+    const std::size_t expected = tableSize * entryBytes + rowBytes * height;
+    ByteVector data;
+    InflateBounded(r.Rest(), expected, data);
+    if (data.empty()) return std::nullopt;
+    data.resize(expected, 0);  // what the stream lacks is transparent (or black where opaque)
+
+    BitmapDef bitmap;
+    bitmap.width = static_cast<int>(width);
+    bitmap.height = static_cast<int>(height);
+    bitmap.pixels.assign(width * height, 0);
+    std::uint32_t table[256] = {};
+    const std::uint8_t* p = data.data();
+    for (std::size_t i = 0; i < tableSize; ++i, p += entryBytes)
+        table[i] = withAlpha ? Argb(p[3], p[0], p[1], p[2]) : Argb(255, p[0], p[1], p[2]);
+    const std::uint8_t* rows = data.data() + tableSize * entryBytes;
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = rows + y * rowBytes;
+        std::uint32_t* out = bitmap.pixels.data() + y * width;
+        for (std::size_t x = 0; x < width; ++x) {
+            if (format == 3) {
+                // An index past the table is transparent.
+                std::size_t index = row[x];
+                out[x] = index < tableSize ? table[index] : 0;
+            } else if (format == 4) {
+                std::uint32_t v = (static_cast<std::uint32_t>(row[2 * x]) << 8) | row[2 * x + 1];
+                auto expand = [](std::uint32_t five) { return (five << 3) | (five >> 2); };
+                out[x] = Argb(255, expand((v >> 10) & 31), expand((v >> 5) & 31), expand(v & 31));
+            } else {
+                const std::uint8_t* q = row + 4 * x;
+                out[x] = withAlpha ? Argb(q[0], q[1], q[2], q[3]) : Argb(255, q[1], q[2], q[3]);
+            }
+        }
+    }
+    return bitmap;
+}
+
+std::optional<BitmapDef> DecodeJpeg(std::span<const std::uint8_t> tables, std::span<const std::uint8_t> image,
+                                    std::span<const std::uint8_t> zlibAlpha, const BitmapLimits& limits) {
+    ByteVector stream = CleanJpeg(tables, image);
+    if (stream.size() < 4 || stream.size() > 0x7FFFFFFF) return std::nullopt;
+    int width = 0, height = 0, channels = 0;
+    const int length = static_cast<int>(stream.size());
+    if (!stbi_info_from_memory(stream.data(), length, &width, &height, &channels)) return std::nullopt;
+    if (!SizeAllowed(static_cast<std::size_t>(width), static_cast<std::size_t>(height), limits)) return std::nullopt;
+    std::uint8_t* decoded = stbi_load_from_memory(stream.data(), length, &width, &height, &channels, 4);
+    if (!decoded) return std::nullopt;
+    BitmapDef bitmap;
+    bitmap.width = width;
+    bitmap.height = height;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    bitmap.pixels.resize(count);
+    ByteVector alpha;
+    if (!zlibAlpha.empty()) {
+        InflateBounded(zlibAlpha, count, alpha);
+        alpha.resize(count, 0);  // missing alpha is transparent
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* q = decoded + 4 * i;
+        std::uint32_t a = alpha.empty() ? q[3] : alpha[i];
+        bitmap.pixels[i] = PremultipliedArgb(a, q[0], q[1], q[2]);
+    }
+    stbi_image_free(decoded);
+    return bitmap;
+}
+
+}  // namespace vorlane::swf
