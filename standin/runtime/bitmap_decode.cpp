@@ -100,7 +100,8 @@ std::optional<BitmapDef> DecodeLossless(std::span<const std::uint8_t> body, bool
     ByteVector data;
     InflateBounded(r.Rest(), expected, data);
     if (data.empty()) return std::nullopt;
-    data.resize(expected, 0);  // what the stream lacks is transparent (or black where opaque)
+    const std::size_t available = data.size();
+    data.resize(expected, 0);
 
     BitmapDef bitmap;
     bitmap.width = static_cast<int>(width);
@@ -114,7 +115,10 @@ std::optional<BitmapDef> DecodeLossless(std::span<const std::uint8_t> body, bool
     for (std::size_t y = 0; y < height; ++y) {
         const std::uint8_t* row = rows + y * rowBytes;
         std::uint32_t* out = bitmap.pixels.data() + y * width;
+        const std::size_t rowStart = tableSize * entryBytes + y * rowBytes;
         for (std::size_t x = 0; x < width; ++x) {
+            // Pixels the stream did not reach stay transparent.
+            if (rowStart + (x + 1) * pixelBytes > available) break;
             if (format == 3) {
                 // An index past the table is transparent.
                 std::size_t index = row[x];
