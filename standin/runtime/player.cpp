@@ -1506,12 +1506,37 @@ void Player::RenderShape(const Canvas& canvas, const ClipRect& clip, const Shape
     std::vector<std::uint32_t> ramp;
     const FillRule rule = shape.nonZeroWinding ? FillRule::kNonZero : FillRule::kEvenOdd;
     const bool plainColours = IsIdentity(cx);
+    // One fill goes straight onto the canvas; several are summed in a layer of their own first, then laid on.
+    std::vector<std::uint32_t> layerPixels;
+    Canvas target = canvas;
+    ClipRect area = clip;
+    if (shape.fills.size() > 1) {
+        area = {std::max({clip.left, canvas.left, static_cast<int>(std::floor(std::max(device.xMin, -1e8)))}),
+                std::max({clip.top, canvas.top, static_cast<int>(std::floor(std::max(device.yMin, -1e8)))}),
+                std::min({clip.right, canvas.left + canvas.width, static_cast<int>(std::ceil(std::min(device.xMax, 1e8))) + 1}),
+                std::min({clip.bottom, canvas.top + canvas.height, static_cast<int>(std::ceil(std::min(device.yMax, 1e8))) + 1})};
+        if (area.left < area.right && area.top < area.bottom) {
+            const int w = area.right - area.left, h = area.bottom - area.top;
+            layerPixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+            target = Canvas{reinterpret_cast<std::uint8_t*>(layerPixels.data()), static_cast<std::ptrdiff_t>(w) * 4, w, h,
+                            area.left, area.top};
+        }
+    }
+    const Compositing mode = layerPixels.empty() ? Compositing::kOver : Compositing::kAdd;
     for (const FillLayer& fill : shape.fills) {
         Paint paint;
         if (!MakePaint(fill.style, m, cx, paint, ramp)) continue;
         if (paint.kind == Paint::Kind::kBitmap && !plainColours) paint.transform = &cx;
         flatten(fill.edges);
-        rasterizer.Fill(canvas, clip, polylines, paint, rule);
+        rasterizer.Fill(target, area, polylines, paint, rule, mode);
+    }
+    if (!layerPixels.empty()) {
+        for (int y = 0; y < target.height; ++y) {
+            const std::uint32_t* from = target.Row(y);
+            std::uint32_t* out = canvas.At(target.left, target.top + y);
+            for (int x = 0; x < target.width; ++x)
+                if (from[x]) out[x] = BlendPixel(out[x], from[x], 256);
+        }
     }
     const double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
     for (const StrokeLayer& stroke : shape.strokes) {

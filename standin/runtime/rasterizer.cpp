@@ -27,8 +27,9 @@ void BlendRun(std::uint32_t* out, int count, std::uint32_t src, std::uint32_t co
 
 std::uint32_t Scale(std::uint32_t src, std::uint32_t coverage) {
     if (coverage >= 256) return src;
-    std::uint32_t rb = ((src & 0x00FF00FFu) * coverage >> 8) & 0x00FF00FFu;
-    std::uint32_t ag = (((src >> 8) & 0x00FF00FFu) * coverage >> 8) & 0x00FF00FFu;
+    // Rounded, so that two halves of a pixel add up to the whole.
+    std::uint32_t rb = (((src & 0x00FF00FFu) * coverage + 0x00800080u) >> 8) & 0x00FF00FFu;
+    std::uint32_t ag = ((((src >> 8) & 0x00FF00FFu) * coverage + 0x00800080u) >> 8) & 0x00FF00FFu;
     return rb | (ag << 8);
 }
 
@@ -76,6 +77,16 @@ std::uint32_t BlendPixel(std::uint32_t dst, std::uint32_t src, std::uint32_t cov
     std::uint32_t ag = ((dst >> 8) & 0x00FF00FFu) * inverse + 0x00800080u;
     ag = ((ag + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
     return src + (rb | (ag << 8));
+}
+
+std::uint32_t AddPixel(std::uint32_t dst, std::uint32_t src, std::uint32_t coverage) {
+    src = Scale(src, coverage);
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        std::uint32_t sum = ((dst >> shift) & 0xFF) + ((src >> shift) & 0xFF);
+        out |= std::min<std::uint32_t>(sum, 255) << shift;
+    }
+    return out;
 }
 
 void ShadeSpan(const Paint& paint, int x, int y, int count, std::uint32_t* out) {
@@ -227,7 +238,7 @@ void Rasterizer::FillLines(const Canvas& canvas, const ClipRect& clip, const std
 }
 
 void Rasterizer::Fill(const Canvas& canvas, const ClipRect& clipIn, const std::vector<std::vector<Point>>& polygons,
-                      const Paint& paint, FillRule rule) {
+                      const Paint& paint, FillRule rule, Compositing mode) {
     const bool solid = paint.kind == Paint::Kind::kSolid;
     if (solid && paint.color.a == 0) return;
     ClipRect clip{std::max(clipIn.left, canvas.left), std::max(clipIn.top, canvas.top),
@@ -281,7 +292,14 @@ void Rasterizer::Fill(const Canvas& canvas, const ClipRect& clipIn, const std::v
             coverage = std::min(coverage, 1.0f);
             if (coverage >= 1.0f / 512) {
                 auto c = std::min<std::uint32_t>(static_cast<std::uint32_t>(coverage * 256 + 0.5f), 256);
-                if (solid) {
+                if (mode == Compositing::kAdd) {
+                    if (solid) {
+                        for (int i = x; i < end; ++i) out[i] = AddPixel(out[i], src, c);
+                    } else {
+                        ShadeSpan(paint, left + x, top + y, end - x, shaded.data());
+                        for (int i = x; i < end; ++i) out[i] = AddPixel(out[i], shaded[static_cast<std::size_t>(i - x)], c);
+                    }
+                } else if (solid) {
                     if (c == 256 && opaque) {
                         std::fill(out + x, out + end, src);
                     } else {

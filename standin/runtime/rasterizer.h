@@ -52,6 +52,11 @@ struct Paint {
 
 enum class FillRule { kNonZero, kEvenOdd };
 
+// kOver is source-over; kAdd sums (saturating), for the fills of one shape,
+// which never overlap: a pixel split between two of them along a shared edge
+// then ends up exactly covered, with no seam.
+enum class Compositing { kOver, kAdd };
+
 class Rasterizer {
 public:
     enum class Quality { kLow, kHigh };
@@ -63,7 +68,7 @@ public:
     // form closed loops; each is drawn from its first point to its last without
     // closing. With the non-zero rule overlapping loops of one direction count once.
     void Fill(const Canvas& canvas, const ClipRect& clip, const std::vector<std::vector<Point>>& polylines,
-              const Paint& paint, FillRule rule = FillRule::kNonZero);
+              const Paint& paint, FillRule rule = FillRule::kNonZero, Compositing mode = Compositing::kOver);
     void FillLines(const Canvas& canvas, const ClipRect& clip, const std::vector<std::vector<Point>>& polylines,
                    Rgba color);
     // The same for closed polygons (the last point joins the first).
@@ -85,6 +90,8 @@ void ShadeSpan(const Paint& paint, int x, int y, int count, std::uint32_t* out);
 
 // Source-over of premultiplied src onto dst, with coverage 0..256.
 std::uint32_t BlendPixel(std::uint32_t dst, std::uint32_t src, std::uint32_t coverage);
+// dst + src * coverage, each channel saturating.
+std::uint32_t AddPixel(std::uint32_t dst, std::uint32_t src, std::uint32_t coverage);
 
 // Flattens a quadratic curve into line points (excluding the start point).
 void FlattenQuad(Point from, Point control, Point to, std::vector<Point>& out);
