@@ -33,21 +33,6 @@ std::uint32_t Scale(std::uint32_t src, std::uint32_t coverage) {
     return rb | (ag << 8);
 }
 
-double Spread(double t, int spread) {
-    if (spread == 2) return t - std::floor(t);
-    if (spread == 1) {
-        t = std::fabs(std::fmod(t, 2.0));
-        return t > 1 ? 2 - t : t;
-    }
-    return std::clamp(t, 0.0, 1.0);
-}
-
-std::uint32_t RampAt(const Paint& paint, double t) {
-    if (!(t == t)) t = 0;  // NaN from degenerate matrices
-    int index = static_cast<int>(Spread(t, paint.spread) * 255 + 0.5);
-    return paint.ramp[std::clamp(index, 0, 255)];
-}
-
 std::uint32_t Lerp4(std::uint32_t a, std::uint32_t b, std::uint32_t w) {  // w 0..256 towards b
     std::uint32_t rb = ((a & 0x00FF00FFu) * (256 - w) + (b & 0x00FF00FFu) * w) >> 8;
     std::uint32_t ag = (((a >> 8) & 0x00FF00FFu) * (256 - w) + ((b >> 8) & 0x00FF00FFu) * w) >> 8;
@@ -89,32 +74,57 @@ std::uint32_t AddPixel(std::uint32_t dst, std::uint32_t src, std::uint32_t cover
     return out;
 }
 
+namespace {
+
+// A ramp position in 1/65536ths of the ramp (one unit = 65536) to an index, by spread mode.
+inline int RampIndex(std::int64_t t, int spread) {
+    if (spread == 2) {
+        t &= 0xFFFF;
+    } else if (spread == 1) {
+        t &= 0x1FFFF;
+        if (t > 0xFFFF) t = 0x1FFFF - t;
+    } else {
+        t = std::clamp<std::int64_t>(t, 0, 0xFFFF);
+    }
+    return static_cast<int>((t * 255 + 0x8000) >> 16);
+}
+
+inline std::int64_t ToRampUnits(double t) {
+    if (!(t == t)) return 0;  // NaN from a degenerate matrix
+    return static_cast<std::int64_t>(std::clamp(t, -1e6, 1e6) * 65536);
+}
+
+}  // namespace
+
 void ShadeSpan(const Paint& paint, int x, int y, int count, std::uint32_t* out) {
     const Matrix& m = paint.toPaint;
     Point p = m.Apply(Point{x + 0.5, y + 0.5});
     const double stepX = m.a, stepY = m.b;
     switch (paint.kind) {
     case Paint::Kind::kSolid: std::fill(out, out + count, Premultiply(paint.color)); return;
-    case Paint::Kind::kLinear:
-        for (int i = 0; i < count; ++i, p.x += stepX) out[i] = RampAt(paint, (p.x + 16384) / 32768);
+    case Paint::Kind::kLinear: {
+        // Linear in x: stepped in fixed point.
+        std::int64_t t = ToRampUnits((p.x + 16384) / 32768), dt = ToRampUnits(stepX / 32768);
+        for (int i = 0; i < count; ++i, t += dt) out[i] = paint.ramp[RampIndex(t, paint.spread)];
         return;
+    }
     case Paint::Kind::kRadial:
         for (int i = 0; i < count; ++i, p.x += stepX, p.y += stepY)
-            out[i] = RampAt(paint, std::sqrt(p.x * p.x + p.y * p.y) / 16384);
+            out[i] = paint.ramp[RampIndex(ToRampUnits(std::sqrt(p.x * p.x + p.y * p.y) * (1.0 / 16384)), paint.spread)];
         return;
     case Paint::Kind::kFocal: {
         // t is where the point lies on the ray from the focal point to the rim.
-        const double f = paint.focal;
+        const double f = paint.focal, c = f * f - 1;
         for (int i = 0; i < count; ++i, p.x += stepX, p.y += stepY) {
-            double dx = p.x / 16384 - f, dy = p.y / 16384;
+            double dx = p.x * (1.0 / 16384) - f, dy = p.y * (1.0 / 16384);
             double dd = dx * dx + dy * dy;
             double t = 0;
             if (dd > 1e-12) {
-                double fd = f * dx, c = f * f - 1;
+                double fd = f * dx;
                 double s = (-fd + std::sqrt(std::max(0.0, fd * fd - dd * c))) / dd;
                 t = s > 0 ? 1 / s : 1;
             }
-            out[i] = RampAt(paint, t);
+            out[i] = paint.ramp[RampIndex(ToRampUnits(t), paint.spread)];
         }
         return;
     }
@@ -124,6 +134,7 @@ void ShadeSpan(const Paint& paint, int x, int y, int count, std::uint32_t* out) 
             std::fill(out, out + count, 0u);
             return;
         }
+        const std::uint32_t* pixels = paint.pixels;
         auto wrap = [&](long long v, int size) -> int {
             if (paint.repeat) {
                 long long r = v % size;
@@ -131,20 +142,53 @@ void ShadeSpan(const Paint& paint, int x, int y, int count, std::uint32_t* out) 
             }
             return static_cast<int>(std::clamp<long long>(v, 0, size - 1));
         };
-        auto sample = [&](long long u, long long v) { return paint.pixels[static_cast<std::size_t>(wrap(v, h)) * w + wrap(u, w)]; };
+        // The neighbour after an index, wrapped or held at the edge.
+        auto next = [&](int i, int size) { return i + 1 < size ? i + 1 : (paint.repeat ? 0 : i); };
+        // Repeating fills step through a position kept inside the bitmap, so no division per pixel.
+        const bool stepWrapped = paint.repeat && std::fabs(stepX) < w && std::fabs(stepY) < h;
+        double su = 0, sv = 0;
+        if (stepWrapped) {
+            su = std::fmod(std::clamp(p.x - (paint.smooth ? 0.5 : 0), -1e9, 1e9), static_cast<double>(w));
+            sv = std::fmod(std::clamp(p.y - (paint.smooth ? 0.5 : 0), -1e9, 1e9), static_cast<double>(h));
+            if (su < 0) su += w;
+            if (sv < 0) sv += h;
+            if (!(su >= 0 && su < w)) su = 0;
+            if (!(sv >= 0 && sv < h)) sv = 0;
+        }
         for (int i = 0; i < count; ++i, p.x += stepX, p.y += stepY) {
-            double u = std::clamp(p.x, -1e9, 1e9), v = std::clamp(p.y, -1e9, 1e9);
             std::uint32_t c;
-            if (paint.smooth) {
+            if (stepWrapped) {
+                int x0 = std::min(static_cast<int>(su), w - 1), y0 = std::min(static_cast<int>(sv), h - 1);
+                if (paint.smooth) {
+                    auto wu = static_cast<std::uint32_t>((su - x0) * 256), wv = static_cast<std::uint32_t>((sv - y0) * 256);
+                    int x1 = x0 + 1 < w ? x0 + 1 : 0, y1 = y0 + 1 < h ? y0 + 1 : 0;
+                    const std::uint32_t* row0 = pixels + static_cast<std::size_t>(y0) * w;
+                    const std::uint32_t* row1 = pixels + static_cast<std::size_t>(y1) * w;
+                    c = Lerp4(Lerp4(row0[x0], row0[x1], wu), Lerp4(row1[x0], row1[x1], wu), wv);
+                } else {
+                    c = pixels[static_cast<std::size_t>(y0) * w + x0];
+                }
+                su += stepX;
+                sv += stepY;
+                if (su >= w) su -= w;
+                if (su < 0) su += w;
+                if (sv >= h) sv -= h;
+                if (sv < 0) sv += h;
+            } else if (paint.smooth) {
+                double u = std::clamp(p.x, -1e9, 1e9), v = std::clamp(p.y, -1e9, 1e9);
                 double fu = u - 0.5, fv = v - 0.5;
                 double iu = std::floor(fu), iv = std::floor(fv);
                 auto wu = static_cast<std::uint32_t>((fu - iu) * 256), wv = static_cast<std::uint32_t>((fv - iv) * 256);
-                long long x0 = static_cast<long long>(iu), y0 = static_cast<long long>(iv);
-                std::uint32_t top = Lerp4(sample(x0, y0), sample(x0 + 1, y0), wu);
-                std::uint32_t bottom = Lerp4(sample(x0, y0 + 1), sample(x0 + 1, y0 + 1), wu);
-                c = Lerp4(top, bottom, wv);
+                long long ux = static_cast<long long>(iu), vy = static_cast<long long>(iv);
+                int x0 = wrap(ux, w), y0 = wrap(vy, h);
+                int x1 = paint.repeat || ux >= 0 ? next(x0, w) : x0, y1 = paint.repeat || vy >= 0 ? next(y0, h) : y0;
+                const std::uint32_t* row0 = pixels + static_cast<std::size_t>(y0) * w;
+                const std::uint32_t* row1 = pixels + static_cast<std::size_t>(y1) * w;
+                c = Lerp4(Lerp4(row0[x0], row0[x1], wu), Lerp4(row1[x0], row1[x1], wu), wv);
             } else {
-                c = sample(static_cast<long long>(std::floor(u)), static_cast<long long>(std::floor(v)));
+                double u = std::clamp(p.x, -1e9, 1e9), v = std::clamp(p.y, -1e9, 1e9);
+                c = pixels[static_cast<std::size_t>(wrap(static_cast<long long>(std::floor(v)), h)) * w +
+                           wrap(static_cast<long long>(std::floor(u)), w)];
             }
             out[i] = paint.transform ? Transformed(c, *paint.transform) : c;
         }
@@ -307,7 +351,13 @@ void Rasterizer::Fill(const Canvas& canvas, const ClipRect& clipIn, const std::v
                     }
                 } else {
                     ShadeSpan(paint, left + x, top + y, end - x, shaded.data());
-                    for (int i = x; i < end; ++i) out[i] = BlendPixel(out[i], shaded[static_cast<std::size_t>(i - x)], c);
+                    const std::uint32_t* from = shaded.data() - x;
+                    if (c == 256) {
+                        for (int i = x; i < end; ++i)
+                            out[i] = from[i] >= 0xFF000000u ? from[i] : BlendPixel(out[i], from[i], 256);
+                    } else {
+                        for (int i = x; i < end; ++i) out[i] = BlendPixel(out[i], from[i], c);
+                    }
                 }
             }
             x = end;
