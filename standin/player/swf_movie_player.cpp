@@ -459,8 +459,22 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
     drawOrigin_ = POINT{0, 0};
     ::LPtoDP(dc, &drawOrigin_, 1);
     drawDc_ = dc;
+    // Only what the context's clip region lets through is drawn (its bounding box; device pixels).
+    swf::ClipRect clip{0, 0, width, height};
+    RECT box{};
+    const int kind = ::GetClipBox(dc, &box);
+    if (kind == NULLREGION) {
+      drawDc_ = nullptr;
+      return;
+    }
+    if (kind != ERROR) {
+      POINT clipCorners[2] = {{box.left, box.top}, {box.right, box.bottom}};
+      ::LPtoDP(dc, clipCorners, 2);
+      clip = {std::min(clipCorners[0].x, clipCorners[1].x), std::min(clipCorners[0].y, clipCorners[1].y),
+              std::max(clipCorners[0].x, clipCorners[1].x), std::max(clipCorners[0].y, clipCorners[1].y)};
+    }
     player_->Render(canvas, {corners[0].x, corners[0].y, corners[1].x - corners[0].x, corners[1].y - corners[0].y},
-                    !transparent_);
+                    !transparent_, &clip);
     drawDc_ = nullptr;
   }
 

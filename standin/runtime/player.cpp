@@ -1126,11 +1126,18 @@ void Player::RunScript(Instance* context, std::span<const std::uint8_t> code, in
 
 // ---- Drawing ----
 
-void Player::Render(const Canvas& canvas, const Viewport& viewport, bool paintBackground) {
+void Player::Render(const Canvas& canvas, const Viewport& viewport, bool paintBackground, const ClipRect* within) {
     lastViewport = viewport;
     viewportSet = true;
     if (!root) return;
     ClipRect clip{viewport.x, viewport.y, viewport.x + viewport.width, viewport.y + viewport.height};
+    if (within) {
+        clip.left = std::max(clip.left, within->left);
+        clip.top = std::max(clip.top, within->top);
+        clip.right = std::min(clip.right, within->right);
+        clip.bottom = std::min(clip.bottom, within->bottom);
+        if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+    }
     if (paintBackground) rasterizer.FillRect(canvas, clip, Background());
     RenderInstance(canvas, clip, *root, ViewMatrix(viewport), ColorTransform{}, 0);
 }

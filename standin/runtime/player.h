@@ -90,8 +90,8 @@ public:
     // Runs the actions of the labelled frame of the clip at target now; its playhead stays.
     bool TCallLabel(const std::string& target, const std::string& label);
 
-    // Draws the current frame scaled into the viewport, clipped to it.
-    void Render(const Canvas& canvas, const Viewport& viewport, bool paintBackground);
+    // Draws the current frame scaled into the viewport, clipped to it and to clip when given (device pixels).
+    void Render(const Canvas& canvas, const Viewport& viewport, bool paintBackground, const ClipRect* clip = nullptr);
     // The movie-to-device transform for a viewport (twips to pixels).
     Matrix ViewMatrix(const Viewport& viewport) const;
 
