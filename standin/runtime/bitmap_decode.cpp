@@ -62,6 +62,43 @@ ByteVector CleanJpeg(std::span<const std::uint8_t> tables, std::span<const std::
     return out;
 }
 
+// The image library trusts a Huffman table's symbol counts (more than 256 of
+// them overrun its tables), so the segments before the image data are checked
+// here first; a stream that is not JPEG is left to the library.
+bool JpegHeadersSound(const ByteVector& s) {
+    if (s.size() < 2 || s[0] != 0xFF || s[1] != 0xD8) return true;
+    std::size_t i = 2;
+    while (i + 1 < s.size()) {
+        if (s[i] != 0xFF) return false;
+        const std::uint8_t marker = s[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0xD9 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;
+            continue;
+        }
+        if (i + 3 >= s.size()) return false;
+        const std::size_t length = (static_cast<std::size_t>(s[i + 2]) << 8) | s[i + 3];
+        const std::size_t end = i + 2 + length;
+        if (length < 2 || end > s.size()) return false;
+        if (marker == 0xDA) return true;  // the scan: the coded data follows
+        if (marker == 0xC4) {
+            for (std::size_t p = i + 4; p < end;) {
+                if (p + 17 > end) return false;
+                std::size_t symbols = 0;
+                for (std::size_t k = 0; k < 16; ++k) symbols += s[p + 1 + k];
+                if (symbols > 256) return false;
+                p += 17 + symbols;
+                if (p > end) return false;
+            }
+        }
+        i = end;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool InflateBounded(std::span<const std::uint8_t> in, std::size_t limit, ByteVector& out) {
@@ -139,7 +176,7 @@ std::optional<BitmapDef> DecodeLossless(std::span<const std::uint8_t> body, bool
 std::optional<BitmapDef> DecodeJpeg(std::span<const std::uint8_t> tables, std::span<const std::uint8_t> image,
                                     std::span<const std::uint8_t> zlibAlpha, const BitmapLimits& limits) {
     ByteVector stream = CleanJpeg(tables, image);
-    if (stream.size() < 4 || stream.size() > 0x7FFFFFFF) return std::nullopt;
+    if (stream.size() < 4 || stream.size() > 0x7FFFFFFF || !JpegHeadersSound(stream)) return std::nullopt;
     int width = 0, height = 0, channels = 0;
     const int length = static_cast<int>(stream.size());
     if (!stbi_info_from_memory(stream.data(), length, &width, &height, &channels)) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "runtime/bit_reader.h"
+#include "runtime/sound_decode.h"
 #include "runtime/stroke.h"
 
 namespace vorlane::swf {
@@ -103,13 +104,14 @@ Player::~Player() = default;
 
 bool Player::Load(std::span<const std::uint8_t> file, std::string* error, bool enterFirstFrame) {
     ParseError parseError;
-    auto parsed = ParseMovie(file, &parseError);
+    auto parsed = ParseMovie(file, &parseError, limits.parse);
     if (!parsed) {
         if (error) *error = parseError.message;
         return false;
     }
     registry.clear();
     queue.clear();
+    decodedSounds.clear();
     variableBytes = 0;
     root.reset();
     hoverButton = pressedButton = 0;
@@ -294,13 +296,70 @@ void Player::QueueFrame(Instance& inst, int frame, std::size_t position) {
         if (queue.size() >= limits.maxQueuedScripts) break;
         queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(position++), Script{inst.serial, code});
     }
-    for (std::uint16_t id : f.sounds) {
-        const Character* c = movie->Find(id);
-        if (!c || c->kind != Character::kSound) continue;
-        const SoundDef& s = c->sound;
-        if (s.format != 0 && s.format != 3) continue;  // only uncompressed PCM is played
-        host->PlaySound({s.rate, s.stereo ? 2 : 1, s.sixteenBit ? 16 : 8, s.data});
+    for (std::uint16_t id : f.sounds) PlayDefinedSound(id);
+    if (inst.timeline->stream && !f.streamBlock.empty()) PlayStreamBlock(*inst.timeline, f);
+}
+
+void Player::PlayDefinedSound(std::uint16_t id) {
+    const Character* c = movie->Find(id);
+    if (!c || c->kind != Character::kSound) return;
+    const SoundDef& s = c->sound;
+    const int channels = s.stereo ? 2 : 1;
+    switch (s.format) {
+    case 0:
+    case 3: host->PlaySound({s.rate, channels, s.sixteenBit ? 16 : 8, s.data}); return;
+    case 1: {
+        auto it = decodedSounds.find(id);
+        if (it == decodedSounds.end())
+            it = decodedSounds.emplace(id, DecodeAdpcm(s.data, s.stereo, std::min<std::size_t>(s.sampleCount, limits.maxDecodedSoundSamples))).first;
+        if (!it->second.empty()) host->PlaySound({s.rate, channels, 16, it->second});
+        return;
     }
+    case 2: {
+        // MP3: two bytes of seek samples, then the frames.
+        if (s.data.size() <= 2) return;
+        SoundBlock block{s.rate, channels, 16, std::span<const std::uint8_t>(s.data).subspan(2)};
+        block.encoding = SoundBlock::kMp3;
+        host->PlaySound(block);
+        return;
+    }
+    default: return;  // Nellymoser and Speex are not played
+    }
+}
+
+void Player::PlayStreamBlock(const TimelineDef& timeline, const Frame& frame) {
+    const SoundDef& s = *timeline.stream;
+    const int channels = s.stereo ? 2 : 1;
+    std::span<const std::uint8_t> data(frame.streamBlock);
+    SoundBlock block{s.rate, channels, s.sixteenBit ? 16 : 8, data};
+    block.stream = true;
+    std::vector<std::uint8_t> decoded;
+    switch (s.format) {
+    case 0:
+    case 3: break;
+    case 1:
+        // Each block is an ADPCM stream of its own, holding the head's samples per frame.
+        decoded = DecodeAdpcm(data, s.stereo,
+                              std::min<std::size_t>(limits.maxDecodedSoundSamples, s.sampleCount ? s.sampleCount : 44100));
+        if (decoded.empty()) return;
+        block.bitsPerSample = 16;
+        block.data = decoded;
+        break;
+    case 2:
+        // MP3: sample count and seek samples, then the frames.
+        if (data.size() <= 4) return;
+        block.bitsPerSample = 16;
+        block.data = data.subspan(4);
+        block.encoding = SoundBlock::kMp3;
+        break;
+    default: return;
+    }
+    host->PlaySound(block);
+}
+
+void Player::PlayButtonSound(const Instance& button, int transition) {
+    if (!button.IsButton()) return;
+    if (std::uint16_t id = button.character->button.sounds[transition]) PlayDefinedSound(id);
 }
 
 void Player::AdvanceTree(Instance& inst) {
@@ -1648,8 +1707,12 @@ void Player::RunButtonActions(Instance& button, bool press, bool release, int ke
 bool Player::MouseMove(double x, double y) {
     std::uint64_t over = ButtonAt(x, y);
     if (over != hoverButton) {
-        if (Instance* old = Lookup(hoverButton)) old->buttonState = Instance::ButtonState::kUp;
+        if (Instance* old = Lookup(hoverButton)) {
+            old->buttonState = Instance::ButtonState::kUp;
+            PlayButtonSound(*old, 0);
+        }
         hoverButton = over;
+        if (Instance* now = Lookup(hoverButton); now && pressedButton == 0) PlayButtonSound(*now, 1);
     }
     if (Instance* now = Lookup(hoverButton))
         now->buttonState = pressedButton == hoverButton ? Instance::ButtonState::kDown : Instance::ButtonState::kOver;
@@ -1662,6 +1725,7 @@ bool Player::MouseDown(double x, double y) {
     if (!button) return false;
     pressedButton = button->serial;
     button->buttonState = Instance::ButtonState::kDown;
+    PlayButtonSound(*button, 2);
     StartRun();
     RunButtonActions(*button, true, false, 0);
     RunQueue();
@@ -1677,6 +1741,7 @@ bool Player::MouseUp(double x, double y) {
     bool over = hoverButton == pressed;
     button->buttonState = over ? Instance::ButtonState::kOver : Instance::ButtonState::kUp;
     if (over) {
+        PlayButtonSound(*button, 3);
         StartRun();
         RunButtonActions(*button, false, true, 0);
         RunQueue();

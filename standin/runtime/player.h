@@ -35,6 +35,8 @@ struct PlayerLimits {
     std::size_t maxVariableBytes = 32u << 20;         // text held in all variables
     std::size_t maxStack = 4096;
     std::size_t maxVariableFileBytes = 1u << 20;
+    std::size_t maxDecodedSoundSamples = 44100u * 60;  // one ADPCM sound, per channel
+    ParseLimits parse;
 };
 
 struct NoCaseLess {
@@ -163,6 +165,11 @@ private:
     bool MakePaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx, Paint& paint,
                    std::vector<std::uint32_t>& ramp) const;
 
+    // Hands a defined sound to the host in a form it plays (PCM, or MP3 for the system's codec).
+    void PlayDefinedSound(std::uint16_t id);
+    void PlayStreamBlock(const TimelineDef& timeline, const Frame& frame);
+    void PlayButtonSound(const Instance& button, int transition);
+
     std::uint64_t ButtonAt(double x, double y) const;
     bool FindButtonAt(const Instance& inst, const Matrix& toDevice, Point p, std::uint64_t& found, int nesting) const;
     void RunButtonActions(Instance& button, bool press, bool release, int keyCode);
@@ -186,6 +193,7 @@ private:
     Viewport lastViewport;
     bool viewportSet = false;
     std::uint64_t hoverButton = 0, pressedButton = 0;
+    std::map<std::uint16_t, std::vector<std::uint8_t>> decodedSounds;  // ADPCM sounds as PCM, by id
     Value registers[4];
     std::uint32_t randomState = 12345;
     Rasterizer rasterizer;

@@ -454,6 +454,19 @@ Timeline& Timeline::StartSound(std::uint16_t soundId) {
     return RawTag(15, w.Data());
 }
 
+Timeline& Timeline::SoundStreamHead(int format, int rateIndex, bool sixteenBit, bool stereo,
+                                    std::uint16_t samplesPerFrame) {
+    BitWriter w;
+    const std::uint8_t f = static_cast<std::uint8_t>((format << 4) | ((rateIndex & 3) << 2) | (sixteenBit ? 2 : 0) | (stereo ? 1 : 0));
+    w.U8(f & 0x0F);  // the playback format: the same rate and size
+    w.U8(f);
+    w.U16(samplesPerFrame);
+    if (format == 2) w.U16(0);  // latency seek
+    return RawTag(45, w.Data());
+}
+
+Timeline& Timeline::SoundStreamBlock(const Bytes& data) { return RawTag(19, data); }
+
 Timeline& Timeline::ShowFrame() {
     ++frames;
     return RawTag(1, {});
@@ -1026,6 +1039,54 @@ std::uint16_t Movie::DefineSound(const Sound& sound) {
     for (std::int16_t s : sound.samples) w.U16(static_cast<std::uint16_t>(s));
     RawTag(14, w.Data());
     return id;
+}
+
+std::uint16_t Movie::DefineSoundData(int format, int rateIndex, bool sixteenBit, bool stereo, std::uint32_t sampleCount,
+                                     const Bytes& data) {
+    BitWriter w;
+    w.U8(static_cast<std::uint8_t>((format << 4) | ((rateIndex & 3) << 2) | (sixteenBit ? 2 : 0) | (stereo ? 1 : 0)));
+    w.U32(sampleCount);
+    w.Append(data);
+    return DefineRaw(14, w.Data());
+}
+
+Bytes EncodeAdpcm(const std::vector<std::int16_t>& samples, int bits) {
+    static constexpr int kSteps[89] = {
+        7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
+        31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
+        130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
+        544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
+        2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
+        9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+    static const std::vector<std::vector<int>> kIndex = {
+        {-1, 2}, {-1, -1, 2, 4}, {-1, -1, -1, -1, 2, 4, 6, 8}, {-1, -1, -1, -1, -1, -1, -1, -1, 1, 2, 4, 6, 8, 10, 13, 16}};
+    BitWriter w;
+    w.Bits(static_cast<std::uint32_t>(bits - 2), 2);
+    int predicted = 0, index = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (i % 4096 == 0) {
+            predicted = samples[i];
+            w.SignedBits(predicted, 16);
+            w.Bits(static_cast<std::uint32_t>(index), 6);
+            continue;
+        }
+        // Choose each magnitude bit greedily, as the decoder adds them back.
+        const int step = kSteps[index];
+        int diff = samples[i] - predicted;
+        std::uint32_t code = diff < 0 ? 1u << (bits - 1) : 0;
+        diff = std::abs(diff);
+        int delta = step >> (bits - 1), k = step;
+        for (std::uint32_t mask = 1u << (bits - 2); mask; mask >>= 1, k >>= 1)
+            if (diff >= k) {
+                code |= mask;
+                diff -= k;
+                delta += k;
+            }
+        predicted = std::clamp(code >> (bits - 1) ? predicted - delta : predicted + delta, -32768, 32767);
+        index = std::clamp(index + kIndex[static_cast<std::size_t>(bits - 2)][code & ((1u << (bits - 1)) - 1)], 0, 88);
+        w.Bits(code, bits);
+    }
+    return w.Data();
 }
 
 Bytes Movie::Build(bool compressed) const {

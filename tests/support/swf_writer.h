@@ -252,6 +252,9 @@ public:
     Timeline& Do(const Actions& actions);
     Timeline& Label(const std::string& name);
     Timeline& StartSound(std::uint16_t soundId);
+    // SoundStreamHead2: format 0/3 PCM, 1 ADPCM, 2 MP3; rateIndex as in Sound.
+    Timeline& SoundStreamHead(int format, int rateIndex, bool sixteenBit, bool stereo, std::uint16_t samplesPerFrame);
+    Timeline& SoundStreamBlock(const Bytes& data);
     Timeline& ShowFrame();
     Timeline& RawTag(std::uint16_t code, const Bytes& body);
 
@@ -314,6 +317,9 @@ public:
     std::uint16_t DefineButton(const std::vector<ButtonState>& states,
                                const std::vector<ButtonAction>& actions, bool trackAsMenu = false);
     std::uint16_t DefineSound(const Sound& sound);
+    // A sound of any format with its data as the tag holds it.
+    std::uint16_t DefineSoundData(int format, int rateIndex, bool sixteenBit, bool stereo, std::uint32_t sampleCount,
+                                  const Bytes& data);
     std::uint16_t DefineDeviceFont(const std::string& name);
     // DefineFont2 with outlines, codes and a layout (or DefineFont3 with font3).
     std::uint16_t DefineFont(const std::string& name, const std::vector<GlyphOutline>& glyphs, double ascent,
@@ -350,6 +356,9 @@ private:
     std::uint16_t deviceFont = 0;
     std::optional<std::uint16_t> forcedFrames;
 };
+
+// Mono 16-bit samples as the format's ADPCM with codes of bits (2 to 5), in packets of 4096.
+Bytes EncodeAdpcm(const std::vector<std::int16_t>& samples, int bits);
 
 // A baseline JPEG of straight 0xAARRGGBB pixels (alpha dropped), made by a library encoder.
 Bytes EncodeJpeg(int width, int height, const std::vector<std::uint32_t>& argb, int quality = 95);

@@ -290,12 +290,20 @@ TEST(SwfPaint, DamagedBitmapsAreSkippedAndTheRestDraws) {
             lyingSize[i + 5] = lyingSize[i + 6] = lyingSize[i + 7] = lyingSize[i + 8] = 0xFF;
             break;
         }
+    // A Huffman table whose symbol counts add up past 256 (the image library would write past its table).
+    vt::Bytes hugeTable = jpeg;
+    for (std::size_t i = 0; i + 21 < hugeTable.size(); ++i)
+        if (hugeTable[i] == 0xFF && hugeTable[i + 1] == 0xC4) {
+            for (std::size_t k = 0; k < 16; ++k) hugeTable[i + 5 + k] = 0x11;
+            break;
+        }
     struct Case {
         const char* name;
         std::uint16_t code;
         vt::Bytes body;
     } cases[] = {
         {"truncated JPEG", 21, truncated},
+        {"JPEG Huffman table with more than 256 symbols", 21, hugeTable},
         {"JPEG lying about its size", 21, lyingSize},
         {"JPEG3 alpha offset past the end", 35, {0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xD8}},
         {"lossless declared 1000x1000 with 10 bytes", 20, {5, 0xE8, 0x03, 0xE8, 0x03, 0x78, 0x9C, 0x63, 0x00, 0x00}},
