@@ -20,7 +20,7 @@ enum TagCode : std::uint16_t {
     kDefineShape2 = 22, kPlaceObject2 = 26, kRemoveObject2 = 28, kDefineShape3 = 32, kDefineText2 = 33,
     kDefineButton2 = 34, kDefineBitsJpeg3 = 35, kDefineBitsLossless2 = 36, kDefineEditText = 37,
     kDefineSprite = 39, kFrameLabel = 43, kSoundStreamHead2 = 45, kDefineMorphShape = 46, kDefineFont2 = 48,
-    kDefineFontInfo2 = 62, kPlaceObject3 = 70, kDefineFont3 = 75, kDefineShape4 = 83, kDefineMorphShape2 = 84,
+    kExportAssets = 56, kDoInitAction = 59, kDefineFontInfo2 = 62, kPlaceObject3 = 70, kDefineFont3 = 75, kDefineShape4 = 83, kDefineMorphShape2 = 84,
 };
 
 constexpr int kSoundRates[] = {5512, 11025, 22050, 44100};
@@ -498,6 +498,20 @@ public:
                 current.actions.emplace_back(tag.body.begin(), tag.body.end());
                 pending = true;
                 break;
+            case kDoInitAction:
+                // The sprite it belongs to only says where it came from; the code runs on the main timeline.
+                if (tag.body.size() > 2) current.initActions.emplace_back(tag.body.begin() + 2, tag.body.end());
+                pending = true;
+                break;
+            case kExportAssets: {
+                std::uint16_t count = body.U16();
+                for (std::uint16_t i = 0; i < count && body.Ok(); ++i) {
+                    std::uint16_t id = body.U16();
+                    std::string name = body.String();
+                    if (body.Ok()) movie.exports[name] = id;
+                }
+                break;
+            }
             case kFrameLabel: {
                 std::string label = body.String();
                 current.labels.push_back(label);

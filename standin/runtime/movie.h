@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/types.h"
+#include "runtime/value.h"
 
 namespace vorlane::swf {
 
@@ -172,6 +173,7 @@ struct ControlTag {
 struct Frame {
     std::vector<ControlTag> displayTags;  // in file order
     std::vector<ByteVector> actions;      // DoAction bodies, run after the display list is built
+    std::vector<ByteVector> initActions;  // DoInitAction bodies, run once before the frame's actions
     std::vector<std::uint16_t> sounds;    // StartSound ids
     std::vector<std::string> labels;
     ByteVector streamBlock;               // this frame's SoundStreamBlock, if any
@@ -268,6 +270,7 @@ public:
     TimelineDef timeline;
     std::map<std::uint16_t, std::unique_ptr<Character>> dictionary;
     std::size_t tagsSkipped = 0;  // unknown or damaged
+    std::map<std::string, std::uint16_t, NoCaseLess> exports;  // linkage names (ExportAssets)
 
     const Character* Find(std::uint16_t id) const;
 };

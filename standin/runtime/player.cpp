@@ -6,39 +6,11 @@
 #include <numbers>
 
 #include "runtime/bit_reader.h"
+#include "runtime/player_instance.h"
 #include "runtime/sound_decode.h"
 #include "runtime/stroke.h"
 
 namespace vorlane::swf {
-
-struct Player::Instance {
-    std::uint64_t serial = 0;
-    const Character* character = nullptr;  // not owned; null for the main timeline
-    std::uint16_t characterId = 0;
-    std::uint16_t depth = 0;
-    Matrix matrix;
-    ColorTransform colorTransform;
-    std::string name;
-    bool visible = true;
-    std::uint16_t ratio = 0;      // morph shapes: 0 start .. 65535 end
-    std::uint16_t clipDepth = 0;  // a mask when not 0
-    std::vector<ClipAction> clipActions;
-    mutable ShapeDef morphShape;  // the morph at morphRatio
-    mutable int morphRatio = -1;
-    Instance* parent = nullptr;  // not owned
-    int nesting = 0;
-
-    const TimelineDef* timeline = nullptr;  // sprites and the main timeline; not owned
-    int frame = -1;
-    bool playing = true;
-    std::uint64_t bornTick = 0;
-    std::map<std::uint16_t, std::unique_ptr<Instance>> children;
-    VarMap variables;
-
-    enum class ButtonState { kUp, kOver, kDown } buttonState = ButtonState::kUp;
-
-    bool IsButton() const { return character && character->kind == Character::kButton; }
-};
 
 namespace {
 
@@ -61,9 +33,16 @@ int PropertyByName(const std::string& name) {
     return -1;
 }
 
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+}  // namespace
+
+int PropertyIndexOf(const std::string& name) { return PropertyByName(name); }
+
+bool StartsWithNoCaseText(const std::string& text, const std::string& prefix) {
     return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
+
+namespace {
+
 
 std::string UrlDecode(const std::string& in) {
     std::string out;
@@ -92,12 +71,6 @@ long long Clamped(double v, long long low, long long high) {
 
 }  // namespace
 
-bool NoCaseLess::operator()(const std::string& a, const std::string& b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 Player::Player(Host* host, PlayerLimits limits) : host(host ? host : &fallbackHost), limits(limits) {}
 
 Player::~Player() = default;
@@ -117,6 +90,10 @@ bool Player::Load(std::span<const std::uint8_t> file, std::string* error, bool e
     hoverButton = pressedButton = 0;
     zoomRect.reset();
     movie = std::move(parsed);
+    initActionsRun.clear();
+    for (auto& r : registers) r = Value::Undefined();
+    InitGlobals();
+    heapAfterLastSweep = heap.size();
     root = std::make_unique<Instance>();
     root->serial = nextSerial++;
     root->timeline = &movie->timeline;
@@ -140,8 +117,8 @@ Player::Instance* Player::Lookup(std::uint64_t serial) const {
 }
 
 Player::Instance* Player::CreateInstance(Instance* parent, std::uint16_t characterId, std::uint16_t depth,
-                                         const PlaceTag& place) {
-    const Character* c = movie->Find(characterId);
+                                         const PlaceTag& place, const Character* given) {
+    const Character* c = given ? given : movie->Find(characterId);
     if (!c || c->kind == Character::kSound || c->kind == Character::kFont) return nullptr;
     if (registry.size() >= limits.maxInstances || parent->nesting + 1 > limits.maxNesting) return nullptr;
     auto inst = std::make_unique<Instance>();
@@ -165,9 +142,11 @@ Player::Instance* Player::CreateInstance(Instance* parent, std::uint16_t charact
         Release(*slot);
     }
     slot = std::move(inst);
+    // onClipEvent(load) runs after the clip's first frame is in place.
     if (c->kind == Character::kSprite) {
         raw->timeline = &c->sprite.timeline;
         EnterFrame(*raw, 0, true);
+        if (Lookup(raw->serial)) RunClipEvent(*raw, ClipAction::kLoad);
     } else if (c->kind == Character::kEditText) {
         const auto& t = c->editText;
         Value existing;
@@ -251,6 +230,10 @@ void Player::RebuildTo(Instance& inst, int frame) {
     }
     for (auto it = inst.children.begin(); it != inst.children.end();) {
         auto d = desired.find(it->first);
+        if (it->second->dynamic) {  // made by a script: the timeline does not own it
+            ++it;
+            continue;
+        }
         if (d == desired.end() || d->second.character != it->second->characterId) {
             Release(*it->second);
             it = inst.children.erase(it);
@@ -292,6 +275,12 @@ void Player::EnterFrame(Instance& inst, int frame, bool runActions) {
 
 void Player::QueueFrame(Instance& inst, int frame, std::size_t position) {
     const Frame& f = inst.timeline->frames[static_cast<std::size_t>(frame)];
+    for (const auto& code : f.initActions) {
+        if (std::find(initActionsRun.begin(), initActionsRun.end(), &code) != initActionsRun.end()) continue;
+        initActionsRun.push_back(&code);
+        if (queue.size() >= limits.maxQueuedScripts) break;
+        queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(position++), Script{root->serial, code});
+    }
     for (const auto& code : f.actions) {
         if (queue.size() >= limits.maxQueuedScripts) break;
         queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(position++), Script{inst.serial, code});
@@ -393,6 +382,18 @@ void Player::Tick() {
     StartRun();
     AdvanceTree(*root);
     RunQueue();
+    // Then onEnterFrame and onClipEvent(enterFrame) of every clip, then the timers.
+    clockMs += 1000.0 / FrameRate();
+    StartRun();
+    BroadcastClipEvent(ClipAction::kEnterFrame, "onEnterFrame");
+    StartRun();
+    RunIntervals();
+    RunQueue();
+    for (auto& [key, down] : keysDown) down = false;
+    if (heap.size() > heapAfterLastSweep * 2 + 1024) {
+        CollectGarbage();
+        heapAfterLastSweep = heap.size();
+    }
 }
 
 void Player::RunQueue() {
@@ -553,7 +554,7 @@ bool Player::SplitVariable(Instance* context, const std::string& name, Instance*
     return target != nullptr;
 }
 
-bool Player::FindVar(Instance* context, const std::string& name, Value& out) const {
+bool Player::FindVar(Instance* context, const std::string& name, Value& out) {
     Instance* target = nullptr;
     std::string variable;
     if (!context) return false;
@@ -561,7 +562,7 @@ bool Player::FindVar(Instance* context, const std::string& name, Value& out) con
         // A bare slash path names a clip.
         Instance* clip = ResolveTarget(context, name);
         if (!clip) return false;
-        out = Value::String(TargetPath(*clip, false));
+        out = ClipValue(*clip);
         return true;
     }
     if (!SplitVariable(context, name, target, variable)) return false;
@@ -569,7 +570,7 @@ bool Player::FindVar(Instance* context, const std::string& name, Value& out) con
         EqualsNoCase(variable, "this")) {
         Instance* clip = ResolveTarget(target, variable);
         if (!clip) return false;
-        out = Value::String(TargetPath(*clip, false));
+        out = ClipValue(*clip);
         return true;
     }
     int property = PropertyByName(variable);
@@ -584,13 +585,18 @@ bool Player::FindVar(Instance* context, const std::string& name, Value& out) con
     }
     for (auto& [depth, child] : target->children)
         if (!child->name.empty() && EqualsNoCase(child->name, variable)) {
-            out = Value::String(TargetPath(*child, false));
+            out = ClipValue(*child);
             return true;
         }
     return false;
 }
 
-Value Player::GetVar(Instance* context, const std::string& name) const {
+Value Player::ClipValue(Instance& inst) {
+    Object* o = ClipObject(inst);
+    return o ? Value::Of(o) : Value::String(TargetPath(inst, false));
+}
+
+Value Player::GetVar(Instance* context, const std::string& name) {
     Value v;
     return FindVar(context, name, v) ? v : Value::Undefined();
 }
@@ -672,6 +678,7 @@ Bounds Player::CharacterBounds(const Character& c, int nesting) const {
 Bounds Player::InstanceBounds(const Instance& inst, int nesting) const {
     Bounds local;
     if (inst.timeline) {
+        if (inst.drawing) local.Add(inst.drawing->shape.bounds);
         for (const auto& [depth, child] : inst.children) local.Add(InstanceBounds(*child, nesting + 1));
     } else if (inst.character) {
         local = CharacterBounds(*inst.character, nesting);
@@ -849,340 +856,6 @@ void Player::GotoIn(Instance& inst, const Value& frame, bool play) {
     target->playing = play;
 }
 
-// ---- The action interpreter ----
-
-void Player::RunScript(Instance* context, std::span<const std::uint8_t> code, int nesting) {
-    if (!context || nesting > 8) return;
-    const int version = movie->version;
-    const std::uint64_t originalSerial = context->serial;
-    std::uint64_t targetSerial = originalSerial;
-    std::vector<Value> stack;
-    std::vector<std::string> constants;
-    std::size_t stringBytes = 0;
-    auto push = [&](Value v) {
-        if (v.type == Value::kString) {
-            if (v.text.size() > limits.maxStringLength) v.text.resize(limits.maxStringLength);
-            stringBytes += v.text.size();
-        }
-        if (stack.size() < limits.maxStack) stack.push_back(std::move(v));
-    };
-    auto pop = [&]() {
-        if (stack.empty()) return Value::Undefined();
-        Value v = std::move(stack.back());
-        stack.pop_back();
-        return v;
-    };
-    auto target = [&]() -> Instance* {
-        Instance* t = Lookup(targetSerial);
-        return t ? t : Lookup(originalSerial);
-    };
-    auto num = [&](const Value& v) { return v.ToNumber(version); };
-    auto str = [&](const Value& v) { return v.ToString(version); };
-    auto equals2 = [&](const Value& a, const Value& b) {
-        if (a.type == b.type) {
-            switch (a.type) {
-            case Value::kUndefined:
-            case Value::kNull: return true;
-            case Value::kBool: return a.boolean == b.boolean;
-            case Value::kNumber: return a.number == b.number;
-            case Value::kString: return a.text == b.text;
-            }
-        }
-        bool aNothing = a.type == Value::kUndefined || a.type == Value::kNull;
-        bool bNothing = b.type == Value::kUndefined || b.type == Value::kNull;
-        if (aNothing || bNothing) return aNothing && bNothing;
-        return num(a) == num(b);
-    };
-    auto less2 = [&](const Value& a, const Value& b) -> Value {
-        if (a.type == Value::kString && b.type == Value::kString) return Value::Bool(a.text < b.text);
-        double x = num(a), y = num(b);
-        if (std::isnan(x) || std::isnan(y)) return Value::Undefined();
-        return Value::Bool(x < y);
-    };
-
-    std::size_t pc = 0;
-    for (std::size_t steps = 0; pc < code.size() && steps < limits.maxActionSteps; ++steps) {
-        if (++stepsThisRun > limits.maxStepsPerRun || stringBytes > limits.maxStringBytesPerScript) break;
-        BitReader r(code.subspan(pc));
-        std::uint8_t op = r.U8();
-        if (op == 0) break;
-        std::span<const std::uint8_t> payload;
-        if (op >= 0x80) {
-            std::uint16_t length = r.U16();
-            payload = r.Take(length);
-            if (!r.Ok()) break;
-        }
-        pc += r.Position();
-        BitReader p(payload);
-        Instance* t = target();
-        if (!t) break;
-        switch (op) {
-        case 0x04: GotoIn(*t, Value::Number(t->frame + 2), false); break;  // NextFrame
-        case 0x05: GotoIn(*t, Value::Number(t->frame), false); break;      // PrevFrame
-        case 0x06: t->playing = true; break;
-        case 0x07: t->playing = false; break;
-        case 0x08: break;  // ToggleQuality
-        case 0x09: host->StopSounds(); break;
-        case 0x0A: { double b = num(pop()), a = num(pop()); push(Value::Number(a + b)); break; }
-        case 0x0B: { double b = num(pop()), a = num(pop()); push(Value::Number(a - b)); break; }
-        case 0x0C: { double b = num(pop()), a = num(pop()); push(Value::Number(a * b)); break; }
-        case 0x0D: {
-            double b = num(pop()), a = num(pop());
-            if (b == 0 && version < 5) {
-                push(Value::String("#ERROR#"));
-            } else {
-                push(Value::Number(a / b));
-            }
-            break;
-        }
-        case 0x0E: { double b = num(pop()), a = num(pop()); push(Value::Bool(a == b)); break; }
-        case 0x0F: { double b = num(pop()), a = num(pop()); push(Value::Bool(a < b)); break; }
-        case 0x10: { bool b = pop().ToBool(version), a = pop().ToBool(version); push(Value::Bool(a && b)); break; }
-        case 0x11: { bool b = pop().ToBool(version), a = pop().ToBool(version); push(Value::Bool(a || b)); break; }
-        case 0x12: push(Value::Bool(!pop().ToBool(version))); break;
-        case 0x13: { std::string b = str(pop()), a = str(pop()); push(Value::Bool(a == b)); break; }
-        case 0x14:
-        case 0x31: push(Value::Number(static_cast<double>(str(pop()).size()))); break;
-        case 0x15:
-        case 0x35: {  // StringExtract: string, 1-based index, count
-            double count = num(pop()), index = num(pop());
-            std::string s = str(pop());
-            if (!std::isfinite(index) || !std::isfinite(count)) {
-                push(Value::String(""));
-                break;
-            }
-            long long from = std::max(0LL, Clamped(index, 0, 1LL << 40) - 1);
-            long long n = count < 0 ? static_cast<long long>(s.size()) : Clamped(count, 0, 1LL << 40);
-            if (from >= static_cast<long long>(s.size()) || n <= 0) {
-                push(Value::String(""));
-            } else {
-                push(Value::String(s.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(n))));
-            }
-            break;
-        }
-        case 0x17: pop(); break;
-        case 0x18: {
-            double v = num(pop());
-            push(Value::Number(std::isfinite(v) ? std::trunc(v) : 0));  // no cast: any finite value
-            break;
-        }
-        case 0x1C: { std::string name = str(pop()); push(GetVar(t, name)); break; }
-        case 0x1D: {
-            Value value = pop();
-            std::string name = str(pop());
-            SetVar(t, name, value);
-            break;
-        }
-        case 0x20: {  // SetTarget2
-            std::string path = str(pop());
-            Instance* n = path.empty() ? Lookup(originalSerial) : ResolveTarget(Lookup(originalSerial), path);
-            targetSerial = n ? n->serial : originalSerial;
-            break;
-        }
-        case 0x21: { std::string b = str(pop()), a = str(pop()); push(Value::String(a + b)); break; }
-        case 0x22: {
-            int index = static_cast<int>(Clamped(num(pop()), -1, kPropertyCount));
-            std::string path = str(pop());
-            Instance* inst = ResolveTarget(t, path);
-            push(inst && index >= 0 && index < kPropertyCount ? GetProp(*inst, index) : Value::Undefined());
-            break;
-        }
-        case 0x23: {
-            Value value = pop();
-            int index = static_cast<int>(Clamped(num(pop()), -1, kPropertyCount));
-            std::string path = str(pop());
-            if (Instance* inst = ResolveTarget(t, path); inst && index >= 0 && index < kPropertyCount)
-                SetProp(*inst, index, value);
-            break;
-        }
-        case 0x26: host->Trace(str(pop())); break;
-        case 0x29: { std::string b = str(pop()), a = str(pop()); push(Value::Bool(a < b)); break; }
-        case 0x30: {
-            double max = num(pop());
-            randomState = randomState * 1103515245u + 12345u;
-            double value = (std::isfinite(max) && max >= 1) ? static_cast<double>((randomState >> 8) % static_cast<std::uint32_t>(std::min(max, 4294967295.0))) : 0;
-            push(Value::Number(value));
-            break;
-        }
-        case 0x32:
-        case 0x36: {
-            std::string s = str(pop());
-            push(Value::Number(s.empty() ? 0 : static_cast<unsigned char>(s[0])));
-            break;
-        }
-        case 0x33:
-        case 0x37: {
-            double code = num(pop());
-            int c = static_cast<int>(Clamped(code, 0, 1 << 20) & 0xFF);
-            push(Value::String(c ? std::string(1, static_cast<char>(c)) : std::string()));
-            break;
-        }
-        case 0x34: push(Value::Number(static_cast<double>(tickNumber) * 1000.0 / FrameRate())); break;
-        case 0x3F: { double b = num(pop()), a = num(pop()); push(Value::Number(std::fmod(a, b))); break; }
-        case 0x47: {
-            Value b = pop(), a = pop();
-            if (a.type == Value::kString || b.type == Value::kString) {
-                push(Value::String(str(a) + str(b)));
-            } else {
-                push(Value::Number(num(a) + num(b)));
-            }
-            break;
-        }
-        case 0x48: { Value b = pop(), a = pop(); push(less2(a, b)); break; }
-        case 0x49: { Value b = pop(), a = pop(); push(Value::Bool(equals2(a, b))); break; }
-        case 0x4C: { Value v = stack.empty() ? Value::Undefined() : stack.back(); push(v); break; }
-        case 0x4D:
-            if (stack.size() >= 2) std::swap(stack[stack.size() - 1], stack[stack.size() - 2]);
-            break;
-        case 0x50: push(Value::Number(num(pop()) + 1)); break;
-        case 0x51: push(Value::Number(num(pop()) - 1)); break;
-        case 0x66: {
-            Value b = pop(), a = pop();
-            push(Value::Bool(a.type == b.type && equals2(a, b)));
-            break;
-        }
-        case 0x67: { Value b = pop(), a = pop(); push(less2(b, a)); break; }
-        case 0x68: { std::string b = str(pop()), a = str(pop()); push(Value::Bool(a > b)); break; }
-        case 0x81: GotoIn(*t, Value::Number(p.U16() + 1.0), false); break;
-        case 0x83: {
-            std::string url = p.String(), window = p.String();
-            if (StartsWithNoCase(url, "FSCommand:")) {
-                host->FsCommand(url.substr(10), window);
-            } else {
-                host->OpenUrl(url, window);
-            }
-            break;
-        }
-        case 0x87: {
-            std::uint8_t reg = p.U8();
-            if (reg < 4) registers[reg] = stack.empty() ? Value::Undefined() : stack.back();
-            break;
-        }
-        case 0x88: {
-            constants.clear();
-            std::uint16_t count = p.U16();
-            for (std::uint16_t i = 0; i < count && p.Ok() && !p.AtEnd(); ++i) constants.push_back(p.String());
-            break;
-        }
-        case 0x8A: p.U16(); break;  // WaitForFrame: the whole movie is always loaded
-        case 0x8B: {
-            std::string path = p.String();
-            Instance* n = path.empty() ? Lookup(originalSerial) : ResolveTarget(Lookup(originalSerial), path);
-            targetSerial = n ? n->serial : originalSerial;
-            break;
-        }
-        case 0x8C: {
-            std::string label = p.String();
-            if (t->timeline)
-                if (auto frame = t->timeline->FindLabel(label)) GotoIn(*t, Value::Number(*frame + 1.0), false);
-            break;
-        }
-        case 0x8D: pop(); break;  // WaitForFrame2
-        case 0x8E:
-        case 0x9B: {  // function definitions: their bodies follow the record and are skipped
-            p.String();
-            std::uint16_t params = p.U16();
-            if (op == 0x8E) {
-                p.U8();
-                p.U16();
-            }
-            for (std::uint16_t i = 0; i < params && p.Ok(); ++i) {
-                if (op == 0x8E) p.U8();
-                p.String();
-            }
-            std::uint16_t size = p.U16();
-            if (!p.Ok()) break;
-            pc += size;
-            break;
-        }
-        case 0x94: pc += p.U16(); break;  // With: body skipped
-        case 0x96:
-            while (p.Ok() && !p.AtEnd()) {
-                std::uint8_t type = p.U8();
-                switch (type) {
-                case 0: push(Value::String(p.String())); break;
-                case 1: push(Value::Number(p.Float())); break;
-                case 2: push(Value::Null()); break;
-                case 3: push(Value::Undefined()); break;
-                case 4: {
-                    std::uint8_t reg = p.U8();
-                    push(reg < 4 ? registers[reg] : Value::Undefined());
-                    break;
-                }
-                case 5: push(Value::Bool(p.U8() != 0)); break;
-                case 6: push(Value::Number(p.Double())); break;
-                case 7: push(Value::Number(static_cast<std::int32_t>(p.U32()))); break;
-                case 8:
-                case 9: {
-                    std::size_t index = type == 8 ? p.U8() : p.U16();
-                    push(index < constants.size() ? Value::String(constants[index]) : Value::Undefined());
-                    break;
-                }
-                default: p.Skip(p.Remaining()); break;
-                }
-            }
-            break;
-        case 0x99:
-        case 0x9D: {
-            std::int16_t offset = p.S16();
-            if (op == 0x9D && !pop().ToBool(version)) break;
-            long long next = static_cast<long long>(pc) + offset;
-            if (!p.Ok() || next < 0 || next > static_cast<long long>(code.size())) {
-                pc = code.size();
-                break;
-            }
-            pc = static_cast<std::size_t>(next);
-            break;
-        }
-        case 0x9A: {
-            std::uint8_t flags = p.U8();
-            std::string window = str(pop()), url = str(pop());
-            const bool loadVariables = flags & 0x01, loadTarget = flags & 0x02;
-            if (StartsWithNoCase(url, "FSCommand:")) {
-                host->FsCommand(url.substr(10), window);
-            } else if (loadVariables) {
-                // A level number or "_levelN" without the target flag; a clip path with it.
-                Instance* into = loadTarget ? ResolveTarget(t, window) : root.get();
-                LoadVariables(url, into);
-            } else if (!loadTarget) {
-                host->OpenUrl(url, window);
-            }
-            break;
-        }
-        case 0x9E: {  // Call: run a frame's actions now
-            Value frame = pop();
-            Instance* inst = t;
-            std::string text = str(frame);
-            std::size_t colon = text.rfind(':');
-            if (colon != std::string::npos) {
-                inst = ResolveTarget(t, text.substr(0, colon));
-                text = text.substr(colon + 1);
-            }
-            if (!inst || !inst->timeline) break;
-            int index;
-            if (auto label = inst->timeline->FindLabel(text)) {
-                index = static_cast<int>(*label);
-            } else {
-                double n = Value::String(text).ToNumber(version);
-                if (!std::isfinite(n)) break;
-                index = static_cast<int>(std::clamp(n, 0.0, 1e6)) - 1;
-            }
-            CallFrame(*inst, index, nesting);
-            break;
-        }
-        case 0x9F: {
-            std::uint8_t flags = p.U8();
-            double bias = (flags & 0x02) ? p.U16() : 0;
-            Value frame = pop();
-            if (bias != 0 && frame.type != Value::kString) frame = Value::Number(num(frame) + bias);
-            GotoIn(*t, frame, flags & 0x01);
-            break;
-        }
-        default: break;  // not supported: skipped
-        }
-    }
-}
-
 // ---- Drawing ----
 
 void Player::Render(const Canvas& canvas, const Viewport& viewport, bool paintBackground, const ClipRect* within) {
@@ -1207,6 +880,7 @@ void Player::RenderInstance(const Canvas& canvas, const ClipRect& clip, const In
     Matrix m = toDevice * inst.matrix;
     ColorTransform c = cx * inst.colorTransform;
     if (inst.timeline) {
+        if (inst.drawing) RenderShape(canvas, clip, inst.drawing->shape, m, c);
         RenderChildren(canvas, clip, inst, m, c, nesting);
         return;
     }
@@ -1680,6 +1354,21 @@ bool Player::FindButtonAt(const Instance& inst, const Matrix& toDevice, Point p,
     }
     for (auto it = inst.children.rbegin(); it != inst.children.rend(); ++it)
         if (FindButtonAt(*it->second, m, p, found, nesting + 1)) return true;
+    // A clip with button handlers acts as a button over its bounds.
+    if (&inst != root.get() && inst.timeline) {
+        for (const char* handler : {"onPress", "onRelease", "onRollOver", "onRollOut"}) {
+            auto it = inst.variables.find(handler);
+            if (it == inst.variables.end() || !it->second.IsObject() || it->second.object->kind != Object::kFunction) continue;
+            Bounds local;
+            if (inst.drawing) local.Add(inst.drawing->shape.bounds);
+            for (const auto& [depth, child] : inst.children) local.Add(InstanceBounds(*child, nesting + 1));
+            if (m.Apply(local).Contains(p)) {
+                found = inst.serial;
+                return true;
+            }
+            break;
+        }
+    }
     return false;
 }
 
@@ -1694,6 +1383,11 @@ std::uint64_t Player::ButtonAt(double x, double y) const {
 
 void Player::RunButtonActions(Instance& button, bool press, bool release, int keyCode) {
     const std::uint64_t serial = button.serial;
+    if (!button.IsButton()) {
+        if (press) CallHandler(button, "onPress");
+        if (release) CallHandler(button, "onRelease");
+        return;
+    }
     for (const auto& cond : button.character->button.conditions) {
         bool match = (press && cond.OnPress()) || (release && cond.OnRelease()) ||
                      (keyCode != 0 && cond.keyCode == keyCode);
@@ -1705,14 +1399,26 @@ void Player::RunButtonActions(Instance& button, bool press, bool release, int ke
 }
 
 bool Player::MouseMove(double x, double y) {
+    if (!root) return false;
     std::uint64_t over = ButtonAt(x, y);
     if (over != hoverButton) {
         if (Instance* old = Lookup(hoverButton)) {
             old->buttonState = Instance::ButtonState::kUp;
             PlayButtonSound(*old, 0);
+            if (!old->IsButton()) CallHandler(*old, "onRollOut");
         }
         hoverButton = over;
-        if (Instance* now = Lookup(hoverButton); now && pressedButton == 0) PlayButtonSound(*now, 1);
+        if (Instance* now = Lookup(hoverButton); now && pressedButton == 0) {
+            PlayButtonSound(*now, 1);
+            if (!now->IsButton()) CallHandler(*now, "onRollOver");
+        }
+    }
+    if (x != lastMouseX || y != lastMouseY) {
+        lastMouseX = x;
+        lastMouseY = y;
+        StartRun();
+        NotifyListeners(mouseObject, "onMouseMove");
+        BroadcastClipEvent(ClipAction::kMouseMove, "onMouseMove");
     }
     if (Instance* now = Lookup(hoverButton))
         now->buttonState = pressedButton == hoverButton ? Instance::ButtonState::kDown : Instance::ButtonState::kOver;
@@ -1721,6 +1427,10 @@ bool Player::MouseMove(double x, double y) {
 
 bool Player::MouseDown(double x, double y) {
     MouseMove(x, y);
+    if (!root) return false;
+    StartRun();
+    NotifyListeners(mouseObject, "onMouseDown");
+    BroadcastClipEvent(ClipAction::kMouseDown, "onMouseDown");
     Instance* button = Lookup(hoverButton);
     if (!button) return false;
     pressedButton = button->serial;
@@ -1734,6 +1444,10 @@ bool Player::MouseDown(double x, double y) {
 
 bool Player::MouseUp(double x, double y) {
     MouseMove(x, y);
+    if (!root) return false;
+    StartRun();
+    NotifyListeners(mouseObject, "onMouseUp");
+    BroadcastClipEvent(ClipAction::kMouseUp, "onMouseUp");
     std::uint64_t pressed = pressedButton;
     pressedButton = 0;
     Instance* button = Lookup(pressed);
@@ -1773,6 +1487,18 @@ bool Player::KeyPress(int keyCode) {
     StartRun();
     bool reacted = KeyPressIn(*root, keyCode, 0);
     RunQueue();
+    // Then the key listeners and the clips' key events: the key goes down and, with no word of its release, up.
+    lastKey = keyCode;
+    keysDown[keyCode] = true;
+    auto listeners = keyObject->properties.find("_listeners");
+    if (listeners != keyObject->properties.end() && listeners->second.IsObject() && !listeners->second.object->elements.empty())
+        reacted = true;
+    StartRun();
+    NotifyListeners(keyObject, "onKeyDown");
+    BroadcastClipEvent(ClipAction::kKeyDown, nullptr);
+    BroadcastClipEvent(ClipAction::kKeyPress, nullptr, keyCode);
+    NotifyListeners(keyObject, "onKeyUp");
+    BroadcastClipEvent(ClipAction::kKeyUp, nullptr);
     return reacted;
 }
 

@@ -187,7 +187,8 @@ Actions& Actions::FsCommand(const std::string& command, const std::string& argum
 }
 
 Actions& Actions::GetUrl2(bool loadVariables, bool loadTarget, int method) {
-    std::uint8_t flags = static_cast<std::uint8_t>(((method & 3) << 6) | (loadTarget ? 2 : 0) | (loadVariables ? 1 : 0));
+    // As authoring tools write it: load-variables 0x80, load-target 0x40, the method in the low two bits.
+    std::uint8_t flags = static_cast<std::uint8_t>((loadVariables ? 0x80 : 0) | (loadTarget ? 0x40 : 0) | (method & 3));
     return Raw(0x9A, {flags});
 }
 
@@ -264,6 +265,76 @@ Actions& Actions::Label(const std::string& label) {
     return *this;
 }
 
+Actions& Actions::RawBytes(const Bytes& bytes) {
+    records.push_back({0, bytes, {}, true});
+    return *this;
+}
+
+namespace {
+
+// A block's code without its end-of-actions byte, to embed in another.
+Bytes Body(const Actions& body) {
+    Bytes code = body.Build();
+    code.pop_back();
+    return code;
+}
+
+}  // namespace
+
+Actions& Actions::DefineFunction(const std::string& name, const std::vector<std::string>& params, const Actions& body) {
+    Bytes code = Body(body);
+    BitWriter w;
+    w.String(name);
+    w.U16(static_cast<std::uint16_t>(params.size()));
+    for (const auto& p : params) w.String(p);
+    w.U16(static_cast<std::uint16_t>(code.size()));
+    Raw(0x9B, w.Data());
+    return RawBytes(code);
+}
+
+Actions& Actions::DefineFunction2(const std::string& name, std::uint8_t registers, std::uint16_t flags,
+                                  const std::vector<std::pair<std::uint8_t, std::string>>& params, const Actions& body) {
+    Bytes code = Body(body);
+    BitWriter w;
+    w.String(name);
+    w.U16(static_cast<std::uint16_t>(params.size()));
+    w.U8(registers);
+    w.U16(flags);
+    for (const auto& [reg, param] : params) {
+        w.U8(reg);
+        w.String(param);
+    }
+    w.U16(static_cast<std::uint16_t>(code.size()));
+    Raw(0x8E, w.Data());
+    return RawBytes(code);
+}
+
+Actions& Actions::Try(const Actions& body, const std::string& catchName, const Actions* catchBody,
+                      const Actions* finallyBody) {
+    Bytes tryCode = Body(body);
+    Bytes catchCode = catchBody ? Body(*catchBody) : Bytes{};
+    Bytes finallyCode = finallyBody ? Body(*finallyBody) : Bytes{};
+    BitWriter w;
+    w.U8(static_cast<std::uint8_t>((catchBody ? 0x01 : 0) | (finallyBody ? 0x02 : 0)));
+    w.U16(static_cast<std::uint16_t>(tryCode.size()));
+    w.U16(static_cast<std::uint16_t>(catchCode.size()));
+    w.U16(static_cast<std::uint16_t>(finallyCode.size()));
+    w.String(catchName);
+    Raw(0x8F, w.Data());
+    Bytes all = tryCode;
+    all.insert(all.end(), catchCode.begin(), catchCode.end());
+    all.insert(all.end(), finallyCode.begin(), finallyCode.end());
+    return RawBytes(all);
+}
+
+Actions& Actions::With(const Actions& body) {
+    Bytes code = Body(body);
+    BitWriter w;
+    w.U16(static_cast<std::uint16_t>(code.size()));
+    Raw(0x94, w.Data());
+    return RawBytes(code);
+}
+
 Actions& Actions::Append(const Actions& other) {
     std::size_t base = records.size();
     records.insert(records.end(), other.records.begin(), other.records.end());
@@ -274,12 +345,16 @@ Actions& Actions::Append(const Actions& other) {
 Bytes Actions::Build() const {
     std::vector<std::size_t> start(records.size() + 1, 0);
     for (std::size_t i = 0; i < records.size(); ++i) {
-        std::size_t size = records[i].code >= 0x80 ? 3 + records[i].payload.size() : 1;
+        std::size_t size = records[i].raw ? records[i].payload.size() : records[i].code >= 0x80 ? 3 + records[i].payload.size() : 1;
         start[i + 1] = start[i] + size;
     }
     BitWriter w;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const Record& r = records[i];
+        if (r.raw) {
+            w.Append(r.payload);
+            continue;
+        }
         w.U8(r.code);
         if (r.code < 0x80) continue;
         Bytes payload = r.payload;

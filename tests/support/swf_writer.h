@@ -195,6 +195,22 @@ public:
     Actions& Jump(const std::string& label);
     Actions& If(const std::string& label);
     Actions& Label(const std::string& label);
+    // DefineFunction: the body follows the record.
+    Actions& DefineFunction(const std::string& name, const std::vector<std::string>& params, const Actions& body);
+    // DefineFunction2 with its register count, flags and (register, name) parameters.
+    Actions& DefineFunction2(const std::string& name, std::uint8_t registers, std::uint16_t flags,
+                             const std::vector<std::pair<std::uint8_t, std::string>>& params, const Actions& body);
+    // Try with an optional catch (into a variable) and an optional finally.
+    Actions& Try(const Actions& body, const std::string& catchName, const Actions* catchBody, const Actions* finallyBody);
+    Actions& With(const Actions& body);  // the scope object on the stack
+    Actions& GetMember() { return Op(0x4E); }
+    Actions& SetMember() { return Op(0x4F); }
+    Actions& CallMethod() { return Op(0x52); }
+    Actions& CallFunction() { return Op(0x3D); }
+    Actions& NewObject() { return Op(0x40); }
+    Actions& Return() { return Op(0x3E); }
+    // Pushes name, gets it: a shortcut for Push(Str(name)).GetVariable().
+    Actions& Get(const std::string& name) { return Push(Value::Str(name)).GetVariable(); }
     // Appends another block's records (its labels come along).
     Actions& Append(const Actions& other);
     Actions& Add() { return Op(0x0A); }
@@ -220,7 +236,9 @@ private:
         std::uint8_t code;
         Bytes payload;
         std::string target;  // for Jump/If
+        bool raw = false;    // payload written as it is, with no action header (a function's body)
     };
+    Actions& RawBytes(const Bytes& bytes);
     std::vector<Record> records;
     std::map<std::string, std::size_t> labels;  // index of the record after the label
 };
