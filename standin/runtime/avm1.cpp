@@ -936,24 +936,24 @@ Player::Flow Player::Execute(ExecFrame& f, std::size_t begin, std::size_t end) {
             push(Value::Bool(constructor.IsObject() && InstanceOf(object, constructor.object)));
             break;
         }
-        case 0x60: { std::int32_t b = static_cast<std::int32_t>(static_cast<std::int64_t>(num(pop()))), a = static_cast<std::int32_t>(static_cast<std::int64_t>(num(pop()))); push(Value::Number(a & b)); break; }
-        case 0x61: { std::int32_t b = static_cast<std::int32_t>(static_cast<std::int64_t>(num(pop()))), a = static_cast<std::int32_t>(static_cast<std::int64_t>(num(pop()))); push(Value::Number(a | b)); break; }
-        case 0x62: { std::int32_t b = static_cast<std::int32_t>(static_cast<std::int64_t>(num(pop()))), a = static_cast<std::int32_t>(static_cast<std::int64_t>(num(pop()))); push(Value::Number(a ^ b)); break; }
+        case 0x60: { std::int32_t b = ToInt32(num(pop())), a = ToInt32(num(pop())); push(Value::Number(a & b)); break; }
+        case 0x61: { std::int32_t b = ToInt32(num(pop())), a = ToInt32(num(pop())); push(Value::Number(a | b)); break; }
+        case 0x62: { std::int32_t b = ToInt32(num(pop())), a = ToInt32(num(pop())); push(Value::Number(a ^ b)); break; }
         case 0x63: {
-            std::uint32_t b = static_cast<std::uint32_t>(static_cast<std::int64_t>(num(pop()))) & 31;
-            std::uint32_t a = static_cast<std::uint32_t>(static_cast<std::int64_t>(num(pop())));
+            std::uint32_t b = ToUint32(num(pop())) & 31;
+            std::uint32_t a = ToUint32(num(pop()));
             push(Value::Number(static_cast<std::int32_t>(a << b)));
             break;
         }
         case 0x64: {
-            std::uint32_t b = static_cast<std::uint32_t>(static_cast<std::int64_t>(num(pop()))) & 31;
-            std::int32_t a = static_cast<std::int32_t>(static_cast<std::int64_t>(num(pop())));
+            std::uint32_t b = ToUint32(num(pop())) & 31;
+            std::int32_t a = ToInt32(num(pop()));
             push(Value::Number(a >> b));
             break;
         }
         case 0x65: {
-            std::uint32_t b = static_cast<std::uint32_t>(static_cast<std::int64_t>(num(pop()))) & 31;
-            std::uint32_t a = static_cast<std::uint32_t>(static_cast<std::int64_t>(num(pop())));
+            std::uint32_t b = ToUint32(num(pop())) & 31;
+            std::uint32_t a = ToUint32(num(pop()));
             push(Value::Number(a >> b));
             break;
         }

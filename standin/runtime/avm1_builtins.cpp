@@ -314,6 +314,7 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
         } else {
             auto part = [&](std::size_t i, double fallback) { return i < args.size() ? num(i) : fallback; };
             double y = part(0, 1970), mo = part(1, 0), d = part(2, 1);
+            mo = std::isfinite(mo) ? std::clamp(mo, -1e6, 1e6) : mo;
             if (!std::isfinite(y) || !std::isfinite(mo) || !std::isfinite(d)) {
                 ms = std::nan("");
             } else {
@@ -558,7 +559,7 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
         if (!clip) return Value::Undefined();
         ColorTransform& cx = clip->colorTransform;
         if (id == kNativeColorSetRgb) {
-            auto rgb = static_cast<std::uint32_t>(static_cast<std::int64_t>(num(0)));
+            auto rgb = ToUint32(num(0));
             for (int i = 0; i < 3; ++i) cx.mul[i] = 0;
             cx.add[0] = (rgb >> 16) & 0xFF;
             cx.add[1] = (rgb >> 8) & 0xFF;
@@ -1092,7 +1093,7 @@ void Player::DrawingCommand(Instance& inst, int op, std::vector<Value>& args) {
     Drawing& d = *inst.drawing;
     auto colour = [&](std::size_t rgbIndex, std::size_t alphaIndex) {
         double value = Primitive(Arg(args, rgbIndex)).ToNumber(version);
-        auto rgb = std::isfinite(value) ? static_cast<std::uint32_t>(static_cast<std::int64_t>(std::clamp(value, -4e9, 4e9))) : 0u;
+        auto rgb = ToUint32(value);
         double alpha = alphaIndex < args.size() ? num(alphaIndex) : 100;
         return Rgba{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb),
                     static_cast<std::uint8_t>(std::clamp(alpha, 0.0, 100.0) * 2.55 + 0.5)};
@@ -1145,7 +1146,7 @@ void Player::DrawingCommand(Instance& inst, int op, std::vector<Value>& args) {
         if (!colours.IsObject() || !alphas.IsObject() || !ratios.IsObject()) break;
         const auto& c = colours.object->elements;
         for (std::size_t i = 0; i < c.size() && i < 15; ++i) {
-            auto rgb = static_cast<std::uint32_t>(static_cast<std::int64_t>(Primitive(c[i]).ToNumber(version)));
+            auto rgb = ToUint32(Primitive(c[i]).ToNumber(version));
             double a = i < alphas.object->elements.size() ? Primitive(alphas.object->elements[i]).ToNumber(version) : 100;
             double r = i < ratios.object->elements.size() ? Primitive(ratios.object->elements[i]).ToNumber(version) : 0;
             f.gradient.stops.push_back({static_cast<std::uint8_t>(std::isfinite(r) ? std::clamp(r, 0.0, 255.0) : 0),

@@ -63,15 +63,16 @@ ByteVector CleanJpeg(std::span<const std::uint8_t> tables, std::span<const std::
 }
 
 // The image library trusts a Huffman table's symbol counts (more than 256 of
-// them overrun its tables), so the segments before the image data are checked
-// here first; a stream that is not JPEG is left to the library.
+// them overrun its tables), so every table segment, before the image data and
+// between its scans, is checked here first; a stream that is not JPEG is left
+// to the library.
 bool JpegHeadersSound(const ByteVector& s) {
     if (s.size() < 2 || s[0] != 0xFF || s[1] != 0xD8) return true;
     std::size_t i = 2;
     while (i + 1 < s.size()) {
         if (s[i] != 0xFF) return false;
         const std::uint8_t marker = s[i + 1];
-        if (marker == 0xFF) {  // fill byte
+        if (marker == 0xFF || marker == 0x00) {  // fill bytes, and stuffed zeros a damaged scan leaves
             ++i;
             continue;
         }
@@ -83,7 +84,12 @@ bool JpegHeadersSound(const ByteVector& s) {
         const std::size_t length = (static_cast<std::size_t>(s[i + 2]) << 8) | s[i + 3];
         const std::size_t end = i + 2 + length;
         if (length < 2 || end > s.size()) return false;
-        if (marker == 0xDA) return true;  // the scan: the coded data follows
+        if (marker == 0xDA) {
+            // The coded data runs to the next marker; tables may follow between scans.
+            i = end;
+            while (i + 1 < s.size() && !(s[i] == 0xFF && s[i + 1] != 0x00 && !(s[i + 1] >= 0xD0 && s[i + 1] <= 0xD7))) ++i;
+            continue;
+        }
         if (marker == 0xC4) {
             for (std::size_t p = i + 4; p < end;) {
                 if (p + 17 > end) return false;

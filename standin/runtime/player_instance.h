@@ -2,6 +2,8 @@
 // Shared by the player's display, drawing and action parts.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +17,15 @@ namespace vorlane::swf {
 inline constexpr int kPropertyCountForScripts = 22;
 int PropertyIndexOf(const std::string& name);  // -1 for a name that is no property
 bool StartsWithNoCaseText(const std::string& text, const std::string& prefix);
+
+// A number as the 32-bit integer the bit operations work on (modulo 2^32; NaN and infinities are 0).
+inline std::int32_t ToInt32(double v) {
+    if (!std::isfinite(v)) return 0;
+    double m = std::fmod(std::trunc(v), 4294967296.0);
+    if (m < 0) m += 4294967296.0;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(m));
+}
+inline std::uint32_t ToUint32(double v) { return static_cast<std::uint32_t>(ToInt32(v)); }
 
 // The drawing methods' shape and pen.
 struct Drawing {

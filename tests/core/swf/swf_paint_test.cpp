@@ -297,12 +297,18 @@ TEST(SwfPaint, DamagedBitmapsAreSkippedAndTheRestDraws) {
             for (std::size_t k = 0; k < 16; ++k) hugeTable[i + 5 + k] = 0x11;
             break;
         }
+    // The same kind of table after the image data, where the decoder reads tables between scans.
+    vt::Bytes lateTable(jpeg.begin(), jpeg.end() - 2);
+    lateTable.insert(lateTable.end(), {0xFF, 0xC4, 0x00, 0x13, 0x00});
+    for (int k = 0; k < 16; ++k) lateTable.push_back(0x11);
+    lateTable.insert(lateTable.end(), {0xFF, 0xD9});
     struct Case {
         const char* name;
         std::uint16_t code;
         vt::Bytes body;
     } cases[] = {
         {"truncated JPEG", 21, truncated},
+        {"JPEG Huffman table with more than 256 symbols after the scan", 21, lateTable},
         {"JPEG Huffman table with more than 256 symbols", 21, hugeTable},
         {"JPEG lying about its size", 21, lyingSize},
         {"JPEG3 alpha offset past the end", 35, {0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xD8}},
