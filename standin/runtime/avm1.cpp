@@ -69,6 +69,7 @@ Object* Player::NewArray(std::vector<Value> elements) {
 }
 
 Object* Player::ClipObject(Instance& inst) {
+    EnsureGlobals();
     if (!inst.object) {
         inst.object = NewObject(Object::kClip, clipProto);
         if (!inst.object) return nullptr;
@@ -492,6 +493,7 @@ void Player::AssignName(ExecFrame& f, const std::string& name, const Value& valu
 
 void Player::RunScript(Instance* context, std::span<const std::uint8_t> code, int nesting) {
     if (!context || nesting > 8) return;
+    EnsureGlobals();
     ExecFrame f;
     f.code = code;
     f.originalClip = f.targetClip = context->serial;

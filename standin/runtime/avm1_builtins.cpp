@@ -95,13 +95,19 @@ int KeyCodeForScripts(int code) {
 
 }  // namespace
 
-void Player::InitGlobals() {
+void Player::DropGlobals() {
     heap.clear();
     intervals.clear();
     keysDown.clear();
     clockMs = 0;
     throwing = aborted = false;
     thrown = Value::Undefined();
+    global = objectProto = functionProto = arrayProto = stringProto = numberProto = booleanProto = clipProto = dateProto =
+        colorProto = soundProto = loadVarsProto = keyObject = mouseObject = stageObject = nullptr;
+    heapAfterLastSweep = 0;
+}
+
+void Player::InitGlobals() {
     objectProto = NewObject(Object::kPlain, nullptr);
     functionProto = NewObject(Object::kPlain, objectProto);
     global = NewObject(Object::kPlain, objectProto);
@@ -245,6 +251,7 @@ void Player::InitGlobals() {
     emptySprite = std::make_unique<Character>();
     emptySprite->kind = Character::kSprite;
     emptySprite->sprite.timeline.frames.resize(1);
+    heapAfterLastSweep = heap.size();
 }
 
 namespace {
@@ -347,7 +354,8 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
     case kNativeTrace: host->Trace(text(0)); return Value::Undefined();
     case kNativeParseInt: {
         std::string s = text(0);
-        int radix = args.size() > 1 ? static_cast<int>(std::clamp(num(1), 0.0, 36.0)) : 0;
+        const double radixValue = args.size() > 1 ? num(1) : 0;
+        int radix = std::isfinite(radixValue) ? static_cast<int>(std::clamp(radixValue, 0.0, 36.0)) : 0;
         std::size_t start = s.find_first_not_of(" \t\r\n");
         if (start == std::string::npos) return Value::Number(std::nan(""));
         const char* begin = s.c_str() + start;
@@ -488,7 +496,8 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
     case kNativeNumberToString: {
         Value v = selfObject ? selfObject->primitive : self;
         if (v.type == Value::kNumber && !args.empty()) {
-            int radix = static_cast<int>(std::clamp(num(0), 2.0, 36.0));
+            const double radixValue = num(0);
+            int radix = std::isfinite(radixValue) ? static_cast<int>(std::clamp(radixValue, 2.0, 36.0)) : 10;
             double n = v.number;
             if (radix != 10 && std::isfinite(n) && std::fabs(n) < 9e15) {
                 long long whole = static_cast<long long>(n);

@@ -28,6 +28,7 @@ const char* const kPropertyNames[kPropertyCount] = {
     "_soundbuftime", "_quality", "_xmouse", "_ymouse"};
 
 int PropertyByName(const std::string& name) {
+    if (name.size() < 2 || name[0] != '_') return -1;  // every property name starts so
     for (int i = 0; i < kPropertyCount; ++i)
         if (EqualsNoCase(name, kPropertyNames[i])) return i;
     return -1;
@@ -92,8 +93,7 @@ bool Player::Load(std::span<const std::uint8_t> file, std::string* error, bool e
     movie = std::move(parsed);
     initActionsRun.clear();
     for (auto& r : registers) r = Value::Undefined();
-    InitGlobals();
-    heapAfterLastSweep = heap.size();
+    DropGlobals();
     root = std::make_unique<Instance>();
     root->serial = nextSerial++;
     root->timeline = &movie->timeline;
@@ -390,7 +390,7 @@ void Player::Tick() {
     RunIntervals();
     RunQueue();
     for (auto& [key, down] : keysDown) down = false;
-    if (heap.size() > heapAfterLastSweep * 2 + 1024) {
+    if (global && heap.size() > heapAfterLastSweep * 2 + 1024) {
         CollectGarbage();
         heapAfterLastSweep = heap.size();
     }
@@ -909,10 +909,10 @@ void Player::RenderMasked(const Canvas& canvas, const ClipRect& clip, const Inst
     if (first == last || nesting > limits.maxNesting) return;
     Bounds device = m.Apply(InstanceBounds(mask));
     if (device.Empty()) return;
-    ClipRect area{std::max({clip.left, canvas.left, static_cast<int>(std::floor(std::max(device.xMin, -1e8)))}),
-                  std::max({clip.top, canvas.top, static_cast<int>(std::floor(std::max(device.yMin, -1e8)))}),
-                  std::min({clip.right, canvas.left + canvas.width, static_cast<int>(std::ceil(std::min(device.xMax, 1e8))) + 1}),
-                  std::min({clip.bottom, canvas.top + canvas.height, static_cast<int>(std::ceil(std::min(device.yMax, 1e8))) + 1})};
+    ClipRect area{std::max({clip.left, canvas.left, FloorPixel(device.xMin)}),
+                  std::max({clip.top, canvas.top, FloorPixel(device.yMin)}),
+                  std::min({clip.right, canvas.left + canvas.width, CeilPixel(device.xMax) + 1}),
+                  std::min({clip.bottom, canvas.top + canvas.height, CeilPixel(device.yMax) + 1})};
     if (area.left >= area.right || area.top >= area.bottom) return;
     const int w = area.right - area.left, h = area.bottom - area.top;
     auto layerCanvas = [&](std::vector<std::uint32_t>& pixels) {
@@ -1151,10 +1151,10 @@ void Player::RenderEditText(const Canvas& canvas, const ClipRect& clip, const Ed
     double y = t.bounds.yMin + 40 + ascent;
     ClipRect box = clip;
     Bounds deviceBox = m.Apply(t.bounds);
-    box.left = std::max(box.left, static_cast<int>(std::floor(std::max(deviceBox.xMin, -1e8))));
-    box.top = std::max(box.top, static_cast<int>(std::floor(std::max(deviceBox.yMin, -1e8))));
-    box.right = std::min(box.right, static_cast<int>(std::ceil(std::min(deviceBox.xMax, 1e8))));
-    box.bottom = std::min(box.bottom, static_cast<int>(std::ceil(std::min(deviceBox.yMax, 1e8))));
+    box.left = std::max(box.left, FloorPixel(deviceBox.xMin));
+    box.top = std::max(box.top, FloorPixel(deviceBox.yMin));
+    box.right = std::min(box.right, CeilPixel(deviceBox.xMax));
+    box.bottom = std::min(box.bottom, CeilPixel(deviceBox.yMax));
     for (std::size_t l = 0; l < lines.size(); ++l, y += lineHeight) {
         TextRecord record;
         record.color = t.color;
@@ -1251,10 +1251,10 @@ void Player::RenderShape(const Canvas& canvas, const ClipRect& clip, const Shape
     Canvas target = canvas;
     ClipRect area = clip;
     if (shape.fills.size() > 1) {
-        area = {std::max({clip.left, canvas.left, static_cast<int>(std::floor(std::max(device.xMin, -1e8)))}),
-                std::max({clip.top, canvas.top, static_cast<int>(std::floor(std::max(device.yMin, -1e8)))}),
-                std::min({clip.right, canvas.left + canvas.width, static_cast<int>(std::ceil(std::min(device.xMax, 1e8))) + 1}),
-                std::min({clip.bottom, canvas.top + canvas.height, static_cast<int>(std::ceil(std::min(device.yMax, 1e8))) + 1})};
+        area = {std::max({clip.left, canvas.left, FloorPixel(device.xMin)}),
+                std::max({clip.top, canvas.top, FloorPixel(device.yMin)}),
+                std::min({clip.right, canvas.left + canvas.width, CeilPixel(device.xMax) + 1}),
+                std::min({clip.bottom, canvas.top + canvas.height, CeilPixel(device.yMax) + 1})};
         if (area.left < area.right && area.top < area.bottom) {
             const int w = area.right - area.left, h = area.bottom - area.top;
             layerPixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
@@ -1490,9 +1490,11 @@ bool Player::KeyPress(int keyCode) {
     // Then the key listeners and the clips' key events: the key goes down and, with no word of its release, up.
     lastKey = keyCode;
     keysDown[keyCode] = true;
-    auto listeners = keyObject->properties.find("_listeners");
-    if (listeners != keyObject->properties.end() && listeners->second.IsObject() && !listeners->second.object->elements.empty())
-        reacted = true;
+    if (keyObject) {
+        auto listeners = keyObject->properties.find("_listeners");
+        if (listeners != keyObject->properties.end() && listeners->second.IsObject() && !listeners->second.object->elements.empty())
+            reacted = true;
+    }
     StartRun();
     NotifyListeners(keyObject, "onKeyDown");
     BroadcastClipEvent(ClipAction::kKeyDown, nullptr);

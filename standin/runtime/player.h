@@ -136,6 +136,11 @@ private:
     struct ExecFrame;
     enum class Flow { kNormal, kReturn, kThrow, kAbort };
     void InitGlobals();
+    // The built-in objects are made when a script first needs them: most movies' first frames have none.
+    void EnsureGlobals() {
+        if (!global) InitGlobals();
+    }
+    void DropGlobals();
     Object* NewObject(Object::Kind kind, Object* proto);
     Object* NewNative(int id, const char* name = nullptr, Object* into = nullptr);
     Object* NewArray(std::vector<Value> elements = {});

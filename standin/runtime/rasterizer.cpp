@@ -205,7 +205,8 @@ std::uint32_t Premultiply(Rgba c) {
 void FlattenQuad(Point from, Point control, Point to, std::vector<Point>& out) {
     double ddx = from.x - 2 * control.x + to.x, ddy = from.y - 2 * control.y + to.y;
     double deviation = std::sqrt(ddx * ddx + ddy * ddy);
-    int steps = std::clamp(static_cast<int>(std::ceil(std::sqrt(deviation * 2))), 1, 64);
+    const double wanted = std::ceil(std::sqrt(deviation * 2));
+    int steps = std::isfinite(wanted) ? static_cast<int>(std::clamp(wanted, 1.0, 64.0)) : 64;
     for (int i = 1; i <= steps; ++i) {
         double t = static_cast<double>(i) / steps, u = 1 - t;
         out.push_back({u * u * from.x + 2 * u * t * control.x + t * t * to.x,
@@ -292,10 +293,10 @@ void Rasterizer::Fill(const Canvas& canvas, const ClipRect& clipIn, const std::v
         for (Point p : poly) b.Add(p);
     if (b.Empty()) return;
     // Far outside points are clamped so the integer bounds below stay meaningful.
-    int left = std::max(clip.left, static_cast<int>(std::floor(std::max(b.xMin, -1e8))));
-    int top = std::max(clip.top, static_cast<int>(std::floor(std::max(b.yMin, -1e8))));
-    int right = std::min(clip.right, static_cast<int>(std::ceil(std::min(b.xMax, 1e8))) + 1);
-    int bottom = std::min(clip.bottom, static_cast<int>(std::ceil(std::min(b.yMax, 1e8))) + 1);
+    int left = std::max(clip.left, FloorPixel(b.xMin));
+    int top = std::max(clip.top, FloorPixel(b.yMin));
+    int right = std::min(clip.right, CeilPixel(b.xMax) + 1);
+    int bottom = std::min(clip.bottom, CeilPixel(b.yMax) + 1);
     if (left >= right || top >= bottom) return;
     const int w = right - left, h = bottom - top;
     const std::size_t stride = static_cast<std::size_t>(w) + 2;

@@ -27,7 +27,8 @@ void Emit(std::vector<Point> poly, std::vector<std::vector<Point>>& out) {
 }
 
 void Disc(Point c, double radius, std::vector<std::vector<Point>>& out) {
-    int steps = std::clamp(static_cast<int>(std::ceil(radius * 2.5)), 8, 64);
+    if (!std::isfinite(radius)) return;
+    int steps = static_cast<int>(std::clamp(std::ceil(radius * 2.5), 8.0, 64.0));
     std::vector<Point> poly;
     poly.reserve(static_cast<std::size_t>(steps));
     for (int i = 0; i < steps; ++i) {

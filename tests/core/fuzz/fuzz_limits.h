@@ -11,9 +11,13 @@ inline PlayerLimits FuzzLimits() {
     PlayerLimits limits;
     limits.maxInstances = 200;
     limits.maxNesting = 12;
-    limits.maxActionSteps = 1000;
-    limits.maxStepsPerRun = 2000;
+    limits.maxActionSteps = 300;
+    limits.maxStepsPerRun = 1000;
     limits.maxQueuedScripts = 200;
+    limits.maxObjects = 2000;
+    limits.maxArrayLength = 4096;
+    limits.maxCallDepth = 24;
+    limits.maxIntervals = 8;
     limits.maxStringLength = 4096;
     limits.maxStringBytesPerScript = 64u << 10;
     limits.maxVariableBytes = 256u << 10;
