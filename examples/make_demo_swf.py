@@ -14,7 +14,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tools', 'swf'))
 from swfgen import (END, SHOW_FRAME, TWIPS, Bits, action_fscommand, bits_lossless, device_font,  # noqa: E402
-                    edit_text, frame_header, place, radial_gradient_fill, rect, swf_file, tag, twos_width)
+                    edit_text, frame_header, matrix, place, radial_gradient_fill, rect, rect_shape, swf_file, tag,
+                    twos_width)
 
 STAGE = 320                     # pixels, square
 BACKGROUND = (0xFF, 0x00, 0xFF)  # keyed out by the engine (key colour "none")
@@ -84,34 +85,8 @@ BITMAP_ID, BAND_ID, FONT_ID, TEXT_ID = 10, 11, 12, 13
 def band_shape():
     """A rectangle filled with the bitmap repeated, each bitmap pixel 3 pixels wide."""
     left, top, right, bottom = (v * TWIPS for v in BAND)
-    body = struct.pack('<H', BAND_ID) + rect(left, right, top, bottom)
-    body += bytes([1, 0x42]) + struct.pack('<H', BITMAP_ID) + matrix_of(3 * TWIPS, left, top)
-    body += bytes([0])
-    bits = Bits()
-    bits.put(1, 4)
-    bits.put(0, 4)
-    bits.put(0, 1)
-    bits.put(0b00011, 5)
-    width = twos_width(left, top)
-    bits.put(width, 5)
-    bits.signed(left, width)
-    bits.signed(top, width)
-    bits.put(1, 1)
-    for dx, dy in ((right - left, 0), (0, bottom - top), (left - right, 0), (0, top - bottom)):
-        n = max(2, twos_width(dx, dy))
-        bits.put(1, 1)
-        bits.put(1, 1)
-        bits.put(n - 2, 4)
-        bits.put(0, 1)
-        bits.put(1 if dx == 0 else 0, 1)
-        bits.signed(dx if dx else dy, n)
-    bits.put(0, 6)
-    return tag(2, body + bits.flush())
-
-
-def matrix_of(scale, tx, ty):
-    from swfgen import matrix
-    return matrix(scale, scale, tx, ty)
+    fill = bytes([0x42]) + struct.pack('<H', BITMAP_ID) + matrix(3 * TWIPS, 3 * TWIPS, left, top)
+    return rect_shape(BAND_ID, left, top, right, bottom, None, fill)
 
 
 def band_bitmap():

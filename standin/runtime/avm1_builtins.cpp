@@ -35,22 +35,6 @@ std::string UrlEncode(const std::string& in) {
     return out;
 }
 
-std::string UrlDecodeText(const std::string& in) {
-    std::string out;
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        char c = in[i];
-        if (c == '+') {
-            out.push_back(' ');
-        } else if (c == '%' && i + 2 < in.size() && std::isxdigit(static_cast<unsigned char>(in[i + 1])) &&
-                   std::isxdigit(static_cast<unsigned char>(in[i + 2]))) {
-            out.push_back(static_cast<char>(std::stoi(in.substr(i + 1, 2), nullptr, 16)));
-            i += 2;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
 
 // Days since 1970-01-01 to a civil date (proleptic Gregorian), and back.
 void CivilFromDays(long long z, long long& y, unsigned& m, unsigned& d) {
@@ -628,20 +612,10 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
         } else {
             body = text(0);
         }
-        if (body) {
-            std::size_t start = 0;
-            std::size_t pairs = 0;
-            while (start < body->size() && pairs++ < 10000) {
-                std::size_t end = body->find('&', start);
-                if (end == std::string::npos) end = body->size();
-                std::string pair = body->substr(start, end - start);
-                start = end + 1;
-                std::size_t eq = pair.find('=');
-                std::string name = UrlDecodeText(pair.substr(0, eq));
-                if (name.empty()) continue;
-                selfObject->properties[name] = Value::String(eq == std::string::npos ? std::string() : UrlDecodeText(pair.substr(eq + 1)));
-            }
-        }
+        if (body)
+            ForEachUrlVariable(*body, [&](std::string name, std::string value) {
+                if (selfObject->properties.size() < limits.maxArrayLength) selfObject->properties[name] = Value::String(std::move(value));
+            });
         if (id == kNativeLoadVarsLoad) {
             selfObject->properties["loaded"] = Value::Bool(body.has_value());
             std::vector<Value> success{Value::Bool(body.has_value())};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "runtime/bit_reader.h"
@@ -38,14 +39,7 @@ int PropertyByName(const std::string& name) {
 
 int PropertyIndexOf(const std::string& name) { return PropertyByName(name); }
 
-bool StartsWithNoCaseText(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
-}
-
-namespace {
-
-
-std::string UrlDecode(const std::string& in) {
+std::string UrlDecodeText(const std::string& in) {
     std::string out;
     for (std::size_t i = 0; i < in.size(); ++i) {
         char c = in[i];
@@ -61,6 +55,28 @@ std::string UrlDecode(const std::string& in) {
     }
     return out;
 }
+
+void ForEachUrlVariable(const std::string& text, const std::function<void(std::string, std::string)>& each) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('&', start);
+        if (end == std::string::npos) end = text.size();
+        std::string pair = text.substr(start, end - start);
+        start = end + 1;
+        std::size_t eq = pair.find('=');
+        std::string name = UrlDecodeText(pair.substr(0, eq));
+        if (name.empty()) continue;
+        each(std::move(name), eq == std::string::npos ? std::string() : UrlDecodeText(pair.substr(eq + 1)));
+    }
+}
+
+bool StartsWithNoCaseText(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+namespace {
+
+
 
 double Scale(double p, double q) { return std::sqrt(p * p + q * q); }
 
@@ -813,18 +829,7 @@ void Player::LoadVariables(const std::string& url, Instance* target) {
     target = Lookup(serial);
     if (!text || !target) return;
     if (text->size() > limits.maxVariableFileBytes) text->resize(limits.maxVariableFileBytes);
-    std::size_t start = 0;
-    while (start < text->size()) {
-        std::size_t end = text->find('&', start);
-        if (end == std::string::npos) end = text->size();
-        std::string pair = text->substr(start, end - start);
-        start = end + 1;
-        std::size_t eq = pair.find('=');
-        std::string name = UrlDecode(pair.substr(0, eq));
-        if (name.empty()) continue;
-        std::string value = eq == std::string::npos ? std::string() : UrlDecode(pair.substr(eq + 1));
-        StoreVariable(*target, name, Value::String(value));
-    }
+    ForEachUrlVariable(*text, [&](std::string name, std::string value) { StoreVariable(*target, name, Value::String(std::move(value))); });
 }
 
 void Player::GotoIn(Instance& inst, const Value& frame, bool play) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,9 @@ namespace vorlane::swf {
 inline constexpr int kPropertyCountForScripts = 22;
 int PropertyIndexOf(const std::string& name);  // -1 for a name that is no property
 bool StartsWithNoCaseText(const std::string& text, const std::string& prefix);
+std::string UrlDecodeText(const std::string& in);  // + as space, %XX as the byte
+// Each name=value of a&b-joined, URL-encoded text (names that decode empty are skipped).
+void ForEachUrlVariable(const std::string& text, const std::function<void(std::string, std::string)>& each);
 
 // A number as the 32-bit integer the bit operations work on (modulo 2^32; NaN and infinities are 0).
 inline std::int32_t ToInt32(double v) {

@@ -98,10 +98,11 @@ def action_fscommand(command, arguments, encoding='utf-8'):
     return bytes([0x83]) + struct.pack('<H', len(url)) + url
 
 
-def rect_shape(shape_id, left, top, right, bottom, rgb):
-    """DefineShape of an axis-aligned rectangle (twips) with one solid fill."""
+def rect_shape(shape_id, left, top, right, bottom, rgb, fill=None):
+    """DefineShape of an axis-aligned rectangle (twips) with one fill: solid rgb,
+    or the fill style record given (a gradient or bitmap fill)."""
     body = struct.pack('<H', shape_id) + rect(left, right, top, bottom)
-    body += bytes([1, 0x00]) + bytes(rgb)   # one solid fill
+    body += bytes([1]) + (fill if fill is not None else bytes([0x00]) + bytes(rgb))
     body += bytes([0])                      # no line styles
     bits = Bits()
     bits.put(1, 4)                          # fill index bits
