@@ -1386,16 +1386,17 @@ std::uint64_t Player::ButtonAt(double x, double y) const {
     return found;
 }
 
-void Player::RunButtonActions(Instance& button, bool press, bool release, int keyCode) {
+void Player::RunButtonActions(Instance& button, bool press, bool release, int keyCode, std::uint16_t transitions) {
     const std::uint64_t serial = button.serial;
     if (!button.IsButton()) {
         if (press) CallHandler(button, "onPress");
         if (release) CallHandler(button, "onRelease");
+        if (transitions & 0x0040) CallHandler(button, "onReleaseOutside");
         return;
     }
     for (const auto& cond : button.character->button.conditions) {
         bool match = (press && cond.OnPress()) || (release && cond.OnRelease()) ||
-                     (keyCode != 0 && cond.keyCode == keyCode);
+                     (keyCode != 0 && cond.keyCode == keyCode) || (cond.conditions & transitions);
         if (!match) continue;
         Instance* live = Lookup(serial);
         if (!live || !live->parent) break;
@@ -1407,16 +1408,26 @@ bool Player::MouseMove(double x, double y) {
     if (!root) return false;
     std::uint64_t over = ButtonAt(x, y);
     if (over != hoverButton) {
+        StartRun();
         if (Instance* old = Lookup(hoverButton)) {
             old->buttonState = Instance::ButtonState::kUp;
             PlayButtonSound(*old, 0);
-            if (!old->IsButton()) CallHandler(*old, "onRollOut");
+            if (old->IsButton()) {
+                RunButtonActions(*old, false, false, 0, 0x0200);
+            } else {
+                CallHandler(*old, "onRollOut");
+            }
         }
         hoverButton = over;
         if (Instance* now = Lookup(hoverButton); now && pressedButton == 0) {
             PlayButtonSound(*now, 1);
-            if (!now->IsButton()) CallHandler(*now, "onRollOver");
+            if (now->IsButton()) {
+                RunButtonActions(*now, false, false, 0, 0x0100);
+            } else {
+                CallHandler(*now, "onRollOver");
+            }
         }
+        RunQueue();
     }
     if (x != lastMouseX || y != lastMouseY) {
         lastMouseX = x;
@@ -1459,12 +1470,14 @@ bool Player::MouseUp(double x, double y) {
     if (!button) return false;
     bool over = hoverButton == pressed;
     button->buttonState = over ? Instance::ButtonState::kOver : Instance::ButtonState::kUp;
+    StartRun();
     if (over) {
         PlayButtonSound(*button, 3);
-        StartRun();
         RunButtonActions(*button, false, true, 0);
-        RunQueue();
+    } else {
+        RunButtonActions(*button, false, false, 0, 0x0040);
     }
+    RunQueue();
     return true;
 }
 

@@ -222,7 +222,8 @@ private:
 
     std::uint64_t ButtonAt(double x, double y) const;
     bool FindButtonAt(const Instance& inst, const Matrix& toDevice, Point p, std::uint64_t& found, int nesting) const;
-    void RunButtonActions(Instance& button, bool press, bool release, int keyCode);
+    // transitions: further condition flags that match (roll over 0x0100, roll out 0x0200, release outside 0x0040).
+    void RunButtonActions(Instance& button, bool press, bool release, int keyCode, std::uint16_t transitions = 0);
     bool KeyPressIn(Instance& inst, int keyCode, int nesting);
 
     Host* host;  // not owned

@@ -297,6 +297,8 @@ struct ButtonAction {
     bool onPress = false;    // OverUp -> OverDown
     bool onRelease = false;  // OverDown -> OverUp
     int keyCode = 0;         // key-press condition (1..127), 0 = none
+    bool onRollOver = false;  // IdleToOverUp
+    bool onRollOut = false;   // OverUpToIdle
     Actions actions;
 };
 

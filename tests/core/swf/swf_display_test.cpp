@@ -6,6 +6,7 @@
 #include "core/swf/swf_test_host.h"
 
 namespace vt = vorlane::testing;
+using V = vt::Value;
 using namespace vorlane::swf;
 using namespace vorlane::swf::test;
 
@@ -294,6 +295,32 @@ TEST(SwfDisplay, ButtonStatesDrawClipsAndDefineButtonActionsRunOnRelease) {
     player->MouseUp(30, 30);
     ASSERT_EQ(host.commands.size(), 1u);
     EXPECT_EQ(host.commands[0].first, "released");
+}
+
+TEST(SwfDisplay, ButtonRollOverAndRollOutConditionsAndClipsWithHandlers) {
+    vt::Movie m(100, 40);
+    auto face = m.DefineRect(0, 0, 40, 40, {0, 0, 255});
+    vt::ButtonAction over{.onRollOver = true, .actions = vt::Actions().FsCommand("over", "")};
+    vt::ButtonAction out{.onRollOut = true, .actions = vt::Actions().FsCommand("out", "")};
+    auto button = m.DefineButton({{.characterId = face}}, {over, out});
+    // A clip at x 60 with onRelease set by script acts as a button over its bounds.
+    vt::Sprite clip;
+    clip.Place(m.DefineRect(0, 0, 20, 20, {0, 255, 0}), 1).ShowFrame();
+    auto clipId = m.DefineSprite(clip);
+    vt::Actions handler;
+    handler.FsCommand("clip released", "");
+    m.Place(button, 1).PlaceAt(clipId, 2, 60, 10, "c")
+        .Do(vt::Actions().Get("c").Push(V::Str("onRelease")).DefineFunction("", {}, handler).SetMember())
+        .ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    player->MouseMove(10, 10);
+    player->MouseMove(50, 35);
+    EXPECT_TRUE(player->MouseMove(70, 20));
+    player->MouseDown(70, 20);
+    player->MouseUp(70, 20);
+    EXPECT_EQ(host.CommandNames(), (std::vector<std::string>{"over", "out", "clip released"}));
 }
 
 TEST(SwfDisplay, PlaceObject3PlacesItsCharacter) {
