@@ -98,6 +98,10 @@ void Player::Mark(Object* o) {
         for (auto& v : x->elements)
             if (v.IsObject()) pending.push_back(v.object);
         if (x->primitive.IsObject()) pending.push_back(x->primitive.object);
+        for (auto& [name, pair] : x->accessors) {
+            if (pair.first.IsObject()) pending.push_back(pair.first.object);
+            if (pair.second.IsObject()) pending.push_back(pair.second.object);
+        }
         if (x->function)
             for (Object* s : x->function->scope) pending.push_back(s);
     }
@@ -159,10 +163,17 @@ Value Player::GetMember(const Value& target, const std::string& name) {
         Value v;
         if (FindVar(inst, name, v)) return v;
     }
-    for (Object* p = o; p; p = p->proto) {
+    int guard = 0;
+    for (Object* p = o; p && guard < 256; p = p->proto, ++guard) {
         auto it = p->properties.find(name);
         if (it != p->properties.end()) return it->second;
-        if (p->proto == p) break;
+        if (!p->accessors.empty()) {
+            auto accessor = p->accessors.find(name);
+            if (accessor != p->accessors.end()) {
+                std::vector<Value> none;
+                return CallValue(accessor->second.first, target, none, 0);
+            }
+        }
     }
     return Value::Undefined();
 }
@@ -202,6 +213,17 @@ void Player::SetMember(const Value& target, const std::string& name, const Value
                 StoreVariable(*inst, name, value);
             }
         }
+        return;
+    }
+    // A property added with a getter and setter: the setter takes it.
+    int guard = 0;
+    for (Object* p = o; p && guard < 256; p = p->proto, ++guard) {
+        if (p->accessors.empty()) continue;
+        auto accessor = p->accessors.find(name);
+        if (accessor == p->accessors.end()) continue;
+        std::vector<Value> one{value};
+        Value setter = accessor->second.second;
+        CallValue(setter, target, one, 0);
         return;
     }
     if (o->properties.size() >= limits.maxArrayLength && !o->properties.count(name)) return;

@@ -418,7 +418,15 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
     case kNativeObjectValueOf: return self;
     case kNativeValueOfPrimitive: return selfObject ? selfObject->primitive : self;
     case kNativeHasOwnProperty: return Value::Bool(selfObject && selfObject->properties.count(text(0)));
-    case kNativeAddProperty: return Value::Bool(false);
+    case kNativeAddProperty: {
+        // addProperty(name, getter, setter): the setter may be null for a read-only property.
+        if (!selfObject || args.size() < 2 || !args[1].IsObject() || args[1].object->kind != Object::kFunction) return Value::Bool(false);
+        std::string name = text(0);
+        if (name.empty()) return Value::Bool(false);
+        selfObject->properties.erase(name);
+        selfObject->accessors[name] = {args[1], Arg(args, 2)};
+        return Value::Bool(true);
+    }
     case kNativeFunctionCall: {
         std::vector<Value> rest(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
         return CallValue(self, Arg(args, 0), rest, depth);

@@ -218,6 +218,21 @@ TEST(SwfObjects, EnterFrameHandlersListenersAndIntervals) {
     EXPECT_EQ(player->GetVariable("keyed"), "37");
 }
 
+TEST(SwfObjects, AddPropertyGettersAndSetters) {
+    // o.addProperty("twice", function () { return this.v * 2; }, function (x) { this.v = x; }); o.twice = 21
+    vt::Actions getter, setter, a;
+    getter.Get("this").Push(V::Str("v")).GetMember().Push(V::Int(2)).Multiply().Return();
+    setter.Get("this").Push(V::Str("v")).Get("x").SetMember();
+    a.Push({V::Str("o"), V::Int(0)}).Op(0x43).SetVariable()
+        .DefineFunction("", {"x"}, setter).DefineFunction("", {}, getter).Push({V::Str("twice"), V::Int(3)})
+        .Get("o").Push(V::Str("addProperty")).CallMethod().Pop()
+        .Get("o").Push({V::Str("twice"), V::Int(21)}).SetMember();
+    vt::Actions value;
+    value.Get("o").Push(V::Str("twice")).GetMember().Push(V::Str(",")).Add2().Get("o").Push(V::Str("v")).GetMember().Add2();
+    a.Append(Report("property", value));
+    EXPECT_EQ(RunScript(a)["property"], "42,21");
+}
+
 TEST(SwfObjects, GetUrl2FlagsAsAuthoringToolsWriteThem) {
     // 0x80 load variables, 0x40 into a clip; 0x01 the GET method alone opens the URL.
     vt::Movie m(10, 10);
