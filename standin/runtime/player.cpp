@@ -726,6 +726,19 @@ Value Player::GetProp(Instance& inst, int index) const {
     case kQuality: return Value::String("HIGH");
     case kUrl: return Value::String(movieUrl);
     case kHighQuality: return Value::Number(1);
+    case kXMouse:
+    case kYMouse: {
+        // The last mouse position, in the clip's own coordinates.
+        Viewport vp = viewportSet ? lastViewport : Viewport{0, 0, WidthPixels(), HeightPixels()};
+        Matrix toDevice = ViewMatrix(vp);
+        std::vector<const Instance*> chain;
+        for (const Instance* i = &inst; i && i->parent; i = i->parent) chain.push_back(i);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) toDevice = toDevice * (*it)->matrix;
+        Matrix inverse;
+        if (!toDevice.Invert(inverse)) return Value::Number(0);
+        Point p = inverse.Apply(Point{lastMouseX, lastMouseY});
+        return Value::Number(std::round((index == kXMouse ? p.x : p.y) / kTwips));
+    }
     default: return Value::Undefined();
     }
 }

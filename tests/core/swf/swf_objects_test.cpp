@@ -218,6 +218,19 @@ TEST(SwfObjects, EnterFrameHandlersListenersAndIntervals) {
     EXPECT_EQ(player->GetVariable("keyed"), "37");
 }
 
+TEST(SwfObjects, MousePositionInTheClipsOwnCoordinates) {
+    vt::Movie m(100, 100);
+    vt::Sprite inner;
+    inner.ShowFrame();
+    m.PlaceAt(m.DefineSprite(inner), 1, 30, 40, "c").ShowFrame();
+    auto player = LoadPlayer(m, nullptr);
+    ASSERT_TRUE(player);
+    player->MouseMove(50, 45);
+    EXPECT_EQ(player->GetVariable("_xmouse"), "50");
+    EXPECT_EQ(player->GetVariable("c._xmouse"), "20");
+    EXPECT_EQ(player->GetVariable("c._ymouse"), "5");
+}
+
 TEST(SwfObjects, AddPropertyGettersAndSetters) {
     // o.addProperty("twice", function () { return this.v * 2; }, function (x) { this.v = x; }); o.twice = 21
     vt::Actions getter, setter, a;
