@@ -479,12 +479,14 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
     fw::SelectionRestorer selected(drawDc_, font.Get());
     int oldMode = ::SetBkMode(drawDc_, TRANSPARENT);
     COLORREF oldColour = ::SetTextColor(drawDc_, ToColorRef(run.color));
-    UINT oldAlign = ::SetTextAlign(drawDc_, TA_TOP | TA_LEFT);
+    const UINT horizontal = run.align == swf::TextRun::kRight ? TA_RIGHT : run.align == swf::TextRun::kCenter ? TA_CENTER : TA_LEFT;
+    UINT oldAlign = ::SetTextAlign(drawDc_, TA_TOP | horizontal);
     RECT clip{static_cast<LONG>(std::lround(run.left)) - drawOrigin_.x,
               static_cast<LONG>(std::lround(run.top)) - drawOrigin_.y,
               static_cast<LONG>(std::lround(run.right)) - drawOrigin_.x,
               static_cast<LONG>(std::lround(run.bottom)) - drawOrigin_.y};
-    ::ExtTextOutW(drawDc_, clip.left + 2, clip.top + 2, ETO_CLIPPED, &clip, text.c_str(),
+    const int x = run.align == swf::TextRun::kRight ? clip.right - 2 : run.align == swf::TextRun::kCenter ? (clip.left + clip.right) / 2 : clip.left + 2;
+    ::ExtTextOutW(drawDc_, x, clip.top + 2, ETO_CLIPPED, &clip, text.c_str(),
                   static_cast<UINT>(text.size()), nullptr);
     ::SetTextAlign(drawDc_, oldAlign);
     ::SetTextColor(drawDc_, oldColour);

@@ -20,6 +20,7 @@ struct TextRun {
     Rgba color;
     double fontHeight = 12;                           // device pixels
     std::string fontName;
+    enum Align { kLeft, kRight, kCenter } align = kLeft;  // within left..right
 };
 
 struct SoundBlock {

@@ -1106,6 +1106,7 @@ void Player::RenderEditText(const Canvas& canvas, const ClipRect& clip, const Ed
         run.color = color;
         run.fontHeight = t.fontHeight * Scale(m.c, m.d);
         if (font) run.fontName = font->name;
+        run.align = t.align == EditTextDef::kRight ? TextRun::kRight : t.align == EditTextDef::kCenter ? TextRun::kCenter : TextRun::kLeft;
         run.text = text;
         host->DrawText(canvas, run);
         return;

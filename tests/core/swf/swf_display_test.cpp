@@ -269,6 +269,17 @@ TEST(SwfDisplay, EditTextWithADeviceFontGoesToTheHost) {
     Draw(m, &host);
     ASSERT_EQ(host.texts.size(), 1u);
     EXPECT_EQ(host.texts[0].text, "bold & plain");
+    EXPECT_EQ(host.texts[0].align, TextRun::kLeft);
+    // Laid out centred: the host is told so.
+    vt::Movie centred(100, 40);
+    vt::EditText title{.x = 5, .y = 5, .width = 90, .height = 20, .variable = "", .text = "Title", .color = {0, 0, 0},
+                       .fontHeight = 12};
+    title.align = 2;
+    centred.Place(centred.DefineEditText(title), 1).ShowFrame();
+    RecordingHost second;
+    Draw(centred, &second);
+    ASSERT_EQ(second.texts.size(), 1u);
+    EXPECT_EQ(second.texts[0].align, TextRun::kCenter);
 }
 
 TEST(SwfDisplay, ButtonStatesDrawClipsAndDefineButtonActionsRunOnRelease) {
