@@ -228,6 +228,43 @@ void Player::InitGlobals() {
     const char* loadVarsNames[] = {"load", "decode", "toString", "send"};
     for (int i = 0; i < 4; ++i) NewNative(kNativeLoadVarsLoad + i, loadVarsNames[i], loadVarsProto);
 
+    // System: security calls that a stand-alone player grants by doing nothing, and what it is.
+    Object* system = NewObject(Object::kPlain, objectProto);
+    global->properties["System"] = Value::Of(system);
+    Object* security = NewObject(Object::kPlain, objectProto);
+    system->properties["security"] = Value::Of(security);
+    for (const char* name : {"allowDomain", "allowInsecureDomain", "loadPolicyFile"}) NewNative(kNativeIntervalNoop, name, security);
+    security->properties["sandboxType"] = Value::String("localTrusted");
+    Object* capabilities = NewObject(Object::kPlain, objectProto);
+    system->properties["capabilities"] = Value::Of(capabilities);
+    capabilities->properties["version"] = Value::String("WIN 8,0,0,0");
+    capabilities->properties["os"] = Value::String("Windows");
+    capabilities->properties["playerType"] = Value::String("StandAlone");
+    capabilities->properties["manufacturer"] = Value::String("Vorlane");
+    capabilities->properties["hasAudio"] = Value::Bool(true);
+    capabilities->properties["hasMP3"] = Value::Bool(true);
+    capabilities->properties["language"] = Value::String("en");
+    capabilities->properties["screenResolutionX"] = Value::Number(1024);
+    capabilities->properties["screenResolutionY"] = Value::Number(768);
+    system->properties["useCodepage"] = Value::Bool(false);
+    NewNative(kNativeIntervalNoop, "showSettings", system);
+    NewNative(kNativeIntervalNoop, "setClipboard", system);
+    // No page around the movie: ExternalInterface is there, and not available.
+    Object* flashPackage = NewObject(Object::kPlain, objectProto);
+    Object* externalPackage = NewObject(Object::kPlain, objectProto);
+    Object* externalInterface = NewObject(Object::kPlain, objectProto);
+    global->properties["flash"] = Value::Of(flashPackage);
+    flashPackage->properties["external"] = Value::Of(externalPackage);
+    externalPackage->properties["ExternalInterface"] = Value::Of(externalInterface);
+    externalInterface->properties["available"] = Value::Bool(false);
+    NewNative(kNativeReturnFalse, "addCallback", externalInterface);
+    NewNative(kNativeIntervalNoop, "call", externalInterface);
+    Object* contextMenuProto = NewObject(Object::kPlain, objectProto);
+    Object* contextMenuItemProto = NewObject(Object::kPlain, objectProto);
+    constructor(kNativeContextMenu, "ContextMenu", contextMenuProto);
+    constructor(kNativeContextMenuItem, "ContextMenuItem", contextMenuItemProto);
+    NewNative(kNativeIntervalNoop, "hideBuiltInItems", contextMenuProto);
+
     Object* broadcasterClass = NewObject(Object::kPlain, objectProto);
     global->properties["AsBroadcaster"] = Value::Of(broadcasterClass);
     NewNative(kNativeIntervalNoop, "initialize", broadcasterClass);
@@ -641,7 +678,24 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
         }
         return Value::String(out);
     }
-    case kNativeLoadVarsSend: return Value::Bool(false);
+    case kNativeLoadVarsSend:
+    case kNativeReturnFalse: return Value::Bool(false);
+    case kNativeContextMenu:
+    case kNativeContextMenuItem: {
+        Value proto = GetMember(global->properties[id == kNativeContextMenu ? "ContextMenu" : "ContextMenuItem"], "prototype");
+        Object* o = NewObject(Object::kPlain, proto.IsObject() ? proto.object : objectProto);
+        if (!o) return Value::Undefined();
+        if (id == kNativeContextMenu) {
+            o->properties["customItems"] = Value::Of(NewArray());
+            o->properties["onSelect"] = Arg(args, 0);
+        } else {
+            o->properties["caption"] = Value::String(text(0));
+            o->properties["onSelect"] = Arg(args, 1);
+            o->properties["enabled"] = Value::Bool(true);
+            o->properties["visible"] = Value::Bool(true);
+        }
+        return Value::Of(o);
+    }
     default: return Value::Undefined();
     }
 }

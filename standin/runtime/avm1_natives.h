@@ -53,6 +53,8 @@ enum Native : int {
     kNativeSoundSetPan,
     // LoadVars.prototype.
     kNativeLoadVarsLoad = 340, kNativeLoadVarsDecode, kNativeLoadVarsToString, kNativeLoadVarsSend,
+    // System, ContextMenu, ExternalInterface: what movies ask of a stand-alone player with no page around it.
+    kNativeReturnFalse = 360, kNativeContextMenu, kNativeContextMenuItem,
 };
 
 }  // namespace vorlane::swf

@@ -231,6 +231,16 @@ TEST(SwfObjects, MousePositionInTheClipsOwnCoordinates) {
     EXPECT_EQ(player->GetVariable("c._ymouse"), "5");
 }
 
+TEST(SwfObjects, AStandAlonePlayersSystemObjects) {
+    vt::Actions value;
+    value.Get("System.capabilities.playerType").Push(V::Str(",")).Add2()
+        .Get("flash.external.ExternalInterface.available").Add2().Push(V::Str(",")).Add2()
+        .Push({V::Str("*"), V::Int(1)}).Get("System.security").Push(V::Str("allowDomain")).CallMethod().Op(0x44).Add2()
+        .Push(V::Str(",")).Add2().Push({V::Int(0), V::Str("ContextMenu")}).NewObject().Push(V::Str("customItems")).GetMember()
+        .Push(V::Str("length")).GetMember().Add2();
+    EXPECT_EQ(RunScript(Report("system", value))["system"], "StandAlone,false,undefined,0");
+}
+
 TEST(SwfObjects, AddPropertyGettersAndSetters) {
     // o.addProperty("twice", function () { return this.v * 2; }, function (x) { this.v = x; }); o.twice = 21
     vt::Actions getter, setter, a;
