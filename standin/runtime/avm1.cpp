@@ -20,7 +20,7 @@ struct Player::ExecFrame {
     std::span<const std::uint8_t> code;
     std::size_t pc = 0;
     std::vector<Value> stack;
-    std::vector<Value> registers = std::vector<Value>(4);
+    std::vector<Value> registers;
     std::shared_ptr<const std::vector<std::string>> constants;
     std::vector<Object*> scope;  // outermost (global) first; clips, activations and with-objects after
     std::uint64_t originalClip = 0, targetClip = 0;
@@ -74,9 +74,16 @@ Object* Player::ClipObject(Instance& inst) {
         inst.object = NewObject(Object::kClip, clipProto);
         if (!inst.object) return nullptr;
         inst.object->clip = inst.serial;
+        // Kept current by renames (RefreshClipPaths); a clip never changes its parent.
+        inst.object->clipPath = TargetPath(inst, false);
     }
-    inst.object->clipPath = TargetPath(inst, false);
     return inst.object;
+}
+
+void Player::RefreshClipPaths(Instance& inst, int nesting) {
+    if (nesting > limits.maxNesting) return;
+    if (inst.object) inst.object->clipPath = TargetPath(inst, false);
+    for (auto& [depth, child] : inst.children) RefreshClipPaths(*child, nesting + 1);
 }
 
 Player::Instance* Player::ClipOf(const Value& v) const {
@@ -333,6 +340,7 @@ Value Player::CallValue(const Value& function, const Value& self, std::vector<Va
     const ScriptFunction& sf = *fn->function;
     ExecFrame f;
     f.code = sf.body;
+    f.stack.reserve(16);
     f.constants = sf.constants;
     f.depth = depth + 1;
     f.inFunction = true;
@@ -518,6 +526,8 @@ void Player::RunScript(Instance* context, std::span<const std::uint8_t> code, in
     EnsureGlobals();
     ExecFrame f;
     f.code = code;
+    f.registers.resize(4);
+    f.stack.reserve(16);
     f.originalClip = f.targetClip = context->serial;
     f.scope = {global, ClipObject(*context)};
     if (!f.scope.back()) f.scope.pop_back();

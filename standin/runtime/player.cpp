@@ -208,7 +208,10 @@ void Player::ApplyDisplayTag(Instance& inst, const ControlTag& tag) {
         }
         if (p.matrix) existing->matrix = *p.matrix;
         if (p.colorTransform) existing->colorTransform = *p.colorTransform;
-        if (p.name) existing->name = *p.name;
+        if (p.name) {
+            existing->name = *p.name;
+            RefreshClipPaths(*existing);
+        }
         if (p.ratio) existing->ratio = *p.ratio;
         if (p.clipDepth) existing->clipDepth = *p.clipDepth;
         return;
@@ -266,7 +269,10 @@ void Player::RebuildTo(Instance& inst, int frame) {
         Instance& child = *it->second;
         child.matrix = d.place.matrix.value_or(Matrix{});
         child.colorTransform = d.place.colorTransform.value_or(ColorTransform{});
-        if (d.place.name) child.name = *d.place.name;
+        if (d.place.name && child.name != *d.place.name) {
+            child.name = *d.place.name;
+            RefreshClipPaths(child);
+        }
         child.ratio = d.place.ratio.value_or(0);
         child.clipDepth = d.place.clipDepth.value_or(0);
     }
@@ -806,7 +812,10 @@ void Player::SetProp(Instance& inst, int index, const Value& value) {
         m.d = sy * std::cos(r);
         break;
     }
-    case kName: inst.name = value.ToString(version); break;
+    case kName:
+        inst.name = value.ToString(version);
+        RefreshClipPaths(inst);
+        break;
     default: break;
     }
 }

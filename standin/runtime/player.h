@@ -145,6 +145,7 @@ private:
     Object* NewNative(int id, const char* name = nullptr, Object* into = nullptr);
     Object* NewArray(std::vector<Value> elements = {});
     Object* ClipObject(Instance& inst);
+    void RefreshClipPaths(Instance& inst, int nesting = 0);  // after a rename
     Instance* ClipOf(const Value& v) const;
     Value GetMember(const Value& target, const std::string& name);
     void SetMember(const Value& target, const std::string& name, const Value& value);
