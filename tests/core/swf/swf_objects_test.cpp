@@ -231,6 +231,20 @@ TEST(SwfObjects, MousePositionInTheClipsOwnCoordinates) {
     EXPECT_EQ(player->GetVariable("c._ymouse"), "5");
 }
 
+TEST(SwfObjects, AClipReadsAsItsTargetPathAfterARename) {
+    vt::Movie m(20, 20);
+    vt::Sprite inner;
+    inner.ShowFrame();
+    m.PlaceAt(m.DefineSprite(inner), 1, 0, 0, "c");
+    vt::Actions a;
+    a.Push({V::Str("kept"), V::Str("c")}).GetVariable().SetVariable()  // the clip's object, before the rename
+        .Push({V::Str("c._name"), V::Str("d")}).SetVariable();
+    vt::Actions value;
+    value.Get("kept").Op(0x4B).Push(V::Str(",")).Add2().Get("d").Op(0x4B).Add2();
+    a.Append(Report("path", value));
+    EXPECT_EQ(RunScript(a, 0, &m)["path"], "_level0.d,_level0.d");
+}
+
 TEST(SwfObjects, AStandAlonePlayersSystemObjects) {
     vt::Actions value;
     value.Get("System.capabilities.playerType").Push(V::Str(",")).Add2()
