@@ -330,7 +330,7 @@ void Rasterizer::Fill(const Canvas& canvas, const ClipRect& clipIn, const std::v
             int end = x + 1;
             while (end < w && row[end] == 0.0f) ++end;
             float coverage = std::fabs(sum);
-            if (rule == FillRule::kEvenOdd) {
+            if (rule == FillRule::kEvenOdd && coverage > 1.0f) {
                 coverage = std::fmod(coverage, 2.0f);
                 if (coverage > 1) coverage = 2 - coverage;
             }
