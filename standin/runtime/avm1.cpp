@@ -169,6 +169,9 @@ Value Player::GetMember(const Value& target, const std::string& name) {
         if (!inst) return Value::Undefined();
         Value v;
         if (FindVar(inst, name, v)) return v;
+        // A text field's text is what it shows until a script sets it.
+        if (inst->character && inst->character->kind == Character::kEditText && EqualsNoCase(name, "text"))
+            return Value::String(FieldText(inst->character->editText, inst));
     }
     int guard = 0;
     for (Object* p = o; p && guard < 256; p = p->proto, ++guard) {

@@ -1064,12 +1064,20 @@ void Player::RenderGlyphs(const Canvas& canvas, const ClipRect& clip, const Font
     }
 }
 
-void Player::RenderEditText(const Canvas& canvas, const ClipRect& clip, const EditTextDef& t, const Instance* owner,
-                            const Matrix& m, const ColorTransform& cx) {
-    std::string text = t.initialText;
+std::string Player::FieldText(const EditTextDef& t, const Instance* owner) {
+    if (owner) {
+        auto own = owner->variables.find("text");
+        if (own != owner->variables.end()) return own->second.ToString(movie->version);
+    }
     Value v;
     Instance* parent = owner ? owner->parent : nullptr;
-    if (!t.variable.empty() && parent && FindVar(parent, t.variable, v)) text = v.ToString(movie->version);
+    if (!t.variable.empty() && parent && FindVar(parent, t.variable, v)) return v.ToString(movie->version);
+    return t.initialText;
+}
+
+void Player::RenderEditText(const Canvas& canvas, const ClipRect& clip, const EditTextDef& t, const Instance* owner,
+                            const Matrix& m, const ColorTransform& cx) {
+    std::string text = FieldText(t, owner);
     if (t.html) {
         // Tags are dropped and the common entities read; the text is shown plain.
         std::string plain;

@@ -213,6 +213,8 @@ private:
                       const Matrix& m, const ColorTransform& cx);
     void RenderEditText(const Canvas& canvas, const ClipRect& clip, const EditTextDef& t, const Instance* owner,
                         const Matrix& m, const ColorTransform& cx);
+    // What a text field shows: its text set by script, else its variable's value, else its initial text.
+    std::string FieldText(const EditTextDef& t, const Instance* owner);
     bool MakePaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx, Paint& paint,
                    std::vector<std::uint32_t>& ramp) const;
 

@@ -259,6 +259,24 @@ TEST(SwfDisplay, EditTextWithEmbeddedOutlinesWrapsAndAligns) {
     EXPECT_EQ(image.At(63, 75), 0u);
 }
 
+TEST(SwfDisplay, ATextFieldsTextSetByScript) {
+    vt::Movie m(100, 40);
+    vt::EditText field{.x = 5, .y = 5, .width = 90, .height = 20, .variable = "", .text = "before", .color = {0, 0, 0},
+                       .fontHeight = 12};
+    m.PlaceAt(m.DefineEditText(field), 1, 0, 0, "label")
+        .Do(vt::Actions()
+                .Push({V::Str("was"), V::Str("label.text")}).GetVariable().SetVariable()
+                .Get("label").Push({V::Str("text"), V::Str("after")}).SetMember())
+        .ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->GetVariable("was"), "before");
+    RenderMovie(*player);
+    ASSERT_EQ(host.texts.size(), 1u);
+    EXPECT_EQ(host.texts[0].text, "after");
+}
+
 TEST(SwfDisplay, EditTextWithADeviceFontGoesToTheHost) {
     vt::Movie m(100, 40);
     vt::EditText field{.x = 5, .y = 5, .width = 90, .height = 20, .variable = "v", .text = "<b>bold</b> &amp; plain",
