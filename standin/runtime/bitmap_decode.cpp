@@ -68,6 +68,9 @@ ByteVector CleanJpeg(std::span<const std::uint8_t> tables, std::span<const std::
 // to the library.
 bool JpegHeadersSound(const ByteVector& s) {
     if (s.size() < 2 || s[0] != 0xFF || s[1] != 0xD8) return true;
+    // Which Huffman tables (DC 0..3, AC 0..3) are defined so far: a scan may only use those.
+    bool defined[2][4] = {};
+    bool progressive = false;
     std::size_t i = 2;
     while (i + 1 < s.size()) {
         if (s[i] != 0xFF) return false;
@@ -84,7 +87,18 @@ bool JpegHeadersSound(const ByteVector& s) {
         const std::size_t length = (static_cast<std::size_t>(s[i + 2]) << 8) | s[i + 3];
         const std::size_t end = i + 2 + length;
         if (length < 2 || end > s.size()) return false;
+        if (marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE) progressive = true;
         if (marker == 0xDA) {
+            const std::size_t components = i + 4 < end ? s[i + 4] : 0;
+            const std::size_t after = i + 5 + components * 2;
+            if (components == 0 || after + 3 > end) return false;
+            const bool dcScan = !progressive || s[after] == 0;  // spectral selection from 0
+            const bool acScan = !progressive || s[after] != 0;
+            for (std::size_t c = 0; c < components; ++c) {
+                const std::uint8_t tables = s[i + 6 + c * 2];
+                if ((tables >> 4) > 3 || (tables & 15) > 3) return false;
+                if ((dcScan && !defined[0][tables >> 4]) || (acScan && !defined[1][tables & 15])) return false;
+            }
             // The coded data runs to the next marker; tables may follow between scans.
             i = end;
             while (i + 1 < s.size() && !(s[i] == 0xFF && s[i + 1] != 0x00 && !(s[i + 1] >= 0xD0 && s[i + 1] <= 0xD7))) ++i;
@@ -93,6 +107,9 @@ bool JpegHeadersSound(const ByteVector& s) {
         if (marker == 0xC4) {
             for (std::size_t p = i + 4; p < end;) {
                 if (p + 17 > end) return false;
+                const std::uint8_t kind = s[p] >> 4, id = s[p] & 15;
+                if (kind > 1 || id > 3) return false;
+                defined[kind][id] = true;
                 std::size_t symbols = 0;
                 for (std::size_t k = 0; k < 16; ++k) symbols += s[p + 1 + k];
                 if (symbols > 256) return false;

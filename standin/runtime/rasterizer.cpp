@@ -108,10 +108,17 @@ void ShadeSpan(const Paint& paint, int x, int y, int count, std::uint32_t* out) 
         for (int i = 0; i < count; ++i, t += dt) out[i] = paint.ramp[RampIndex(t, paint.spread)];
         return;
     }
-    case Paint::Kind::kRadial:
-        for (int i = 0; i < count; ++i, p.x += stepX, p.y += stepY)
-            out[i] = paint.ramp[RampIndex(ToRampUnits(std::sqrt(p.x * p.x + p.y * p.y) * (1.0 / 16384)), paint.spread)];
+    case Paint::Kind::kRadial: {
+        // In single precision: a ramp of 256 steps needs far less, and it halves the cost of the root.
+        float x = static_cast<float>(std::clamp(p.x, -1e9, 1e9)), y = static_cast<float>(std::clamp(p.y, -1e9, 1e9));
+        const float dx = static_cast<float>(std::clamp(stepX, -1e9, 1e9)), dy = static_cast<float>(std::clamp(stepY, -1e9, 1e9));
+        for (int i = 0; i < count; ++i, x += dx, y += dy) {
+            float t = std::sqrt(x * x + y * y) * (65536.0f / 16384.0f);
+            std::int64_t units = t < 1e12f ? static_cast<std::int64_t>(t) : static_cast<std::int64_t>(1e12);
+            out[i] = paint.ramp[RampIndex(units, paint.spread)];
+        }
         return;
+    }
     case Paint::Kind::kFocal: {
         // t is where the point lies on the ray from the focal point to the rim.
         const double f = paint.focal, c = f * f - 1;

@@ -302,12 +302,16 @@ TEST(SwfPaint, DamagedBitmapsAreSkippedAndTheRestDraws) {
     lateTable.insert(lateTable.end(), {0xFF, 0xC4, 0x00, 0x13, 0x00});
     for (int k = 0; k < 16; ++k) lateTable.push_back(0x11);
     lateTable.insert(lateTable.end(), {0xFF, 0xD9});
+    // The image without its tables: the scan names Huffman tables nobody defined.
+    vt::Bytes tables, untabled;
+    SplitJpeg(jpeg, tables, untabled);
     struct Case {
         const char* name;
         std::uint16_t code;
         vt::Bytes body;
     } cases[] = {
         {"truncated JPEG", 21, truncated},
+        {"JPEG scan using tables never defined", 21, untabled},
         {"JPEG Huffman table with more than 256 symbols after the scan", 21, lateTable},
         {"JPEG Huffman table with more than 256 symbols", 21, hugeTable},
         {"JPEG lying about its size", 21, lyingSize},
