@@ -41,10 +41,8 @@ bool Contains(const std::string& s, char c) { return s.find(c) != std::string::n
 // ---- Objects ----
 
 Object* Player::NewObject(Object::Kind kind, Object* proto) {
-    if (heap.size() >= limits.maxObjects) {
-        CollectGarbage();
-        if (heap.size() >= limits.maxObjects) return nullptr;
-    }
+    // Full: nothing new until the sweep after the tick (a script's own values are not roots the sweep knows).
+    if (heap.size() >= limits.maxObjects) return nullptr;
     auto o = std::make_unique<Object>();
     o->kind = kind;
     o->proto = proto;
@@ -115,8 +113,7 @@ void Player::Mark(Object* o) {
 }
 
 void Player::CollectGarbage() {
-    // Only between scripts: the roots are the globals, the clips' variables and the timers.
-    if (!queue.empty() && scriptsThisRun > 0) return;
+    // Only between ticks, when no script runs: the roots are the globals, the clips' variables and the timers.
     for (auto& o : heap) o->marked = false;
     Mark(global);
     for (Object* root : {objectProto, functionProto, arrayProto, stringProto, numberProto, booleanProto, clipProto,

@@ -412,7 +412,7 @@ void Player::Tick() {
     RunIntervals();
     RunQueue();
     for (auto& [key, down] : keysDown) down = false;
-    if (global && heap.size() > heapAfterLastSweep * 2 + 1024) {
+    if (global && (heap.size() > heapAfterLastSweep * 2 + 1024 || heap.size() >= limits.maxObjects)) {
         CollectGarbage();
         heapAfterLastSweep = heap.size();
     }
@@ -658,7 +658,21 @@ void Player::SetVariable(const std::string& name, const std::string& value) {
 std::optional<std::string> Player::GetVariable(const std::string& name) {
     if (!root) return std::nullopt;
     Value v;
-    if (!FindVar(root.get(), name, v)) return std::nullopt;
+    if (FindVar(root.get(), name, v)) return v.ToString(movie->version);
+    // obj.member.member: a variable holding an object, then its members.
+    std::size_t dot = name.find('.');
+    if (dot == std::string::npos || name.find('/') != std::string::npos || name.find(':') != std::string::npos ||
+        !FindVar(root.get(), name.substr(0, dot), v))
+        return std::nullopt;
+    StartRun();  // a getter may run
+    BeginScript();
+    while (dot != std::string::npos) {
+        if (!v.IsObject()) return std::nullopt;
+        std::size_t next = name.find('.', dot + 1);
+        v = GetMember(v, name.substr(dot + 1, next == std::string::npos ? std::string::npos : next - dot - 1));
+        dot = next;
+    }
+    if (v.type == Value::kUndefined) return std::nullopt;
     return v.ToString(movie->version);
 }
 

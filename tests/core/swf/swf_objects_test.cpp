@@ -154,6 +154,28 @@ TEST(SwfObjects, HostileScriptsEndWithinTheirBudgetsAndTheMovieRuns) {
     EXPECT_EQ(player->CurrentFrame(), 3);
 }
 
+TEST(SwfObjects, TheSweepKeepsWhatIsReachableAndFreesTheRest) {
+    // Each frame makes 300 throw-away objects and one kept in a variable; the heap holds 1200 at most,
+    // the built-in objects included: without the sweep the scripts would run out within a few frames.
+    vt::Movie m(10, 10);
+    vt::Actions a;
+    a.Push({V::Str("n"), V::Int(0)}).SetVariable()
+        .Label("loop").Push({V::Str("junk"), V::Int(0)}).Op(0x43).SetVariable()
+        .Push({V::Str("n"), V::Str("n")}).GetVariable().Op(0x50).SetVariable()
+        .Get("n").Push(V::Int(300)).Op(0x48).If("loop")
+        .Push({V::Str("kept"), V::Str("v"), V::Str("frame"), V::Int(1)}).Op(0x43).SetVariable()
+        .Push(V::Str("total")).Get("total").Op(0x50).SetVariable();
+    m.Do(a).ShowFrame().Do(a).ShowFrame();
+    PlayerLimits limits;
+    limits.maxObjects = 1200;
+    Player player(nullptr, limits);
+    ASSERT_TRUE(player.Load(m.Build()));
+    for (int i = 0; i < 20; ++i) player.Tick();
+    // Every frame's script ran to its end: none ran out of objects for good.
+    EXPECT_EQ(player.GetVariable("total"), "21");
+    EXPECT_EQ(player.GetVariable("kept.v"), "frame");
+}
+
 TEST(SwfObjects, ClipMethodsAttachDrawAndReportBounds) {
     vt::Movie m(100, 100);
     vt::Sprite symbol;
