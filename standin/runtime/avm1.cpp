@@ -78,6 +78,24 @@ Object* Player::ClipObject(Instance& inst) {
     return inst.object;
 }
 
+bool Player::OwnProperty(Object* o, const std::string& name, Value& out) {
+    auto it = o->properties.find(name);
+    if (it != o->properties.end()) {
+        out = it->second;
+        return true;
+    }
+    for (const auto& [builtInName, id] : o->builtIns) {
+        if (!EqualsNoCase(name, builtInName)) continue;
+        Object* f = NewObject(Object::kFunction, functionProto);
+        if (!f) return false;
+        f->native = id;
+        out = Value::Of(f);
+        o->properties[builtInName] = out;
+        return true;
+    }
+    return false;
+}
+
 void Player::RefreshClipPaths(Instance& inst, int nesting) {
     if (nesting > limits.maxNesting) return;
     if (inst.object) inst.object->clipPath = TargetPath(inst, false);
@@ -140,15 +158,16 @@ Value Player::GetMember(const Value& target, const std::string& name) {
     const int version = movie->version;
     if (!target.IsObject()) {
         // Primitives borrow their wrapper's methods.
-        if (target.type == Value::kString) {
-            if (EqualsNoCase(name, "length")) return Value::Number(static_cast<double>(target.text.size()));
-            auto it = stringProto->properties.find(name);
-            return it == stringProto->properties.end() ? Value::Undefined() : it->second;
-        }
-        Object* proto = target.type == Value::kNumber ? numberProto : target.type == Value::kBool ? booleanProto : nullptr;
-        if (!proto) return Value::Undefined();
-        auto it = proto->properties.find(name);
-        return it == proto->properties.end() ? Value::Undefined() : it->second;
+        if (target.type == Value::kString && EqualsNoCase(name, "length"))
+            return Value::Number(static_cast<double>(target.text.size()));
+        Object* proto = target.type == Value::kString ? stringProto
+                        : target.type == Value::kNumber ? numberProto
+                        : target.type == Value::kBool   ? booleanProto
+                                                        : nullptr;
+        Value v;
+        for (Object* p = proto; p; p = p->proto)
+            if (OwnProperty(p, name, v)) return v;
+        return Value::Undefined();
     }
     Object* o = target.object;
     if (EqualsNoCase(name, "__proto__")) return o->proto ? Value::Of(o->proto) : Value::Undefined();
@@ -172,8 +191,8 @@ Value Player::GetMember(const Value& target, const std::string& name) {
     }
     int guard = 0;
     for (Object* p = o; p && guard < 256; p = p->proto, ++guard) {
-        auto it = p->properties.find(name);
-        if (it != p->properties.end()) return it->second;
+        Value own;
+        if (OwnProperty(p, name, own)) return own;
         if (!p->accessors.empty()) {
             auto accessor = p->accessors.find(name);
             if (accessor != p->accessors.end()) {
@@ -320,8 +339,9 @@ std::string Player::Text(const Value& v) {
 Object* Player::HolderOf(const Value& owner, const std::string& name) {
     if (!owner.IsObject()) return nullptr;
     int guard = 0;
+    Value unused;
     for (Object* p = owner.object; p && guard < 256; p = p->proto, ++guard)
-        if (p->properties.count(name)) return p;
+        if (OwnProperty(p, name, unused)) return p;
     return nullptr;
 }
 
@@ -470,13 +490,12 @@ Value Player::LookupName(ExecFrame& f, const std::string& name) {
             if (FindVar(inst, name, v)) return v;
             continue;
         }
-        for (Object* p = s; p; p = p->proto) {
-            auto found = p->properties.find(name);
-            if (found != p->properties.end()) return found->second;
-        }
+        Value v;
+        for (Object* p = s; p; p = p->proto)
+            if (OwnProperty(p, name, v)) return v;
     }
-    auto found = global->properties.find(name);
-    if (found != global->properties.end()) return found->second;
+    Value v;
+    if (OwnProperty(global, name, v)) return v;
     return Value::Undefined();
 }
 

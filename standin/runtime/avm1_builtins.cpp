@@ -124,8 +124,8 @@ void Player::InitGlobals() {
     constructor(kNativeColor, "Color", colorProto);
     constructor(kNativeSound, "Sound", soundProto);
     constructor(kNativeLoadVars, "LoadVars", loadVarsProto);
-    NewNative(kNativeRegisterClass, "registerClass", objectCtor);
-    NewNative(kNativeFromCharCode, "fromCharCode", stringCtor);
+    AddBuiltIn(objectCtor, "registerClass", kNativeRegisterClass);
+    AddBuiltIn(stringCtor, "fromCharCode", kNativeFromCharCode);
     arrayCtor->properties["CASEINSENSITIVE"] = Value::Number(1);
     arrayCtor->properties["DESCENDING"] = Value::Number(2);
     arrayCtor->properties["UNIQUESORT"] = Value::Number(4);
@@ -147,22 +147,22 @@ void Player::InitGlobals() {
                            {"clearInterval", kNativeClearInterval}, {"setTimeout", kNativeSetTimeout},
                            {"clearTimeout", kNativeClearInterval}, {"getTimer", kNativeGetTimer},
                            {"ASSetPropFlags", kNativeAsSetPropFlags}, {"fscommand", kNativeFsCommand}})
-        NewNative(n.id, n.name, global);
+        AddBuiltIn(global, n.name, n.id);
     global->properties["NaN"] = Value::Number(std::nan(""));
     global->properties["Infinity"] = Value::Number(INFINITY);
 
     for (const Named& n : {Named{"toString", kNativeObjectToString}, {"valueOf", kNativeObjectValueOf},
                            {"hasOwnProperty", kNativeHasOwnProperty}, {"addProperty", kNativeAddProperty},
                            {"watch", kNativeWatch}})
-        NewNative(n.id, n.name, objectProto);
-    NewNative(kNativeFunctionCall, "call", functionProto);
-    NewNative(kNativeFunctionApply, "apply", functionProto);
+        AddBuiltIn(objectProto, n.name, n.id);
+    AddBuiltIn(functionProto, "call", kNativeFunctionCall);
+    AddBuiltIn(functionProto, "apply", kNativeFunctionApply);
 
     Object* math = NewObject(Object::kPlain, objectProto);
     global->properties["Math"] = Value::Of(math);
     const char* mathNames[] = {"abs", "ceil", "floor", "round", "sqrt", "sin", "cos", "tan", "asin",
                                "acos", "atan", "atan2", "exp", "log", "pow", "min", "max", "random"};
-    for (int i = 0; i < 18; ++i) NewNative(kNativeMathAbs + i, mathNames[i], math);
+    for (int i = 0; i < 18; ++i) AddBuiltIn(math, mathNames[i], kNativeMathAbs + i);
     math->properties["PI"] = Value::Number(std::numbers::pi);
     math->properties["E"] = Value::Number(std::numbers::e);
     math->properties["LN2"] = Value::Number(std::numbers::ln2);
@@ -174,15 +174,15 @@ void Player::InitGlobals() {
 
     const char* stringNames[] = {"charAt", "charCodeAt", "indexOf", "lastIndexOf", "substr", "substring",
                                  "slice", "split", "toUpperCase", "toLowerCase", "concat", "toString"};
-    for (int i = 0; i <= kNativeStringLast - kNativeStringFirst; ++i) NewNative(kNativeStringFirst + i, stringNames[i], stringProto);
-    NewNative(kNativeValueOfPrimitive, "valueOf", stringProto);
+    for (int i = 0; i <= kNativeStringLast - kNativeStringFirst; ++i) AddBuiltIn(stringProto, stringNames[i], kNativeStringFirst + i);
+    AddBuiltIn(stringProto, "valueOf", kNativeValueOfPrimitive);
     const char* arrayNames[] = {"push", "pop", "shift", "unshift", "slice", "splice",
                                 "join", "reverse", "sort", "sortOn", "concat", "toString"};
-    for (int i = 0; i <= kNativeArrayLast - kNativeArrayFirst; ++i) NewNative(kNativeArrayFirst + i, arrayNames[i], arrayProto);
-    NewNative(kNativeNumberToString, "toString", numberProto);
-    NewNative(kNativeValueOfPrimitive, "valueOf", numberProto);
-    NewNative(kNativeNumberToString, "toString", booleanProto);
-    NewNative(kNativeValueOfPrimitive, "valueOf", booleanProto);
+    for (int i = 0; i <= kNativeArrayLast - kNativeArrayFirst; ++i) AddBuiltIn(arrayProto, arrayNames[i], kNativeArrayFirst + i);
+    AddBuiltIn(numberProto, "toString", kNativeNumberToString);
+    AddBuiltIn(numberProto, "valueOf", kNativeValueOfPrimitive);
+    AddBuiltIn(booleanProto, "toString", kNativeNumberToString);
+    AddBuiltIn(booleanProto, "valueOf", kNativeValueOfPrimitive);
 
     const char* clipNames[] = {"play", "stop", "gotoAndPlay", "gotoAndStop", "nextFrame", "prevFrame",
                                "attachMovie", "duplicateMovieClip", "removeMovieClip", "createEmptyMovieClip",
@@ -190,22 +190,22 @@ void Player::InitGlobals() {
                                "localToGlobal", "globalToLocal", "beginFill", "beginGradientFill", "lineStyle",
                                "moveTo", "lineTo", "curveTo", "endFill", "clear", "getURL", "loadVariables",
                                "startDrag", "stopDrag", "getBytesLoaded", "getBytesTotal"};
-    for (int i = 0; i <= kNativeClipLast - kNativeClipFirst; ++i) NewNative(kNativeClipFirst + i, clipNames[i], clipProto);
+    for (int i = 0; i <= kNativeClipLast - kNativeClipFirst; ++i) AddBuiltIn(clipProto, clipNames[i], kNativeClipFirst + i);
 
     global->properties["Key"] = Value::Of(keyObject);
     global->properties["Mouse"] = Value::Of(mouseObject);
     global->properties["Stage"] = Value::Of(stageObject);
     for (Object* broadcaster : {keyObject, mouseObject, stageObject}) {
-        NewNative(kNativeAddListener, "addListener", broadcaster);
-        NewNative(kNativeRemoveListener, "removeListener", broadcaster);
-        NewNative(kNativeBroadcastMessage, "broadcastMessage", broadcaster);
+        AddBuiltIn(broadcaster, "addListener", kNativeAddListener);
+        AddBuiltIn(broadcaster, "removeListener", kNativeRemoveListener);
+        AddBuiltIn(broadcaster, "broadcastMessage", kNativeBroadcastMessage);
         broadcaster->properties["_listeners"] = Value::Of(NewArray());
     }
-    NewNative(kNativeKeyIsDown, "isDown", keyObject);
-    NewNative(kNativeKeyGetCode, "getCode", keyObject);
-    NewNative(kNativeKeyGetAscii, "getAscii", keyObject);
-    NewNative(kNativeMouseShow, "show", mouseObject);
-    NewNative(kNativeMouseHide, "hide", mouseObject);
+    AddBuiltIn(keyObject, "isDown", kNativeKeyIsDown);
+    AddBuiltIn(keyObject, "getCode", kNativeKeyGetCode);
+    AddBuiltIn(keyObject, "getAscii", kNativeKeyGetAscii);
+    AddBuiltIn(mouseObject, "show", kNativeMouseShow);
+    AddBuiltIn(mouseObject, "hide", kNativeMouseHide);
     const std::pair<const char*, int> keys[] = {{"BACKSPACE", 8}, {"TAB", 9},     {"ENTER", 13},   {"SHIFT", 16},
                                                 {"CONTROL", 17},  {"ESCAPE", 27}, {"SPACE", 32},   {"PGUP", 33},
                                                 {"PGDN", 34},     {"END", 35},    {"HOME", 36},    {"LEFT", 37},
@@ -219,21 +219,21 @@ void Player::InitGlobals() {
 
     const char* dateNames[] = {"getTime", "getFullYear", "getMonth", "getDate", "getDay", "getHours",
                                "getMinutes", "getSeconds", "getMilliseconds", "setTime"};
-    for (int i = 0; i < 10; ++i) NewNative(kNativeDateGetTime + i, dateNames[i], dateProto);
-    NewNative(kNativeValueOfPrimitive, "valueOf", dateProto);
+    for (int i = 0; i < 10; ++i) AddBuiltIn(dateProto, dateNames[i], kNativeDateGetTime + i);
+    AddBuiltIn(dateProto, "valueOf", kNativeValueOfPrimitive);
     const char* colorNames[] = {"setRGB", "getRGB", "setTransform", "getTransform"};
-    for (int i = 0; i < 4; ++i) NewNative(kNativeColorSetRgb + i, colorNames[i], colorProto);
+    for (int i = 0; i < 4; ++i) AddBuiltIn(colorProto, colorNames[i], kNativeColorSetRgb + i);
     const char* soundNames[] = {"attachSound", "start", "stop", "setVolume", "getVolume", "setPan"};
-    for (int i = 0; i < 6; ++i) NewNative(kNativeSoundAttach + i, soundNames[i], soundProto);
+    for (int i = 0; i < 6; ++i) AddBuiltIn(soundProto, soundNames[i], kNativeSoundAttach + i);
     const char* loadVarsNames[] = {"load", "decode", "toString", "send"};
-    for (int i = 0; i < 4; ++i) NewNative(kNativeLoadVarsLoad + i, loadVarsNames[i], loadVarsProto);
+    for (int i = 0; i < 4; ++i) AddBuiltIn(loadVarsProto, loadVarsNames[i], kNativeLoadVarsLoad + i);
 
     // System: security calls that a stand-alone player grants by doing nothing, and what it is.
     Object* system = NewObject(Object::kPlain, objectProto);
     global->properties["System"] = Value::Of(system);
     Object* security = NewObject(Object::kPlain, objectProto);
     system->properties["security"] = Value::Of(security);
-    for (const char* name : {"allowDomain", "allowInsecureDomain", "loadPolicyFile"}) NewNative(kNativeIntervalNoop, name, security);
+    for (const char* name : {"allowDomain", "allowInsecureDomain", "loadPolicyFile"}) AddBuiltIn(security, name, kNativeIntervalNoop);
     security->properties["sandboxType"] = Value::String("localTrusted");
     Object* capabilities = NewObject(Object::kPlain, objectProto);
     system->properties["capabilities"] = Value::Of(capabilities);
@@ -247,8 +247,8 @@ void Player::InitGlobals() {
     capabilities->properties["screenResolutionX"] = Value::Number(1024);
     capabilities->properties["screenResolutionY"] = Value::Number(768);
     system->properties["useCodepage"] = Value::Bool(false);
-    NewNative(kNativeIntervalNoop, "showSettings", system);
-    NewNative(kNativeIntervalNoop, "setClipboard", system);
+    AddBuiltIn(system, "showSettings", kNativeIntervalNoop);
+    AddBuiltIn(system, "setClipboard", kNativeIntervalNoop);
     // No page around the movie: ExternalInterface is there, and not available.
     Object* flashPackage = NewObject(Object::kPlain, objectProto);
     Object* externalPackage = NewObject(Object::kPlain, objectProto);
@@ -257,17 +257,17 @@ void Player::InitGlobals() {
     flashPackage->properties["external"] = Value::Of(externalPackage);
     externalPackage->properties["ExternalInterface"] = Value::Of(externalInterface);
     externalInterface->properties["available"] = Value::Bool(false);
-    NewNative(kNativeReturnFalse, "addCallback", externalInterface);
-    NewNative(kNativeIntervalNoop, "call", externalInterface);
+    AddBuiltIn(externalInterface, "addCallback", kNativeReturnFalse);
+    AddBuiltIn(externalInterface, "call", kNativeIntervalNoop);
     Object* contextMenuProto = NewObject(Object::kPlain, objectProto);
     Object* contextMenuItemProto = NewObject(Object::kPlain, objectProto);
     constructor(kNativeContextMenu, "ContextMenu", contextMenuProto);
     constructor(kNativeContextMenuItem, "ContextMenuItem", contextMenuItemProto);
-    NewNative(kNativeIntervalNoop, "hideBuiltInItems", contextMenuProto);
+    AddBuiltIn(contextMenuProto, "hideBuiltInItems", kNativeIntervalNoop);
 
     Object* broadcasterClass = NewObject(Object::kPlain, objectProto);
     global->properties["AsBroadcaster"] = Value::Of(broadcasterClass);
-    NewNative(kNativeIntervalNoop, "initialize", broadcasterClass);
+    AddBuiltIn(broadcasterClass, "initialize", kNativeIntervalNoop);
 
     emptySprite = std::make_unique<Character>();
     emptySprite->kind = Character::kSprite;

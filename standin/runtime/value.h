@@ -77,6 +77,7 @@ struct Object {
         kPlain;
     PropertyMap properties;
     std::map<std::string, std::pair<Value, Value>, NoCaseLess> accessors;  // addProperty: getter, setter
+    std::vector<std::pair<const char*, int>> builtIns;  // methods made into objects when first looked up
     Object* proto = nullptr;                    // __proto__; not owned
     std::unique_ptr<ScriptFunction> function;   // kFunction written in the movie
     int native = 0;                             // kFunction built in: its number, else 0
