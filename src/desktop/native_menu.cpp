@@ -1,0 +1,116 @@
+#include "desktop/native_menu.h"
+
+#include <string>
+
+#include "core/menus/menu_data.h"
+
+namespace vorlane::desktop {
+
+namespace {
+
+constexpr char kTraceVariable[] = "VORLANE_MENU_TRACE";
+// Deep enough for any menu the engine builds; a deeper one is cut there.
+constexpr int kMaxDepth = 4;
+
+bool AppendEntry(HMENU menu, const menus::MenuEntry& entry, int depth) {
+  MENUITEMINFOA info{};
+  info.cbSize = sizeof info;
+  if (entry.Is(menus::kSeparator)) {
+    info.fMask = MIIM_FTYPE;
+    info.fType = MFT_SEPARATOR;
+    return ::InsertMenuItemA(menu, ::GetMenuItemCount(menu), TRUE, &info) != FALSE;
+  }
+  // The caption is copied: the system reads the text, never writes it.
+  std::string text(menus::ShownCaption(entry.caption));
+  info.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_ID | MIIM_STATE;
+  info.fType = MFT_STRING;
+  info.dwTypeData = text.data();
+  info.wID = entry.id;
+  info.fState = (entry.Is(menus::kChecked) ? MFS_CHECKED : 0u) | (entry.Is(menus::kDisabled) ? MFS_GRAYED : 0u);
+  framework::Menu submenu;
+  if (entry.Is(menus::kSubmenu) && depth < kMaxDepth) {
+    submenu = framework::Menu(::CreatePopupMenu());
+    if (!submenu) return false;
+    for (const menus::MenuEntry& child : entry.children) AppendEntry(submenu.Get(), child, depth + 1);
+    info.fMask |= MIIM_SUBMENU;
+    info.hSubMenu = submenu.Get();
+  }
+  if (!::InsertMenuItemA(menu, ::GetMenuItemCount(menu), TRUE, &info)) return false;
+  // The menu owns the submenu from here on.
+  static_cast<void>(submenu.Release());
+  return true;
+}
+
+void ReadInto(HMENU menu, int depth, std::vector<menus::MenuEntry>& out) {
+  const int count = ::GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STATE | MIIM_SUBMENU | MIIM_STRING;
+    info.dwTypeData = nullptr;
+    if (!::GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &info)) continue;
+    menus::MenuEntry entry;
+    if (info.fType & MFT_SEPARATOR) {
+      entry.caption = menus::kSeparatorCaption;
+      entry.flags = menus::kSeparator;
+      out.push_back(std::move(entry));
+      continue;
+    }
+    std::string text(info.cch + 1, '\0');
+    info.fMask = MIIM_STRING;
+    info.dwTypeData = text.data();
+    info.cch = static_cast<UINT>(text.size());
+    if (::GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &info)) text.resize(info.cch);
+    else text.clear();
+    entry.caption = std::move(text);
+    entry.id = info.wID;
+    if (info.fState & MFS_CHECKED) entry.flags |= menus::kChecked;
+    if (info.fState & MFS_GRAYED) entry.flags |= menus::kDisabled;
+    if (info.hSubMenu) {
+      entry.id = 0;
+      entry.flags |= menus::kSubmenu;
+      if (depth < kMaxDepth) ReadInto(info.hSubMenu, depth + 1, entry.children);
+    }
+    out.push_back(std::move(entry));
+  }
+}
+
+}  // namespace
+
+framework::Menu BuildNativeMenu(std::span<const menus::MenuEntry> entries) {
+  framework::Menu menu(::CreatePopupMenu());
+  if (!menu) return menu;
+  for (const menus::MenuEntry& entry : entries) AppendEntry(menu.Get(), entry, 0);
+  return menu;
+}
+
+std::vector<menus::MenuEntry> ReadNativeMenu(HMENU menu) {
+  std::vector<menus::MenuEntry> entries;
+  if (menu) ReadInto(menu, 0, entries);
+  return entries;
+}
+
+int AppendCustomLines(HMENU menu, const settings::SettingsRecord& record, std::string_view previous) {
+  int added = 0;
+  for (const menus::CustomLineEntry& line : menus::CustomLineEntries(record, previous)) {
+    menus::MenuEntry entry{line.id, line.caption, line.separator ? menus::kSeparator : 0u, {}};
+    if (AppendEntry(menu, entry, 0)) ++added;
+  }
+  return added;
+}
+
+void TraceShownMenu(std::string_view name, HMENU menu) {
+  char path[MAX_PATH];
+  const DWORD length = ::GetEnvironmentVariableA(kTraceVariable, path, sizeof path);
+  if (length == 0 || length >= sizeof path) return;
+  const std::string text =
+      "menu " + std::string(name) + "\n" + menus::DescribeMenu(ReadNativeMenu(menu)) + "end\n";
+  const HANDLE file = ::CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  ::CloseHandle(file);
+}
+
+}  // namespace vorlane::desktop
