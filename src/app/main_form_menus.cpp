@@ -14,6 +14,7 @@
 #include "core/menus/tray_rules.h"
 #include "core/prefs/preferences.h"
 #include "core/settings/offsets.h"
+#include "desktop/menu_trace.h"
 #include "desktop/native_menu.h"
 #include "desktop/tray_icon.h"
 #include "framework/application.h"

@@ -8,7 +8,6 @@ namespace vorlane::desktop {
 
 namespace {
 
-constexpr char kTraceVariable[] = "VORLANE_MENU_TRACE";
 // Deep enough for any menu the engine builds; a deeper one is cut there.
 constexpr int kMaxDepth = 4;
 
@@ -97,20 +96,6 @@ int AppendCustomLines(HMENU menu, const settings::SettingsRecord& record, std::s
     if (AppendEntry(menu, entry, 0)) ++added;
   }
   return added;
-}
-
-void TraceShownMenu(std::string_view name, HMENU menu) {
-  char path[MAX_PATH];
-  const DWORD length = ::GetEnvironmentVariableA(kTraceVariable, path, sizeof path);
-  if (length == 0 || length >= sizeof path) return;
-  const std::string text =
-      "menu " + std::string(name) + "\n" + menus::DescribeMenu(ReadNativeMenu(menu)) + "end\n";
-  const HANDLE file = ::CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  ::CloseHandle(file);
 }
 
 }  // namespace vorlane::desktop

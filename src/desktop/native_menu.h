@@ -1,13 +1,7 @@
 #pragma once
-// Menu entries of the portable builder turned into native pop-up menus, the
-// custom menu lines appended to a menu of someone else's (the player's own),
-// and the test trace of what a menu actually holds when it is shown.
-//
-// Menu trace: when the environment variable VORLANE_MENU_TRACE names a file,
-// every menu the engine shows is read back from the native menu just before
-// it opens and appended to that file as "menu NAME", one line per item
-// (menus::DescribeMenu's form) and "end". A menu can only be read from
-// inside its own process, so this is how tests outside see it.
+// Menu entries of the portable builder turned into native pop-up menus and
+// read back from them, and the custom menu lines appended to a menu of
+// someone else's (the player's own).
 
 #include <windows.h>
 
@@ -33,8 +27,5 @@ namespace vorlane::desktop {
 // lines and "-") to menu; previous is what the menu ends with ("-" after a
 // separator). Returns the number of entries appended.
 int AppendCustomLines(HMENU menu, const settings::SettingsRecord& record, std::string_view previous = {});
-
-// Appends the menu's items to the trace file when one is set.
-void TraceShownMenu(std::string_view name, HMENU menu);
 
 }  // namespace vorlane::desktop

@@ -3,9 +3,12 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/menus/tray_rules.h"
+#include "desktop/menu_trace.h"
 
 namespace vorlane::desktop {
 
@@ -22,11 +25,35 @@ void CopyText(CHAR (&field)[N], std::string_view text) {
   std::memset(field + length, 0, N - length);
 }
 
+const char* MessageName(DWORD message) {
+  switch (message) {
+    case NIM_ADD: return "add";
+    case NIM_MODIFY: return "modify";
+    case NIM_DELETE: return "delete";
+    default: return "other";
+  }
+}
+
+std::string FieldText(const CHAR* field, std::size_t size) {
+  return std::string(field, strnlen(field, size));
+}
+
 }  // namespace
 
 TrayIcon::TrayIcon(NotifyIconFunction notify) noexcept : notify_(notify ? notify : &ShellNotify) {}
 
-bool TrayIcon::Notify(DWORD message) { return notify_(message, &record_) != FALSE; }
+bool TrayIcon::Notify(DWORD message) {
+  const bool done = notify_(message, &record_) != FALSE;
+  char numbers[160];
+  std::snprintf(numbers, sizeof numbers, " size=%lu id=%u flags=0x%X callback=0x%X icon=%d info=0x%lX timeout=%u result=%d",
+                static_cast<unsigned long>(record_.cbSize), record_.uID, record_.uFlags, record_.uCallbackMessage,
+                record_.hIcon != nullptr, static_cast<unsigned long>(record_.dwInfoFlags), record_.uTimeout, done);
+  AppendMenuTrace(std::string("tray ") + MessageName(message) + numbers + " tip=" +
+                  FieldText(record_.szTip, sizeof record_.szTip) + " title=" +
+                  FieldText(record_.szInfoTitle, sizeof record_.szInfoTitle) + " text=" +
+                  FieldText(record_.szInfo, sizeof record_.szInfo) + "\n");
+  return done;
+}
 
 bool TrayIcon::Add(HWND window, HICON icon, std::string_view tip) {
   Remove();
