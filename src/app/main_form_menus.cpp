@@ -312,6 +312,14 @@ bool TfrmMain::MenusMessage(framework::Message& message) {
       TrayCallback(message.lParam);
       message.result = 0;
       return true;
+    case WM_CLOSE:
+      // The menu's own loop would swallow the quit request that closing
+      // posts: the menu ends first and the close comes round again.
+      if (!menusPart || !menusPart->menuOpen) return false;
+      ::EndMenu();
+      ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
+      message.result = 0;
+      return true;
     case kWmRestoreAndRaise:
       ::ShowWindow(Handle(), SW_RESTORE);
       ::SetForegroundWindow(Handle());
