@@ -55,20 +55,26 @@ void ReadInto(HMENU menu, int depth, std::vector<menus::MenuEntry>& out) {
       out.push_back(std::move(entry));
       continue;
     }
-    std::string text(info.cch + 1, '\0');
-    info.fMask = MIIM_STRING;
-    info.dwTypeData = text.data();
-    info.cch = static_cast<UINT>(text.size());
-    if (::GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &info)) text.resize(info.cch);
-    else text.clear();
+    // The second call only fetches the text; the rest is kept from the first.
+    const MENUITEMINFOA item = info;
+    std::string text(item.cch + 1, '\0');
+    MENUITEMINFOA textInfo{};
+    textInfo.cbSize = sizeof textInfo;
+    textInfo.fMask = MIIM_STRING;
+    textInfo.dwTypeData = text.data();
+    textInfo.cch = static_cast<UINT>(text.size());
+    if (::GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &textInfo))
+      text.resize(textInfo.cch);
+    else
+      text.clear();
     entry.caption = std::move(text);
-    entry.id = info.wID;
-    if (info.fState & MFS_CHECKED) entry.flags |= menus::kChecked;
-    if (info.fState & MFS_GRAYED) entry.flags |= menus::kDisabled;
-    if (info.hSubMenu) {
+    entry.id = item.wID;
+    if (item.fState & MFS_CHECKED) entry.flags |= menus::kChecked;
+    if (item.fState & MFS_GRAYED) entry.flags |= menus::kDisabled;
+    if (item.hSubMenu) {
       entry.id = 0;
       entry.flags |= menus::kSubmenu;
-      if (depth < kMaxDepth) ReadInto(info.hSubMenu, depth + 1, entry.children);
+      if (depth < kMaxDepth) ReadInto(item.hSubMenu, depth + 1, entry.children);
     }
     out.push_back(std::move(entry));
   }
