@@ -95,13 +95,4 @@ std::vector<menus::MenuEntry> ReadNativeMenu(HMENU menu) {
   return entries;
 }
 
-int AppendCustomLines(HMENU menu, const settings::SettingsRecord& record, std::string_view previous) {
-  int added = 0;
-  for (const menus::CustomLineEntry& line : menus::CustomLineEntries(record, previous)) {
-    menus::MenuEntry entry{line.id, line.caption, line.separator ? menus::kSeparator : 0u, {}};
-    if (AppendEntry(menu, entry, 0)) ++added;
-  }
-  return added;
-}
-
 }  // namespace vorlane::desktop

@@ -1,7 +1,6 @@
 // Menu entries turned into native menus under Wine and read back: items,
 // separators, submenus, check marks, disabled states and identifiers survive
-// the trip; captions are cut to what the menu shows; the custom lines go
-// into a menu of someone else's with their 41000 + i identifiers.
+// the trip; captions are cut to what the menu shows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,30 +38,6 @@ TEST(NativeMenu, AFullMainMenuReadsBackAsBuilt) {
   for (menus::MenuEntry& entry : expected) entry.caption = std::string(menus::ShownCaption(entry.caption));
   EXPECT_EQ(menus::DescribeMenu(ReadNativeMenu(menu.Get())), menus::DescribeMenu(expected));
   EXPECT_EQ(ReadNativeMenu(menu.Get())[14].caption, std::string(255, 'L'));
-}
-
-TEST(NativeMenu, CustomLinesAppendToAnotherMenu) {
-  struct Row {
-    std::string_view lines;
-    std::string_view previous;
-    int added;
-    std::string described;
-  };
-  const Row rows[] = {
-      {"", "", 0, "1 Player item\n"},
-      {"A\nA\n\n\nB", "", 3, "1 Player item\n41000 A\n-\n41004 B\n"},
-      {"\nX", "-", 1, "1 Player item\n41001 X\n"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.lines));
-    settings::SettingsRecord record;
-    record.SetText(s::kCustomMenuLines, row.lines);
-    const framework::Menu menu(::CreatePopupMenu());
-    ASSERT_TRUE(menu);
-    ::AppendMenuA(menu.Get(), MF_STRING, 1, "Player item");
-    EXPECT_EQ(AppendCustomLines(menu.Get(), record, row.previous), row.added);
-    EXPECT_EQ(menus::DescribeMenu(ReadNativeMenu(menu.Get())), row.described);
-  }
 }
 
 }  // namespace
