@@ -9,6 +9,8 @@
 #     ends the program with status 0;
 #   - with every switch off it is empty and nothing opens; with the tray icon
 #     off, minimising adds no icon;
+#   - with a notification key and no variable, the key goes to the movie and
+#     no menu opens;
 #   - with the player section on (opened by the context-menu key): Zoom In
 #     twice and Zoom Out once leave Zoom Out enabled, 100% disables it and is
 #     checked; a custom line chosen while no notification is set sends nothing.
@@ -78,6 +80,24 @@ grep -q '^tray' "$menu_trace" && fail "an icon was added with the tray preferenc
 [ "$(window_visible VorlaneApplication)" = 1 ] || fail "the taskbar button went with the tray off"
 close_engine
 echo "ok minimise without the tray"
+
+# --- A notification key without a variable: the key goes to the movie, no menu opens ---
+menu_movie "$WORK/key.swf" "1:setmenunotification=66,"
+pack_program "$WORK/key.exe" "$WORK/key.swf" "${base[@]}" "caption = Key"
+reset_traces
+start_engine "$WORK/key.exe"
+line=$(main_window)
+wait_for "$player_trace" $'FSCommand\tsetmenunotification' || fail "the movie's command did not arrive"
+IFS=, read -r cl ct cr cb <<<"$(field client "$line")"
+focus_caption Key
+xdotool mousemove $(((cl + cr) / 2)) $(((ct + cb) / 2)) click 3
+wait_for "$player_trace" $'WindowMessage\t0x0101\t0x42' || fail "the notification key did not reach the movie"
+grep -qF $'WindowMessage\t0x0100\t0x42' "$player_trace" || fail "no key down before the key up"
+sleep 0.5
+wintool windows '#32768' | grep -q 'visible=1' && fail "a menu opened though the movie takes the key instead"
+[ "$(menu_count main)" = 0 ] || fail "a menu was built though the movie takes the key instead"
+close_engine
+echo "ok key instead of a menu"
 
 # --- The player section: zoom states; a custom line without notification ---
 pack_program "$WORK/zoom.exe" "$WORK/plain.swf" "${base[@]}" "caption = Zoom" "policy_display_right = on" \
