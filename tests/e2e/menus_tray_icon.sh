@@ -12,7 +12,9 @@
 #   - a.exe.exe started hidden in the tray with the taskbar button hidden
 #     gets the tip "a", shows no window until WM_USER+123 restores it, and
 #     balloons with too few or too many fields do no harm;
-#   - a program file without ".exe" gets an empty tip.
+#   - a program file without ".exe" gets an empty tip;
+#   - a program set to close when it loses the activation ends (status 0)
+#     when another program comes up.
 source "$(dirname "$0")/menus_common.bash"
 
 base=("rectangular_mode = true" "no_frame = 1" "policy_tray_icon = on")
@@ -116,4 +118,18 @@ wintool post "V_AXEngine main" 0x47B
 wait_visible "V_AXEngine main" 1 "Movie.bin's window did not come up"
 close_engine
 echo "ok empty tip"
+
+# --- Closing when another program takes the activation ---
+pack_program "$WORK/deactivate.exe" "$WORK/odd.swf" "rectangular_mode = true" "no_frame = 1" "caption = Deactivate" \
+  "close_on_deactivate = true"
+reset_traces
+start_engine "$WORK/deactivate.exe"
+main_window >/dev/null
+focus_caption Deactivate
+"$RUN" notepad >/dev/null 2>&1 &
+notepad=$!
+finish_within 20 "another program was activated"
+wintool wait Notepad 10 >/dev/null && wintool close Notepad
+wait "$notepad" || true
+echo "ok close on deactivation"
 echo "menus tray icon: ok"
