@@ -22,13 +22,9 @@ base=("rectangular_mode = true" "no_frame = 1")
 menu_movie "$WORK/items.swf" "1:addmenuitems=Open, Save,open,," "1:setmenunotification=65,choice"
 pack_program "$WORK/items.exe" "$WORK/items.swf" "${base[@]}" "caption = Items" \
   'custom_menu_lines = "A\nA\n\n\nB"' "show_minimize_item = 0" "show_always_on_top_item = 0" "show_sound_item = 0"
-reset_traces
-start_engine "$WORK/items.exe"
-line=$(main_window)
+launch "$WORK/items.exe" Items
 wait_for "$player_trace" $'FSCommand\tsetmenunotification' || fail "the movie's commands did not arrive"
-IFS=, read -r cl ct cr cb <<<"$(field client "$line")"
-focus_caption Items
-xdotool mousemove $(((cl + cr) / 2)) $(((ct + cb) / 2)) click 3
+right_click
 wait_menu main 1
 expect_menu main "50000 Open
 50001 Save
@@ -46,12 +42,12 @@ wait_for "$player_trace" $'WindowMessage\t0x0101\t0x41' || fail "no notification
 grep -A1 -F $'SetVariable\tchoice\tSave' "$player_trace" | grep -qF $'WindowMessage\t0x0100\t0x41' ||
   fail "the key did not follow the variable"
 echo "ok runtime item"
-xdotool click 3
+right_click
 wait_menu main 2
 press Down Down Down Down Return
 wait_for "$player_trace" $'SetVariable\tchoice\tB' || fail "choosing the custom line B sent nothing"
 echo "ok custom line"
-xdotool click 3
+right_click
 wait_menu main 3
 press Down Down Down Down Down Down Return
 finish_within 20 "Close chosen in the menu"
@@ -62,12 +58,8 @@ menu_movie "$WORK/plain.swf"
 pack_program "$WORK/empty.exe" "$WORK/plain.swf" "${base[@]}" "caption = Empty" "policy_display_right = off" \
   "show_close_item = 0" "show_minimize_item = 0" "show_setup_item = 0" "show_always_on_top_item = 0" \
   "show_sound_item = 0" "policy_tray_icon = off"
-reset_traces
-start_engine "$WORK/empty.exe"
-line=$(main_window)
-IFS=, read -r cl ct cr cb <<<"$(field client "$line")"
-focus_caption Empty
-xdotool mousemove $(((cl + cr) / 2)) $(((ct + cb) / 2)) click 3
+launch "$WORK/empty.exe" Empty
+right_click
 wait_for "$menu_trace" "menu main" || fail "the right click built no menu"
 expect_menu main "" "everything off"
 sleep 0.5
@@ -84,13 +76,9 @@ echo "ok minimise without the tray"
 # --- A notification key without a variable: the key goes to the movie, no menu opens ---
 menu_movie "$WORK/key.swf" "1:setmenunotification=66,"
 pack_program "$WORK/key.exe" "$WORK/key.swf" "${base[@]}" "caption = Key"
-reset_traces
-start_engine "$WORK/key.exe"
-line=$(main_window)
+launch "$WORK/key.exe" Key
 wait_for "$player_trace" $'FSCommand\tsetmenunotification' || fail "the movie's command did not arrive"
-IFS=, read -r cl ct cr cb <<<"$(field client "$line")"
-focus_caption Key
-xdotool mousemove $(((cl + cr) / 2)) $(((ct + cb) / 2)) click 3
+right_click
 wait_for "$player_trace" $'WindowMessage\t0x0101\t0x42' || fail "the notification key did not reach the movie"
 grep -qF $'WindowMessage\t0x0100\t0x42' "$player_trace" || fail "no key down before the key up"
 sleep 0.5
@@ -104,10 +92,7 @@ pack_program "$WORK/zoom.exe" "$WORK/plain.swf" "${base[@]}" "caption = Zoom" "p
   "hidden_items = -2, 20039, 20043, 20025, 20040, 20041" "custom_menu_lines = Z" \
   "show_close_item = 0" "show_minimize_item = 0" "show_setup_item = 0" "show_always_on_top_item = 0" \
   "show_sound_item = 0"
-reset_traces
-start_engine "$WORK/zoom.exe"
-main_window >/dev/null
-focus_caption Zoom
+launch "$WORK/zoom.exe" Zoom
 open_number=0
 # The context-menu key: the player leaves it to the window's default handling.
 context_key() {

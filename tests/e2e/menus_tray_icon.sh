@@ -122,10 +122,7 @@ echo "ok empty tip"
 # --- Closing when another program takes the activation ---
 pack_program "$WORK/deactivate.exe" "$WORK/odd.swf" "rectangular_mode = true" "no_frame = 1" "caption = Deactivate" \
   "close_on_deactivate = true"
-reset_traces
-start_engine "$WORK/deactivate.exe"
-main_window >/dev/null
-focus_caption Deactivate
+launch "$WORK/deactivate.exe" Deactivate
 "$RUN" notepad >/dev/null 2>&1 &
 notepad=$!
 finish_within 20 "another program was activated"
