@@ -20,7 +20,6 @@
 #include "framework/application.h"
 #include "framework/text.h"
 #include "framework/timer.h"
-#include "window/fullscreen.h"
 
 namespace vorlane::app {
 
@@ -283,10 +282,8 @@ void TfrmMain::ApplicationEvents1Restore() {
   ::ShowWindow(Handle(), SW_SHOW);
   ::SetForegroundWindow(Handle());
   if (settings.Int32(offsets::kHideTaskbarButton) == 0) ::ShowWindow(applicationWindow, SW_SHOW);
-  if (settings.Int32(offsets::kFullScreenPending) == 1) {
-    settings.SetInt32(offsets::kFullScreenPending, 0);
-    ::PostMessageA(Handle(), window::kWmSetFullScreen, 1, 0);
-  }
+  // The pending full-screen request is taken by the full-screen part's own
+  // restore hook, which runs after this one.
 }
 
 void TfrmMain::ApplicationEvents1Deactivate() {

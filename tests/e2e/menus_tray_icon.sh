@@ -12,6 +12,8 @@
 #   - a.exe.exe started hidden in the tray with the taskbar button hidden
 #     gets the tip "a", shows no window until WM_USER+123 restores it, and
 #     balloons with too few or too many fields do no harm;
+#   - a full-screen start hidden in the tray goes full-screen once restored
+#     from the tray;
 #   - a program file without ".exe" gets an empty tip;
 #   - a program set to close when it loses the activation ends (status 0)
 #     when another program comes up.
@@ -107,6 +109,27 @@ wintool post "V_AXEngine main" 0x47B
 wait_visible "V_AXEngine main" 1 "WM_USER+123 did not restore the window"
 echo "ok WM_USER+123"
 close_engine
+
+# --- Restored from the tray: a full-screen start that waited for it goes full-screen ---
+pack_program "$WORK/full.exe" "$WORK/odd.swf" "rectangular_mode = true" "policy_tray_icon = on" \
+  "caption = TrayFull" "start_hidden_in_tray = 1" "forced_full_screen = true"
+reset_traces
+start_engine "$WORK/full.exe"
+wait_for "$menu_trace" "tray add" || fail "no tray icon added at a hidden full-screen start"
+sleep 0.5
+[ "$(window_visible 'V_AXEngine main')" = 0 ] || fail "the main window showed at a start hidden in the tray"
+framed=$(field style "$(wintool windows 'V_AXEngine main' | tr -d '\r' | head -1)")
+(((framed & 0xC00000) == 0xC00000)) || fail "the framed window has no caption before full-screen: $framed"
+tray_click 1 2
+wait_visible "V_AXEngine main" 1 "a double click did not restore the window"
+for _ in $(seq 50); do
+  style=$(field style "$(wintool windows 'V_AXEngine main' | tr -d '\r' | head -1)")
+  (((style & 0xC00000) == 0)) && break
+  sleep 0.1
+done
+(((style & 0xC00000) == 0)) || fail "restored from the tray, the window kept its caption (style $style): not full-screen"
+close_engine
+echo "ok full-screen after the restore"
 
 # --- No ".exe" in the name: an empty tip ---
 cp "$WORK/a.exe.exe" "$WORK/Movie.bin"
