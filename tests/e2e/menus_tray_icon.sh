@@ -4,7 +4,8 @@
 # menu the engine shows, and the record handed to the shell is in the menu
 # trace.
 #   - Movie.EXE gets the tip "Movie" (the tooltip shows when hovering);
-#   - a left double click never opens the tray menu; a right click opens it
+#   - a left double click never opens the tray menu and leaves the window
+#     not topmost; a right click opens it
 #     with Minimize and Close even though their switches are 0; Minimize
 #     hides the window, a double click brings it back; the balloon
 #     'Done,Backup,Warning,false' is shown; Close ends the program with
@@ -60,6 +61,8 @@ tray_click 1 2
 sleep 1
 [ "$(menu_count tray)" = 0 ] || fail "a left double click opened the tray menu"
 [ "$(window_visible 'V_AXEngine main')" = 1 ] || fail "a double click on a visible window hid it"
+exstyle=$(field exstyle "$(wintool windows 'V_AXEngine main' | tr -d '\r' | head -1)")
+(((exstyle & 0x8) == 0)) || fail "a double click left the window topmost (exstyle $exstyle) without always on top"
 echo "ok double click opens no menu"
 
 tray_click 3
