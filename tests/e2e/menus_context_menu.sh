@@ -13,7 +13,8 @@
 #     no menu opens;
 #   - with the player section on (opened by the context-menu key): Zoom In
 #     twice and Zoom Out once leave Zoom Out enabled, 100% disables it and is
-#     checked; a custom line chosen while no notification is set sends nothing.
+#     checked; a custom line chosen while no notification is set sends
+#     nothing; Maximize maximises, and the item then says Restore and restores.
 source "$(dirname "$0")/menus_common.bash"
 
 base=("rectangular_mode = true" "no_frame = 1")
@@ -91,7 +92,7 @@ echo "ok key instead of a menu"
 pack_program "$WORK/zoom.exe" "$WORK/plain.swf" "${base[@]}" "caption = Zoom" "policy_display_right = on" \
   "hidden_items = -2, 20039, 20043, 20025, 20040, 20041" "custom_menu_lines = Z" \
   "show_close_item = 0" "show_minimize_item = 0" "show_setup_item = 0" "show_always_on_top_item = 0" \
-  "show_sound_item = 0"
+  "show_sound_item = 0" "show_maximize_item = 1" "caption_maximize_item = Bigger" "caption_restore_item = Smaller"
 launch "$WORK/zoom.exe" Zoom
 open_number=0
 # The context-menu key: the player leaves it to the window's default handling.
@@ -105,7 +106,9 @@ expect_menu main "20042 Zoom In
 20030 Zoom Out [disabled]
 20046 100%
 -
-41000 Z" "at start"
+41000 Z
+-
+144 Bigger" "at start"
 press Down Return
 context_key
 press Down Return
@@ -116,7 +119,9 @@ expect_menu main "20042 Zoom In
 20030 Zoom Out
 20046 100%
 -
-41000 Z" "after Zoom In twice and Zoom Out once"
+41000 Z
+-
+144 Bigger" "after Zoom In twice and Zoom Out once"
 press Down Down Down Down Return
 wait_no_menu
 context_key
@@ -126,9 +131,20 @@ expect_menu main "20042 Zoom In
 20030 Zoom Out [disabled]
 20046 100% [checked]
 -
-41000 Z" "after 100%"
-press Escape
+41000 Z
+-
+144 Bigger" "after 100%"
+press Up Return
 wait_no_menu
+maximised() { (($(field style "$(wintool windows 'V_AXEngine main' | tr -d '\r' | head -1)") & 0x01000000)) && echo 1 || echo 0; }
+for _ in $(seq 50); do [ "$(maximised)" = 1 ] && break; sleep 0.1; done
+[ "$(maximised)" = 1 ] || fail "Maximize from the menu did not maximise the window"
+context_key
+[ "$(last_menu main | tail -1)" = "144 Smaller" ] || fail "a maximised window's menu ends with $(last_menu main | tail -1)"
+press Up Return
+for _ in $(seq 50); do [ "$(maximised)" = 0 ] && break; sleep 0.1; done
+[ "$(maximised)" = 0 ] || fail "Restore from the menu left the window maximised"
+echo "ok maximize and restore"
 if grep -v $'\tParamCount\t' "$player_trace" | grep -q '^SetVariable' ||
    grep -qx $'WindowMessage\t0x0100\t0x0' "$player_trace"; then
   fail "a custom line without notification reached the movie: $(cat "$player_trace")"
