@@ -13,7 +13,8 @@
 #     no menu opens;
 #   - with the player section on (opened by the context-menu key): Zoom In
 #     twice and Zoom Out once leave Zoom Out enabled, 100% disables it and is
-#     checked; a custom line chosen while no notification is set sends
+#     checked; the player's quality and loop show as checks and Low and Loop
+#     change them; a custom line chosen while no notification is set sends
 #     nothing; Maximize maximises, and the item then says Restore and restores.
 source "$(dirname "$0")/menus_common.bash"
 
@@ -90,7 +91,7 @@ echo "ok key instead of a menu"
 
 # --- The player section: zoom states; a custom line without notification ---
 pack_program "$WORK/zoom.exe" "$WORK/plain.swf" "${base[@]}" "caption = Zoom" "policy_display_right = on" \
-  "hidden_items = -2, 20039, 20043, 20025, 20040, 20041" "custom_menu_lines = Z" \
+  "hidden_items = 20039, 20025, 20040, 20041" "custom_menu_lines = Z" "loop = true" \
   "show_close_item = 0" "show_minimize_item = 0" "show_setup_item = 0" "show_always_on_top_item = 0" \
   "show_sound_item = 0" "show_maximize_item = 1" "caption_maximize_item = Bigger" "caption_restore_item = Smaller"
 launch "$WORK/zoom.exe" Zoom
@@ -101,39 +102,31 @@ context_key() {
   press Menu
   wait_menu main "$open_number"
 }
+# player_menu ZOOM-OUT 100% LOW HIGH LOOP: the menu of this program, with the
+# marks given as " [disabled]", " [checked]" or nothing.
+player_menu() {
+  printf '%s\n' "20042 Zoom In" "20030 Zoom Out$1" "20046 100%$2" - "0 Quality [submenu]" "  30001 Low$3" \
+    "  30002 Medium" "  30003 High$4" - "20043 Loop$5" - "41000 Z" - "144 Bigger"
+}
 context_key
-expect_menu main "20042 Zoom In
-20030 Zoom Out [disabled]
-20046 100%
--
-41000 Z
--
-144 Bigger" "at start"
+expect_menu main "$(player_menu " [disabled]" "" "" " [checked]" " [checked]")" "at start"
 press Down Return
 context_key
 press Down Return
 context_key
 press Down Down Return
 context_key
-expect_menu main "20042 Zoom In
-20030 Zoom Out
-20046 100%
--
-41000 Z
--
-144 Bigger" "after Zoom In twice and Zoom Out once"
-press Down Down Down Down Return
+expect_menu main "$(player_menu "" "" "" " [checked]" " [checked]")" "after Zoom In twice and Zoom Out once"
+press Down Down Down Down Down Down Return
 wait_no_menu
+context_key
+press Down Down Down Down Down Return
+context_key
+press Down Down Down Down Right Return
 context_key
 press Down Down Down Return
 context_key
-expect_menu main "20042 Zoom In
-20030 Zoom Out [disabled]
-20046 100% [checked]
--
-41000 Z
--
-144 Bigger" "after 100%"
+expect_menu main "$(player_menu " [disabled]" " [checked]" " [checked]" "" "")" "after Loop, Low and 100%"
 press Up Return
 wait_no_menu
 maximised() { (($(field style "$(wintool windows 'V_AXEngine main' | tr -d '\r' | head -1)") & 0x01000000)) && echo 1 || echo 0; }
