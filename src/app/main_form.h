@@ -15,6 +15,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@
 #include "core/startup/placement.h"
 #include "framework/form.h"
 #include "framework/media_player.h"
+#include "framework/timer.h"
 #include "payload/item_passes.h"
 #include "payload/startup_items.h"
 #include "player/builtin_player.h"
@@ -37,6 +39,9 @@
 namespace vorlane::commands {
 class MovieCommands;
 struct BalloonRequest;
+}
+namespace vorlane::prefs {
+class TSetupFrm;
 }
 
 namespace vorlane::app {
@@ -236,6 +241,15 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   void LoadPreferences();
   [[nodiscard]] bool AlwaysOnTopPreference();
   void EnableSetupDelayTimer();
+  void LoadSettingsFromRegistry();
+  // The nine values from the dialog's boxes (checked 1, else 0), hidden ones included.
+  void SaveSettingsToRegistry(const std::array<bool, 9>& choices);
+  // The four values the menu toggles change, from memory.
+  void SaveSettingsToRegistry2();
+  void TogglePreference(std::int32_t& value);
+  void SetTopmostFromPreference();
+  void ApplySetupChanges(const std::array<bool, 9>& choices);
+  void Timer1Timer();
 
  public:
   // The menu toggles of engine commands 135 to 138 and the Setup dialog
@@ -329,6 +343,13 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   std::unique_ptr<player::BuiltInPlayer> builtInPlayer_;
   bool workingFolderReady_ = false;
   std::unique_ptr<window::ShapedFormLink> shaped_;
+  // The Setup delay of setup-only mode (one-shot, 333 ms) and the one Setup
+  // dialog; the dialog reads settings, so it goes first.
+  framework::Timer Timer1;
+  struct SetupFormDeleter {
+    void operator()(prefs::TSetupFrm* form) const noexcept;
+  };
+  std::unique_ptr<prefs::TSetupFrm, SetupFormDeleter> setupForm_;
 };
 
 }  // namespace vorlane::app
