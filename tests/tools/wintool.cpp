@@ -9,7 +9,6 @@
 //   wintool close CLASS                  posts WM_CLOSE to the first window of CLASS
 //   wintool post CLASS MSG [WPARAM [LPARAM]]  posts a message to the first window of CLASS
 //   wintool send CLASS MSG [WPARAM]      sends it and prints the result
-//   wintool children CLASS               the child windows of the first window of CLASS
 //   wintool shortcut PATH                prints a shell link's target and description
 //   wintool children CLASS               the child windows of the first window of CLASS, one line each
 //   wintool click CLASS ID               clicks the child with control id ID (a button or a label)
@@ -221,12 +220,6 @@ int main(int argc, char** argv) {
     ::PostMessageA(window, static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)),
                    argc >= 5 ? static_cast<WPARAM>(std::strtoul(argv[4], nullptr, 0)) : 0,
                    argc >= 6 ? static_cast<LPARAM>(std::strtol(argv[5], nullptr, 0)) : 0);
-    return 0;
-  }
-  if (command == "children" && argc >= 3) {
-    HWND window = FindByClass(argv[2], false);
-    if (!window) return 1;
-    for (HWND child : Children(window)) PrintWindow(child);
     return 0;
   }
   if (command == "children" && argc >= 3) {
