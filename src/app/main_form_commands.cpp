@@ -63,6 +63,7 @@ class FormCommandHandlers final : public commands::EngineCommandHandlers {
   void OpenSetupDialog() override { form_.OpenSetupDialog(); }
   // Plug-ins (main_form_extensions.cpp).
   bool OfferToPlugins(std::string& workingText) override { return form_.OfferCommandToPlugins(workingText); }
+  void ShowBalloon(const commands::BalloonRequest& balloon) override { form_.ShowBalloon(balloon); }
 
  private:
   commands::VariableReader Variables() {

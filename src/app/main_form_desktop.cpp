@@ -1,5 +1,6 @@
 // The main window's steps that belong to the desktop integration: single
-// instance, start-up entry, sound, tray icon, shortcut, keyboard and joystick.
+// instance, start-up entry, sound, shortcut, keyboard and joystick (the tray
+// icon's steps are with the menus, in main_form_menus.cpp).
 
 #include "app/main_form.h"
 #include "commands/movie_commands.h"
@@ -128,10 +129,6 @@ void TfrmMain::StopBackgroundAudio() {
   desktop::soundOff() = false;
 }
 
-void TfrmMain::MoveToTrayIfWanted() {}
-
-void TfrmMain::RemoveTrayIcon() {}
-
 // --- Keyboard and joystick ---
 
 void TfrmMain::CopyJoystickDisabledFlags() {
@@ -211,7 +208,5 @@ bool TfrmMain::DesktopMessage(framework::Message& message) {
     default: return false;
   }
 }
-
-void TfrmMain::EngineCommand(UINT /*code*/) {}
 
 }  // namespace vorlane::app

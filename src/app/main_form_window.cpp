@@ -317,6 +317,7 @@ void TfrmMain::WndProc(framework::Message& message) {
     message.result = 0;
     return;
   }
+  if (MenusMessage(message)) return;
   if (DesktopMessage(message)) return;
   if (shaped_ && shaped_->HandleMessage(message.msg, message.wParam)) {
     message.result = 0;
