@@ -678,7 +678,29 @@ std::optional<std::string> Player::GetVariable(const std::string& name) {
 
 // ---- Properties ----
 
+// Each character's bounds are worked out once per outermost call: sprites and
+// buttons may place the same definition many times over many levels (or
+// place themselves), which would otherwise cost the fan-out to the power of
+// the nesting limit.
 Bounds Player::CharacterBounds(const Character& c, int nesting) const {
+    if (boundsDepth_ == 0) {
+        boundsMemo_.clear();
+        boundsActive_.clear();
+    }
+    ++boundsDepth_;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{boundsDepth_};
+    if (const auto found = boundsMemo_.find(&c); found != boundsMemo_.end()) return found->second;
+    if (!boundsActive_.insert(&c).second) return Bounds{};  // a definition inside itself
+    const Bounds b = DefinitionBounds(c, nesting);
+    boundsActive_.erase(&c);
+    boundsMemo_.emplace(&c, b);
+    return b;
+}
+
+Bounds Player::DefinitionBounds(const Character& c, int nesting) const {
     Bounds b;
     switch (c.kind) {
     case Character::kShape: return c.shape.bounds;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <memory>
 #include <optional>
 #include <span>
@@ -195,6 +197,10 @@ private:
     std::string TargetPath(const Instance& inst, bool slash) const;
     Bounds InstanceBounds(const Instance& inst, int nesting = 0) const;  // in the parent's twips
     Bounds CharacterBounds(const Character& c, int nesting) const;
+    Bounds DefinitionBounds(const Character& c, int nesting) const;
+    mutable std::unordered_map<const Character*, Bounds> boundsMemo_;
+    mutable std::unordered_set<const Character*> boundsActive_;
+    mutable int boundsDepth_ = 0;
     void LoadVariables(const std::string& url, Instance* target);
     void GotoIn(Instance& inst, const Value& frame, bool play);
 
