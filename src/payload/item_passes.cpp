@@ -32,7 +32,7 @@ bool ItemPasses::SettingsPass() noexcept {
   settingsPassRan_ = true;
   try {
     settingsStream_ = MemoryStream();
-    movieStream_ = MemoryStream(std::vector<std::uint8_t>(items::kMovieReserved, 0));
+    movieStream_ = ChunkedMemoryStream(std::vector<std::uint8_t>(items::kMovieReserved, 0));
     movieStream_.Seek(items::kMovieReserved);
     router_.tagScan = false;
     router_.fullExtraction = false;

@@ -38,9 +38,10 @@ class ItemPasses {
   [[nodiscard]] bool SettingsPassRan() const noexcept { return settingsPassRan_; }
 
   // The settings stream (the record is its first 49,088 bytes) and the movie
-  // stream (8 reserved bytes, then the movie).
+  // stream (8 reserved bytes, then the movie; in chunks, so that loading the
+  // player can free it as the player takes it over).
   [[nodiscard]] MemoryStream& SettingsStream() noexcept { return settingsStream_; }
-  [[nodiscard]] MemoryStream& MovieStream() noexcept { return movieStream_; }
+  [[nodiscard]] ChunkedMemoryStream& MovieStream() noexcept { return movieStream_; }
   [[nodiscard]] const std::string& MovieFileName() const noexcept { return router_.movieFileName; }
 
   // Installer pass (missing player control, the user accepted): extracts
@@ -85,7 +86,7 @@ class ItemPasses {
   items::ItemRouter router_;
   std::string sourceFile_;
   MemoryStream settingsStream_;
-  MemoryStream movieStream_;
+  ChunkedMemoryStream movieStream_;
   bool settingsPassRan_ = false;
   bool settingsPassResult_ = false;
 };

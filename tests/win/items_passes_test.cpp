@@ -36,7 +36,7 @@ TEST(ItemsSettingsPass, FillsBothStreams) {
   std::vector<std::uint8_t> expectedMovie(8, 0);
   const auto movie = Bytes("FWS-movie-bytes");
   expectedMovie.insert(expectedMovie.end(), movie.begin(), movie.end());
-  EXPECT_EQ(passes.MovieStream().Bytes(), expectedMovie);
+  EXPECT_EQ(passes.MovieStream().CopyAll(), expectedMovie);
   EXPECT_EQ(passes.MovieFileName(), "Intro.swf");
   // Nothing reached the disk.
   EXPECT_EQ(Listing(scratch.Path()), (std::vector<std::string>{"show.exe"}));
