@@ -448,6 +448,15 @@ bool Inflate(std::span<const std::uint8_t> in, std::size_t limit, ByteVector& ou
     if (inflateInit(&z) != Z_OK) return false;
     z.next_in = const_cast<Bytef*>(in.data());
     z.avail_in = static_cast<uInt>(in.size());
+    // Room for all of it at once, so the buffer never grows and copies itself
+    // (two copies at the peak); deflate cannot expand data more than 1032
+    // times, so a lying length cannot claim more than the input can give.
+    try {
+        constexpr std::size_t kMaxRatio = 1032;
+        out.reserve(in.size() < limit / kMaxRatio ? (in.size() + 1) * kMaxRatio : limit);
+    } catch (const std::exception&) {
+        // Then the buffer grows as it goes.
+    }
     std::uint8_t chunk[16384];
     int rc = Z_OK;
     while (rc == Z_OK && out.size() < limit) {

@@ -132,7 +132,7 @@ struct Character {
 };
 
 struct ParseLimits {
-    std::size_t maxUncompressed = 64u << 20;  // bytes a "CWS" file may inflate to
+    std::size_t maxUncompressed = 256u << 20;  // bytes a "CWS" file may inflate to
     std::size_t maxEdgesPerShape = 200000;
 };
 
