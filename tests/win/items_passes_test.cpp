@@ -279,6 +279,22 @@ TEST_F(ItemsFullPass, SatelliteExampleCompletesTheToolFolder) {
   EXPECT_EQ(Listing(work), (std::vector<std::string>{"vtimer.exe"}));
 }
 
+// The system's list of renames and deletions at the next restart, its
+// strings separated by zero bytes.
+std::string PendingRestartDeletions() {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ, &key) !=
+      ERROR_SUCCESS)
+    return {};
+  std::string value(1 << 16, '\0');
+  DWORD size = static_cast<DWORD>(value.size());
+  const LONG status = ::RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr,
+                                         reinterpret_cast<BYTE*>(value.data()), &size);
+  ::RegCloseKey(key);
+  value.resize(status == ERROR_SUCCESS ? size : 0);
+  return value;
+}
+
 TEST(ItemsRemoval, RetriesAFileHeldOpenUntilItIsReleased) {
   Scratch scratch;
   const std::string path = scratch / "held.dat";
@@ -309,6 +325,8 @@ TEST(ItemsRemoval, GivesUpAfterTwentyTwoAttempts) {
   EXPECT_EQ(sleeps, 21);
   ::CloseHandle(held);
   EXPECT_TRUE(FileExists(path));
+  // Then it is marked for deletion at the next restart.
+  EXPECT_NE(PendingRestartDeletions().find("\\??\\" + path + '\0'), std::string::npos);
 }
 
 }  // namespace
