@@ -7,6 +7,9 @@
 //   wintool dialog [SECONDS]             waits for a message box, prints its caption and texts
 //   wintool press TEXT [SECONDS]         presses the button labelled TEXT in a message box
 //   wintool close CLASS                  posts WM_CLOSE to the first window of CLASS
+//   wintool close-all CLASS              posts WM_CLOSE to every window of CLASS
+//   wintool hold FILE SECONDS            holds FILE open, shared with nobody, for SECONDS
+//                                        (prints "held" once it is open)
 //   wintool post CLASS MSG [WPARAM]      posts a message to the first window of CLASS
 //
 // A window's line: handle, class, title, window rectangle, client rectangle
@@ -159,6 +162,24 @@ int main(int argc, char** argv) {
     HWND window = FindByClass(argv[2], false);
     if (!window) return 1;
     ::PostMessageA(window, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (command == "close-all" && argc >= 3) {
+    bool any = false;
+    for (HWND window : TopLevelWindows()) {
+      if (ClassOf(window) != argv[2]) continue;
+      ::PostMessageA(window, WM_CLOSE, 0, 0);
+      any = true;
+    }
+    return any ? 0 : 1;
+  }
+  if (command == "hold" && argc >= 4) {
+    HANDLE file = ::CreateFileA(argv[2], GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 1;
+    std::printf("held\n");
+    std::fflush(stdout);
+    ::Sleep(static_cast<DWORD>(SecondsArgument(argc, argv, 3, 1) * 1000));
+    ::CloseHandle(file);
     return 0;
   }
   if (command == "post" && argc >= 4) {
