@@ -46,19 +46,7 @@ wait_started() {
   [ "$status" -eq 0 ] || fail "exit status $status"
 }
 
-# The program's own process (the Wine process whose command line starts
-# with its Windows path), for killing it as a crash or the task manager would.
-program_pid() {
-  local path first; path=$(winpath "$1")
-  for _ in $(seq 200); do
-    for entry in /proc/[0-9]*; do
-      IFS= read -r -d "" first 2>/dev/null <"$entry/cmdline" || continue
-      if [ "$first" = "$path" ]; then echo "${entry#/proc/}"; return 0; fi
-    done
-    sleep 0.05
-  done
-  return 1
-}
+# Ends the program's own process as a crash or the task manager would.
 kill_program() {
   kill -9 "$1"
   wait_started_killed

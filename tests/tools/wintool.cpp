@@ -8,6 +8,8 @@
 //   wintool press TEXT [SECONDS]         presses the button labelled TEXT in a message box
 //   wintool close CLASS                  posts WM_CLOSE to the first window of CLASS
 //   wintool close-all CLASS              posts WM_CLOSE to every window of CLASS
+//   wintool resources PID                the process's kernel handles (from the system's
+//                                        handle table), GDI and USER objects
 //   wintool hold FILE SECONDS            holds FILE open, shared with nobody, for SECONDS
 //                                        (prints "held" once it is open)
 //   wintool post CLASS MSG [WPARAM]      posts a message to the first window of CLASS
@@ -104,6 +106,39 @@ double SecondsArgument(int argc, char** argv, int index, double fallback) {
   return argc > index ? std::atof(argv[index]) : fallback;
 }
 
+// The system's table of every open handle (information class 16), counted for
+// one process; -1 when the table cannot be read.
+long HandlesOf(DWORD pid) {
+  struct Entry {
+    ULONG ownerPid;
+    BYTE objectType;
+    BYTE flags;
+    USHORT value;
+    void* object;
+    ULONG access;
+  };
+  using Query = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
+  const auto query = reinterpret_cast<Query>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+  if (!query) return -1;
+  std::vector<unsigned char> buffer(1 << 16);
+  for (int attempt = 0; attempt < 12; ++attempt) {
+    ULONG needed = 0;
+    const LONG status = query(16, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
+    if (status == 0) {
+      ULONG count = 0;
+      std::memcpy(&count, buffer.data(), sizeof count);
+      const auto* entries = reinterpret_cast<const Entry*>(buffer.data() + sizeof(ULONG_PTR));
+      long mine = 0;
+      for (ULONG i = 0; i < count && sizeof(ULONG_PTR) + (i + 1) * sizeof(Entry) <= buffer.size(); ++i)
+        mine += entries[i].ownerPid == pid;
+      return mine;
+    }
+    buffer.resize(std::max<std::size_t>(buffer.size() * 2, needed));
+  }
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,6 +207,14 @@ int main(int argc, char** argv) {
       any = true;
     }
     return any ? 0 : 1;
+  }
+  if (command == "resources" && argc >= 3) {
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, std::strtoul(argv[2], nullptr, 0));
+    if (!process) return 1;
+    std::printf("handles=%ld gdi=%lu user=%lu\n", HandlesOf(std::strtoul(argv[2], nullptr, 0)),
+                ::GetGuiResources(process, GR_GDIOBJECTS), ::GetGuiResources(process, GR_USEROBJECTS));
+    ::CloseHandle(process);
+    return 0;
   }
   if (command == "hold" && argc >= 4) {
     HANDLE file = ::CreateFileA(argv[2], GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
