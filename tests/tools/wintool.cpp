@@ -10,6 +10,12 @@
 //   wintool close-all CLASS              posts WM_CLOSE to every window of CLASS
 //   wintool resources PID                the process's kernel handles (from the system's
 //                                        handle table), GDI and USER objects
+//   wintool time-run COMMAND_LINE        starts a program, waits for it to end, prints
+//                                        "ms=N" from the start
+//   wintool time-to-paint COLOUR COMMAND_LINE
+//                                        starts a program and prints "ms=N" once the centre
+//                                        of its main window's client area shows RRGGBB on
+//                                        the screen (the program is left running)
 //   wintool hold FILE SECONDS            holds FILE open, shared with nobody, for SECONDS
 //                                        (prints "held" once it is open)
 //   wintool post CLASS MSG [WPARAM]      posts a message to the first window of CLASS
@@ -104,6 +110,31 @@ std::vector<HWND> Children(HWND parent) {
 
 double SecondsArgument(int argc, char** argv, int index, double fallback) {
   return argc > index ? std::atof(argv[index]) : fallback;
+}
+
+double Milliseconds(const LARGE_INTEGER& from) {
+  LARGE_INTEGER now{}, frequency{};
+  ::QueryPerformanceCounter(&now);
+  ::QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(now.QuadPart - from.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+bool Launch(const char* commandLine, PROCESS_INFORMATION& process, LARGE_INTEGER& started) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  std::string line = commandLine;
+  ::QueryPerformanceCounter(&started);
+  return ::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+}
+
+// The visible main window of a process, or nullptr.
+HWND MainWindowOf(DWORD pid) {
+  for (HWND window : TopLevelWindows()) {
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (owner == pid && ClassOf(window) == "V_AXEngine main" && ::IsWindowVisible(window)) return window;
+  }
+  return nullptr;
 }
 
 // The system's table of every open handle (information class 16), counted for
@@ -214,6 +245,42 @@ int main(int argc, char** argv) {
     std::printf("handles=%ld gdi=%lu user=%lu\n", HandlesOf(std::strtoul(argv[2], nullptr, 0)),
                 ::GetGuiResources(process, GR_GDIOBJECTS), ::GetGuiResources(process, GR_USEROBJECTS));
     ::CloseHandle(process);
+    return 0;
+  }
+  if (command == "time-run" && argc >= 3) {
+    PROCESS_INFORMATION process{};
+    LARGE_INTEGER started{};
+    if (!Launch(argv[2], process, started)) return 1;
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    std::printf("ms=%.1f\n", Milliseconds(started));
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return 0;
+  }
+  if (command == "time-to-paint" && argc >= 4) {
+    const unsigned long rgb = std::strtoul(argv[2], nullptr, 16);
+    const COLORREF wanted = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    PROCESS_INFORMATION process{};
+    LARGE_INTEGER started{};
+    if (!Launch(argv[3], process, started)) return 1;
+    HDC screen = ::GetDC(nullptr);
+    bool painted = false;
+    while (!painted && Milliseconds(started) < 120000 && ::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
+      if (HWND window = MainWindowOf(process.dwProcessId)) {
+        RECT client{};
+        ::GetClientRect(window, &client);
+        POINT centre{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
+        ::ClientToScreen(window, &centre);
+        painted = ::GetPixel(screen, centre.x, centre.y) == wanted;
+      }
+      if (!painted) ::Sleep(1);
+    }
+    const double elapsed = Milliseconds(started);
+    ::ReleaseDC(nullptr, screen);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    if (!painted) return 1;
+    std::printf("ms=%.1f\n", elapsed);
     return 0;
   }
   if (command == "hold" && argc >= 4) {
