@@ -14,8 +14,10 @@ void ItemPasses::RunPass(const std::string& extractPath) {
   appender.UseCurrentExeOnExtract = sourceFile_.empty();
   appender.ExeFile = sourceFile_;
   appender.ExtractPath = extractPath;
+  sawTaggedItem_ = false;
   appender.OnExtractFile = [this](TOxaExeAppender& sender, std::string& fileName, std::string& directory,
                                   bool& ignore) {
+    if (!sender.ItemTag.empty()) sawTaggedItem_ = true;
     router_.OnExtractFile(sender.ItemTag, sender.ExtractPath, sender.ExtractStream, fileName, directory, ignore);
   };
   appender.Extract(items::kPayloadSession);
@@ -41,6 +43,7 @@ bool ItemPasses::SettingsPass() noexcept {
     router_.movieStream = &movieStream_;
     RunPass(std::string());
     settingsPassResult_ = true;
+    router_.taggedPayload = sawTaggedItem_;
   } catch (...) {
     settingsPassResult_ = false;
   }
@@ -64,6 +67,7 @@ void ItemPasses::InstallerPass() {
 }
 
 bool ItemPasses::TagScanPass() {
+  if (settingsPassRan_ && settingsPassResult_) return router_.taggedPayload;
   struct Reset {
     items::ItemRouter& router;
     ~Reset() { router.tagScan = false; }

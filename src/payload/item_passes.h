@@ -51,7 +51,9 @@ class ItemPasses {
   [[nodiscard]] const std::string& InstallerPath() const noexcept { return router_.installerPath; }
 
   // Tag scan (folder mode 0): true when any item carries a tag. Throws the
-  // reader's errors.
+  // reader's errors. After a settings pass that read the whole session the
+  // answer is the one that pass saw (every item passed through it), so the
+  // file is not opened and searched again.
   [[nodiscard]] bool TagScanPass();
   [[nodiscard]] bool TaggedPayload() const noexcept { return router_.taggedPayload; }
 
@@ -89,6 +91,7 @@ class ItemPasses {
   ChunkedMemoryStream movieStream_;
   bool settingsPassRan_ = false;
   bool settingsPassResult_ = false;
+  bool sawTaggedItem_ = false;  // in the current pass
 };
 
 }  // namespace vorlane::payload

@@ -80,6 +80,24 @@ TEST(ItemsTagScan, FindsTaggedItems) {
   EXPECT_EQ(Listing(scratch.Path()), (std::vector<std::string>{"t.exe", "u.exe"}));
 }
 
+TEST(ItemsTagScan, AfterTheSettingsPassAnswersWithoutReadingAgain) {
+  Scratch scratch;
+  for (const bool tagged : {false, true}) {
+    ItemPasses passes;
+    // (The settings item's own tag counts too, so these payloads have none.)
+    passes.SetSourceFile(WritePayload(scratch, {{"a.txt", Bytes("a"), ""}, {"b.txt", Bytes("b"), tagged ? "d" : ""}}));
+    ASSERT_TRUE(passes.SettingsPass());
+    // The file is gone: the answer is what the settings pass saw.
+    ASSERT_TRUE(::DeleteFileA(passes.SourceFile().c_str()));
+    EXPECT_EQ(passes.TagScanPass(), tagged);
+  }
+  // A settings pass that failed leaves the tag scan to read for itself (and fail).
+  ItemPasses failed;
+  failed.SetSourceFile(scratch / "missing.exe");
+  EXPECT_FALSE(failed.SettingsPass());
+  EXPECT_THROW((void)failed.TagScanPass(), PayloadError);
+}
+
 TEST(ItemsInstallerPass, ExtractsTheInstallerIntoTheTemporaryFolder) {
   Scratch scratch;
   const std::string name = "items_installer_" + std::to_string(::GetCurrentProcessId()) + ".exe";
