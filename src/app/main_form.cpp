@@ -40,7 +40,9 @@ TfrmMain::TfrmMain(StartupOptions options) : options_(std::move(options)) {
 
 TfrmMain::~TfrmMain() {
   Destroy();
+  windowlessObject_.Reset();
   if (flashPlayer) flashPlayer->Free();
+  RemoveBuiltInPlayer();
 }
 
 // Creation-parameters step: every time the native window is made.
@@ -94,6 +96,7 @@ void TfrmMain::FormCreate() {
     abortFlag = true;
     return;
   }
+  CopyJoystickDisabledFlags();
   StartupTrace("4");
   // 8.
   HideOrShowMousePointer();

@@ -15,6 +15,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,8 +26,11 @@
 #include "core/startup/command_line.h"
 #include "core/startup/placement.h"
 #include "framework/form.h"
+#include "framework/media_player.h"
+#include "framework/timer.h"
 #include "payload/item_passes.h"
 #include "payload/startup_items.h"
+#include "player/builtin_player.h"
 #include "player/flash_player_control.h"
 #include "player/movie_loading.h"
 #include "window/main_window.h"
@@ -34,6 +38,9 @@
 
 namespace vorlane::commands {
 class MovieCommands;
+}
+namespace vorlane::prefs {
+class TSetupFrm;
 }
 
 namespace vorlane::app {
@@ -149,6 +156,12 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
 
   // Player host (main_form_player.cpp).
   [[nodiscard]] bool CreateAndCheckPlayer();
+  // The built-in player extracted into the working folder (made early for
+  // it) and loaded; false when it cannot be.
+  [[nodiscard]] bool LoadBuiltInPlayer();
+  // After the control is gone: the built-in player unloaded, its file and
+  // then the working folder removed.
+  void RemoveBuiltInPlayer();
   void RunPlayerAvailabilityFlow();
   void InstallPlayerInterception();
   void PlayerSetUpBeforeLoad();
@@ -203,11 +216,38 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   void RemoveKeyboardHooks();
   void StopBackgroundAudio();
   void RemoveTrayIcon();
+  // After the password step: the joysticks' disabled flags from the settings.
+  void CopyJoystickDisabledFlags();
+  // The end of the main window's chain for the desktop integration: the
+  // key-down handler and the messages WM_USER+119, +121 and +122. True when
+  // the message is done with.
+  [[nodiscard]] bool DesktopMessage(framework::Message& message);
+  // Key-down handler (`FormKeyDown`) with the message's key data; may set
+  // key to 0 to suppress the key.
+  void FormKeyDown(WORD& key, LPARAM keyData);
+  // The player control's rectangle on the screen.
+  [[nodiscard]] RECT PlayerScreenRect();
+  struct DesktopPart;
+  struct DesktopPartDeleter {
+    void operator()(DesktopPart* part) const noexcept;
+  };
+  std::unique_ptr<DesktopPart, DesktopPartDeleter> desktopPart;
+  // The single-instance mutex, the audio player, the joystick poll; made at first use.
+  [[nodiscard]] DesktopPart& Desktop();
 
   // Preferences (main_form_prefs.cpp).
   void LoadPreferences();
   [[nodiscard]] bool AlwaysOnTopPreference();
   void EnableSetupDelayTimer();
+  void LoadSettingsFromRegistry();
+  // The nine values from the dialog's boxes (checked 1, else 0), hidden ones included.
+  void SaveSettingsToRegistry(const std::array<bool, 9>& choices);
+  // The four values the menu toggles change, from memory.
+  void SaveSettingsToRegistry2();
+  void TogglePreference(std::int32_t& value);
+  void SetTopmostFromPreference();
+  void ApplySetupChanges(const std::array<bool, 9>& choices);
+  void Timer1Timer();
 
  public:
   // The menu toggles of engine commands 135 to 138 and the Setup dialog
@@ -227,6 +267,8 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   // `WindowsStartup`, background audio stopped or resumed per `AudioMute`.
   void ApplyWindowsStartupPreference();
   void ApplyAudioMutePreference();
+  // The background audio's media player (its device, mode and position).
+  [[nodiscard]] framework::MediaPlayer& BackgroundAudioPlayer();
 
   // Engine commands 135 to 144 from any of the three menus (main_form_desktop.cpp).
   void EngineCommand(UINT code) override;
@@ -259,7 +301,16 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   std::unique_ptr<CommandsPart, CommandsPartDeleter> commandsPart;
   StartupOptions options_;
   framework::ComPtr<IOleInPlaceObjectWindowless> windowlessObject_;
+  std::unique_ptr<player::BuiltInPlayer> builtInPlayer_;
+  bool workingFolderReady_ = false;
   std::unique_ptr<window::ShapedFormLink> shaped_;
+  // The Setup delay of setup-only mode (one-shot, 333 ms) and the one Setup
+  // dialog; the dialog reads settings, so it goes first.
+  framework::Timer Timer1;
+  struct SetupFormDeleter {
+    void operator()(prefs::TSetupFrm* form) const noexcept;
+  };
+  std::unique_ptr<prefs::TSetupFrm, SetupFormDeleter> setupForm_;
 };
 
 }  // namespace vorlane::app

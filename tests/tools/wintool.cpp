@@ -19,12 +19,21 @@
 //   wintool hold FILE SECONDS            holds FILE open, shared with nobody, for SECONDS
 //                                        (prints "held" once it is open)
 //   wintool post CLASS MSG [WPARAM]      posts a message to the first window of CLASS
+//   wintool send CLASS MSG [WPARAM]      sends it and prints the result
+//   wintool shortcut PATH                prints a shell link's target and description
+//   wintool children CLASS               the child windows of the first window of CLASS, one line each
+//   wintool click CLASS ID               clicks the child with control id ID (a button or a label)
+//
+// A child's line: control id, class, text, rectangle in the parent's client
+// coordinates (left, top, right, bottom), visibility, check state (-1 when
+// it is no button).
 //
 // A window's line: handle, class, title, window rectangle, client rectangle
 // in screen coordinates, styles, extended styles, visibility, process id.
 // Exit status 0 when the thing looked for was found, 1 when not, 2 on usage.
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -106,6 +115,17 @@ std::vector<HWND> Children(HWND parent) {
   std::vector<HWND> children;
   ::EnumChildWindows(parent, Collect, reinterpret_cast<LPARAM>(&children));
   return children;
+}
+
+void PrintChild(HWND child) {
+  RECT bounds{};
+  ::GetWindowRect(child, &bounds);
+  ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&bounds), 2);
+  const bool button = ClassOf(child) == "Button";
+  std::printf("id=%d class=\"%s\" text=\"%s\" rect=%ld,%ld,%ld,%ld visible=%d checked=%d\n", ::GetDlgCtrlID(child),
+              ClassOf(child).c_str(), TextOf(child).c_str(), bounds.left, bounds.top, bounds.right, bounds.bottom,
+              (::GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE) ? 1 : 0,
+              button ? static_cast<int>(::SendMessageA(child, BM_GETCHECK, 0, 0)) : -1);
 }
 
 double SecondsArgument(int argc, char** argv, int index, double fallback) {
@@ -292,11 +312,59 @@ int main(int argc, char** argv) {
     ::CloseHandle(file);
     return 0;
   }
+  if (command == "send" && argc >= 4) {
+    HWND window = FindByClass(argv[2], false);
+    if (!window) return 1;
+    DWORD_PTR result = 0;
+    if (!::SendMessageTimeoutA(window, static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)),
+                               argc >= 5 ? static_cast<WPARAM>(std::strtoul(argv[4], nullptr, 0)) : 0, 0,
+                               SMTO_NORMAL, 5000, &result))
+      return 1;
+    std::printf("result=%ld\n", static_cast<long>(result));
+    return 0;
+  }
+  if (command == "shortcut" && argc >= 3) {
+    if (FAILED(::CoInitialize(nullptr))) return 1;
+    IShellLinkA* link = nullptr;
+    IPersistFile* file = nullptr;
+    int status = 1;
+    wchar_t path[MAX_PATH] = {};
+    ::MultiByteToWideChar(CP_ACP, 0, argv[2], -1, path, MAX_PATH);
+    if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                     reinterpret_cast<void**>(&link))) &&
+        SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+        SUCCEEDED(file->Load(path, STGM_READ))) {
+      char target[MAX_PATH] = {}, description[MAX_PATH] = {};
+      link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH);
+      link->GetDescription(description, MAX_PATH);
+      std::printf("target=%s\ndescription=%s\n", target, description);
+      status = 0;
+    }
+    if (file) file->Release();
+    if (link) link->Release();
+    ::CoUninitialize();
+    return status;
+  }
   if (command == "post" && argc >= 4) {
     HWND window = FindByClass(argv[2], false);
     if (!window) return 1;
     ::PostMessageA(window, static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)),
                    argc >= 5 ? static_cast<WPARAM>(std::strtoul(argv[4], nullptr, 0)) : 0, 0);
+    return 0;
+  }
+  if (command == "children" && argc >= 3) {
+    HWND window = FindByClass(argv[2], false);
+    if (!window) return 1;
+    for (HWND child : Children(window)) PrintChild(child);
+    return 0;
+  }
+  if (command == "click" && argc >= 4) {
+    HWND window = FindByClass(argv[2], false);
+    HWND child = window ? ::GetDlgItem(window, std::atoi(argv[3])) : nullptr;
+    if (!child) return 1;
+    // Sent, not posted, so the click has happened when the tool ends.
+    ::SendMessageA(child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    ::SendMessageA(child, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
     return 0;
   }
   return 2;

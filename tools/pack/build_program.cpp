@@ -6,11 +6,15 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <vector>
 
+#include "core/items/item_rules.h"
 #include "core/pack/description.h"
+#include "core/player/player_choice.h"
 #include "core/payload/container.h"
 #include "file_streams.h"
 #include "pack_commands.h"
@@ -85,6 +89,50 @@ void AppendItem(container::SessionWriter& writer, const PackItem& item, const fs
   writer.AddItem(std::move(header), data);
 }
 
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error("cannot read \"" + path.string() + "\"");
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) throw std::runtime_error("cannot read \"" + path.string() + "\"");
+  return bytes;
+}
+
+// The author's icon and version details, read and checked before anything
+// is written. Errors name the description's line.
+bool ReadAuthoring(const Description& description, const fs::path& base, std::vector<pe::IconImage>& icon,
+                   std::vector<DescriptionError>& errors) {
+  if (description.iconPath.empty()) return true;
+  const fs::path path = Resolve(base, description.iconPath);
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    errors.push_back({description.iconLine, "icon: no such file: \"" + path.string() + "\""});
+    return false;
+  }
+  constexpr std::uintmax_t kMaxIconFile = 16 << 20;
+  if (fs::file_size(path, ec) > kMaxIconFile) {
+    errors.push_back({description.iconLine, "icon: \"" + path.string() + "\" is larger than 16 MB"});
+    return false;
+  }
+  try {
+    icon = pe::ParseIconFile(ReadBytes(path));
+  } catch (const std::exception& e) {
+    errors.push_back({description.iconLine, "icon: \"" + path.string() + "\": " + e.what()});
+    return false;
+  }
+  return true;
+}
+
+// The engine's image with the author's resources, or unchanged without them.
+std::vector<std::uint8_t> EngineImage(const fs::path& engine, const Description& description,
+                                      const std::vector<pe::IconImage>& icon) {
+  std::vector<std::uint8_t> image = ReadBytes(engine);
+  if (icon.empty() && !description.hasVersion) return image;
+  std::vector<pe::Resource> resources = pe::ReadResources(image);
+  if (!icon.empty()) pe::SetIconGroup(resources, pe::ResourceId::Name(u"MAINICON"), icon);
+  if (description.hasVersion) pe::SetVersion(resources, description.version);
+  return pe::ReplaceResources(image, resources);
+}
+
 }  // namespace
 
 std::uint64_t FileTimeOf(fs::file_time_type time) {
@@ -93,6 +141,23 @@ std::uint64_t FileTimeOf(fs::file_time_type time) {
 }
 
 std::uint64_t FileTimeNow() { return FromSystemTime(std::chrono::system_clock::now()); }
+
+// The library packed as the built-in player: the description's, or the
+// stand-in control beside the engine. Errors name the description's line.
+bool BuiltInPlayerLibrary(const Description& description, const fs::path& base, const fs::path& engine,
+                          fs::path& library, std::vector<DescriptionError>& errors) {
+  if (!player::OrderUsesBuiltIn(description.playerOrder)) return true;
+  const bool named = !description.playerLibrary.empty();
+  library = named ? Resolve(base, description.playerLibrary) : engine.parent_path() / items::kBuiltInPlayerFileName;
+  std::error_code ec;
+  if (!fs::is_regular_file(library, ec)) {
+    const int line = named ? description.playerLibraryLine : description.playerLine;
+    errors.push_back({line, "player: no player library at \"" + library.string() + "\"" +
+                                (named ? "" : " (name one with player_library = file)")});
+    return false;
+  }
+  return true;
+}
 
 int BuildProgram(const fs::path& descriptionPath, const fs::path& output, const fs::path& engine) {
   std::string text;
@@ -104,7 +169,13 @@ int BuildProgram(const fs::path& descriptionPath, const fs::path& output, const 
   Description description;
   std::vector<DescriptionError> errors;
   const fs::path base = descriptionPath.parent_path();
-  if (ParseDescription(text, description, errors)) (void)CheckItemFiles(description, base, errors);
+  std::vector<pe::IconImage> icon;
+  if (ParseDescription(text, description, errors)) {
+    (void)CheckItemFiles(description, base, errors);
+    (void)ReadAuthoring(description, base, icon, errors);
+  }
+  fs::path playerLibrary;
+  if (errors.empty()) (void)BuiltInPlayerLibrary(description, base, engine, playerLibrary, errors);
   if (!errors.empty()) {
     for (const auto& e : errors) {
       std::fprintf(stderr, "pack: %s: %s\n", descriptionPath.string().c_str(), FormatError(e).c_str());
@@ -118,6 +189,7 @@ int BuildProgram(const fs::path& descriptionPath, const fs::path& output, const 
   }
   std::vector<fs::path> inputs = {engine, descriptionPath, Resolve(base, description.movie.sourcePath)};
   for (const auto& item : description.items) inputs.push_back(Resolve(base, item.sourcePath));
+  if (!playerLibrary.empty()) inputs.push_back(playerLibrary);
   for (const auto& input : inputs) {
     if (SameFile(input, output)) {
       std::fprintf(stderr, "pack: the output \"%s\" would replace the input \"%s\"\n", output.string().c_str(),
@@ -130,10 +202,15 @@ int BuildProgram(const fs::path& descriptionPath, const fs::path& output, const 
   try {
     temporary = TemporaryBeside(output);
     {
+      std::vector<std::uint8_t> image;
+      try {
+        image = EngineImage(engine, description, icon);
+      } catch (const pe::PeError& e) {
+        throw std::runtime_error("the engine \"" + engine.string() + "\" cannot take the icon and version details: " +
+                                 e.what());
+      }
       FileStream out(temporary);
-      FileSource image(engine);
-      std::vector<char> block(1 << 16);
-      for (std::size_t got; (got = image.Read(block.data(), block.size())) > 0;) out.Write(block.data(), got);
+      out.Write(image.data(), image.size());
 
       container::SessionWriter writer(out);
       container::ItemHeader settings;
@@ -143,6 +220,14 @@ int BuildProgram(const fs::path& descriptionPath, const fs::path& output, const 
       writer.AddItem(std::move(settings), description.record.Bytes());
       AppendItem(writer, description.movie, Resolve(base, description.movie.sourcePath));
       for (const auto& item : description.items) AppendItem(writer, item, Resolve(base, item.sourcePath));
+      if (!playerLibrary.empty()) {
+        // The order travels in the item's folder text; the engine reads it there.
+        PackItem player;
+        player.tag = items::kTagBuiltInPlayer;
+        player.fileName = items::kBuiltInPlayerFileName;
+        player.directory = description.playerOrder;
+        AppendItem(writer, player, playerLibrary);
+      }
       writer.Finish(kDefaultSession);
       out.Close();
     }

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/pack/pe_resources.h"
 #include "core/settings/settings_record.h"
 
 namespace vorlane::pack {
@@ -43,7 +44,29 @@ struct Description {
   bool hasMovie = false;
   PackItem movie;
   std::vector<PackItem> items;  // in description order, after the movie
+  // The program's own icon (an .ico file; "icon = file") and version details
+  // ("version.product_name = ..."); without them the engine's stay.
+  std::string iconPath;
+  int iconLine = 0;
+  bool hasVersion = false;
+  pe::VersionDetails version;
+  int versionLine = 0;
+  // "player = system | built-in | system, then built-in | built-in, then
+  // system" (normalised; empty when not named) and the library packed as the
+  // built-in player ("player_library = file"; empty: the stand-in beside the engine).
+  std::string playerOrder;
+  int playerLine = 0;
+  std::string playerLibrary;
+  int playerLibraryLine = 0;
 };
+
+// The description names of the version details and the keys the version
+// resource gives them; file_version and product_version are numbers too.
+struct VersionKey {
+  std::string_view name;  // after "version."
+  std::string_view key;
+};
+[[nodiscard]] std::span<const VersionKey> VersionKeys() noexcept;
 
 struct DescriptionError {
   int line = 0;  // 0 when the error is about the whole description
