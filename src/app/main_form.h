@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/player/movie_header.h"
@@ -33,6 +34,8 @@
 #include "player/builtin_player.h"
 #include "player/flash_player_control.h"
 #include "player/movie_loading.h"
+#include "core/window/docking.h"
+#include "core/window/movement.h"
 #include "window/main_window.h"
 #include "window/shaped_form_link.h"
 
@@ -113,6 +116,38 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   // Shaped painting and full-screen of this window, made on first use.
   [[nodiscard]] window::ShapedFormLink& Shaped();
   void AdjustFrameTimer() override;
+
+  // --- MainWindowHooks of the movie notifications and movement (main_form_window.cpp) ---
+  void DragNotification(bool moving) override;
+  bool ResizeNotification(int widthTwips, int heightTwips) override;
+  void ResizeKey(bool down) override;
+  std::int32_t MovementMode() override;
+  void MovementStep() override;
+  void SetThrowVelocity(POINT velocity) override;
+  // --- MainWindowHooks of docking (main_form_window.cpp) ---
+  bool DockSizingClamp(RECT& sizing, WPARAM edge) override;
+  void DockWindowDestroyed() override;
+  bool AppBarRegistered() override;
+  void AppBarNotification(WPARAM code, LPARAM) override;
+  void DockActivate(WPARAM) override;
+  bool Docked() override;
+  RECT FloatRect() override;
+  bool AnyDockEdgeEnabled() override;
+  void RecordDockEdge() override;
+  void RedockAfterDrag() override;
+  void DockWindowPosChanged() override;
+  // Docking to the screen edges (`requestedEdge`, `edgeState`, `floatRect` ...).
+  [[nodiscard]] window::Docking& Docking();
+  // `ApplyDockEdge`: set dock edge to the effective edge.
+  virtual void ApplyDockEdge();
+
+  // The movement behaviours' state (`perchPhase`, `stepX`, `throwVelocity` ...).
+  [[nodiscard]] window::MovementBehaviour& Movement();
+  // Where the notifications write and send their keys: the movie's
+  // variables and the main window.
+  [[nodiscard]] window::NotificationSink& Notifications();
+  // The player's SetVariable (main_form_commands.cpp); false when it failed.
+  [[nodiscard]] bool SetMovieVariable(std::string_view name, std::string_view value);
 
  protected:
   void CreateParamsHook(framework::CreateParams& params) override;
@@ -299,6 +334,11 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
     void operator()(CommandsPart* part) const noexcept;
   };
   std::unique_ptr<CommandsPart, CommandsPartDeleter> commandsPart;
+  struct BehaviourPart;
+  struct BehaviourPartDeleter {
+    void operator()(BehaviourPart* part) const noexcept;
+  };
+  std::unique_ptr<BehaviourPart, BehaviourPartDeleter> behaviourPart_;
   StartupOptions options_;
   framework::ComPtr<IOleInPlaceObjectWindowless> windowlessObject_;
   std::unique_ptr<player::BuiltInPlayer> builtInPlayer_;
