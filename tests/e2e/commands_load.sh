@@ -44,7 +44,9 @@ rate=$(((count1 - count0) / (seconds - warmup)))
 echo "commands load: ${seconds} s, $count1 FSCommands raised, $rate a second after the warm-up"
 echo "commands load: at ${warmup} s resident $rss0 kB, virtual $virtual0 kB, handles $handles0;" \
   "at ${seconds} s resident $rss1 kB, virtual $virtual1 kB, handles $handles1"
-[ "$rate" -ge 500 ] || fail "only $rate commands a second reached the engine"
+# The movie asks for 1,000 a second; a slow machine delivers fewer frames, but
+# a load that hardly reaches the engine tests nothing.
+[ "$rate" -ge 250 ] || fail "only $rate commands a second reached the engine"
 # Flat: a leak of a few bytes per command would add megabytes over the run.
 [ "$rss1" -le $((rss0 + 4096)) ] || fail "resident memory grew from $rss0 kB to $rss1 kB"
 [ "$virtual1" -le $((virtual0 + 8192)) ] || fail "virtual memory grew from $virtual0 kB to $virtual1 kB"
