@@ -50,8 +50,11 @@ finish
 [ ! -e "$WORK/no" ] || fail "something was created"
 echo "ok unusable temporary folder"
 
-# The wait window while the payload is extracted.
-pack_program "$WORK/wait.exe" "$WORK/movie.swf" "caption = Items wait test" "show_wait_window = 1" \
+# The wait window while the payload is extracted. It stays up only for a
+# program under 20,000,000 bytes, which the engine with its debugging
+# information may not be: the program is packed from the engine without it.
+i686-w64-mingw32-strip -o "$WORK/engine.exe" "$WINBIN/engine.exe" || fail "strip engine"
+ENGINE=$WORK/engine.exe pack_program "$WORK/wait.exe" "$WORK/movie.swf" "caption = Items wait test" "show_wait_window = 1" \
   "wait_window_message = Unpacking" "item = d | $WORK/files/first.txt"
 start_in "$(winpath "$temp")" "$WORK/wait.exe"
 line=$(wintool wait TfrmWait 30 </dev/null 2>/dev/null | tr -d '\r') || fail "no wait window"
