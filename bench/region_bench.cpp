@@ -37,10 +37,21 @@ std::vector<std::uint32_t> CircleFrame() {
   return bits;
 }
 
-// The worst case: every other pixel opaque (the most rectangles a row holds).
+// Vertical stripes: every other column opaque, the most rectangles a row
+// holds, but every row the same (one band for the whole frame).
 std::vector<std::uint32_t> StripeFrame() {
   std::vector<std::uint32_t> bits(static_cast<std::size_t>(kWidth) * kHeight, 0u);
   for (std::size_t i = 0; i < bits.size(); i += 2) bits[i] = 0xFF00FF00u;
+  return bits;
+}
+
+// The true worst case: a one-pixel checkerboard, the most rectangles per row
+// and no two consecutive rows alike.
+std::vector<std::uint32_t> CheckerboardFrame() {
+  std::vector<std::uint32_t> bits(static_cast<std::size_t>(kWidth) * kHeight, 0u);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = y % 2; x < kWidth; x += 2) bits[static_cast<std::size_t>(y) * kWidth + x] = 0xFF00FF00u;
+  }
   return bits;
 }
 
@@ -74,6 +85,8 @@ BENCHMARK_CAPTURE(BM_PlainPass, circle, CircleFrame)->Unit(benchmark::kMicroseco
 BENCHMARK_CAPTURE(BM_Region, circle, CircleFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PlainPass, stripes, StripeFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Region, stripes, StripeFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlainPass, checkerboard, CheckerboardFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Region, checkerboard, CheckerboardFrame)->Unit(benchmark::kMicrosecond);
 
 constexpr int kRatioRuns = 101;
 
@@ -82,8 +95,9 @@ void ReportRatio(const char* name, std::vector<std::uint32_t> (*make)()) {
   RegionBuilder builder;
   const double plain = MedianMicros([&] { benchmark::DoNotOptimize(CountOpaque(bits)); }, kRatioRuns);
   const double region = MedianMicros([&] { benchmark::DoNotOptimize(builder.Build({bits.data(), kWidth, kHeight, 1})); }, kRatioRuns);
-  std::printf("ratio %-8s region %.0f us / plain pass %.0f us = %.2fx (goal: within 2x)\n", name, region, plain,
-              region / plain);
+  const std::uint32_t rects = builder.Build({bits.data(), kWidth, kHeight, 1})->Count();
+  std::printf("ratio %-12s region %.0f us (%u rectangles) / plain pass %.0f us = %.2fx (goal: within 2x)\n", name,
+              region, rects, plain, region / plain);
 }
 
 }  // namespace
@@ -94,5 +108,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   ReportRatio("circle", CircleFrame);
   ReportRatio("stripes", StripeFrame);
+  ReportRatio("checkerboard", CheckerboardFrame);
   return 0;
 }

@@ -26,4 +26,25 @@ if(WIN32)
   set(VORLANE_WINE_RUN ${CMAKE_SOURCE_DIR}/tests/support/wine-run)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${VORLANE_WINE_RUN})
   add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+  # Every function and datum in a section of its own, so that the linker can
+  # drop what a shipped image does not use (see vorlane_release_image).
+  add_compile_options(-ffunction-sections -fdata-sections)
 endif()
+
+# Images that ship (the engine that is packed, the packer, the stand-in control)
+# are written stripped; their debug information goes into <image>.debug beside
+# them, which the image names by a debug link, so a crash can still be read.
+# Section garbage collection drops what nothing refers to.
+function(vorlane_release_image target)
+  if(NOT WIN32)
+    return()
+  endif()
+  target_link_options(${target} PRIVATE -Wl,--gc-sections)
+  find_program(VORLANE_OBJCOPY NAMES ${CMAKE_OBJCOPY} i686-w64-mingw32-objcopy REQUIRED)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${VORLANE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:${target}> $<TARGET_FILE_NAME:${target}>.debug
+    COMMAND ${VORLANE_OBJCOPY} --strip-all --add-gnu-debuglink=$<TARGET_FILE_NAME:${target}>.debug
+            $<TARGET_FILE_NAME:${target}>
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
+    VERBATIM)
+endfunction()

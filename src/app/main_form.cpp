@@ -307,7 +307,7 @@ void TfrmMain::TakeDesktopRect() {
 
 void TfrmMain::ScanMovieHeader() {
   frameRate = 12.0f;
-  MemoryStream& movie = itemPasses.MovieStream();
+  ChunkedMemoryStream& movie = itemPasses.MovieStream();
   movieHeader = player::MovieHeader{};
   if (movie.Size() > player::kPersistedMoviePrefixSize) {
     movie.Seek(player::kPersistedMoviePrefixSize);

@@ -14,8 +14,10 @@ void ItemPasses::RunPass(const std::string& extractPath) {
   appender.UseCurrentExeOnExtract = sourceFile_.empty();
   appender.ExeFile = sourceFile_;
   appender.ExtractPath = extractPath;
+  sawTaggedItem_ = false;
   appender.OnExtractFile = [this](TOxaExeAppender& sender, std::string& fileName, std::string& directory,
                                   bool& ignore) {
+    if (!sender.ItemTag.empty()) sawTaggedItem_ = true;
     router_.OnExtractFile(sender.ItemTag, sender.ExtractPath, sender.ExtractStream, fileName, directory, ignore);
   };
   appender.Extract(items::kPayloadSession);
@@ -32,7 +34,7 @@ bool ItemPasses::SettingsPass() noexcept {
   settingsPassRan_ = true;
   try {
     settingsStream_ = MemoryStream();
-    movieStream_ = MemoryStream(std::vector<std::uint8_t>(items::kMovieReserved, 0));
+    movieStream_ = ChunkedMemoryStream(std::vector<std::uint8_t>(items::kMovieReserved, 0));
     movieStream_.Seek(items::kMovieReserved);
     router_.tagScan = false;
     router_.fullExtraction = false;
@@ -41,6 +43,7 @@ bool ItemPasses::SettingsPass() noexcept {
     router_.movieStream = &movieStream_;
     RunPass(std::string());
     settingsPassResult_ = true;
+    router_.taggedPayload = sawTaggedItem_;
   } catch (...) {
     settingsPassResult_ = false;
   }
@@ -77,6 +80,7 @@ const std::string& ItemPasses::PlayerPass(const std::string& workingFolder) {
 }
 
 bool ItemPasses::TagScanPass() {
+  if (settingsPassRan_ && settingsPassResult_) return router_.taggedPayload;
   struct Reset {
     items::ItemRouter& router;
     ~Reset() { router.tagScan = false; }

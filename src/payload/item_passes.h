@@ -38,9 +38,10 @@ class ItemPasses {
   [[nodiscard]] bool SettingsPassRan() const noexcept { return settingsPassRan_; }
 
   // The settings stream (the record is its first 49,088 bytes) and the movie
-  // stream (8 reserved bytes, then the movie).
+  // stream (8 reserved bytes, then the movie; in chunks, so that loading the
+  // player can free it as the player takes it over).
   [[nodiscard]] MemoryStream& SettingsStream() noexcept { return settingsStream_; }
-  [[nodiscard]] MemoryStream& MovieStream() noexcept { return movieStream_; }
+  [[nodiscard]] ChunkedMemoryStream& MovieStream() noexcept { return movieStream_; }
   [[nodiscard]] const std::string& MovieFileName() const noexcept { return router_.movieFileName; }
 
   // Installer pass (missing player control, the user accepted): extracts
@@ -57,7 +58,9 @@ class ItemPasses {
   [[nodiscard]] const std::string& PlayerPass(const std::string& workingFolder);
 
   // Tag scan (folder mode 0): true when any item carries a tag. Throws the
-  // reader's errors.
+  // reader's errors. After a settings pass that read the whole session the
+  // answer is the one that pass saw (every item passed through it), so the
+  // file is not opened and searched again.
   [[nodiscard]] bool TagScanPass();
   [[nodiscard]] bool TaggedPayload() const noexcept { return router_.taggedPayload; }
 
@@ -92,9 +95,10 @@ class ItemPasses {
   items::ItemRouter router_;
   std::string sourceFile_;
   MemoryStream settingsStream_;
-  MemoryStream movieStream_;
+  ChunkedMemoryStream movieStream_;
   bool settingsPassRan_ = false;
   bool settingsPassResult_ = false;
+  bool sawTaggedItem_ = false;  // in the current pass
 };
 
 }  // namespace vorlane::payload

@@ -23,13 +23,15 @@ bool DeleteFileWithRetries(const std::string& path, const RemovalHooks& hooks, i
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
   }
+  ::MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
   return false;
 }
 
 void RemoveExtractedItems(const items::ItemLists& lists, const std::string& workingFolder, const RemovalHooks& hooks) {
   for (const std::string& path : lists.extractedFiles) {
     if (hooks.processMessages) hooks.processMessages();
-    ::DeleteFileA(path.c_str());
+    if (!::DeleteFileA(path.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+      ::MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
   }
   for (auto entry = lists.toolIni.rbegin(); entry != lists.toolIni.rend(); ++entry) {
     if (!entry->empty() && entry->back() == '\\') {

@@ -1,7 +1,8 @@
 #pragma once
 // Removal of what the full pass extracted, at the destroy step. Errors are
 // ignored throughout; files that a closing program may still hold are
-// retried 22 times, 111 ms apart.
+// retried 22 times, 111 ms apart, and a file still held after that is
+// marked for deletion at the next restart, so it is not left behind for good.
 
 #include <functional>
 #include <string>
@@ -21,10 +22,12 @@ struct RemovalHooks {
 };
 
 // Deletes a file with up to `attempts` tries; true once one succeeds or the
-// file is gone.
+// file is gone. When every try fails the file is marked for deletion at the
+// next restart (which the system grants only to administrators).
 bool DeleteFileWithRetries(const std::string& path, const RemovalHooks& hooks, int attempts = kDeleteAttempts);
 
-// Steps 1 to 4: the extracted files (first to last), the tool-ini list (last
+// Steps 1 to 4: the extracted files (first to last; one try each, one that
+// fails marked for deletion at the next restart), the tool-ini list (last
 // to first; folders without their backslash), the satellites (last to
 // first) and the tag folders with their parents inside workingFolder.
 void RemoveExtractedItems(const items::ItemLists& lists, const std::string& workingFolder, const RemovalHooks& hooks);

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 
 #include "core/items/item_rules.h"
@@ -18,6 +20,16 @@ constexpr int kMaxFolderNumber = 10000;
 // A reclaimed candidate that another copy takes first is tried again this
 // often before moving on.
 constexpr int kMaxReclaims = 3;
+
+// Owns the folder's mutex unless another running copy does. A mutex left by
+// a copy that ended without releasing it counts as free.
+framework::Handle ClaimFolder(const std::string& candidate) {
+  framework::Handle mutex(::CreateMutexA(nullptr, FALSE, FolderClaimName(candidate).c_str()));
+  if (!mutex) return mutex;
+  const DWORD waited = ::WaitForSingleObject(mutex.Get(), 0);
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) return framework::Handle();
+  return mutex;
+}
 
 bool IsDots(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
 
@@ -167,6 +179,18 @@ bool DeleteFolderTree(const std::string& folder) {
   return !Exists(root);
 }
 
+std::string FolderClaimName(const std::string& folder) {
+  // Mutex names cannot hold backslashes: the path goes in as a hash.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : items::LowerAscii(items::WithoutTrailingBackslash(folder))) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  char name[40];
+  std::snprintf(name, sizeof name, "Vrl_Rt_claim_%016llx", static_cast<unsigned long long>(hash));
+  return name;
+}
+
 WorkingFolder CreateWorkingFolder() { return CreateWorkingFolder(SystemTemporaryPath()); }
 
 WorkingFolder CreateWorkingFolder(const std::string& temporaryPath) {
@@ -175,16 +199,23 @@ WorkingFolder CreateWorkingFolder(const std::string& temporaryPath) {
   int reclaims = 0;
   std::string candidate = base + items::WorkingFolderName(0);
   for (;;) {
-    if (::CreateDirectoryA(candidate.c_str(), nullptr)) break;
-    const DWORD error = ::GetLastError();
-    if (error != ERROR_ALREADY_EXISTS || result.folderNumber >= kMaxFolderNumber)
-      throw std::runtime_error("Can't create dir " + candidate);
-    // A file of that name, or a folder a running copy holds, is passed by.
-    if (IsDirectory(candidate) && reclaims < kMaxReclaims && !FolderInUse(candidate) &&
-        DeleteFolderTree(candidate)) {
-      ++reclaims;
-      continue;
+    // Another running copy's folder, held open or not, is passed by.
+    if (framework::Handle claim = ClaimFolder(candidate)) {
+      if (::CreateDirectoryA(candidate.c_str(), nullptr)) {
+        result.claim = std::move(claim);
+        break;
+      }
+      if (::GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("Can't create dir " + candidate);
+      // A file of that name, or a folder whose files are held open, is passed by.
+      const bool reclaimed = result.folderNumber < kMaxFolderNumber && IsDirectory(candidate) &&
+                             reclaims < kMaxReclaims && !FolderInUse(candidate) && DeleteFolderTree(candidate);
+      ::ReleaseMutex(claim.Get());
+      if (reclaimed) {
+        ++reclaims;
+        continue;
+      }
     }
+    if (result.folderNumber >= kMaxFolderNumber) throw std::runtime_error("Can't create dir " + candidate);
     ++result.folderNumber;
     reclaims = 0;
     candidate = base + items::WorkingFolderName(result.folderNumber);

@@ -3,7 +3,6 @@
 #include <shellapi.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "core/player/missing_player_page.h"
 #include "core/settings/offsets.h"
@@ -113,13 +112,12 @@ std::span<const std::uint8_t> SuccessMovieResource() noexcept {
 }
 
 std::string BuildInstallationPage(const InstallHelpSettings& help, std::span<const std::uint8_t> successMovie) {
-  const std::filesystem::path folder(TemporaryFolder());
-  const std::filesystem::path movie = PlaceTempFile(folder, kSuccessMovieTemplate, successMovie);
-  const std::string page = BuildInstallPage(movie.filename().string(), help.cabinetLocation);
-  const std::filesystem::path pagePath =
-      PlaceTempFile(folder, kInstallPageTemplate,
-                    std::span(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()));
-  return QuoteIfSpaced(pagePath.string());
+  const std::string folder = TemporaryFolder();
+  const std::string movie = PlaceTempFile(folder, kSuccessMovieTemplate, successMovie);
+  const std::string page = BuildInstallPage(movie.substr(movie.find_last_of('\\') + 1), help.cabinetLocation);
+  const std::string pagePath = PlaceTempFile(
+      folder, kInstallPageTemplate, std::span(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()));
+  return QuoteIfSpaced(pagePath);
 }
 
 std::string MissingPlayerText(std::uint8_t movieVersion) {

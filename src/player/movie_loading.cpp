@@ -1,7 +1,7 @@
 #include "player/movie_loading.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 #include <new>
 
 #include "core/player/movie_loading_rules.h"
@@ -27,8 +27,8 @@ bool CreateAndCheckPlayer(FlashPlayerControl& control, HWND parent, const RECT& 
   return control.Exists() && PlayerMeetsMovie(control.FlashVersion(), movieVersion);
 }
 
-framework::ComPtr<MemoryBlockStream> MemoryBlockStream::Create(std::span<const std::uint8_t> bytes) {
-  return framework::ComPtr<MemoryBlockStream>(new (std::nothrow) MemoryBlockStream(bytes));
+framework::ComPtr<MemoryBlockStream> MemoryBlockStream::Create(ChunkedMemoryStream& block) {
+  return framework::ComPtr<MemoryBlockStream>(new (std::nothrow) MemoryBlockStream(block));
 }
 
 HRESULT MemoryBlockStream::QueryInterface(REFIID iid, void** object) {
@@ -54,10 +54,16 @@ HRESULT MemoryBlockStream::Read(void* buffer, ULONG size, ULONG* read) {
   if (read) *read = 0;
   if (closed_) return E_FAIL;
   if (!buffer && size) return STG_E_INVALIDPOINTER;
-  const std::uint64_t available = position_ < bytes_.size() ? bytes_.size() - position_ : 0;
+  const std::uint64_t available = position_ < block_.Size() ? block_.Size() - position_ : 0;
   const auto count = static_cast<ULONG>(std::min<std::uint64_t>(size, available));
-  if (count) std::memcpy(buffer, bytes_.data() + position_, count);
+  try {
+    block_.Seek(position_);
+    if (count) (void)block_.Read(buffer, count);
+  } catch (...) {
+    return STG_E_READFAULT;  // bytes already given back
+  }
   position_ += count;
+  block_.ReleaseBefore(position_);
   if (read) *read = count;
   return count == size ? S_OK : S_FALSE;
 }
@@ -73,7 +79,7 @@ HRESULT MemoryBlockStream::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER
   switch (origin) {
     case STREAM_SEEK_SET: base = 0; break;
     case STREAM_SEEK_CUR: base = static_cast<std::int64_t>(position_); break;
-    case STREAM_SEEK_END: base = static_cast<std::int64_t>(bytes_.size()); break;
+    case STREAM_SEEK_END: base = static_cast<std::int64_t>(block_.Size()); break;
     default: return STG_E_INVALIDFUNCTION;
   }
   const std::int64_t target = base + move.QuadPart;
@@ -94,7 +100,7 @@ HRESULT MemoryBlockStream::Stat(STATSTG* stat, DWORD) {
   if (!stat) return STG_E_INVALIDPOINTER;
   *stat = STATSTG{};
   stat->type = STGTY_STREAM;
-  stat->cbSize.QuadPart = bytes_.size();
+  stat->cbSize.QuadPart = block_.Size();
   stat->grfMode = STGM_READ;
   return S_OK;
 }
@@ -104,21 +110,25 @@ HRESULT MemoryBlockStream::Clone(IStream** clone) {
   return E_NOTIMPL;
 }
 
-HRESULT LoadMovieFromMemory(FlashPlayerControl& control, MemoryStream& movieStream) noexcept {
+HRESULT LoadMovieFromMemory(FlashPlayerControl& control, ChunkedMemoryStream& movieStream) noexcept {
   HRESULT result = E_FAIL;
-  std::vector<std::uint8_t>& block = movieStream.Bytes();
-  // A stream shorter than its reserved bytes (no movie item at all) still gets a zero-length movie.
-  if (block.size() < kPersistedMoviePrefixSize) block.resize(kPersistedMoviePrefixSize);
-  if (WritePersistedPrefix(block)) {
-    if (auto stream = MemoryBlockStream::Create(block)) {
-      result = control.LoadMovie(stream.Get());
-      stream->Close();
-    } else {
-      result = E_OUTOFMEMORY;
+  try {
+    // A stream shorter than its reserved bytes (no movie item at all) still gets a zero-length movie.
+    std::array<std::uint8_t, kPersistedMoviePrefixSize> prefix{};
+    if (PersistedPrefix(std::max<std::uint64_t>(movieStream.Size(), prefix.size()), prefix)) {
+      movieStream.Seek(0);
+      movieStream.Write(prefix.data(), prefix.size());
+      if (auto stream = MemoryBlockStream::Create(movieStream)) {
+        result = control.LoadMovie(stream.Get());
+        stream->Close();
+      } else {
+        result = E_OUTOFMEMORY;
+      }
     }
+  } catch (...) {
+    result = E_OUTOFMEMORY;
   }
-  std::vector<std::uint8_t>().swap(block);
-  movieStream.Seek(0);
+  movieStream.Clear();
   return result;
 }
 

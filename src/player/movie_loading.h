@@ -4,8 +4,9 @@
 // colours and the frame-timer adjustment (WM_USER+1).
 //
 // The movie is never copied and never written to disk: the control reads it
-// through a stream object over the very block the payload reader filled, and
-// the block is freed right after the load.
+// through a stream object over the very chunks the payload reader filled, and
+// each chunk is freed as soon as the control has read past it, so the
+// engine's copy shrinks while the control's grows.
 
 #include <windows.h>
 #include <objidl.h>
@@ -30,11 +31,13 @@ namespace vorlane::player {
 [[nodiscard]] bool CreateAndCheckPlayer(FlashPlayerControl& control, HWND parent, const RECT& bounds,
                                         std::uint8_t movieVersion) noexcept;
 
-// A read-only stream over bytes owned elsewhere; Close() makes every later
-// read fail, so a reference the control kept cannot reach freed memory.
+// A read-only stream over a chunked memory stream owned elsewhere, which it
+// frees chunk by chunk as the reader moves past (a seek back into freed bytes
+// makes reads fail). Close() makes every later read fail, so a reference the
+// control kept cannot reach freed memory.
 class MemoryBlockStream final : public IStream {
  public:
-  [[nodiscard]] static framework::ComPtr<MemoryBlockStream> Create(std::span<const std::uint8_t> bytes);
+  [[nodiscard]] static framework::ComPtr<MemoryBlockStream> Create(ChunkedMemoryStream& block);
   MemoryBlockStream(const MemoryBlockStream&) = delete;
   MemoryBlockStream& operator=(const MemoryBlockStream&) = delete;
   void Close() noexcept { closed_ = true; }
@@ -55,19 +58,19 @@ class MemoryBlockStream final : public IStream {
   HRESULT STDMETHODCALLTYPE Clone(IStream**) override;
 
  private:
-  explicit MemoryBlockStream(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  explicit MemoryBlockStream(ChunkedMemoryStream& block) : block_(block) {}
   ~MemoryBlockStream() = default;
 
-  std::span<const std::uint8_t> bytes_;  // not owned
+  ChunkedMemoryStream& block_;  // not owned
   std::uint64_t position_ = 0;
   LONG references_ = 1;
   bool closed_ = false;
 };
 
 // Writes the 8-byte prefix over the stream's reserved bytes, lets the control
-// load from a stream over that block, and frees the stream's memory, also when
-// a step failed. Returns the control's answer (the caller ignores it).
-HRESULT LoadMovieFromMemory(FlashPlayerControl& control, MemoryStream& movieStream) noexcept;
+// load from a stream over it, and frees the stream's memory, also when a step
+// failed. Returns the control's answer (the caller ignores it).
+HRESULT LoadMovieFromMemory(FlashPlayerControl& control, ChunkedMemoryStream& movieStream) noexcept;
 
 // Before the load: window mode "Transparent"; the key colour as background unless rectangular.
 void PrepareBeforeLoad(FlashPlayerControl& control, bool rectangular, std::uint32_t backgroundColour) noexcept;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include <zlib.h>
 
@@ -129,6 +130,17 @@ bool InflateBounded(std::span<const std::uint8_t> in, std::size_t limit, ByteVec
     if (inflateInit(&z) != Z_OK) return false;
     z.next_in = const_cast<Bytef*>(in.data());
     z.avail_in = static_cast<uInt>(std::min<std::size_t>(in.size(), 0xFFFFFFFFu));
+    // Room for all of it at once, so the buffer never grows and copies itself
+    // (two copies of a large movie at the peak); deflate cannot expand data
+    // more than 1032 times, so a lying length cannot claim more than the
+    // input can give.
+    try {
+        constexpr std::size_t kMaxRatio = 1032;
+        const std::size_t bound = in.size() < limit / kMaxRatio ? (in.size() + 1) * kMaxRatio : limit;
+        out.reserve(std::min(limit, out.size() + bound));
+    } catch (const std::exception&) {
+        // Then the buffer grows as it goes.
+    }
     std::uint8_t chunk[16384];
     int rc = Z_OK;
     while (rc == Z_OK && out.size() < limit) {

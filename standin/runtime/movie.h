@@ -252,7 +252,7 @@ struct Character {
 };
 
 struct ParseLimits {
-    std::size_t maxUncompressed = 64u << 20;  // bytes a "CWS" file may inflate to
+    std::size_t maxUncompressed = 256u << 20;  // bytes a "CWS" file may inflate to
     std::size_t maxEdgesPerShape = 200000;
     std::size_t maxBitmapPixels = 16u << 20;     // one bitmap
     std::size_t maxTotalBitmapPixels = 64u << 20;  // all bitmaps of a movie

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Writes a small movie whose first frame raises the given FSCommands.
 
-  commands_movie.py OUT [--quit-at FRAME] COMMAND=ARGUMENTS...
+  commands_movie.py OUT [--quit-at FRAME | --every-frame FRAMES [--rate FPS]] COMMAND=ARGUMENTS...
 
 Each COMMAND=ARGUMENTS pair becomes one getURL "FSCommand:COMMAND" action
 with ARGUMENTS as its target, in the order given, on the first frame. With
 --quit-at the movie plays on (12 frames a second) and raises "quit" on that
-frame; otherwise it stops on its first frame."""
+frame; with --every-frame each of FRAMES frames raises them all and the
+movie loops at --rate frames a second; otherwise it stops on its first frame."""
 import argparse
 import struct
 
@@ -35,6 +36,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("out")
     parser.add_argument("--quit-at", type=int, default=0)
+    parser.add_argument("--every-frame", type=int, default=0)
+    parser.add_argument("--rate", type=float, default=12.0)
     parser.add_argument("commands", nargs="*")
     args = parser.parse_intermixed_args()
 
@@ -45,8 +48,11 @@ def main():
     stop = b"\x07\x00"  # Stop, end of actions
 
     tags = tag(9, bytes([0x20, 0x40, 0x60]))  # SetBackgroundColor
-    frames = max(args.quit_at, 1)
-    if args.quit_at <= 1:
+    frames = max(args.quit_at, args.every_frame, 1)
+    if args.every_frame:
+        for _ in range(args.every_frame):
+            tags += tag(12, actions + b"\x00") + tag(1, b"")
+    elif args.quit_at <= 1:
         tags += tag(12, actions + stop) + tag(1, b"")  # DoAction, ShowFrame
     else:
         tags += tag(12, actions + b"\x00") + tag(1, b"")
@@ -55,7 +61,7 @@ def main():
         tags += tag(12, get_url("FSCommand:quit", "") + stop) + tag(1, b"")
     tags += tag(0, b"")
 
-    body = frame_rect(4000, 3000) + struct.pack("<HH", 12 << 8, frames) + tags
+    body = frame_rect(4000, 3000) + struct.pack("<HH", int(args.rate * 256), frames) + tags
     with open(args.out, "wb") as out:
         out.write(b"FWS" + bytes([6]) + struct.pack("<I", 8 + len(body)) + body)
 

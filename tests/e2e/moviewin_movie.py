@@ -2,10 +2,11 @@
 """Writes the small movies the movie-window end-to-end tests play.
 
   moviewin_movie.py OUT --size W H [--version V] [--background RRGGBB]
-                        [--rect X Y W H RRGGBB]... [--padding BYTES]
+                        [--rect X Y W H RRGGBB]... [--padding BYTES] [--compressed]
 
 --padding appends one tag the player does not know (code 777) holding that
-many bytes, so a test can make a movie of any size that still plays."""
+many bytes, so a test can make a movie of any size that still plays;
+--compressed writes it zlib-packed (CWS)."""
 import argparse
 import os
 import sys
@@ -31,6 +32,7 @@ def main():
     parser.add_argument('--background', default='FFFFFF')
     parser.add_argument('--rect', nargs=5, action='append', default=[])
     parser.add_argument('--padding', type=int, default=0)
+    parser.add_argument('--compressed', action='store_true')
     args = parser.parse_args()
 
     tags = tag(9, bytes(colour(args.background)))
@@ -43,7 +45,7 @@ def main():
     width, height = args.size
     stage = rect(0, width * 20, 0, height * 20)
     with open(args.out, 'wb') as out:
-        out.write(swf_file(frame_header(stage, 12, 1) + tags, version=args.version))
+        out.write(swf_file(frame_header(stage, 12, 1) + tags, version=args.version, compressed=args.compressed))
 
 
 if __name__ == '__main__':

@@ -5,6 +5,11 @@
 source "$VORLANE_SOURCE_DIR/tests/tools/e2e_common.bash" || exit 1
 
 make_movie "$WORK/movie.swf" --twips 8000 6000
+# The stand-in reads the stage from the movie's signed fields: 400 x 300 pixels.
+"$RUN" "$WINBIN/render.exe" "$(winpath "$WORK/movie.swf")" "$(winpath "$WORK/movie.bmp")" >/dev/null 2>&1 ||
+  fail "the stand-in cannot size the test movie"
+read -r bmp_width bmp_height < <(od -An -t d4 -j 18 -N 8 "$WORK/movie.bmp")
+[ "$bmp_width" -eq 400 ] && [ "${bmp_height#-}" -eq 300 ] || fail "the stand-in sees ${bmp_width}x$bmp_height"
 
 # check NAME EXPECT_LEFT EXPECT_TOP EXPECT_WIDTH EXPECT_HEIGHT WHAT [settings...]
 # WHAT is "client" (client area size) or "window" (outer size); -1 = centred.

@@ -56,3 +56,28 @@ main_window() { wintool wait "V_AXEngine main" 30 || fail "no main window"; }
 
 # close_engine: WM_CLOSE to the main window, then the exit status must be 0.
 close_engine() { wintool close "V_AXEngine main" || fail "no main window to close"; finish_engine; }
+
+# program_pid EXE: the program's own Wine process, whose command line starts
+# with its path as it was started: the Windows form, or EXE itself (waits up
+# to 10 seconds for it).
+program_pid() {
+  local path first entry
+  path=$(winpath "$1")
+  for _ in $(seq 200); do
+    for entry in /proc/[0-9]*; do
+      IFS= read -r -d "" first 2>/dev/null <"$entry/cmdline" || continue
+      if [ "$first" = "$path" ] || [ "$first" = "$1" ]; then echo "${entry#/proc/}"; return 0; fi
+    done
+    sleep 0.05
+  done
+  return 1
+}
+
+# program_sample UNIX_PID WINDOWS_PID: "resident_kB virtual_kB handles" of a
+# running program (handles from the system's handle table).
+program_sample() {
+  local memory resources
+  memory=$(awk '/^VmRSS:/ {r = $2} /^VmSize:/ {v = $2} END {print r, v}' "/proc/$1/status")
+  resources=$(wintool resources "$2" </dev/null 2>/dev/null | tr -d '\r')
+  echo "$memory $(field handles " $resources")"
+}

@@ -13,16 +13,7 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'swf'))
-from swfgen import END, SHOW_FRAME, Bits, action_fscommand, swf_file, tag  # noqa: E402
-
-
-def stage_rect(width, height):
-    """The frame size as this script has always written it: unsigned-width fields."""
-    nbits = max(max(width, height).bit_length(), 1)
-    bits = Bits()
-    for value, size in ((nbits, 5), (0, nbits), (width, nbits), (0, nbits), (height, nbits)):
-        bits.put(value, size)
-    return bits.flush()
+from swfgen import END, SHOW_FRAME, action_fscommand, rect, swf_file, tag  # noqa: E402
 
 
 def main():
@@ -37,7 +28,7 @@ def main():
     options = parser.parse_args()
 
     width, height = options.twips
-    body = stage_rect(width, height)
+    body = rect(0, width, 0, height)
     body += struct.pack('<HH', int(options.rate * 256) & 0xFFFF, 1)
     body += tag(9, bytes.fromhex(options.background))
     if options.fscommand:

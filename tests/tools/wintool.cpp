@@ -7,6 +7,17 @@
 //   wintool dialog [SECONDS]             waits for a message box, prints its caption and texts
 //   wintool press TEXT [SECONDS]         presses the button labelled TEXT in a message box
 //   wintool close CLASS                  posts WM_CLOSE to the first window of CLASS
+//   wintool close-all CLASS              posts WM_CLOSE to every window of CLASS
+//   wintool resources PID                the process's kernel handles (from the system's
+//                                        handle table), GDI and USER objects
+//   wintool time-run COMMAND_LINE        starts a program, waits for it to end, prints
+//                                        "ms=N" from the start
+//   wintool time-to-paint COLOUR COMMAND_LINE
+//                                        starts a program and prints "ms=N" once the centre
+//                                        of its main window's client area shows RRGGBB on
+//                                        the screen (the program is left running)
+//   wintool hold FILE SECONDS            holds FILE open, shared with nobody, for SECONDS
+//                                        (prints "held" once it is open)
 //   wintool post CLASS MSG [WPARAM [LPARAM]]  posts a message to the first window of CLASS
 //   wintool send CLASS MSG [WPARAM]      sends it and prints the result
 //   wintool shortcut PATH                prints a shell link's target and description
@@ -126,6 +137,64 @@ double SecondsArgument(int argc, char** argv, int index, double fallback) {
   return argc > index ? std::atof(argv[index]) : fallback;
 }
 
+double Milliseconds(const LARGE_INTEGER& from) {
+  LARGE_INTEGER now{}, frequency{};
+  ::QueryPerformanceCounter(&now);
+  ::QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(now.QuadPart - from.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+bool Launch(const char* commandLine, PROCESS_INFORMATION& process, LARGE_INTEGER& started) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  std::string line = commandLine;
+  ::QueryPerformanceCounter(&started);
+  return ::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+}
+
+// The visible main window of a process, or nullptr.
+HWND MainWindowOf(DWORD pid) {
+  for (HWND window : TopLevelWindows()) {
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (owner == pid && ClassOf(window) == "V_AXEngine main" && ::IsWindowVisible(window)) return window;
+  }
+  return nullptr;
+}
+
+// The system's table of every open handle (information class 16), counted for
+// one process; -1 when the table cannot be read.
+long HandlesOf(DWORD pid) {
+  struct Entry {
+    ULONG ownerPid;
+    BYTE objectType;
+    BYTE flags;
+    USHORT value;
+    void* object;
+    ULONG access;
+  };
+  using Query = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
+  const auto query = reinterpret_cast<Query>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+  if (!query) return -1;
+  std::vector<unsigned char> buffer(1 << 16);
+  for (int attempt = 0; attempt < 12; ++attempt) {
+    ULONG needed = 0;
+    const LONG status = query(16, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
+    if (status == 0) {
+      ULONG count = 0;
+      std::memcpy(&count, buffer.data(), sizeof count);
+      const auto* entries = reinterpret_cast<const Entry*>(buffer.data() + sizeof(ULONG_PTR));
+      long mine = 0;
+      for (ULONG i = 0; i < count && sizeof(ULONG_PTR) + (i + 1) * sizeof(Entry) <= buffer.size(); ++i)
+        mine += entries[i].ownerPid == pid;
+      return mine;
+    }
+    buffer.resize(std::max<std::size_t>(buffer.size() * 2, needed));
+  }
+  return -1;
+}
+
 LRESULT CALLBACK ProbeProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   return ::DefWindowProcA(window, msg, wParam, lParam);
 }
@@ -234,6 +303,68 @@ int main(int argc, char** argv) {
     HWND window = FindByClass(argv[2], false);
     if (!window) return 1;
     ::PostMessageA(window, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (command == "close-all" && argc >= 3) {
+    bool any = false;
+    for (HWND window : TopLevelWindows()) {
+      if (ClassOf(window) != argv[2]) continue;
+      ::PostMessageA(window, WM_CLOSE, 0, 0);
+      any = true;
+    }
+    return any ? 0 : 1;
+  }
+  if (command == "resources" && argc >= 3) {
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, std::strtoul(argv[2], nullptr, 0));
+    if (!process) return 1;
+    std::printf("handles=%ld gdi=%lu user=%lu\n", HandlesOf(std::strtoul(argv[2], nullptr, 0)),
+                ::GetGuiResources(process, GR_GDIOBJECTS), ::GetGuiResources(process, GR_USEROBJECTS));
+    ::CloseHandle(process);
+    return 0;
+  }
+  if (command == "time-run" && argc >= 3) {
+    PROCESS_INFORMATION process{};
+    LARGE_INTEGER started{};
+    if (!Launch(argv[2], process, started)) return 1;
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    std::printf("ms=%.1f\n", Milliseconds(started));
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return 0;
+  }
+  if (command == "time-to-paint" && argc >= 4) {
+    const unsigned long rgb = std::strtoul(argv[2], nullptr, 16);
+    const COLORREF wanted = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    PROCESS_INFORMATION process{};
+    LARGE_INTEGER started{};
+    if (!Launch(argv[3], process, started)) return 1;
+    HDC screen = ::GetDC(nullptr);
+    bool painted = false;
+    while (!painted && Milliseconds(started) < 120000 && ::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
+      if (HWND window = MainWindowOf(process.dwProcessId)) {
+        RECT client{};
+        ::GetClientRect(window, &client);
+        POINT centre{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
+        ::ClientToScreen(window, &centre);
+        painted = ::GetPixel(screen, centre.x, centre.y) == wanted;
+      }
+      if (!painted) ::Sleep(1);
+    }
+    const double elapsed = Milliseconds(started);
+    ::ReleaseDC(nullptr, screen);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    if (!painted) return 1;
+    std::printf("ms=%.1f\n", elapsed);
+    return 0;
+  }
+  if (command == "hold" && argc >= 4) {
+    HANDLE file = ::CreateFileA(argv[2], GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 1;
+    std::printf("held\n");
+    std::fflush(stdout);
+    ::Sleep(static_cast<DWORD>(SecondsArgument(argc, argv, 3, 1) * 1000));
+    ::CloseHandle(file);
     return 0;
   }
   if (command == "send" && argc >= 4) {

@@ -36,7 +36,7 @@ TEST(ItemsSettingsPass, FillsBothStreams) {
   std::vector<std::uint8_t> expectedMovie(8, 0);
   const auto movie = Bytes("FWS-movie-bytes");
   expectedMovie.insert(expectedMovie.end(), movie.begin(), movie.end());
-  EXPECT_EQ(passes.MovieStream().Bytes(), expectedMovie);
+  EXPECT_EQ(passes.MovieStream().CopyAll(), expectedMovie);
   EXPECT_EQ(passes.MovieFileName(), "Intro.swf");
   // Nothing reached the disk.
   EXPECT_EQ(Listing(scratch.Path()), (std::vector<std::string>{"show.exe"}));
@@ -78,6 +78,24 @@ TEST(ItemsTagScan, FindsTaggedItems) {
   tagged.SetSourceFile(WritePayload(scratch, {{"a.txt", Bytes("a"), ""}, {"b.txt", Bytes("b"), "data"}}, "t.exe"));
   EXPECT_TRUE(tagged.TagScanPass());
   EXPECT_EQ(Listing(scratch.Path()), (std::vector<std::string>{"t.exe", "u.exe"}));
+}
+
+TEST(ItemsTagScan, AfterTheSettingsPassAnswersWithoutReadingAgain) {
+  Scratch scratch;
+  for (const bool tagged : {false, true}) {
+    ItemPasses passes;
+    // (The settings item's own tag counts too, so these payloads have none.)
+    passes.SetSourceFile(WritePayload(scratch, {{"a.txt", Bytes("a"), ""}, {"b.txt", Bytes("b"), tagged ? "d" : ""}}));
+    ASSERT_TRUE(passes.SettingsPass());
+    // The file is gone: the answer is what the settings pass saw.
+    ASSERT_TRUE(::DeleteFileA(passes.SourceFile().c_str()));
+    EXPECT_EQ(passes.TagScanPass(), tagged);
+  }
+  // A settings pass that failed leaves the tag scan to read for itself (and fail).
+  ItemPasses failed;
+  failed.SetSourceFile(scratch / "missing.exe");
+  EXPECT_FALSE(failed.SettingsPass());
+  EXPECT_THROW((void)failed.TagScanPass(), PayloadError);
 }
 
 TEST(ItemsInstallerPass, ExtractsTheInstallerIntoTheTemporaryFolder) {
@@ -279,6 +297,22 @@ TEST_F(ItemsFullPass, SatelliteExampleCompletesTheToolFolder) {
   EXPECT_EQ(Listing(work), (std::vector<std::string>{"vtimer.exe"}));
 }
 
+// The system's list of renames and deletions at the next restart, its
+// strings separated by zero bytes.
+std::string PendingRestartDeletions() {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ, &key) !=
+      ERROR_SUCCESS)
+    return {};
+  std::string value(1 << 16, '\0');
+  DWORD size = static_cast<DWORD>(value.size());
+  const LONG status = ::RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr,
+                                         reinterpret_cast<BYTE*>(value.data()), &size);
+  ::RegCloseKey(key);
+  value.resize(status == ERROR_SUCCESS ? size : 0);
+  return value;
+}
+
 TEST(ItemsRemoval, RetriesAFileHeldOpenUntilItIsReleased) {
   Scratch scratch;
   const std::string path = scratch / "held.dat";
@@ -309,6 +343,8 @@ TEST(ItemsRemoval, GivesUpAfterTwentyTwoAttempts) {
   EXPECT_EQ(sleeps, 21);
   ::CloseHandle(held);
   EXPECT_TRUE(FileExists(path));
+  // Then it is marked for deletion at the next restart.
+  EXPECT_NE(PendingRestartDeletions().find("\\??\\" + path + '\0'), std::string::npos);
 }
 
 }  // namespace

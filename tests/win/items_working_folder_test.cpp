@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/text.h"
@@ -65,6 +66,36 @@ TEST(ItemsWorkingFolder, FolderInUseMovesToTheNextNumber) {
   EXPECT_EQ(third.folderNumber, 1);
   ::CloseHandle(held);
   EXPECT_FALSE(payload::FolderInUse(first));
+}
+
+// Another running copy (here: another thread) that holds none of its files
+// open keeps its folder all the same; once it ends, its folder is reclaimed.
+TEST(ItemsWorkingFolder, ARunningCopysFolderIsPassedByEvenWithNoFileOpen) {
+  Scratch scratch;
+  const std::string first = scratch / "Vrl_Rt";
+  ::CreateDirectoryA(first.c_str(), nullptr);
+  WriteAll(first + "\\data.txt", std::string("the other copy's"));
+  HANDLE claimed = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE done = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::thread otherCopy([&] {
+    HANDLE mutex = ::CreateMutexA(nullptr, TRUE, payload::FolderClaimName(first + "\\").c_str());
+    ::SetEvent(claimed);
+    ::WaitForSingleObject(done, INFINITE);
+    ::CloseHandle(mutex);  // ends without releasing it, as a killed copy would
+  });
+  ::WaitForSingleObject(claimed, INFINITE);
+  {
+    const auto folder = CreateWorkingFolder(scratch.Path());
+    EXPECT_EQ(folder.folderNumber, 1);
+    EXPECT_EQ(ReadAll(first + "\\data.txt"), "the other copy's");
+  }
+  ::SetEvent(done);
+  otherCopy.join();
+  const auto reclaimed = CreateWorkingFolder(scratch.Path());
+  EXPECT_EQ(reclaimed.folderNumber, 0);
+  EXPECT_TRUE(Listing(first).empty());
+  ::CloseHandle(claimed);
+  ::CloseHandle(done);
 }
 
 TEST(ItemsWorkingFolder, NamesBeginningWithADotArePassedOver) {

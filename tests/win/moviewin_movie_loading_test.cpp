@@ -39,10 +39,10 @@ class ScopedEnvironment {
   bool hadOld_ = false;
 };
 
-MemoryStream MovieStream(const std::vector<std::uint8_t>& movie) {
+ChunkedMemoryStream MovieStream(const std::vector<std::uint8_t>& movie) {
   std::vector<std::uint8_t> block(8, 0);  // the reserved bytes, as the settings pass leaves them
   block.insert(block.end(), movie.begin(), movie.end());
-  return MemoryStream(std::move(block));
+  return ChunkedMemoryStream(block);
 }
 
 std::vector<std::uint8_t> SmallMovie(int version = 6) {
@@ -105,15 +105,16 @@ TEST_F(MovieLoadingTest, MovieGoesToThePlayerThroughTheReceivingBlock) {
   ScopedEnvironment tracing("FLASH_STANDIN_TRACE", trace);
 
   const std::vector<std::uint8_t> movie = SmallMovie();
-  MemoryStream stream = MovieStream(movie);
+  ChunkedMemoryStream stream = MovieStream(movie);
   EXPECT_EQ(LoadMovieFromMemory(control_, stream), S_OK);
   // The stream's memory is freed after the load.
-  EXPECT_EQ(stream.Bytes().capacity(), 0u);
+  EXPECT_EQ(stream.HeldBytes(), 0u);
+  EXPECT_EQ(stream.Size(), 0u);
   EXPECT_NE(ReadAll(trace).find("Load\t" + std::to_string(movie.size()) + "\tmovie"), std::string::npos)
       << ReadAll(trace);
 
   // No movie item: only the prefix with length 0 reaches the player.
-  MemoryStream empty;
+  ChunkedMemoryStream empty;
   (void)LoadMovieFromMemory(control_, empty);
   EXPECT_NE(ReadAll(trace).find("Load\t0\t"), std::string::npos) << ReadAll(trace);
   ::DeleteFileA(trace.c_str());
@@ -121,7 +122,8 @@ TEST_F(MovieLoadingTest, MovieGoesToThePlayerThroughTheReceivingBlock) {
 
 TEST(MemoryBlockStream, ReadsTheBlockAndRefusesEverythingElse) {
   const std::vector<std::uint8_t> bytes = {1, 2, 3, 4, 5};
-  auto stream = MemoryBlockStream::Create(bytes);
+  ChunkedMemoryStream block(bytes);
+  auto stream = MemoryBlockStream::Create(block);
   ASSERT_TRUE(stream);
   std::uint8_t buffer[8] = {};
   ULONG got = 0;
@@ -144,7 +146,7 @@ TEST(MemoryBlockStream, ReadsTheBlockAndRefusesEverythingElse) {
   ULONG written = 1;
   EXPECT_TRUE(FAILED(stream->Write(buffer, 1, &written)));
   EXPECT_EQ(written, 0u);
-  EXPECT_EQ(bytes[0], 1);
+  EXPECT_EQ(block.CopyAll(), bytes);
   IStream* asStream = nullptr;
   EXPECT_EQ(stream->QueryInterface(IID_IStream, reinterpret_cast<void**>(&asStream)), S_OK);
   asStream->Release();
@@ -153,12 +155,41 @@ TEST(MemoryBlockStream, ReadsTheBlockAndRefusesEverythingElse) {
   EXPECT_EQ(got, 0u);
 }
 
+// The reader's copy grows while the block shrinks: each chunk is given back
+// once read past, so the movie is held about once while the control copies it.
+TEST(MemoryBlockStream, GivesBackEachChunkReadPast) {
+  constexpr std::size_t kChunk = ChunkedMemoryStream::kChunkSize;
+  std::vector<std::uint8_t> bytes(3 * kChunk + 100);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+  ChunkedMemoryStream block(bytes);
+  auto stream = MemoryBlockStream::Create(block);
+  ASSERT_TRUE(stream);
+  std::vector<std::uint8_t> copy;
+  std::vector<std::uint64_t> held;
+  std::vector<std::uint8_t> buffer(kChunk / 2 + 3);  // reads that straddle chunk ends
+  ULONG got = 0;
+  while (SUCCEEDED(stream->Read(buffer.data(), static_cast<ULONG>(buffer.size()), &got)) && got > 0) {
+    copy.insert(copy.end(), buffer.begin(), buffer.begin() + got);
+    held.push_back(block.HeldBytes());
+    EXPECT_LE(block.HeldBytes() + (copy.size() / kChunk) * kChunk, bytes.size() + kChunk) << copy.size();
+  }
+  EXPECT_EQ(copy, bytes);
+  ASSERT_GE(held.size(), 3u);
+  EXPECT_EQ(held.front(), 4 * kChunk);  // half a chunk read: nothing given back yet
+  EXPECT_EQ(held.back(), kChunk);       // the last, partly read chunk stays until the block is cleared
+  // Seeking back into given-back bytes: reads fail rather than invent bytes.
+  LARGE_INTEGER start{};
+  ASSERT_EQ(stream->Seek(start, STREAM_SEEK_SET, nullptr), S_OK);
+  EXPECT_EQ(stream->Read(buffer.data(), 1, &got), STG_E_READFAULT);
+  EXPECT_EQ(got, 0u);
+}
+
 TEST_F(MovieLoadingTest, SetUpAroundTheLoad) {
   ASSERT_TRUE(Create(6));
   PrepareBeforeLoad(control_, false, 0x336699);
   EXPECT_EQ(control_.WMode(), L"Transparent");
   EXPECT_EQ(control_.BackgroundColor(), 0x336699);
-  MemoryStream stream = MovieStream(SmallMovie());
+  ChunkedMemoryStream stream = MovieStream(SmallMovie());
   (void)LoadMovieFromMemory(control_, stream);
   FinishAfterLoad(control_, true, 0x112233);
   EXPECT_TRUE(control_.Windowless());
@@ -170,7 +201,7 @@ TEST_F(MovieLoadingTest, SetUpAroundTheLoad) {
 
 TEST_F(MovieLoadingTest, ShapedModeTakesTheSampledColour) {
   ASSERT_TRUE(Create(6));
-  MemoryStream stream = MovieStream(SmallMovie());
+  ChunkedMemoryStream stream = MovieStream(SmallMovie());
   (void)LoadMovieFromMemory(control_, stream);
   FinishAfterLoad(control_, false, 0x00ABCDEF);
   EXPECT_EQ(control_.WMode(), L"Transparent");
@@ -204,7 +235,7 @@ TEST_F(MovieLoadingTest, StartQualityFromTheSettingsElement) {
 
 TEST_F(MovieLoadingTest, LoopAndPlayFromTheSettings) {
   ASSERT_TRUE(Create(6));
-  MemoryStream stream = MovieStream(SmallMovie());
+  ChunkedMemoryStream stream = MovieStream(SmallMovie());
   (void)LoadMovieFromMemory(control_, stream);
   control_.SetLoop(false);
   control_.Stop();
@@ -245,7 +276,7 @@ TEST_F(MovieLoadingTest, SamplingAfterTheLoadReadsWhatThePlayerDrew) {
   framework::WindowDC dc(form_.Handle());
   StartupColours colours;
   PrepareBeforeLoad(control_, false, colours.Decide(dc.Get(), 0x336699, false, 0x1FFFFFFF));
-  MemoryStream stream = MovieStream(SmallMovie());
+  ChunkedMemoryStream stream = MovieStream(SmallMovie());
   (void)LoadMovieFromMemory(control_, stream);
   colours.Sample(control_, 400, 300);
   // The movie does not draw at (2, 2): the key colour stays what the bitmap held.
@@ -255,7 +286,7 @@ TEST_F(MovieLoadingTest, SamplingAfterTheLoadReadsWhatThePlayerDrew) {
 
 TEST_F(MovieLoadingTest, FrameTimerAdjustmentFindsTheAtlWindowOnce) {
   ASSERT_TRUE(Create(6));
-  MemoryStream stream = MovieStream(SmallMovie());
+  ChunkedMemoryStream stream = MovieStream(SmallMovie());
   (void)LoadMovieFromMemory(control_, stream);
   control_.DestroyOwnWindow();
   atlWindowFound() = false;

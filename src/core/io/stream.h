@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -54,6 +55,51 @@ class MemoryStream final : public SeekableStream {
  private:
   std::vector<std::uint8_t> bytes_;
   std::uint64_t position_ = 0;
+};
+
+// A memory stream held in chunks of 1 MiB instead of one block: it grows
+// without copying itself, needs no large free piece of a 32-bit address
+// space, and a reader that moves forward can give back each chunk it has
+// passed. The movie stream is one: while the player copies the movie out of
+// it, the engine's copy shrinks as the player's grows.
+class ChunkedMemoryStream final : public SeekableStream {
+ public:
+  static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
+
+  ChunkedMemoryStream() = default;
+  explicit ChunkedMemoryStream(std::span<const std::uint8_t> bytes);
+  ChunkedMemoryStream(ChunkedMemoryStream&&) noexcept = default;
+  ChunkedMemoryStream& operator=(ChunkedMemoryStream&&) noexcept = default;
+
+  std::uint64_t Size() override { return size_; }
+  std::uint64_t Position() override { return position_; }
+  void Seek(std::uint64_t position) override { position_ = position; }
+  // Reading or writing a released byte throws std::out_of_range.
+  std::size_t Read(void* buffer, std::size_t size) override;
+  // Bytes between the old end and a write beyond it are zero.
+  void Write(const void* data, std::size_t size) override;
+
+  // Frees every chunk that lies wholly before `position`. The size stays.
+  void ReleaseBefore(std::uint64_t position) noexcept;
+  // Frees everything; the stream is then empty.
+  void Clear() noexcept;
+  // The bytes of memory the chunks still hold.
+  [[nodiscard]] std::uint64_t HeldBytes() const noexcept;
+  // Everything from the start; std::out_of_range when a part was released.
+  [[nodiscard]] std::vector<std::uint8_t> CopyAll() const;
+
+ private:
+  struct FreeChunk {
+    void operator()(std::uint8_t* chunk) const noexcept;
+  };
+  using Chunk = std::unique_ptr<std::uint8_t, FreeChunk>;
+  std::uint8_t* WritableChunkAt(std::uint64_t position);
+  void CopyRange(std::uint64_t from, std::uint8_t* out, std::size_t size) const;
+
+  std::vector<Chunk> chunks_;  // empty entries: released, or never written (zero)
+  std::uint64_t size_ = 0;
+  std::uint64_t position_ = 0;
+  std::uint64_t released_ = 0;  // bytes before this were released
 };
 
 // A read-only view over bytes owned elsewhere (fuzzers, tests).

@@ -57,7 +57,7 @@ class ItemRouter {
   bool keyLockWanted = false;
 
   MemoryStream* settingsStream = nullptr;  // not owned
-  MemoryStream* movieStream = nullptr;     // not owned
+  ByteSink* movieStream = nullptr;         // not owned
 
   std::string movieFileName;
   std::string keyLockLibraryPath;

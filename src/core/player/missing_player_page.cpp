@@ -1,32 +1,62 @@
 #include "core/player/missing_player_page.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <stdexcept>
-#include <system_error>
 
 namespace vorlane::player {
 
 namespace {
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
 // Far beyond any real temporary folder; it only keeps a hostile folder from looping forever.
 constexpr int kMaxTempNames = 100000;
 
-bool SameContent(const std::filesystem::path& path, std::span<const std::uint8_t> content) {
-  std::ifstream in(path, std::ios::binary);
+// C files rather than file streams: the engine links its runtime statically, and the
+// stream and locale machinery would be most of its image.
+struct FileCloser {
+  void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File OpenForReading(const std::string& path) { return File(std::fopen(path.c_str(), "rb")); }
+
+// Fills the buffer as far as the file allows; a missing file reads as empty.
+std::size_t ReadSome(std::FILE* file, std::array<char, 16384>& buffer) {
+  return file ? std::fread(buffer.data(), 1, buffer.size(), file) : 0;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() == '/' || folder.back() == kSeparator) return folder + name;
+  return folder + kSeparator + name;
+}
+
+bool SameContent(const std::string& path, std::span<const std::uint8_t> content) {
+  const File in = OpenForReading(path);
   if (!in) return content.empty();
   std::array<char, 16384> buffer;
   std::size_t offset = 0;
-  while (in) {
-    in.read(buffer.data(), buffer.size());
-    const auto got = static_cast<std::size_t>(in.gcount());
+  for (;;) {
+    const std::size_t got = ReadSome(in.get(), buffer);
+    if (got == 0) return offset == content.size() && !std::ferror(in.get());
     if (got > content.size() - offset) return false;
     if (!std::equal(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got),
                     reinterpret_cast<const char*>(content.data()) + offset))
       return false;
     offset += got;
   }
-  return offset == content.size();
 }
 }  // namespace
 
@@ -66,40 +96,31 @@ std::string BuildInstallPage(std::string_view successMovieFileName, std::string_
   return page;
 }
 
-std::filesystem::path PlaceTempFile(const std::filesystem::path& folder, std::string_view nameTemplate,
-                                    std::span<const std::uint8_t> content) {
+std::string PlaceTempFile(const std::string& folder, std::string_view nameTemplate,
+                          std::span<const std::uint8_t> content) {
   for (int n = 1; n <= kMaxTempNames; ++n) {
-    const std::filesystem::path path = folder / FormatWithNumber(nameTemplate, n);
-    std::error_code error;
-    if (std::filesystem::exists(path, error)) {
+    const std::string path = Join(folder, FormatWithNumber(nameTemplate, n));
+    if (Exists(path)) {
       if (SameContent(path, content)) return path;
       continue;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
-    if (out) out.close();
-    if (!out) throw std::runtime_error("Cannot create file " + path.string());
+    File out(std::fopen(path.c_str(), "wb"));
+    bool written = out && std::fwrite(content.data(), 1, content.size(), out.get()) == content.size();
+    if (out) written = std::fclose(out.release()) == 0 && written;
+    if (!written) throw std::runtime_error("Cannot create file " + path);
     return path;
   }
-  throw std::runtime_error("Cannot create file " + (folder / std::string(nameTemplate)).string());
+  throw std::runtime_error("Cannot create file " + Join(folder, std::string(nameTemplate)));
 }
 
-bool FilesEqual(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::ifstream first(a, std::ios::binary);
-  std::ifstream second(b, std::ios::binary);
+bool FilesEqual(const std::string& a, const std::string& b) {
+  const File first = OpenForReading(a);
+  const File second = OpenForReading(b);
   std::array<char, 16384> one;
   std::array<char, 16384> two;
   for (;;) {
-    std::size_t gotOne = 0;
-    std::size_t gotTwo = 0;
-    if (first) {
-      first.read(one.data(), one.size());
-      gotOne = static_cast<std::size_t>(first.gcount());
-    }
-    if (second) {
-      second.read(two.data(), two.size());
-      gotTwo = static_cast<std::size_t>(second.gcount());
-    }
+    const std::size_t gotOne = ReadSome(first.get(), one);
+    const std::size_t gotTwo = ReadSome(second.get(), two);
     if (gotOne != gotTwo) return false;
     if (gotOne == 0) return true;
     if (!std::equal(one.begin(), one.begin() + static_cast<std::ptrdiff_t>(gotOne), two.begin())) return false;

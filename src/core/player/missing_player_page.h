@@ -4,7 +4,6 @@
 // folder so that later runs reuse unchanged ones.
 
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,15 +19,16 @@ namespace vorlane::player {
 // success movie, which lies beside it in the same folder.
 [[nodiscard]] std::string BuildInstallPage(std::string_view successMovieFileName, std::string_view cabinetLocation);
 
-// For n = 1, 2, ...: folder + template(n). An existing file with exactly this
+// For n = 1, 2, ...: folder + template(n) (joined with a separator unless the
+// folder ends with one); paths are in the system's narrow code page. An existing file with exactly this
 // content is reused, one with other content skipped; the first free name gets
 // the content written. Throws std::runtime_error when the file cannot be
 // written or no name is free.
-[[nodiscard]] std::filesystem::path PlaceTempFile(const std::filesystem::path& folder, std::string_view nameTemplate,
-                                                  std::span<const std::uint8_t> content);
+[[nodiscard]] std::string PlaceTempFile(const std::string& folder, std::string_view nameTemplate,
+                                        std::span<const std::uint8_t> content);
 
 // Both files' whole contents are equal; a missing or unreadable file counts as empty.
-[[nodiscard]] bool FilesEqual(const std::filesystem::path& a, const std::filesystem::path& b);
+[[nodiscard]] bool FilesEqual(const std::string& a, const std::string& b);
 
 // In double quotes when it holds a space.
 [[nodiscard]] std::string QuoteIfSpaced(std::string text);

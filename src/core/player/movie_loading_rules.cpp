@@ -5,14 +5,18 @@
 
 namespace vorlane::player {
 
-bool WritePersistedPrefix(std::span<std::uint8_t> block) noexcept {
-  if (block.size() < 8) return false;
-  const std::uint64_t length = block.size() - 8;
+bool PersistedPrefix(std::uint64_t blockSize, std::span<std::uint8_t, 8> prefix) noexcept {
+  if (blockSize < 8) return false;
+  const std::uint64_t length = blockSize - 8;
   if (length > std::numeric_limits<std::uint32_t>::max()) return false;
   const std::uint8_t magic[4] = {0x66, 0x55, 0x66, 0x55};
-  for (int i = 0; i < 4; ++i) block[i] = magic[i];
-  for (int i = 0; i < 4; ++i) block[4 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+  for (int i = 0; i < 4; ++i) prefix[i] = magic[i];
+  for (int i = 0; i < 4; ++i) prefix[4 + i] = static_cast<std::uint8_t>(length >> (8 * i));
   return true;
+}
+
+bool WritePersistedPrefix(std::span<std::uint8_t> block) noexcept {
+  return block.size() >= 8 && PersistedPrefix(block.size(), block.first<8>());
 }
 
 std::optional<std::uint32_t> FrameTimerInterval(float frameRate) noexcept {

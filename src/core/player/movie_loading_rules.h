@@ -13,6 +13,8 @@ namespace vorlane::player {
 // movie's length (block size minus 8, little-endian). False when the block is
 // shorter than 8 bytes or the movie does not fit a 32-bit length.
 bool WritePersistedPrefix(std::span<std::uint8_t> block) noexcept;
+// The same 8 bytes for a block of blockSize bytes, written into prefix.
+bool PersistedPrefix(std::uint64_t blockSize, std::span<std::uint8_t, 8> prefix) noexcept;
 
 // A player older than the movie counts as missing.
 [[nodiscard]] constexpr bool PlayerMeetsMovie(std::int32_t flashVersion, std::uint8_t movieVersion) noexcept {

@@ -63,7 +63,10 @@ class RegionData {
 class RegionBuilder {
  public:
   // The region of the pixels whose alpha byte is non-zero, one rectangle per
-  // maximal run in each window row; rows are not merged. The scanned area is
+  // maximal run in each window row, where consecutive rows with the same
+  // runs share one band of taller rectangles (bars and vertical stripes cost
+  // their columns, not their rows); rectangles come top to bottom, left to
+  // right within a band, as the system wants them. The scanned area is
   // the image, cut to `clip` when given; with a clip rectangle the result is
   // relative to the clip rectangle's top-left. nullopt when the image is
   // wider than kMaxRegionWidth or has no pixels: nullptr, no region at

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Rect bound = region->Bound();
   for (std::uint32_t i = 0; i < region->Count(); ++i) {
     const Rect r = region->RectAt(i);
-    if (r.left >= r.right || r.bottom != r.top + 1 || r.left < bound.left || r.right > bound.right ||
+    if (r.left >= r.right || r.bottom <= r.top || r.left < bound.left || r.right > bound.right ||
         r.top < bound.top || r.bottom > bound.bottom)
       __builtin_trap();
   }

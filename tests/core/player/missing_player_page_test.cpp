@@ -76,33 +76,33 @@ TEST(BuildInstallPage, IsThePiecesInOrder) {
 TEST(PlaceTempFile, ReusesEqualFilesAndSkipsChangedOnes) {
   TempFolder folder;
   const auto movie = Bytes("FWS movie bytes");
-  const fs::path first = PlaceTempFile(folder.Path(), "Success%d.swf", movie);
+  const fs::path first = PlaceTempFile(folder.Path().string(), "Success%d.swf", movie);
   EXPECT_EQ(first, folder.Path() / "Success1.swf");
   EXPECT_EQ(ReadFile(first), "FWS movie bytes");
   const auto stamp = fs::last_write_time(first);
 
   // A second run reuses the unchanged file without writing it.
-  EXPECT_EQ(PlaceTempFile(folder.Path(), "Success%d.swf", movie), first);
+  EXPECT_EQ(PlaceTempFile(folder.Path().string(), "Success%d.swf", movie), first);
   EXPECT_EQ(fs::last_write_time(first), stamp);
 
   // Someone replaced Success1.swf: the next run writes Success2.swf and leaves the other alone.
   WriteFile(first, "something else");
-  const fs::path second = PlaceTempFile(folder.Path(), "Success%d.swf", movie);
+  const fs::path second = PlaceTempFile(folder.Path().string() + "/", "Success%d.swf", movie);
   EXPECT_EQ(second, folder.Path() / "Success2.swf");
   EXPECT_EQ(ReadFile(first), "something else");
   EXPECT_EQ(ReadFile(second), "FWS movie bytes");
 
   // A longer file that starts with the content is not equal.
   WriteFile(folder.Path() / "Page1.htm", "abcdef");
-  EXPECT_EQ(PlaceTempFile(folder.Path(), "Page%d.htm", Bytes("abc")), folder.Path() / "Page2.htm");
+  EXPECT_EQ(PlaceTempFile(folder.Path().string(), "Page%d.htm", Bytes("abc")), folder.Path() / "Page2.htm");
   // Empty content matches an empty file.
   WriteFile(folder.Path() / "Empty1.txt", "");
-  EXPECT_EQ(PlaceTempFile(folder.Path(), "Empty%d.txt", {}), folder.Path() / "Empty1.txt");
+  EXPECT_EQ(PlaceTempFile(folder.Path().string(), "Empty%d.txt", {}), folder.Path() / "Empty1.txt");
 }
 
 TEST(PlaceTempFile, UnwritableFolderRaises) {
   TempFolder folder;
-  EXPECT_THROW((void)PlaceTempFile(folder.Path() / "missing" / "deeper", "Success%d.swf", Bytes("x")),
+  EXPECT_THROW((void)PlaceTempFile((folder.Path() / "missing" / "deeper").string(), "Success%d.swf", Bytes("x")),
                std::runtime_error);
 }
 
@@ -115,14 +115,14 @@ TEST(FilesEqual, WholeContentsAndMissingFilesAsEmpty) {
   WriteFile(a, std::string(40000, 'x') + "1");
   WriteFile(b, std::string(40000, 'x') + "1");
   WriteFile(empty, "");
-  EXPECT_TRUE(FilesEqual(a, b));
-  EXPECT_TRUE(FilesEqual(missing, empty));
-  EXPECT_TRUE(FilesEqual(missing, missing));
-  EXPECT_FALSE(FilesEqual(a, missing));
+  EXPECT_TRUE(FilesEqual(a.string(), b.string()));
+  EXPECT_TRUE(FilesEqual(missing.string(), empty.string()));
+  EXPECT_TRUE(FilesEqual(missing.string(), missing.string()));
+  EXPECT_FALSE(FilesEqual(a.string(), missing.string()));
   WriteFile(b, std::string(40000, 'x') + "2");
-  EXPECT_FALSE(FilesEqual(a, b));
+  EXPECT_FALSE(FilesEqual(a.string(), b.string()));
   WriteFile(b, std::string(40000, 'x'));
-  EXPECT_FALSE(FilesEqual(a, b));
+  EXPECT_FALSE(FilesEqual(a.string(), b.string()));
 }
 
 TEST(QuoteIfSpaced, OnlyWithASpace) {

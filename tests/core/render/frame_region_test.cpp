@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -59,7 +60,7 @@ TEST(FrameRegion, RunsPerRowFromAlphaOnly) {
   const std::vector<Rect> expected = {
       {2, 0, 4, 1},  // row 0
       {1, 1, 5, 2},  // row 1: half-transparent pixels count as opaque
-      {0, 2, 6, 3},  // row 2: rows are not merged with row 1
+      {0, 2, 6, 3},  // row 2: other runs than row 1, so a band of its own
   };
   EXPECT_EQ(RectsOf(*data), expected);
   EXPECT_EQ(data->Bound(), (Rect{0, 0, 6, 4}));
@@ -103,7 +104,7 @@ TEST(FrameRegion, WidthLimit) {
     RegionBuilder builder;
     const RegionData* data = builder.Build({bits.data(), width, 2, 1});
     EXPECT_EQ(data != nullptr, built) << width;
-    if (data) EXPECT_EQ(RectsOf(*data), (std::vector<Rect>{{0, 0, width, 1}, {0, 1, width, 2}}));
+    if (data) EXPECT_EQ(RectsOf(*data), (std::vector<Rect>{{0, 0, width, 2}}));
   }
 }
 
@@ -143,11 +144,14 @@ TEST(FrameRegion, ClipRectangleCutsAndOffsets) {
   }
 }
 
-// Reference: one pixel at a time, the plain reading of the rule.
+// Reference: one pixel at a time, the plain reading of the rule: each row's
+// runs, then a row whose runs equal the previous row's joins its band.
 std::vector<Rect> ReferenceRuns(const std::vector<std::uint32_t>& bits, std::int32_t w, std::int32_t h) {
   std::vector<Rect> out;
+  std::vector<Rect> band;  // the previous row's rectangles, as output
   for (std::int32_t y = 0; y < h; ++y) {
     const std::uint32_t* row = bits.data() + static_cast<std::size_t>(h - y - 1) * w;
+    std::vector<Rect> runs;
     for (std::int32_t x = 0; x < w;) {
       if ((row[x] >> 24) == 0) {
         ++x;
@@ -155,10 +159,59 @@ std::vector<Rect> ReferenceRuns(const std::vector<std::uint32_t>& bits, std::int
       }
       const std::int32_t start = x;
       while (x < w && (row[x] >> 24) != 0) ++x;
-      out.push_back({start, y, x, y + 1});
+      runs.push_back({start, y, x, y + 1});
+    }
+    const bool same = !runs.empty() && runs.size() == band.size() &&
+                      std::equal(runs.begin(), runs.end(), band.begin(), [](const Rect& a, const Rect& b) {
+                        return a.left == b.left && a.right == b.right;
+                      });
+    if (same) {
+      for (std::size_t i = 0; i < runs.size(); ++i) out[out.size() - runs.size() + i].bottom = y + 1;
+    } else {
+      out.insert(out.end(), runs.begin(), runs.end());
+      band = runs;
     }
   }
   return out;
+}
+
+TEST(FrameRegion, EqualRowsShareOneBand) {
+  struct Case {
+    std::vector<std::string> rows;
+    std::vector<Rect> rects;
+  } cases[] = {
+      // vertical stripes: one rectangle per stripe, whatever the height
+      {{"#.#.##", "#.#.##", "#.#.##", "#.#.##"}, {{0, 0, 1, 4}, {2, 0, 3, 4}, {4, 0, 6, 4}}},
+      // a bar, a changed row, the bar again: three bands
+      {{"####", "####", "#..#", "####"}, {{0, 0, 4, 2}, {0, 2, 1, 3}, {3, 2, 4, 3}, {0, 3, 4, 4}}},
+      // an empty row between equal rows ends the band
+      {{".##.", "....", ".##.", ".##."}, {{1, 0, 3, 1}, {1, 2, 3, 4}}},
+      // same count of runs in other columns: no merging
+      {{"#..#", ".##.", ".##."}, {{0, 0, 1, 1}, {3, 0, 4, 1}, {1, 1, 3, 3}}},
+      // a run that only starts at the same column is not the same run
+      {{"##..", "###.", "###."}, {{0, 0, 2, 1}, {0, 1, 3, 3}}},
+      // other colours and alpha values, the same runs: one band
+      {{"#+.#", "+#.+", "##.#"}, {{0, 0, 2, 3}, {3, 0, 4, 3}}},
+      // runs across the 32-pixel steps of the scan
+      {{std::string(31, '.') + "##" + std::string(32, '.') + "#", std::string(31, '.') + "##" + std::string(32, '.') + "#"},
+       {{31, 0, 33, 2}, {65, 0, 66, 2}}},
+      {{std::string(70, '#'), std::string(64, '#') + "......"}, {{0, 0, 70, 1}, {0, 1, 64, 2}}},
+      // the checkerboard: nothing to merge
+      {{"#.#.", ".#.#", "#.#."},
+       {{0, 0, 1, 1}, {2, 0, 3, 1}, {1, 1, 2, 2}, {3, 1, 4, 2}, {0, 2, 1, 3}, {2, 2, 3, 3}}},
+  };
+  RegionBuilder builder;
+  for (const Case& c : cases) {
+    for (std::int32_t orientation : {1, -1}) {
+      const RegionData* data = builder.Build(TextImage(c.rows, orientation).View());
+      ASSERT_NE(data, nullptr);
+      EXPECT_EQ(RectsOf(*data), c.rects) << c.rows[0] << " orientation " << orientation;
+    }
+  }
+  // With a clip rectangle the bands are relative to it too.
+  const RegionData* clipped = builder.Build(TextImage({"....", ".##.", ".##.", ".##."}).View(), Rect{1, 1, 4, 4});
+  ASSERT_NE(clipped, nullptr);
+  EXPECT_EQ(RectsOf(*clipped), (std::vector<Rect>{{0, 0, 2, 3}}));
 }
 
 TEST(FrameRegion, MatchesPixelByPixelReadingOnRandomFrames) {
