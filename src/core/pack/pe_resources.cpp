@@ -322,6 +322,13 @@ std::vector<std::uint8_t> ReplaceResources(std::span<const std::uint8_t> image, 
   const Section* found = ResourceSection(image, h);
   if (found == nullptr) throw PeError("the engine image has no resource section to replace");
   const Section rsrc = *found;
+  // Another section's file data inside the resources' would be overwritten.
+  for (const Section& s : h.sections) {
+    if (s.headerAt == rsrc.headerAt || s.rawSize == 0) continue;
+    if (s.rawPointer < rsrc.rawPointer + rsrc.rawSize && rsrc.rawPointer < s.rawPointer + s.rawSize) {
+      throw PeError("the engine image's section " + s.name + " overlaps its resource section");
+    }
+  }
   // Sections after the resources move; only what the loader may discard can.
   for (const Section& s : h.sections) {
     if (s.virtualAddress > rsrc.virtualAddress && (s.characteristics & kDiscardable) == 0) {
@@ -376,10 +383,12 @@ std::vector<std::uint8_t> ReplaceResources(std::span<const std::uint8_t> image, 
     // Debug entries also hold file offsets of their data.
     if (d == kDebugDirectory && rva != 0) {
       for (const Section& s : h.sections) {
-        if (rva < s.virtualAddress || rva - s.virtualAddress >= std::max(s.virtualSize, s.rawSize)) continue;
+        // Only entries inside the file data of a section other than the resources.
+        if (s.headerAt == rsrc.headerAt || rva < s.virtualAddress || rva - s.virtualAddress >= s.rawSize) continue;
+        const std::uint32_t inside = s.rawSize - (rva - s.virtualAddress);
         const std::uint32_t at = s.rawPointer + (rva - s.virtualAddress);
         const std::uint32_t newAt = s.rawPointer >= oldRawEnd ? movedRaw(at) : at;
-        for (std::uint32_t e = 0; e + 28 <= size && newAt + e + 28 <= out.size(); e += 28) {
+        for (std::uint32_t e = 0; e + 28 <= std::min(size, inside) && newAt + e + 28 <= out.size(); e += 28) {
           const std::uint32_t dataRva = U32(out, newAt + e + 20);
           const std::uint32_t pointer = U32(out, newAt + e + 24);
           if (dataRva > rsrc.virtualAddress && vaDelta != 0) Put32(out, newAt + e + 20, dataRva + vaDelta);
