@@ -35,6 +35,9 @@
 namespace vorlane::commands {
 class MovieCommands;
 }
+namespace vorlane::player {
+class PlayerMenuHost;
+}
 
 namespace vorlane::app {
 
@@ -260,6 +263,12 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   StartupOptions options_;
   framework::ComPtr<IOleInPlaceObjectWindowless> windowlessObject_;
   std::unique_ptr<window::ShapedFormLink> shaped_;
+  // What the edit of the player's own menu asks of this window (main_form_player.cpp).
+  struct PlayerMenuPart;
+  struct PlayerMenuPartDeleter {
+    void operator()(PlayerMenuPart* part) const noexcept;
+  };
+  std::unique_ptr<PlayerMenuPart, PlayerMenuPartDeleter> playerMenuPart_;
 };
 
 }  // namespace vorlane::app

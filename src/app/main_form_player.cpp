@@ -1,8 +1,13 @@
 // The main window's steps that belong to the player host.
 
 #include "app/main_form.h"
+#include "commands/movie_commands.h"
+#include "core/menus/menu_data.h"
 #include "core/player/movie_loading_rules.h"
+#include "core/prefs/preferences.h"
 #include "core/settings/offsets.h"
+#include "framework/text.h"
+#include "player/call_patch.h"
 #include "player/missing_player.h"
 
 namespace vorlane::app {
@@ -31,7 +36,45 @@ void TfrmMain::RunPlayerAvailabilityFlow() {
   if (flashPlayer && flashPlayer->Exists() && !CreateAndCheckPlayer()) flashPlayer->Free();
 }
 
-void TfrmMain::InstallPlayerInterception() {}
+struct TfrmMain::PlayerMenuPart final : player::PlayerMenuHost {
+  explicit PlayerMenuPart(TfrmMain& form) : form(form) {}
+  ~PlayerMenuPart() override { player::SetPlayerMenuHost(nullptr); }
+
+  HWND MainWindow() override { return form.Handle(); }
+  const settings::SettingsRecord& MenuSettings() override { return form.settings; }
+  player::EngineMenuState MenuState() override {
+    const prefs::Preferences& current = prefs::Current();
+    return {current.AlwaysOnTop == 1, current.Mute == 0, current.AudioMute == 0, current.WindowsStartup == 1,
+            ::IsZoomed(form.Handle()) != FALSE};
+  }
+  // The menu notification with the line's caption: the movie's variable,
+  // then the key it registered, down and up.
+  void ChooseCustomLine(std::uint32_t id) override {
+    const auto caption = menus::CustomLineCaption(form.settings, id);
+    if (!caption) return;
+    const commands::CommandState& state = form.MovieCommands().State();
+    if (state.menuKey == 0) return;
+    if (form.flashPlayer && form.flashPlayer->Exists())
+      (void)form.flashPlayer->SetVariable(framework::WideFromAnsi(state.menuVariable),
+                                          framework::WideFromAnsi(*caption));
+    ::SendMessageA(form.Handle(), WM_KEYDOWN, static_cast<WPARAM>(state.menuKey), 0);
+    ::SendMessageA(form.Handle(), WM_KEYUP, static_cast<WPARAM>(state.menuKey), 0);
+  }
+
+  TfrmMain& form;
+};
+
+void TfrmMain::PlayerMenuPartDeleter::operator()(PlayerMenuPart* part) const noexcept {
+  std::default_delete<PlayerMenuPart>()(part);
+}
+
+// The player's calls for files, sound, the cursor, its host name and its
+// menu become the engine's, from here to the end of the process.
+void TfrmMain::InstallPlayerInterception() {
+  if (!playerMenuPart_) playerMenuPart_.reset(std::make_unique<PlayerMenuPart>(*this).release());
+  player::SetPlayerMenuHost(playerMenuPart_.get());
+  (void)player::InstallPlayerCallReplacements();
+}
 
 // Window mode "Transparent" (the control is already a child of the main
 // window); the windowless in-place object is queried once, here.
