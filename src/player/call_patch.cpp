@@ -183,25 +183,36 @@ std::optional<std::basic_string_view<Char>> NameOf(const Char* name) noexcept {
   return std::nullopt;
 }
 
-// The ANSI form of a wide name, only when every character has one: a name
-// the code page cannot hold (or broken UTF-16) goes on untouched.
-std::optional<std::string> AnsiOf(std::wstring_view name) {
-  if (name.empty()) return std::string();
+// The ANSI form of a wide name; `exact` is false when a character had none
+// (or the UTF-16 was broken) and a stand-in character took its place.
+struct AnsiName {
+  std::string text;
+  bool exact = true;
+};
+
+std::optional<AnsiName> AnsiOf(std::wstring_view name) {
+  if (name.empty()) return AnsiName{};
   BOOL lossy = FALSE;
   const int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.data(), static_cast<int>(name.size()),
                                          nullptr, 0, nullptr, &lossy);
-  if (size <= 0 || lossy) return std::nullopt;
-  std::string text(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.data(), static_cast<int>(name.size()), text.data(), size,
-                        nullptr, &lossy);
-  if (lossy) return std::nullopt;
-  return text;
+  if (size <= 0) return std::nullopt;
+  AnsiName ansi{std::string(static_cast<std::size_t>(size), '\0'), true};
+  ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.data(), static_cast<int>(name.size()), ansi.text.data(),
+                        size, nullptr, &lossy);
+  ansi.exact = !lossy;
+  return ansi;
 }
 
-FileNameRoute Route(std::string_view name, bool memoryAllowed) noexcept {
+// The process's in-memory entries as the player's handles see them.
+OpenedMemoryFiles& OpenedFiles() {
+  static OpenedMemoryFiles files(commands::ProcessMemoryFiles());
+  return files;
+}
+
+FileNameRoute Route(std::string_view name, bool memoryAllowed, bool aliasesAllowed = true) noexcept {
   try {
-    return RouteFileName(name, memoryAllowed, playerVersion6(), commands::ProcessAliasFolders(),
-                         commands::ProcessMemoryFiles());
+    return RouteFileName(name, memoryAllowed, playerVersion6(), commands::ProcessAliasFolders(), OpenedFiles(),
+                         aliasesAllowed);
   } catch (...) {
     return {};
   }
@@ -224,7 +235,8 @@ WideRoute Route(const wchar_t* name, bool memoryAllowed) noexcept {
     if (!text) return {};
     const auto ansi = AnsiOf(*text);
     if (!ansi) return {};
-    WideRoute wide{Route(*ansi, memoryAllowed), {}};
+    // An inexact name may still be an in-memory entry, never an aliased path.
+    WideRoute wide{Route(ansi->text, memoryAllowed, ansi->exact), {}};
     if (wide.route.kind == FileNameRoute::Kind::Aliased) wide.path = framework::WideFromAnsi(wide.route.path);
     return wide;
   } catch (...) {
@@ -236,10 +248,10 @@ HANDLE MemoryHandle(std::size_t entry) noexcept {
   return reinterpret_cast<HANDLE>(commands::MemoryFileHandle(entry));
 }
 
-// The entry behind a handle the file table gave out; nullopt for any other.
+// The entry behind a handle the file routines gave out; nullopt for any other.
 std::optional<std::size_t> MemoryEntryOf(HANDLE handle) noexcept {
   const auto index = commands::MemoryFileIndex(reinterpret_cast<std::intptr_t>(handle));
-  if (!index || *index >= commands::ProcessMemoryFiles().Count()) return std::nullopt;
+  if (!index || !OpenedFiles().IsOpen(*index)) return std::nullopt;
   return index;
 }
 
@@ -444,9 +456,7 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPO
       *read = 0;
       return TRUE;
     }
-    // The table's lock is held while the bytes are copied.
-    *read = static_cast<DWORD>(
-        commands::ProcessMemoryFiles().Read(*entry, std::span(static_cast<std::uint8_t*>(buffer), toRead)));
+    *read = static_cast<DWORD>(OpenedFiles().Read(*entry, std::span(static_cast<std::uint8_t*>(buffer), toRead)));
     return TRUE;
   }
   return VORLANE_REAL(kReadFile, ReadFile)(file, buffer, toRead, read, overlapped);
@@ -454,23 +464,24 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPO
 
 DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method) {
   if (const auto entry = MemoryEntryOf(file); entry && (!distanceHigh || Writable(distanceHigh, sizeof(LONG)))) {
-    commands::MemoryFileTable& table = commands::ProcessMemoryFiles();
     // With a high part the distance is 64 bits wide, as for a real file.
-    const std::int64_t move = distanceHigh ? static_cast<std::int64_t>((static_cast<std::uint64_t>(
-                                                 static_cast<std::uint32_t>(*distanceHigh)) << 32) |
-                                                                       static_cast<std::uint32_t>(distance))
-                                           : distance;
-    const auto target = SeekTarget(table.Position(*entry), static_cast<std::int64_t>(table.Length(*entry)), move,
-                                   method);
+    const std::int64_t move =
+        distanceHigh ? static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(*distanceHigh))
+                                                  << 32) |
+                                                 static_cast<std::uint32_t>(distance))
+                     : distance;
+    const std::int64_t before = OpenedFiles().Position(*entry);
+    const auto target = OpenedFiles().Seek(*entry, move, method);
     if (!target) {
       ::SetLastError(ERROR_NEGATIVE_SEEK);
       return INVALID_SET_FILE_POINTER;
     }
     if (!distanceHigh && *target >= INVALID_SET_FILE_POINTER) {
+      // Not expressible in 32 bits: refused, as the system refuses it.
+      (void)OpenedFiles().Seek(*entry, before, static_cast<std::uint32_t>(MoveMethod::Begin));
       ::SetLastError(ERROR_INVALID_PARAMETER);
       return INVALID_SET_FILE_POINTER;
     }
-    (void)table.Seek(*entry, *target, commands::MemoryFileTable::SeekOrigin::Begin);
     if (distanceHigh) *distanceHigh = static_cast<LONG>(*target >> 32);
     ::SetLastError(NO_ERROR);
     return static_cast<DWORD>(*target);
@@ -482,7 +493,7 @@ DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh) {
   if (const auto entry = MemoryEntryOf(file); entry && (!sizeHigh || Writable(sizeHigh, sizeof *sizeHigh))) {
     if (sizeHigh) *sizeHigh = 0;
     ::SetLastError(NO_ERROR);
-    return static_cast<DWORD>(commands::ProcessMemoryFiles().Length(*entry));
+    return static_cast<DWORD>(OpenedFiles().Length(*entry));
   }
   return VORLANE_REAL(kGetFileSize, GetFileSize)(file, sizeHigh);
 }
@@ -505,7 +516,7 @@ bool FillFindData(FindData* data, std::size_t entry) noexcept {
   if (!Writable(data, sizeof *data)) return false;
   data->dwFileAttributes = FILE_ATTRIBUTE_READONLY;
   data->nFileSizeHigh = 0;
-  data->nFileSizeLow = static_cast<DWORD>(commands::ProcessMemoryFiles().Length(entry));
+  data->nFileSizeLow = static_cast<DWORD>(OpenedFiles().Length(entry));
   return true;
 }
 

@@ -637,6 +637,31 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
     // No TPM_RETURNCMD: the choice comes to the owner as WM_COMMAND.
     ::TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, GET_X_LPARAM(position), GET_Y_LPARAM(position), 0,
                      menuOwner_, nullptr);
+    Trace(L"MenuShown", MenuText(menu.Get()));
+  }
+
+  // The menu as it was shown, which the host may have edited: captions
+  // with their identifiers, "-" for separators, "*" before a checked item,
+  // ">" after a submenu's caption.
+  static std::wstring MenuText(HMENU menu) {
+    std::wstring text;
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+      MENUITEMINFOW info{};
+      info.cbSize = sizeof info;
+      info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STATE | MIIM_SUBMENU;
+      if (!::GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) continue;
+      if (!text.empty()) text += L"|";
+      if (info.fType & MFT_SEPARATOR) {
+        text += L"-";
+        continue;
+      }
+      wchar_t caption[256] = {};
+      ::GetMenuStringW(menu, static_cast<UINT>(i), caption, 256, MF_BYPOSITION);
+      text += (info.fState & MFS_CHECKED ? L"*" : L"") + std::wstring(caption) +
+              (info.hSubMenu ? std::wstring(L">") : L"=" + std::to_wstring(info.wID));
+    }
+    return text;
   }
 
   static void Trace(const std::wstring& event, const std::wstring& first = {}, const std::wstring& second = {}) {

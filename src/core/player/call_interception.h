@@ -5,8 +5,11 @@
 // a seek on an in-memory entry lands, and the host executable name the
 // player is given.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,11 +20,46 @@
 
 namespace vorlane::player {
 
+// The in-memory entries as the player's handles see them. Opening one (the
+// name lookup, which also rewinds the entry in the table) takes its content
+// as it is then; reads, seeks and sizes through its handle use that content
+// until the next opening. A movie command replacing the entry between two
+// reads of one opening therefore never hands the player a mix of two texts.
+// Every operation may come from any thread.
+class OpenedMemoryFiles {
+ public:
+  explicit OpenedMemoryFiles(commands::MemoryFileTable& table) : table_(table) {}
+  OpenedMemoryFiles(const OpenedMemoryFiles&) = delete;
+  OpenedMemoryFiles& operator=(const OpenedMemoryFiles&) = delete;
+
+  [[nodiscard]] commands::MemoryFileTable& Table() noexcept { return table_; }
+  // The entry the last path component names, opened at position 0.
+  [[nodiscard]] std::optional<std::size_t> Open(std::string_view path);
+  // Whether a handle for the entry was ever given out.
+  [[nodiscard]] bool IsOpen(std::size_t entry);
+  // Copies from the position and advances it; 0 at or past the end.
+  [[nodiscard]] std::size_t Read(std::size_t entry, std::span<std::uint8_t> buffer);
+  // SetFilePointer's rule (SeekTarget); nullopt, and the position kept,
+  // when the seek is refused.
+  [[nodiscard]] std::optional<std::int64_t> Seek(std::size_t entry, std::int64_t distance, std::uint32_t method);
+  [[nodiscard]] std::size_t Length(std::size_t entry);
+  [[nodiscard]] std::int64_t Position(std::size_t entry);
+
+ private:
+  struct Opened {
+    std::shared_ptr<const std::string> content;  // null: never opened
+    std::int64_t position = 0;
+  };
+  commands::MemoryFileTable& table_;
+  std::mutex lock_;
+  std::array<Opened, commands::MemoryFileTable::kCapacity> opened_;
+};
+
 // Where a file routine sends a name.
 struct FileNameRoute {
   enum class Kind {
     Aliased,  // the real routine, with `path`
-    Memory,   // the in-memory entry `entry` (rewound by the lookup)
+    Memory,   // the in-memory entry `entry`, opened
     Real,     // the real routine, with the name unchanged
   };
   Kind kind = Kind::Real;
@@ -29,11 +67,13 @@ struct FileNameRoute {
   std::size_t entry = 0;
 };
 
-// The name is upper-cased first. An alias wins; otherwise, when
-// `memoryAllowed`, an entry whose name equals the last path component; else
-// the name goes on unchanged.
+// The name is upper-cased first. An alias wins (unless `aliasesAllowed` is
+// false: a name that did not convert exactly must not become another path);
+// otherwise, when `memoryAllowed`, an entry whose name equals the last path
+// component; else the name goes on unchanged.
 [[nodiscard]] FileNameRoute RouteFileName(std::string_view name, bool memoryAllowed, bool version6,
-                                          commands::AliasFolders& folders, commands::MemoryFileTable& table);
+                                          commands::AliasFolders& folders, OpenedMemoryFiles& files,
+                                          bool aliasesAllowed = true);
 
 // SetFilePointer's move methods.
 enum class MoveMethod : std::uint32_t { Begin = 0, Current = 1, End = 2 };

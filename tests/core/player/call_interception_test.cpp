@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace vorlane::player {
 namespace {
@@ -25,10 +28,11 @@ class RouteTest : public ::testing::Test {
     table.Add("ReadReg.txt", "RegFound=nothing&RegValue=1");
   }
   FileNameRoute Route(std::string_view name, bool memoryAllowed = true, bool version6 = true) {
-    return RouteFileName(name, memoryAllowed, version6, folders, table);
+    return RouteFileName(name, memoryAllowed, version6, folders, files);
   }
   FixedFolders folders;
   commands::MemoryFileTable table;
+  OpenedMemoryFiles files{table};
 };
 
 TEST_F(RouteTest, InMemoryEntriesMatchTheLastPathComponentInAnyCase) {
@@ -67,7 +71,8 @@ TEST_F(RouteTest, WithoutReadAccessAnEntryNameReachesTheRealFileSystem) {
 
 TEST_F(RouteTest, AnEmptyTableAnswersNothing) {
   commands::MemoryFileTable empty;
-  EXPECT_EQ(RouteFileName("EngineVars.txt", true, true, folders, empty).kind, Kind::Real);
+  OpenedMemoryFiles none(empty);
+  EXPECT_EQ(RouteFileName("EngineVars.txt", true, true, folders, none).kind, Kind::Real);
 }
 
 TEST_F(RouteTest, AliasesAreExpandedOnTheUpperCasedName) {
@@ -92,11 +97,79 @@ TEST_F(RouteTest, AliasesAreExpandedOnTheUpperCasedName) {
   EXPECT_EQ(Route("mydoc_25\\a.txt", true, false).kind, Kind::Real);
 }
 
+TEST_F(RouteTest, AnAliasWinsOverAnEntryUnlessAliasesAreRefused) {
+  EXPECT_EQ(Route("local%/EngineVars.txt").kind, Kind::Aliased);
+  const FileNameRoute refused = RouteFileName("local%/EngineVars.txt", true, true, folders, files, false);
+  EXPECT_EQ(refused.kind, Kind::Memory);
+  EXPECT_EQ(refused.entry, 0u);
+  EXPECT_EQ(RouteFileName("local%/other.txt", true, true, folders, files, false).kind, Kind::Real);
+}
+
 TEST_F(RouteTest, TheLookupRewindsTheEntry) {
   std::array<std::uint8_t, 4> buffer{};
   ASSERT_EQ(table.Read(0, buffer), 4u);
   ASSERT_EQ(Route("EngineVars.txt").kind, Kind::Memory);
   EXPECT_EQ(table.Position(0), 0);
+}
+
+std::string ReadAll(OpenedMemoryFiles& files, std::size_t entry, std::size_t chunk) {
+  std::string text;
+  std::vector<std::uint8_t> buffer(chunk);
+  while (const std::size_t n = files.Read(entry, buffer)) text.append(buffer.begin(), buffer.begin() + n);
+  return text;
+}
+
+TEST_F(RouteTest, AnOpenedEntryReadsTheTextItHadWhenOpenedUntilItIsOpenedAgain) {
+  EXPECT_FALSE(files.IsOpen(0));
+  std::array<std::uint8_t, 4> four{};
+  EXPECT_EQ(files.Read(0, four), 0u) << "never opened";
+  EXPECT_EQ(files.Seek(0, 0, 0), std::nullopt);
+  ASSERT_EQ(files.Open("x\\ENGINEVARS.TXT"), 0u);
+  EXPECT_TRUE(files.IsOpen(0));
+  ASSERT_EQ(files.Read(0, four), 4u);
+  table.Add("EngineVars.txt", "Replaced=yes");
+  EXPECT_EQ(files.Length(0), 15u);
+  EXPECT_EQ(ReadAll(files, 0, 3), "nePresent=1") << "the rest of the text opened, not a mix";
+  ASSERT_EQ(files.Open("EngineVars.txt"), 0u);
+  EXPECT_EQ(files.Length(0), 12u);
+  EXPECT_EQ(ReadAll(files, 0, 5), "Replaced=yes");
+  // FILE_END -5 on a 15-byte entry, then a read of 100: the last five.
+  table.Add("Fifteen.txt", "0123456789ABCDE");
+  const auto fifteen = files.Open("Fifteen.txt");
+  ASSERT_TRUE(fifteen);
+  EXPECT_EQ(files.Seek(*fifteen, -5, 2), 10);
+  std::array<std::uint8_t, 100> hundred{};
+  ASSERT_EQ(files.Read(*fifteen, hundred), 5u);
+  EXPECT_EQ(std::string(hundred.begin(), hundred.begin() + 5), "ABCDE");
+  EXPECT_EQ(files.Read(*fifteen, hundred), 0u);
+  // A refused seek keeps the position.
+  EXPECT_EQ(files.Seek(*fifteen, 2, 0), 2);
+  EXPECT_EQ(files.Seek(*fifteen, -3, 1), std::nullopt);
+  EXPECT_EQ(files.Position(*fifteen), 2);
+}
+
+// One handle per entry: a reader on another thread against the commands
+// that replace the entry.
+TEST_F(RouteTest, AReaderOnAnotherThreadSeesOneWholeTextWhileItIsReplaced) {
+  const std::string first = "v=" + std::string(300, 'A');
+  const std::string second = "v=" + std::string(500, 'B');
+  table.Add("ReadReg.txt", first);
+  std::atomic<bool> stop{false};
+  std::atomic<int> torn{0}, reads{0};
+  std::thread reader([&] {
+    while (!stop) {
+      const auto entry = files.Open("data/readreg.txt");
+      if (!entry) continue;
+      // Small pieces, so replacements land between the reads of one opening.
+      const std::string text = ReadAll(files, *entry, 7);
+      if (text != first && text != second) ++torn;
+      ++reads;
+    }
+  });
+  for (int i = 0; i < 3000 || reads < 100; ++i) table.Add("READREG.TXT", i % 2 ? first : second);
+  stop = true;
+  reader.join();
+  EXPECT_EQ(torn.load(), 0);
 }
 
 TEST(SeekTarget, MovesFromTheStartTheCurrentPositionOrTheEnd) {
