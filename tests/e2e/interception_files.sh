@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The player's file calls answered by the engine, seen through the stand-in's
+# trace: "EngineVars.txt" under any folder gives EnginePresent=1, each
+# "readreg:" answer arrives whole as 'ReadReg.txt' (in any letter case), and
+# 'local%' and 'vtemp%' paths reach the program's own folder and its
+# working folder.
+source "$(dirname "$0")/moviewin_common.bash"
+
+key='Software\VorlaneE2E\Interception'
+"$src/tests/support/wine-run" reg delete "HKCU\\$key" /f > /dev/null 2>&1 || true
+spec="HKEY_CURRENT_USER\\$key\\Level"
+
+mkdir -p "$work/data"
+printf 'Level1=beside the program' > "$work/data/level1.txt"
+printf 'Level2=from the working folder' > "$work/level2.txt"
+python3 "$src/tests/e2e/interception_movie.py" "$work/files.swf" \
+  "load movies/data/EngineVars.txt" \
+  "report EnginePresent; fs exec vcommand:writereg:$spec=fortytwo; fs exec vcommand:readreg:$spec=none; load readreg.TXT" \
+  "report RegFound; report RegValue; fs exec vcommand:writereg:$spec=seven; fs exec vcommand:readreg:$spec=none; load x/ReadReg.txt" \
+  "report RegValue; load C:\\Movies\\Game\\local%/data/level1.txt; load vtemp%/data/level2.txt" \
+  "report Level1; report Level2"
+trace=$work/trace.txt
+FLASH_STANDIN_TRACE=$(winpath "$trace")
+export FLASH_STANDIN_TRACE
+pack files "movie = files.swf" "caption = Interception files" "item = data | level2.txt"
+
+start "$work/files.exe"
+got() { grep -a $'^FSCommand\tgot\t' "$trace" | cut -f3 | tr -d '\r'; }
+for _ in $(seq 100); do [ "$(got | wc -l)" -ge 6 ] && break; sleep 0.1; done
+answers=$(got | paste -sd '|')
+expected='1|value|fortytwo|seven|beside the program|from the working folder'
+[ "$answers" = "$expected" ] || fail "the movie got '$answers', expected '$expected'; trace: $(grep -a File "$trace")"
+echo "ok EngineVars, readreg twice, local% and vtemp%"
+grep -aq $'^FileText\tEnginePresent=1' "$trace" || fail "the stand-in did not read EngineVars.txt"
+finish
+"$src/tests/support/wine-run" reg delete "HKCU\\$key" /f > /dev/null 2>&1 || true
+echo "interception files: ok"

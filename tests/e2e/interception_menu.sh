@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The player's own context menu (right-clicks go to the player) as the engine
+# edits it, seen through the stand-in's trace of the menu it showed: with
+# every engine switch 0 and nothing hidden it is the player's menu as made;
+# with the Setup switch 1 and the Close switch 2 it ends with a separator,
+# Setup and Close, and choosing Close from the keyboard ends the program.
+source "$(dirname "$0")/moviewin_common.bash"
+
+movie "$work/m.swf" --size 200 150 --background 2040C0
+common=("movie = m.swf" "rectangular_mode = true" "no_frame = 1" "default_display_right = 1"
+  "show_minimize_item = 0" "show_always_on_top_item = 0" "show_sound_item = 0")
+trace=$work/trace.txt
+FLASH_STANDIN_TRACE=$(winpath "$trace")
+export FLASH_STANDIN_TRACE
+
+# right_click NAME: opens the player's menu on the program's window.
+right_click() {
+  focus_window "$1"
+  window_rect
+  xdotool mousemove $((wl + 60)) $((wt + 50))
+  sleep 0.3
+  xdotool click 3
+  sleep 0.8
+}
+
+# shown: what the last menu shown held, once it has closed.
+shown() {
+  local line
+  for _ in $(seq 50); do
+    line=$(grep -a $'^MenuShown\t' "$trace" | tail -1 | cut -f2 | tr -d '\r')
+    [ -n "$line" ] && break
+    sleep 0.1
+  done
+  echo "$line"
+}
+
+bare='Zoom In=20042|Zoom Out=20030|100%=20046|-|Quality>|-|*Play=20039|*Loop=20043|-|Rewind=20025|Forward=20040|Back=20041|-|About Vorlane Player...=20000'
+
+pack plain "${common[@]}" "caption = Plain menu" "show_setup_item = 0" "show_close_item = 0"
+start "$work/plain.exe"
+right_click "Plain menu"
+xdotool key Escape
+[ "$(shown)" = "$bare" ] || fail "the menu without engine items: '$(shown)'"
+echo "ok unchanged menu"
+finish
+
+: > "$trace"
+pack engine "${common[@]}" "caption = Engine menu" "show_setup_item = 1" "show_close_item = 2"
+start "$work/engine.exe"
+right_click "Engine menu"
+shot "$work/menu.png"
+# From nothing chosen, Up takes the last item: Close.
+xdotool key Up
+sleep 0.2
+xdotool key Return
+[ "$(shown)" = "$bare|-|Setup...=40007|Close=40006" ] || fail "the menu with Setup and Close: '$(shown)'"
+echo "ok separator, Setup and Close appended"
+probe gone 30 || fail "choosing Close left the main window"
+status=0
+wait "$program" || status=$?
+program=
+[ "$status" = 0 ] || fail "exit status $status after Close"
+echo "ok Close from the player's menu ends the program"
+echo "interception menu: ok"
