@@ -20,6 +20,7 @@ TfrmMain::TfrmMain(StartupOptions options) : options_(std::move(options)) {
   OnShow = [this] { FormShow(); };
   OnClose = [this](framework::CloseAction& action) { FormClose(action); };
   OnDestroy = [this] { FormDestroy(); };
+  ConnectApplicationEvents();
   OnResize = [this] {
     if (mainWindow) {
       RECT client = ClientBounds();

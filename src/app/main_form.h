@@ -34,6 +34,7 @@
 
 namespace vorlane::commands {
 class MovieCommands;
+struct BalloonRequest;
 }
 namespace vorlane::player {
 class PlayerMenuHost;
@@ -113,7 +114,8 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
  protected:
   void CreateParamsHook(framework::CreateParams& params) override;
   // The end of the main window's chain: the custom messages of shaped
-  // painting and full-screen (WM_USER+120, WM_USER+124).
+  // painting and full-screen (WM_USER+120, WM_USER+124), and the menus' and
+  // the tray's (WM_CONTEXTMENU, WM_USER+30, WM_USER+123).
   void WndProc(framework::Message& message) override;
 
  private:
@@ -231,8 +233,45 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   void ApplyWindowsStartupPreference();
   void ApplyAudioMutePreference();
 
-  // Engine commands 135 to 144 from any of the three menus (main_form_desktop.cpp).
+  // Engine commands 135 to 144 from any of the three menus (main_form_menus.cpp).
   void EngineCommand(UINT code) override;
+
+  // --- Menus and the tray icon (main_form_menus.cpp) ---
+  // The main context menu (`PopupMenu1`): rebuilt from the record, the
+  // preferences and the player's state at each opening, then shown at `at`
+  // (screen coordinates) and the choice carried out.
+  void PopupMenu1Popup(POINT at);
+  // The tray menu, once a single click on the icon is confirmed (`Timer2`).
+  void ShowTrayMenu();
+  // `MoveToTray`: adds the tray icon, replacing one already there; does not
+  // hide the main window.
+  void MoveToTray();
+  // `Restore1Click2` (engine command 140): restores and raises the main window.
+  void Restore1Click2();
+  // The tray balloon of the movie's "balloon" command; only while the icon is there.
+  void ShowBalloon(const commands::BalloonRequest& balloon);
+  // The menu notification: `menuVariable` set to the caption, then `menuKey`
+  // pressed and released on the main window; nothing while `menuKey` is 0.
+  void SendMenuNotification(const std::string& caption);
+  // The choice of custom menu line 41000 + i from any menu; false when no
+  // line carries the identifier.
+  bool ChooseCustomLine(UINT id);
+
+ private:
+  void ConnectApplicationEvents();
+  void ApplicationEvents1Minimize();
+  void ApplicationEvents1Restore();
+  void ApplicationEvents1Deactivate();
+  // The main window's messages of the menus and the tray; true when handled.
+  bool MenusMessage(framework::Message& message);
+  void TrayCallback(LPARAM mouseMessage);
+  void CarryOutMenuChoice(UINT id);
+  struct MenusPart;
+  struct MenusPartDeleter {
+    void operator()(MenusPart* part) const noexcept;
+  };
+  std::unique_ptr<MenusPart, MenusPartDeleter> menusPart;
+  [[nodiscard]] MenusPart& Menus();
 
  private:
 

@@ -27,6 +27,7 @@ class FormCommandHandlers final : public commands::EngineCommandHandlers {
   void SetBoundsFunction(std::string_view arguments) override { form_.Shaped().SetBoundsFunction(arguments); }
   void MovePlayerTo(std::string_view arguments) override { form_.Shaped().MovePlayerTo(arguments, Variables()); }
   void MovePlayerBy(std::string_view arguments) override { form_.Shaped().MovePlayerBy(arguments, Variables()); }
+  void ShowBalloon(const commands::BalloonRequest& balloon) override { form_.ShowBalloon(balloon); }
 
  private:
   commands::VariableReader Variables() {

@@ -17,8 +17,6 @@ void TfrmMain::SetSoundOffFromPreferences() {}
 
 void TfrmMain::StartBackgroundAudio() {}
 
-void TfrmMain::MoveToTrayIfWanted() {}
-
 void TfrmMain::UpdateDesktopShortcut() {}
 
 void TfrmMain::SetJoystickKeys() {}
@@ -27,12 +25,8 @@ void TfrmMain::RemoveKeyboardHooks() {}
 
 void TfrmMain::StopBackgroundAudio() {}
 
-void TfrmMain::RemoveTrayIcon() {}
-
 void TfrmMain::ApplyWindowsStartupPreference() {}
 
 void TfrmMain::ApplyAudioMutePreference() {}
-
-void TfrmMain::EngineCommand(UINT /*code*/) {}
 
 }  // namespace vorlane::app

@@ -7,7 +7,8 @@
 //   wintool dialog [SECONDS]             waits for a message box, prints its caption and texts
 //   wintool press TEXT [SECONDS]         presses the button labelled TEXT in a message box
 //   wintool close CLASS                  posts WM_CLOSE to the first window of CLASS
-//   wintool post CLASS MSG [WPARAM]      posts a message to the first window of CLASS
+//   wintool post CLASS MSG [WPARAM [LPARAM]]  posts a message to the first window of CLASS
+//   wintool children CLASS               the child windows of the first window of CLASS
 //
 // A window's line: handle, class, title, window rectangle, client rectangle
 // in screen coordinates, styles, extended styles, visibility, process id.
@@ -165,7 +166,14 @@ int main(int argc, char** argv) {
     HWND window = FindByClass(argv[2], false);
     if (!window) return 1;
     ::PostMessageA(window, static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)),
-                   argc >= 5 ? static_cast<WPARAM>(std::strtoul(argv[4], nullptr, 0)) : 0, 0);
+                   argc >= 5 ? static_cast<WPARAM>(std::strtoul(argv[4], nullptr, 0)) : 0,
+                   argc >= 6 ? static_cast<LPARAM>(std::strtol(argv[5], nullptr, 0)) : 0);
+    return 0;
+  }
+  if (command == "children" && argc >= 3) {
+    HWND window = FindByClass(argv[2], false);
+    if (!window) return 1;
+    for (HWND child : Children(window)) PrintWindow(child);
     return 0;
   }
   return 2;
