@@ -1,12 +1,9 @@
 // The main window's steps that belong to the player host.
 
 #include "app/main_form.h"
-#include "commands/movie_commands.h"
-#include "core/menus/menu_data.h"
 #include "core/player/movie_loading_rules.h"
 #include "core/prefs/preferences.h"
 #include "core/settings/offsets.h"
-#include "framework/text.h"
 #include "player/call_patch.h"
 #include "player/missing_player.h"
 
@@ -47,19 +44,7 @@ struct TfrmMain::PlayerMenuPart final : player::PlayerMenuHost {
     return {current.AlwaysOnTop == 1, current.Mute == 0, current.AudioMute == 0, current.WindowsStartup == 1,
             ::IsZoomed(form.Handle()) != FALSE};
   }
-  // The menu notification with the line's caption: the movie's variable,
-  // then the key it registered, down and up.
-  void ChooseCustomLine(std::uint32_t id) override {
-    const auto caption = menus::CustomLineCaption(form.settings, id);
-    if (!caption) return;
-    const commands::CommandState& state = form.MovieCommands().State();
-    if (state.menuKey == 0) return;
-    if (form.flashPlayer && form.flashPlayer->Exists())
-      (void)form.flashPlayer->SetVariable(framework::WideFromAnsi(state.menuVariable),
-                                          framework::WideFromAnsi(*caption));
-    ::SendMessageA(form.Handle(), WM_KEYDOWN, static_cast<WPARAM>(state.menuKey), 0);
-    ::SendMessageA(form.Handle(), WM_KEYUP, static_cast<WPARAM>(state.menuKey), 0);
-  }
+  void ChooseCustomLine(std::uint32_t id) override { (void)form.ChooseCustomLine(id); }
 
   TfrmMain& form;
 };
