@@ -19,6 +19,8 @@ void Form::CreateHandle() {
   CreateParams params;
   params.className = "VorlaneForm";
   params.cursor = ::LoadCursor(nullptr, IDC_ARROW);
+  // The program's icon, which a packed program may have replaced with the author's.
+  params.icon = ::LoadIconA(::GetModuleHandleA(nullptr), "MAINICON");
   params.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   params.parent = application.Handle();
   CreateParamsHook(params);

@@ -7,6 +7,8 @@
 //   moviewin_probe dialog [seconds]        waits for a message box; prints its texts
 //   moviewin_probe press <button> [secs]   presses a message box button by its text
 //   moviewin_probe close                   posts WM_CLOSE to the main window
+//   moviewin_probe icon-of <exe> <size>    the centre pixel (r g b) of the program's
+//                                          MAINICON loaded at that size
 //   moviewin_probe sizing <edge> <l> <t> <r> <b>
 //                                          sends WM_SIZING (WMSZ_* edge) with that
 //                                          rectangle; prints it as the window left it
@@ -14,6 +16,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -125,6 +128,31 @@ int main(int argc, char** argv) {
     // The system carries the rectangle to the other process and back.
     ::SendMessageA(window, WM_SIZING, std::strtoul(argv[2], nullptr, 0), reinterpret_cast<LPARAM>(&rect));
     std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+    return 0;
+  }
+  if (command == "icon-of" && argc >= 4) {
+    // The loader's own view of a program's icon: MAINICON at the given size,
+    // as the program's windows load it.
+    const HMODULE module = ::LoadLibraryExA(argv[2], nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return 1;
+    const int size = std::atoi(argv[3]);
+    const auto icon = static_cast<HICON>(::LoadImageA(module, "MAINICON", IMAGE_ICON, size, size, 0));
+    if (!icon) return 1;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const HDC dc = ::CreateCompatibleDC(nullptr);
+    const HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = ::SelectObject(dc, bitmap);
+    std::memset(bits, 0xFF, static_cast<std::size_t>(size) * size * 4);
+    ::DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+    ::GdiFlush();
+    const auto* pixel = static_cast<const std::uint8_t*>(bits) + (static_cast<std::size_t>(size / 2) * size + size / 2) * 4;
+    std::printf("%u %u %u\n", pixel[2], pixel[1], pixel[0]);
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    ::DestroyIcon(icon);
     return 0;
   }
   if (command == "close") {

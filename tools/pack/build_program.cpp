@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -85,6 +87,50 @@ void AppendItem(container::SessionWriter& writer, const PackItem& item, const fs
   writer.AddItem(std::move(header), data);
 }
 
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error("cannot read \"" + path.string() + "\"");
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) throw std::runtime_error("cannot read \"" + path.string() + "\"");
+  return bytes;
+}
+
+// The author's icon and version details, read and checked before anything
+// is written. Errors name the description's line.
+bool ReadAuthoring(const Description& description, const fs::path& base, std::vector<pe::IconImage>& icon,
+                   std::vector<DescriptionError>& errors) {
+  if (description.iconPath.empty()) return true;
+  const fs::path path = Resolve(base, description.iconPath);
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    errors.push_back({description.iconLine, "icon: no such file: \"" + path.string() + "\""});
+    return false;
+  }
+  constexpr std::uintmax_t kMaxIconFile = 16 << 20;
+  if (fs::file_size(path, ec) > kMaxIconFile) {
+    errors.push_back({description.iconLine, "icon: \"" + path.string() + "\" is larger than 16 MB"});
+    return false;
+  }
+  try {
+    icon = pe::ParseIconFile(ReadBytes(path));
+  } catch (const std::exception& e) {
+    errors.push_back({description.iconLine, "icon: \"" + path.string() + "\": " + e.what()});
+    return false;
+  }
+  return true;
+}
+
+// The engine's image with the author's resources, or unchanged without them.
+std::vector<std::uint8_t> EngineImage(const fs::path& engine, const Description& description,
+                                      const std::vector<pe::IconImage>& icon) {
+  std::vector<std::uint8_t> image = ReadBytes(engine);
+  if (icon.empty() && !description.hasVersion) return image;
+  std::vector<pe::Resource> resources = pe::ReadResources(image);
+  if (!icon.empty()) pe::SetIconGroup(resources, pe::ResourceId::Name(u"MAINICON"), icon);
+  if (description.hasVersion) pe::SetVersion(resources, description.version);
+  return pe::ReplaceResources(image, resources);
+}
+
 }  // namespace
 
 std::uint64_t FileTimeOf(fs::file_time_type time) {
@@ -104,7 +150,11 @@ int BuildProgram(const fs::path& descriptionPath, const fs::path& output, const 
   Description description;
   std::vector<DescriptionError> errors;
   const fs::path base = descriptionPath.parent_path();
-  if (ParseDescription(text, description, errors)) (void)CheckItemFiles(description, base, errors);
+  std::vector<pe::IconImage> icon;
+  if (ParseDescription(text, description, errors)) {
+    (void)CheckItemFiles(description, base, errors);
+    (void)ReadAuthoring(description, base, icon, errors);
+  }
   if (!errors.empty()) {
     for (const auto& e : errors) {
       std::fprintf(stderr, "pack: %s: %s\n", descriptionPath.string().c_str(), FormatError(e).c_str());
@@ -130,10 +180,15 @@ int BuildProgram(const fs::path& descriptionPath, const fs::path& output, const 
   try {
     temporary = TemporaryBeside(output);
     {
+      std::vector<std::uint8_t> image;
+      try {
+        image = EngineImage(engine, description, icon);
+      } catch (const pe::PeError& e) {
+        throw std::runtime_error("the engine \"" + engine.string() + "\" cannot take the icon and version details: " +
+                                 e.what());
+      }
       FileStream out(temporary);
-      FileSource image(engine);
-      std::vector<char> block(1 << 16);
-      for (std::size_t got; (got = image.Read(block.data(), block.size())) > 0;) out.Write(block.data(), got);
+      out.Write(image.data(), image.size());
 
       container::SessionWriter writer(out);
       container::ItemHeader settings;

@@ -21,6 +21,8 @@ constexpr const char* kUsage =
     "usage: pack build <description> -o <out.exe> [--engine <engine.exe>]\n"
     "       pack list <file> [--session NAME]\n"
     "       pack extract <file> <folder> [--session NAME]\n"
+    "       pack describe <program.exe> [-o <folder>] [--engine <engine.exe>]\n"
+    "       pack init <movie.swf> [-o <description>]\n"
     "       pack fields\n"
     "       pack password <text>\n"
     "       pack <command> --help\n";
@@ -42,6 +44,23 @@ constexpr const char* kExtractHelp =
     "  Extracts every item of the session (default \"DurOdavi\") into the folder under\n"
     "  its file name with its last-write time, printing the lines of pack list.\n"
     "  File names that would leave the folder are refused.\n";
+
+constexpr const char* kDescribeHelp =
+    "pack describe <program.exe> [-o <folder>] [--engine <engine.exe>]\n"
+    "  Writes the settings description of a packed program into the folder (default:\n"
+    "  the program's name without .exe, in the current folder), with its movie and\n"
+    "  items beside it, so that pack build of that description gives the same settings\n"
+    "  record and items. Values the readable forms cannot hold are written raw\n"
+    "  (name.raw = hexadecimal bytes). Other payload sessions are extracted into\n"
+    "  sessions/ and reported. The folder must not exist or be empty. The program's\n"
+    "  version details are written, and its icon (as icon.ico) when it is not the\n"
+    "  engine's (default: engine.exe beside this program).\n";
+
+constexpr const char* kInitHelp =
+    "pack init <movie.swf> [-o <description>]\n"
+    "  Writes a commented starting description for the movie (to standard output\n"
+    "  without -o): its size, frame rate and version, and the fields most often\n"
+    "  changed, each at its default. An existing file is never replaced.\n";
 
 constexpr const char* kFieldsHelp =
     "pack fields\n"
@@ -135,6 +154,25 @@ int Extract(const std::vector<std::string_view>& args) {
                         std::string(Option(parsed, "--session", kDefaultSession)));
 }
 
+int Describe(const std::vector<std::string_view>& args, const char* self) {
+  if (WantsHelp(args)) return std::fputs(kDescribeHelp, stdout), kExitOk;
+  const Arguments parsed = ParseArguments(args, {"-o", "--engine"});
+  if (!parsed.problem.empty()) return Usage(parsed.problem);
+  if (parsed.positional.size() != 1) return Usage("describe takes one program");
+  const fs::path program(parsed.positional[0]);
+  const fs::path output(Option(parsed, "-o", program.stem().string()));
+  const fs::path engine(Option(parsed, "--engine", (fs::path(self).parent_path() / "engine.exe").string()));
+  return DescribeCommand(program, output, engine);
+}
+
+int Init(const std::vector<std::string_view>& args) {
+  if (WantsHelp(args)) return std::fputs(kInitHelp, stdout), kExitOk;
+  const Arguments parsed = ParseArguments(args, {"-o"});
+  if (!parsed.problem.empty()) return Usage(parsed.problem);
+  if (parsed.positional.size() != 1) return Usage("init takes one movie");
+  return InitCommand(fs::path(parsed.positional[0]), fs::path(Option(parsed, "-o", "")));
+}
+
 int Fields(const std::vector<std::string_view>& args) {
   if (WantsHelp(args)) return std::fputs(kFieldsHelp, stdout), kExitOk;
   if (!args.empty()) return Usage("fields takes no arguments");
@@ -163,6 +201,8 @@ int main(int argc, char** argv) {
   if (command == "build") return Build(args, argv[0]);
   if (command == "list") return List(args);
   if (command == "extract") return Extract(args);
+  if (command == "describe") return Describe(args, argv[0]);
+  if (command == "init") return Init(args);
   if (command == "fields") return Fields(args);
   if (command == "password") return Password(args);
   return Usage("unknown command " + std::string(command));

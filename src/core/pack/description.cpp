@@ -323,12 +323,18 @@ class Parser {
     if (name.empty()) return Error("a name is missing before '='");
     if (name == "movie") return Movie(value);
     if (name == "item") return Item(value);
+    if (name == "icon") return Icon(value);
+    if (name.starts_with("version.")) return Version(name, value);
 
     const std::size_t dot = name.find('.');
     const std::string_view fieldName = name.substr(0, dot);
     const std::string_view partName = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
     const Field* field = settings::FindField(fieldName);
     if (field == nullptr) return Error("unknown field \"" + std::string(fieldName) + "\"");
+    if (partName == "raw") return Raw(*field, value);
+    if (rawLines_.contains(field->offset)) {
+      return Error(std::string(fieldName) + " is already set raw on line " + std::to_string(rawLines_[field->offset]));
+    }
     if (dot != std::string_view::npos && field->type != FieldType::FontBlock) {
       return Error(std::string(fieldName) + " is not a font and has no part \"" + std::string(partName) + "\"");
     }
@@ -495,8 +501,41 @@ class Parser {
     record.SetByte(offset, static_cast<std::uint8_t>(*number));
   }
 
+  // name.raw = hexadecimal bytes: the field's bytes exactly, any row (reserved
+  // rows and list counts too), the rest of the field zero. It is how a
+  // described program keeps values the other forms cannot write.
+  void Raw(const Field& field, std::string_view value) {
+    const std::string name = std::string(field.name) + ".raw";
+    for (const auto& [seenName, seenLine] : seen_) {
+      if (seenName == field.name || seenName.starts_with(std::string(field.name) + ".")) {
+        return Error(name + ": " + seenName + " is already set on line " + std::to_string(seenLine));
+      }
+    }
+    if (field.type == FieldType::Bytes && pluginLine_ != 0) {
+      return Error(name + ": plugin_list is already set on line " + std::to_string(pluginLine_));
+    }
+    if (!Once(name)) return;
+    if (value.size() % 2 != 0) return Error(name + ": the bytes must be pairs of hexadecimal digits");
+    if (value.size() / 2 > field.size) {
+      return Error(name + ": " + std::to_string(value.size() / 2) + " bytes given; the field has " +
+                   std::to_string(field.size));
+    }
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < value.size(); i += 2) {
+      unsigned byte = 0;
+      const auto [end, ec] = std::from_chars(value.data() + i, value.data() + i + 2, byte, 16);
+      if (ec != std::errc() || end != value.data() + i + 2) {
+        return Error(name + ": \"" + std::string(value.substr(i, 2)) + "\" is not a hexadecimal byte");
+      }
+      bytes.push_back(static_cast<std::uint8_t>(byte));
+    }
+    rawLines_[field.offset] = line_;
+    raw_.push_back({&field, std::move(bytes)});
+  }
+
   // plugin_list = name | library file [| parameters]; each line adds a plug-in.
   void Plugin(const Field& field, std::string_view value) {
+    if (pluginLine_ == 0) pluginLine_ = line_;
     const auto parts = Split(value, '|', 3);
     if (parts.size() < 2) return Error("plugin_list: expected name | library file [| parameters]");
     const std::string_view pluginName = parts[0];
@@ -521,6 +560,47 @@ class Parser {
     }
     plugins_.insert(plugins_.end(), entry.begin(), entry.end());
     pluginField_ = &field;
+  }
+
+  void Icon(std::string_view value) {
+    if (!Once("icon")) return;
+    if (value.empty()) return Error("icon: the icon file is missing");
+    out_.iconPath.assign(value);
+    out_.iconLine = line_;
+  }
+
+  void Version(std::string_view name, std::string_view value) {
+    const std::string_view part = name.substr(8);
+    const auto keys = VersionKeys();
+    const auto found = std::find_if(keys.begin(), keys.end(), [&](const VersionKey& k) { return k.name == part; });
+    if (found == keys.end()) {
+      std::string known;
+      for (const VersionKey& k : keys) known += (known.empty() ? "version." : ", version.") + std::string(k.name);
+      return Error("unknown version detail \"" + std::string(name) + "\"; known are " + known);
+    }
+    if (!Once(name)) return;
+    std::string text;
+    std::string error;
+    if (!ParseText(value, text, error)) return Error(std::string(name) + ": " + error);
+    constexpr std::size_t kMaxVersionText = 1024;
+    if (text.size() > kMaxVersionText) {
+      return Error(std::string(name) + ": at most " + std::to_string(kMaxVersionText) + " bytes");
+    }
+    const bool file = part == "file_version";
+    if (file || part == "product_version") {
+      std::uint16_t numbers[4];
+      if (!pe::ParseVersionNumber(text, numbers)) {
+        return Error(std::string(name) + ": \"" + text + "\" is not a version number (1 to 4 numbers of 0 to 65535, " +
+                     "such as 1.2.3.4)");
+      }
+      std::copy(std::begin(numbers), std::end(numbers), file ? out_.version.fileVersion : out_.version.productVersion);
+      if (file && !seen_.contains("version.product_version")) {
+        std::copy(std::begin(numbers), std::end(numbers), out_.version.productVersion);
+      }
+    }
+    out_.version.strings.emplace_back(std::string(found->key), text);
+    if (!out_.hasVersion) out_.versionLine = line_;
+    out_.hasVersion = true;
   }
 
   void Movie(std::string_view value) {
@@ -585,6 +665,8 @@ class Parser {
     if (pluginField_ != nullptr) {
       out_.record.SetBytes(pluginField_->offset, pluginField_->size, plugins_);
     }
+    // Last, so a raw list count stays what it says whatever its list wrote.
+    for (const auto& [field, bytes] : raw_) out_.record.SetBytes(field->offset, field->size, bytes);
   }
 
   Description& out_;
@@ -592,6 +674,9 @@ class Parser {
   std::map<std::string, int, std::less<>> seen_;
   std::vector<std::uint8_t> plugins_;
   const Field* pluginField_ = nullptr;
+  int pluginLine_ = 0;
+  std::map<std::uint32_t, int> rawLines_;  // field offset -> line
+  std::vector<std::pair<const Field*, std::vector<std::uint8_t>>> raw_;
   int line_ = 0;
 };
 
@@ -725,6 +810,15 @@ std::string FormatValue(const SettingsRecord& record, const Field& field) {
 }
 
 }  // namespace
+
+std::span<const VersionKey> VersionKeys() noexcept {
+  static constexpr VersionKey kKeys[] = {
+      {"product_name", "ProductName"},   {"company", "CompanyName"},        {"description", "FileDescription"},
+      {"file_version", "FileVersion"},   {"product_version", "ProductVersion"}, {"copyright", "LegalCopyright"},
+      {"comments", "Comments"},
+  };
+  return kKeys;
+}
 
 std::string FormatError(const DescriptionError& error) {
   if (error.line == 0) return error.message;

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/pack/pe_resources.h"
 #include "core/settings/settings_record.h"
 
 namespace vorlane::pack {
@@ -43,7 +44,22 @@ struct Description {
   bool hasMovie = false;
   PackItem movie;
   std::vector<PackItem> items;  // in description order, after the movie
+  // The program's own icon (an .ico file; "icon = file") and version details
+  // ("version.product_name = ..."); without them the engine's stay.
+  std::string iconPath;
+  int iconLine = 0;
+  bool hasVersion = false;
+  pe::VersionDetails version;
+  int versionLine = 0;
 };
+
+// The description names of the version details and the keys the version
+// resource gives them; file_version and product_version are numbers too.
+struct VersionKey {
+  std::string_view name;  // after "version."
+  std::string_view key;
+};
+[[nodiscard]] std::span<const VersionKey> VersionKeys() noexcept;
 
 struct DescriptionError {
   int line = 0;  // 0 when the error is about the whole description

@@ -483,6 +483,21 @@ bool TOxaExeAppender::RaiseProgress(const ProgressEvent& event, std::uint64_t do
   return abort;
 }
 
+std::vector<SessionInfo> container::ListSessions(ByteSource& source, bool advancedSearch,
+                                                std::int32_t maxSearchBytes) {
+  std::vector<SessionInfo> sessions;
+  const std::uint64_t fileSize = source.Size();
+  FoundTrailer found;
+  for (std::uint64_t end = fileSize;;) {
+    if (!FindTrailer(source, fileSize, end, advancedSearch, maxSearchBytes, found)) break;
+    sessions.push_back({found.trailer.name, found.trailer.sessionStart, found.offset, found.trailer.itemCount,
+                        found.trailer.totalSize});
+    if (found.trailer.sessionStart > found.offset) break;
+    end = found.trailer.sessionStart;
+  }
+  return sessions;
+}
+
 void TOxaExeAppender::Extract(const std::string& sessionName) {
   if (sessionName.size() > kMaxSessionName) throw PayloadError("Session name too long");
 

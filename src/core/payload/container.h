@@ -106,6 +106,21 @@ class SessionWriter {
   bool finished_ = false;
 };
 
+// A session as the reader's search sees it.
+struct SessionInfo {
+  std::string name;
+  std::uint64_t start = 0;          // its first item header
+  std::uint64_t trailerOffset = 0;  // where its trailer begins
+  std::int32_t itemCount = 0;
+  std::uint32_t totalSize = 0;
+};
+
+// Every session the reader's search reaches, from the last written towards
+// the first, walked exactly as TOxaExeAppender::Extract walks them. Where
+// two share a name, Extract finds the first of them in this list.
+[[nodiscard]] std::vector<SessionInfo> ListSessions(ByteSource& source, bool advancedSearch = true,
+                                                    std::int32_t maxSearchBytes = 16384);
+
 }  // namespace container
 
 // A file the reader creates for an item.

@@ -1,13 +1,16 @@
 // Fuzzes the settings description parser: any text must give either a
-// record or errors that name a line inside the text, never a crash.
+// record or errors that name a line inside the text, never a crash; and a
+// record it gives is described back to the same bytes.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/pack/describe.h"
 #include "core/pack/description.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -22,13 +25,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (ok) {
     if (!description.hasMovie) std::abort();
-    // Every text field keeps a zero byte inside it.
+    // Every text field keeps a zero byte inside it, unless written raw.
+    const bool raw = text.find(".raw") != std::string_view::npos;
     for (const auto& field : vorlane::settings::Layout()) {
-      if (field.type == vorlane::settings::FieldType::Text &&
+      if (!raw && field.type == vorlane::settings::FieldType::Text &&
           description.record.Bytes()[field.offset + field.size - 1] != 0) {
         std::abort();
       }
     }
+    // Described again, the record reads back byte for byte.
+    std::string again;
+    for (const auto& line : vorlane::pack::DescribeRecord(description.record)) again += line + "\n";
+    vorlane::pack::Description reread;
+    if (!vorlane::pack::ParseDescription(again + "movie = m.swf\n", reread, errors)) std::abort();
+    const auto a = reread.record.Bytes();
+    const auto b = description.record.Bytes();
+    if (!std::equal(a.begin(), a.end(), b.begin())) std::abort();
   }
   return 0;
 }
