@@ -40,7 +40,7 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
   return true;
 }
 
-// A variable file read the way the genuine control reads one, through the
+// A variable file read the way the real player control reads one, through the
 // calls the host replaces in its import table and nothing else: the search
 // for the file, then open, size, read and close.
 std::optional<std::string> ReadVariableFile(const std::string& path) {
@@ -57,9 +57,11 @@ std::optional<std::string> ReadVariableFile(const std::string& path) {
   size = std::min(size, kMaxVariableFile);
   std::string bytes(size, '\0');
   DWORD done = 0;
+  // In blocks, as a loader reads: a file may change between two of them.
+  constexpr DWORD kBlock = 1024;
   while (done < size) {
     DWORD got = 0;
-    if (!::ReadFile(file.Get(), bytes.data() + done, size - done, &got, nullptr) || got == 0) break;
+    if (!::ReadFile(file.Get(), bytes.data() + done, std::min(size - done, kBlock), &got, nullptr) || got == 0) break;
     done += got;
   }
   bytes.resize(done);
@@ -71,7 +73,7 @@ std::optional<std::string> ReadVariableFile(const std::string& path) {
   return bytes;
 }
 
-// Variable files read on worker threads, as the genuine control reads them
+// Variable files read on worker threads, as the real player control reads them
 // off its UI thread; the texts reach the movie on the UI thread, before the
 // next frame, so a movie sees its variables one frame after asking.
 class FileReads {

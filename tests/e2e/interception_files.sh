@@ -33,5 +33,25 @@ expected='1|value|fortytwo|seven|beside the program|from the working folder'
 echo "ok EngineVars, readreg twice, local% and vtemp%"
 grep -aq $'^FileText\tEnginePresent=1' "$trace" || fail "the stand-in did not read EngineVars.txt"
 finish
+
+# The movie replaces 'ReadReg.txt' again and again right after asking for
+# it, while the control reads it on a worker thread: every answer that
+# arrives is one whole answer.
+: > "$trace"
+a=$(printf 'A%.0s' $(seq 1500)) b=$(printf 'B%.0s' $(seq 2500))
+nothing="HKEY_CURRENT_USER\\$key\\Missing\\Value"
+replace="fs exec vcommand:readreg:$nothing=$a; fs exec vcommand:readreg:$nothing=$b"
+python3 "$src/tests/e2e/interception_movie.py" "$work/stress.swf" \
+  "fs exec vcommand:readreg:$nothing=$a" \
+  "load ReadReg.txt; $replace; $replace; $replace; $replace; $replace" \
+  "report RegValue; goto 2"
+pack stress "movie = stress.swf" "caption = Interception stress"
+start "$work/stress.exe"
+for _ in $(seq 150); do [ "$(got | wc -l)" -ge 15 ] && break; sleep 0.1; done
+[ "$(got | wc -l)" -ge 15 ] || fail "only $(got | wc -l) answers arrived"
+torn=$(got | grep -cvE '^(A{1500}|B{2500})$' || true)
+[ "$torn" = 0 ] || fail "$torn torn answers: $(got | grep -vE '^(A{1500}|B{2500})$' | head -1 | cut -c1-80)..."
+echo "ok $(got | wc -l) answers read while replaced, none torn"
+finish
 "$src/tests/support/wine-run" reg delete "HKCU\\$key" /f > /dev/null 2>&1 || true
 echo "interception files: ok"

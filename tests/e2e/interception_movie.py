@@ -8,7 +8,9 @@ Each FRAME is one frame's steps, separated by ";":
   report NAME       FSCommand "got" with the value of the variable NAME
   fs COMMAND ARGS   FSCommand COMMAND with ARGS (the rest of the step)
   sound             starts the movie's sound (--sound defines it)
-The movie plays at 12 frames a second and stops on its last frame."""
+  goto FRAME        plays on from FRAME (counting from 1)
+The movie plays at 12 frames a second and stops on its last frame unless
+that frame goes elsewhere."""
 import argparse
 import os
 import struct
@@ -35,6 +37,8 @@ def step_actions(step):
         return push_strings(rest, '_level0') + get_url2(0x01)
     if word == 'report':
         return push_strings('FSCommand:got', rest) + b'\x1c' + get_url2(0x00)
+    if word == 'goto':
+        return b'\x81' + struct.pack('<HH', 2, int(rest) - 1) + b'\x06'
     if word == 'fs':
         command, _, arguments = rest.partition(' ')
         return action_fscommand(command, arguments, encoding='latin-1')
@@ -60,7 +64,7 @@ def main():
                 tags += tag(15, struct.pack('<HB', SOUND_ID, 0))
             else:
                 actions += step_actions(step)
-        if index == len(args.frames) - 1:
+        if index == len(args.frames) - 1 and 'goto' not in frame:
             actions += b'\x07'  # Stop
         if actions:
             tags += tag(12, actions + b'\0')
