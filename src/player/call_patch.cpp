@@ -176,8 +176,9 @@ std::optional<std::basic_string_view<Char>> NameOf(const Char* name) noexcept {
   if (!name) return std::nullopt;
   constexpr std::uintptr_t kPage = 4096;
   for (std::size_t i = 0; i <= kMaxNameLength; ++i) {
-    const auto at = reinterpret_cast<std::uintptr_t>(name + i);
-    if ((i == 0 || at % kPage < sizeof(Char)) && !Readable(name + i, sizeof(Char))) return std::nullopt;
+    // Checked at the start and wherever a character reaches into a new page.
+    const auto last = reinterpret_cast<std::uintptr_t>(name + i) + sizeof(Char) - 1;
+    if ((i == 0 || last % kPage < sizeof(Char)) && !Readable(name + i, sizeof(Char))) return std::nullopt;
     if (name[i] == Char{}) return std::basic_string_view<Char>(name, i);
   }
   return std::nullopt;

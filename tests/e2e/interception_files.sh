@@ -8,15 +8,15 @@ source "$(dirname "$0")/moviewin_common.bash"
 
 key='Software\VorlaneE2E\Interception'
 "$src/tests/support/wine-run" reg delete "HKCU\\$key" /f > /dev/null 2>&1 || true
-spec="HKEY_CURRENT_USER\\$key\\Level"
+level="HKEY_CURRENT_USER\\$key\\Level"
 
 mkdir -p "$work/data"
 printf 'Level1=beside the program' > "$work/data/level1.txt"
 printf 'Level2=from the working folder' > "$work/level2.txt"
 python3 "$src/tests/e2e/interception_movie.py" "$work/files.swf" \
   "load movies/data/EngineVars.txt" \
-  "report EnginePresent; fs exec vcommand:writereg:$spec=fortytwo; fs exec vcommand:readreg:$spec=none; load readreg.TXT" \
-  "report RegFound; report RegValue; fs exec vcommand:writereg:$spec=seven; fs exec vcommand:readreg:$spec=none; load x/ReadReg.txt" \
+  "report EnginePresent; fs exec vcommand:writereg:$level=fortytwo; fs exec vcommand:readreg:$level=none; load readreg.TXT" \
+  "report RegFound; report RegValue; fs exec vcommand:writereg:$level=seven; fs exec vcommand:readreg:$level=none; load x/ReadReg.txt" \
   "report RegValue; load C:\\Movies\\Game\\local%/data/level1.txt; load vtemp%/data/level2.txt" \
   "report Level1; report Level2"
 trace=$work/trace.txt
