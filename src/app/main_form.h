@@ -100,6 +100,7 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   void AlignPlayerToClient() override;
   void UiActivatePlayer() override;
   void DrawPlayer(HDC dc, const RECT* bounds) override;
+  HCURSOR CustomCursor() override { return customCursor_; }
 
   // --- MainWindowHooks of shaped painting and full-screen (main_form_window.cpp) ---
   void PaintShaped() override;
@@ -308,6 +309,8 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
     void operator()(PlayerMenuPart* part) const noexcept;
   };
   std::unique_ptr<PlayerMenuPart, PlayerMenuPartDeleter> playerMenuPart_;
+  // The program's own cursor (show step 3), kept for the whole process; null without one.
+  HCURSOR customCursor_ = nullptr;
 };
 
 }  // namespace vorlane::app

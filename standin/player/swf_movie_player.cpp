@@ -595,7 +595,13 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
 
   void ShowCursor() {
     bool overButton = player_ && player_->OverButton();
-    ::SetCursor(::LoadCursorA(nullptr, overButton ? IDC_HAND : IDC_ARROW));
+    const HCURSOR arrow = ::LoadCursorA(nullptr, IDC_ARROW), hand = ::LoadCursorA(nullptr, IDC_HAND);
+    ::SetCursor(overButton ? hand : arrow);
+    // What shows after asking (the host may refuse), traced when it changes.
+    const HCURSOR shown = ::GetCursor();
+    if (shown == lastCursor_) return;
+    lastCursor_ = shown;
+    Trace(L"Cursor", shown == arrow ? L"arrow" : shown == hand ? L"hand" : L"other");
   }
 
   void ShowContextMenu() {
@@ -683,6 +689,7 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
   swf::ScaleMode scaleMode_ = swf::ScaleMode::kShowAll;
   std::optional<swf::Rgba> background_;
   HWND menuOwner_ = nullptr;  // the control's auxiliary window; not owned
+  HCURSOR lastCursor_ = nullptr;  // the cursor last traced; not owned
   RECT lastBounds_{};
   HDC drawDc_ = nullptr;  // the context being drawn into during a Draw; not owned
   POINT drawOrigin_{};
