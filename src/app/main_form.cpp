@@ -41,7 +41,9 @@ TfrmMain::TfrmMain(StartupOptions options) : options_(std::move(options)) {
 
 TfrmMain::~TfrmMain() {
   Destroy();
+  windowlessObject_.Reset();
   if (flashPlayer) flashPlayer->Free();
+  RemoveBuiltInPlayer();
 }
 
 // Creation-parameters step: every time the native window is made.

@@ -27,6 +27,7 @@
 #include "framework/form.h"
 #include "payload/item_passes.h"
 #include "payload/startup_items.h"
+#include "player/builtin_player.h"
 #include "player/flash_player_control.h"
 #include "player/movie_loading.h"
 #include "window/main_window.h"
@@ -155,6 +156,12 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
 
   // Player host (main_form_player.cpp).
   [[nodiscard]] bool CreateAndCheckPlayer();
+  // The built-in player extracted into the working folder (made early for
+  // it) and loaded; false when it cannot be.
+  [[nodiscard]] bool LoadBuiltInPlayer();
+  // After the control is gone: the built-in player unloaded, its file and
+  // then the working folder removed.
+  void RemoveBuiltInPlayer();
   void RunPlayerAvailabilityFlow();
   void InstallPlayerInterception();
   void PlayerSetUpBeforeLoad();
@@ -302,6 +309,8 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   std::unique_ptr<CommandsPart, CommandsPartDeleter> commandsPart;
   StartupOptions options_;
   framework::ComPtr<IOleInPlaceObjectWindowless> windowlessObject_;
+  std::unique_ptr<player::BuiltInPlayer> builtInPlayer_;
+  bool workingFolderReady_ = false;
   std::unique_ptr<window::ShapedFormLink> shaped_;
   // What the edit of the player's own menu asks of this window (main_form_player.cpp).
   struct PlayerMenuPart;

@@ -27,7 +27,12 @@ void TfrmMain::ClearAudioAndCursorPaths() { itemPasses.ClearAudioAndCursorPaths(
 
 void TfrmMain::CreateItemLists() { itemPasses.Lists().Clear(); }
 
-void TfrmMain::SetUpWorkingFolder() { workingFolder = payload::SetUpWorkingFolder(itemPasses, settings); }
+// Once: the built-in player may have needed the folder before its usual step.
+void TfrmMain::SetUpWorkingFolder() {
+  if (workingFolderReady_) return;
+  workingFolder = payload::SetUpWorkingFolder(itemPasses, settings);
+  workingFolderReady_ = true;
+}
 
 void TfrmMain::AddWorkingFolderBackslash() {}
 

@@ -2,6 +2,7 @@
 
 #include "app/main_form.h"
 #include "core/player/movie_loading_rules.h"
+#include "core/player/player_choice.h"
 #include "core/prefs/preferences.h"
 #include "core/settings/offsets.h"
 #include "player/call_patch.h"
@@ -11,10 +12,53 @@ namespace vorlane::app {
 
 namespace offsets = vorlane::settings;
 
+// The sources in the author's order; one that is missing or older than the
+// movie gives way to the next. The last one tried stays as it is, so the
+// missing-player flow sees what it always saw.
 bool TfrmMain::CreateAndCheckPlayer() {
   if (!flashPlayer) flashPlayer = std::make_unique<player::FlashPlayerControl>();
-  RECT client = ClientBounds();
-  return player::CreateAndCheckPlayer(*flashPlayer, Handle(), client, movieHeader.version);
+  const RECT client = ClientBounds();
+  const auto choices = player::PlayerChoices(itemPasses.BuiltInPlayerPacked(), itemPasses.BuiltInPlayerOrder());
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    bool ready = false;
+    if (choices[i] == player::PlayerSource::System) {
+      ready = player::CreateAndCheckPlayer(*flashPlayer, Handle(), client, movieHeader.version);
+    } else if (LoadBuiltInPlayer()) {
+      (void)flashPlayer->Create(Handle(), client, *builtInPlayer_->Factory());
+      ready = flashPlayer->Exists() && player::PlayerMeetsMovie(flashPlayer->FlashVersion(), movieHeader.version);
+    } else {
+      flashPlayer->Free();
+    }
+    if (ready) return true;
+    if (i + 1 < choices.size()) flashPlayer->Free();
+  }
+  return false;
+}
+
+bool TfrmMain::LoadBuiltInPlayer() {
+  if (builtInPlayer_ && builtInPlayer_->Loaded()) return true;
+  try {
+    SetUpWorkingFolder();
+    const std::string path = itemPasses.PlayerPass(workingFolder.folder.path);
+    if (path.empty()) return false;
+    if (!builtInPlayer_) builtInPlayer_ = std::make_unique<player::BuiltInPlayer>();
+    if (builtInPlayer_->Load(path, workingFolder.folder.path)) return true;
+    // A damaged or foreign file is not left behind.
+    builtInPlayer_->UnloadAndRemove();
+  } catch (...) {
+    // A damaged item: the next choice, or the missing-player help.
+  }
+  return false;
+}
+
+void TfrmMain::RemoveBuiltInPlayer() {
+  // A start-up that ended early (the destroy step then removes nothing) may
+  // still have made the working folder for the built-in player.
+  if (!builtInPlayer_ && !(abortFlag && workingFolderReady_)) return;
+  flashPlayer.reset();
+  if (builtInPlayer_) builtInPlayer_->UnloadAndRemove();
+  builtInPlayer_.reset();
+  RemoveWorkingFolder();
 }
 
 void TfrmMain::RunPlayerAvailabilityFlow() {

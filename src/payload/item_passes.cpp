@@ -63,6 +63,19 @@ void ItemPasses::InstallerPass() {
   RunPass(std::string());
 }
 
+const std::string& ItemPasses::PlayerPass(const std::string& workingFolder) {
+  struct Reset {
+    items::ItemRouter& router;
+    ~Reset() { router.playerPass = false; }
+  } reset{router_};
+  router_.builtInPlayerPath.clear();
+  router_.playerPass = true;
+  router_.fullExtraction = false;
+  router_.tagScan = false;
+  RunPass(items::WithTrailingBackslash(workingFolder));
+  return router_.builtInPlayerPath;
+}
+
 bool ItemPasses::TagScanPass() {
   struct Reset {
     items::ItemRouter& router;

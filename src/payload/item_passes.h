@@ -49,6 +49,13 @@ class ItemPasses {
   void InstallerPass();
   [[nodiscard]] const std::string& InstallerPath() const noexcept { return router_.installerPath; }
 
+  // The built-in player packed into the program, as the settings pass saw it.
+  [[nodiscard]] bool BuiltInPlayerPacked() const noexcept { return router_.builtInPlayerPacked; }
+  [[nodiscard]] const std::string& BuiltInPlayerOrder() const noexcept { return router_.builtInPlayerOrder; }
+  // Extracts the built-in player into the working folder's root; its path
+  // afterwards, empty when the payload has none. Throws the reader's errors.
+  [[nodiscard]] const std::string& PlayerPass(const std::string& workingFolder);
+
   // Tag scan (folder mode 0): true when any item carries a tag. Throws the
   // reader's errors.
   [[nodiscard]] bool TagScanPass();

@@ -55,12 +55,21 @@ void FlashPlayerControl::OwnWindowImpl::WndProc(framework::Message& message) {
 
 bool FlashPlayerControl::Create(HWND parent, const RECT& bounds, const CLSID& clsid) noexcept {
   if (Exists()) Free();
+  ComPtr<IOleObject> object;
+  if (FAILED(::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, object.PutVoid())) || !object)
+    return false;
+  return SetUp(parent, bounds, std::move(object));
+}
+
+bool FlashPlayerControl::Create(HWND parent, const RECT& bounds, IClassFactory& factory) noexcept {
+  if (Exists()) Free();
+  ComPtr<IOleObject> object;
+  if (FAILED(factory.CreateInstance(nullptr, IID_IOleObject, object.PutVoid())) || !object) return false;
+  return SetUp(parent, bounds, std::move(object));
+}
+
+bool FlashPlayerControl::SetUp(HWND parent, const RECT& bounds, ComPtr<IOleObject> object) noexcept {
   try {
-    ComPtr<IOleObject> object;
-    if (FAILED(::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
-                                  object.PutVoid())) ||
-        !object)
-      return false;
     parent_ = parent;
     bounds_ = bounds;
     windowless_ = false;

@@ -43,6 +43,9 @@ class FlashPlayerControl {
   // class is not registered or any creation step fails; nothing is kept then.
   // The class is the control's own unless a test names another.
   [[nodiscard]] bool Create(HWND parent, const RECT& bounds, const CLSID& clsid = kFlashControlClsid) noexcept;
+  // The same, with the control made by a class factory of a library the
+  // engine loaded itself (the built-in player), not looked up in the registry.
+  [[nodiscard]] bool Create(HWND parent, const RECT& bounds, IClassFactory& factory) noexcept;
   [[nodiscard]] bool Exists() const noexcept { return static_cast<bool>(oleObject_); }
   // Releases the control and destroys its window.
   void Free() noexcept;
@@ -133,6 +136,9 @@ class FlashPlayerControl {
  private:
   friend class ControlSite;
   friend class ControlEventSink;
+
+  // Sites, events and in-place activation of a newly made control.
+  [[nodiscard]] bool SetUp(HWND parent, const RECT& bounds, framework::ComPtr<IOleObject> object) noexcept;
 
   class OwnWindowImpl : public framework::Window {
    public:

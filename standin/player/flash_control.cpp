@@ -145,10 +145,12 @@ LRESULT CALLBACK ClockWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lP
 }  // namespace
 
 long StandinVersion() noexcept {
-  constexpr long kDefault = 0x00090000;
+  // What it plays: movies of versions 1 to 8 (ActionScript 1 and 2). A newer
+  // movie is refused by the host's version check instead of showing nothing.
+  constexpr long kDefault = 0x00080000;
   char text[64] = {};
   DWORD length = ::GetEnvironmentVariableA("FLASH_STANDIN_VERSION", text, sizeof text);
-  if (length == 0 || length >= sizeof text) return kDefault;
+  if (length == 0 || length >= sizeof text || !RegisteredAsTheControl()) return kDefault;
   char* end = nullptr;
   if ((text[0] == '0') && (text[1] == 'x' || text[1] == 'X')) {
     unsigned long value = std::strtoul(text + 2, &end, 16);
@@ -473,7 +475,11 @@ STDMETHODIMP FlashControl::DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, 
     if (!containerWindow_) inPlaceSite_->GetWindow(&containerWindow_);
     inPlaceActive_ = true;
     CreateClockWindow();
-    Trace(L"InPlaceActivate");
+    // Which instance drew: the module's own path tells the registered
+    // control from a built-in copy.
+    wchar_t modulePath[MAX_PATH] = {};
+    ::GetModuleFileNameW(ModuleInstance(), modulePath, MAX_PATH);
+    Trace(L"InPlaceActivate", modulePath);
   }
   if (verb == OLEIVERB_UIACTIVATE && !uiActive_) {
     uiActive_ = true;

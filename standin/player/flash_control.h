@@ -24,8 +24,14 @@ void ModuleRelease() noexcept;
 [[nodiscard]] bool ModuleInUse() noexcept;
 [[nodiscard]] HINSTANCE ModuleInstance() noexcept;
 
-// The version the control reports: 9.0 unless FLASH_STANDIN_VERSION says
-// otherwise ("6.0" as major.minor, or a number such as "0x00050000").
+// Whether this module is the one registered for the control's class (a
+// built-in copy loaded from a program's working folder is not).
+[[nodiscard]] bool RegisteredAsTheControl() noexcept;
+
+// The version the control reports: 8.0 unless FLASH_STANDIN_VERSION says
+// otherwise ("6.0" as major.minor, or a number such as "0x00050000"). The
+// setting stands for an older or newer installed player, so only the
+// registered control follows it; a built-in copy always tells the truth.
 [[nodiscard]] long StandinVersion() noexcept;
 
 // The window class of the auxiliary top-level window (its name begins

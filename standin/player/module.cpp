@@ -86,6 +86,17 @@ void ModuleRelease() noexcept { --liveCount; }
 bool ModuleInUse() noexcept { return liveCount.load() > 0; }
 HINSTANCE ModuleInstance() noexcept { return moduleInstance; }
 
+bool RegisteredAsTheControl() noexcept {
+  char own[MAX_PATH] = {};
+  const DWORD length = ::GetModuleFileNameA(moduleInstance, own, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return false;
+  const std::string key = "CLSID\\" + GuidText(vorlane::player::kFlashControlClsid) + "\\InprocServer32";
+  char registered[MAX_PATH] = {};
+  LONG size = sizeof registered;
+  if (::RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), registered, &size) != ERROR_SUCCESS) return false;
+  return ::lstrcmpiA(own, registered) == 0;
+}
+
 }  // namespace standin
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {

@@ -321,6 +321,7 @@ TEST_F(PackDescribeProgram, TheDemoRoundTripsAndAHandEditedDescriptionNamesItsEr
   const char* source = std::getenv("VORLANE_SOURCE_DIR");
   if (source == nullptr) GTEST_SKIP() << "VORLANE_SOURCE_DIR is not set";
   WriteBytes(dir_ / "engine.exe", {'M', 'Z', 1, 2, 3});
+  WriteBytes(dir_ / "Flash.ocx", {'M', 'Z', 4, 5});  // the demo carries the built-in player
   std::string err;
   const fs::path demo = fs::path(source) / "examples" / "demo.settings";
   ASSERT_EQ(Pack("build " + Quote(demo) + " -o " + Quote(dir_ / "demo.exe") + " --engine " + Quote(dir_ / "engine.exe"),
@@ -351,6 +352,57 @@ TEST_F(PackDescribeProgram, TheDemoRoundTripsAndAHandEditedDescriptionNamesItsEr
             std::string::npos)
       << err;
   EXPECT_FALSE(fs::exists(dir_ / "edited.exe"));
+}
+
+TEST_F(PackDescribeProgram, TheBuiltInPlayerIsPackedDescribedAndRebuilt) {
+  WriteBytes(dir_ / "engine.exe", {'M', 'Z'});
+  WriteBytes(dir_ / "movie.swf", vorlane::testing::NoiseBytes(300, 5));
+  WriteBytes(dir_ / "lib" / "player.dll", vorlane::testing::NoiseBytes(5000, 6));
+  std::ofstream(dir_ / "p.settings") << "movie = movie.swf\nplayer = System,then built-in\nplayer_library = lib/player.dll\n";
+  std::string err;
+  ASSERT_EQ(Pack("build " + Quote(dir_ / "p.settings") + " -o " + Quote(dir_ / "p.exe") + " --engine " +
+                     Quote(dir_ / "engine.exe"), &err),
+            0)
+      << err;
+  const std::vector<ItemRead> built = ReadItems(dir_ / "p.exe");
+  ASSERT_EQ(built.size(), 3u);
+  EXPECT_EQ(built[2].tag, "Vorlane Built-in Player");
+  EXPECT_EQ(built[2].fileName, "Flash.ocx");
+  EXPECT_EQ(built[2].directory, "system, then built-in");
+  EXPECT_EQ(built[2].data, vorlane::testing::NoiseBytes(5000, 6));
+
+  ASSERT_EQ(Pack("describe " + Quote(dir_ / "p.exe") + " -o " + Quote(dir_ / "d"), &err), 0) << err;
+  const std::string text = ReadFile(dir_ / "d" / "p.settings");
+  EXPECT_NE(text.find("player = system, then built-in\nplayer_library = player/Flash.ocx\n"), std::string::npos) << text;
+  ASSERT_EQ(Pack("build " + Quote(dir_ / "d" / "p.settings") + " -o " + Quote(dir_ / "again.exe") + " --engine " +
+                     Quote(dir_ / "engine.exe"), &err),
+            0)
+      << err;
+  const std::vector<ItemRead> again = ReadItems(dir_ / "again.exe");
+  ASSERT_EQ(again.size(), built.size());
+  for (std::size_t i = 1; i < built.size(); ++i) EXPECT_EQ(again[i], built[i]) << built[i].fileName;
+
+  // Errors: an unknown order, a library without the built-in player, the tag taken by an item,
+  // and no library beside the engine.
+  struct Case {
+    std::string lines;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"player = builtin\n", "line 2: player: \"builtin\" is not system, built-in"},
+      {"player = system\nplayer_library = lib/player.dll\n", "line 3: player_library needs player = built-in"},
+      {"item = Vorlane Built-in Player | lib/player.dll\n", "line 2: item: the tag \"Vorlane Built-in Player\" is the packer's own"},
+      {"player = built-in\n", "line 2: player: no player library at"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir_ / "bad.settings") << "movie = movie.swf\n" + c.lines;
+    EXPECT_EQ(Pack("build " + Quote(dir_ / "bad.settings") + " -o " + Quote(dir_ / "bad.exe") + " --engine " +
+                       Quote(dir_ / "engine.exe"), &err),
+              1)
+        << c.lines;
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir_ / "bad.exe"));
+  }
 }
 
 TEST_F(PackDescribeProgram, BadInputWritesNothing) {

@@ -91,8 +91,9 @@ TEST_F(MovieLoadingTest, PlayerOlderThanTheMovieCountsAsMissing) {
     EXPECT_EQ(control_.FlashVersion(), 0x60000);
     EXPECT_TRUE(Create(6));
   }
-  EXPECT_TRUE(Create(9));
-  EXPECT_FALSE(Create(10));
+  // Unset, the stand-in reports what it plays: movies up to version 8.
+  EXPECT_TRUE(Create(8));
+  EXPECT_FALSE(Create(9));
 }
 
 TEST_F(MovieLoadingTest, MovieGoesToThePlayerThroughTheReceivingBlock) {

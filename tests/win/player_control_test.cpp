@@ -208,9 +208,9 @@ TEST(PlayerControlVersion, ReportsNineUnlessTheEnvironmentSaysOtherwise) {
     const char* setting;  // null: unset
     long version;
   };
-  const Case cases[] = {{nullptr, 0x00090000}, {"6.0", 0x00060000},      {"0x00050000", 0x00050000},
-                        {"7", 0x00070000},     {"0x0005FFFF", 0x0005FFFF}, {"garbage", 0x00090000},
-                        {"6.x", 0x00090000}};
+  const Case cases[] = {{nullptr, 0x00080000}, {"6.0", 0x00060000},      {"0x00050000", 0x00050000},
+                        {"7", 0x00070000},     {"0x0005FFFF", 0x0005FFFF}, {"garbage", 0x00080000},
+                        {"6.x", 0x00080000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting ? c.setting : "(unset)");
     ::SetEnvironmentVariableA("FLASH_STANDIN_VERSION", c.setting);

@@ -12,7 +12,9 @@
 #include <sstream>
 #include <vector>
 
+#include "core/items/item_rules.h"
 #include "core/pack/description.h"
+#include "core/player/player_choice.h"
 #include "core/payload/container.h"
 #include "file_streams.h"
 #include "pack_commands.h"
@@ -140,6 +142,23 @@ std::uint64_t FileTimeOf(fs::file_time_type time) {
 
 std::uint64_t FileTimeNow() { return FromSystemTime(std::chrono::system_clock::now()); }
 
+// The library packed as the built-in player: the description's, or the
+// stand-in control beside the engine. Errors name the description's line.
+bool BuiltInPlayerLibrary(const Description& description, const fs::path& base, const fs::path& engine,
+                          fs::path& library, std::vector<DescriptionError>& errors) {
+  if (!player::OrderUsesBuiltIn(description.playerOrder)) return true;
+  const bool named = !description.playerLibrary.empty();
+  library = named ? Resolve(base, description.playerLibrary) : engine.parent_path() / items::kBuiltInPlayerFileName;
+  std::error_code ec;
+  if (!fs::is_regular_file(library, ec)) {
+    const int line = named ? description.playerLibraryLine : description.playerLine;
+    errors.push_back({line, "player: no player library at \"" + library.string() + "\"" +
+                                (named ? "" : " (name one with player_library = file)")});
+    return false;
+  }
+  return true;
+}
+
 int BuildProgram(const fs::path& descriptionPath, const fs::path& output, const fs::path& engine) {
   std::string text;
   std::string error;
@@ -155,6 +174,8 @@ int BuildProgram(const fs::path& descriptionPath, const fs::path& output, const 
     (void)CheckItemFiles(description, base, errors);
     (void)ReadAuthoring(description, base, icon, errors);
   }
+  fs::path playerLibrary;
+  if (errors.empty()) (void)BuiltInPlayerLibrary(description, base, engine, playerLibrary, errors);
   if (!errors.empty()) {
     for (const auto& e : errors) {
       std::fprintf(stderr, "pack: %s: %s\n", descriptionPath.string().c_str(), FormatError(e).c_str());
@@ -168,6 +189,7 @@ int BuildProgram(const fs::path& descriptionPath, const fs::path& output, const 
   }
   std::vector<fs::path> inputs = {engine, descriptionPath, Resolve(base, description.movie.sourcePath)};
   for (const auto& item : description.items) inputs.push_back(Resolve(base, item.sourcePath));
+  if (!playerLibrary.empty()) inputs.push_back(playerLibrary);
   for (const auto& input : inputs) {
     if (SameFile(input, output)) {
       std::fprintf(stderr, "pack: the output \"%s\" would replace the input \"%s\"\n", output.string().c_str(),
@@ -198,6 +220,14 @@ int BuildProgram(const fs::path& descriptionPath, const fs::path& output, const 
       writer.AddItem(std::move(settings), description.record.Bytes());
       AppendItem(writer, description.movie, Resolve(base, description.movie.sourcePath));
       for (const auto& item : description.items) AppendItem(writer, item, Resolve(base, item.sourcePath));
+      if (!playerLibrary.empty()) {
+        // The order travels in the item's folder text; the engine reads it there.
+        PackItem player;
+        player.tag = items::kTagBuiltInPlayer;
+        player.fileName = items::kBuiltInPlayerFileName;
+        player.directory = description.playerOrder;
+        AppendItem(writer, player, playerLibrary);
+      }
       writer.Finish(kDefaultSession);
       out.Close();
     }

@@ -14,7 +14,9 @@
 #include <set>
 #include <sstream>
 
+#include "core/items/item_rules.h"
 #include "core/pack/describe.h"
+#include "core/player/player_choice.h"
 #include "core/pack/description.h"
 #include "core/payload/container.h"
 #include "file_streams.h"
@@ -77,6 +79,8 @@ struct SessionContent {
   std::vector<std::uint8_t> settings;
   bool hasMovie = false;
   FoundItem movie;
+  bool hasPlayer = false;
+  FoundItem player;  // the built-in player
   std::vector<FoundItem> items;
   std::vector<std::string> notes;
 };
@@ -104,8 +108,11 @@ SessionContent ExtractSession(const fs::path& program, const std::string& sessio
     }
     if (!PlainName(fileName)) throw DescribeError("the item file name " + Quoted(fileName) + " is not a plain file name");
     const bool movie = isMain && !content.hasMovie && item.tag == kMovieTag;
+    const bool player = isMain && !content.hasPlayer && item.tag == items::kTagBuiltInPlayer;
     std::string relative;
-    if (!isMain) {
+    if (player) {
+      relative = "player/" + fileName;
+    } else if (!isMain) {
       relative = std::to_string(index) + "/" + fileName;
     } else if (movie) {
       relative = fileName;
@@ -124,6 +131,9 @@ SessionContent ExtractSession(const fs::path& program, const std::string& sessio
     if (movie) {
       content.hasMovie = true;
       content.movie = item;
+    } else if (player) {
+      content.hasPlayer = true;
+      content.player = item;
     } else {
       content.items.push_back(item);
     }
@@ -301,7 +311,17 @@ int DescribeCommand(const fs::path& program, const fs::path& output, const fs::p
       imageSize = sessions.front().start;
       for (const auto& session : sessions) imageSize = std::min(imageSize, session.start);
     }
-    const std::vector<std::string> authoring = Authoring(program, imageSize, engine, temporary);
+    std::vector<std::string> authoring = Authoring(program, imageSize, engine, temporary);
+    if (content.hasPlayer) {
+      const auto order = player::NormalisedPlayerOrder(content.player.directory);
+      if (!order || *order != content.player.directory || !player::OrderUsesBuiltIn(*order) ||
+          content.player.fileName != items::kBuiltInPlayerFileName) {
+        throw DescribeError("the built-in player item (order " + Quoted(content.player.directory) +
+                            ") is not one the packer writes");
+      }
+      authoring.push_back("player = " + *order);
+      authoring.push_back("player_library = " + content.player.relativePath);
+    }
     const std::string text = DescribeProgram(record, comment, content.movie.relativePath, items, authoring);
     CheckRoundTrip(text, record, content, temporary);
     std::string stem = program.stem().string();

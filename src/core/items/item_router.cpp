@@ -17,6 +17,25 @@ void ItemRouter::OnExtractFile(std::string& itemTag, const std::string& extractP
     ignore = true;
     return;
   }
+  if (playerPass) {
+    // Only a plain file name, and only into the working folder itself.
+    if (itemTag == kTagBuiltInPlayer && fileName == kBuiltInPlayerFileName && !extractPath.empty()) {
+      directory = extractPath;
+      builtInPlayerPath = WithTrailingBackslash(extractPath) + fileName;
+    } else {
+      ignore = true;
+    }
+    return;
+  }
+  if (itemTag == kTagBuiltInPlayer) {
+    // Extracted by its own pass when the control is created, never by another.
+    if (!fullExtraction && installerPass == 0) {
+      builtInPlayerPacked = true;
+      builtInPlayerOrder = directory;
+    }
+    ignore = true;
+    return;
+  }
   if (installerPass != 0) {
     if (itemTag == kTagPlayerInstaller && IsContainedRelativePath(fileName)) {
       directory = platform_.TemporaryPath();

@@ -49,6 +49,8 @@ class ItemRouter {
   bool tagScan = false;
   bool fullExtraction = false;
   int installerPass = 0;  // 0 off, 1 on
+  // The built-in player pass: only that item, into the working folder's root.
+  bool playerPass = false;
   // Result of the tag scan.
   bool taggedPayload = false;
   // Whether the system-key lock library is extracted in the full pass.
@@ -62,6 +64,11 @@ class ItemRouter {
   std::string installerPath;
   std::string audioFilePath;   // a single blank while its item is handled
   std::string cursorFilePath;  // likewise
+  // The built-in player item: seen (any pass but the player pass), its
+  // order text, and where the player pass put it.
+  bool builtInPlayerPacked = false;
+  std::string builtInPlayerOrder;
+  std::string builtInPlayerPath;
   ItemLists lists;
 
   // Items skipped because their name or tag would leave the working folder

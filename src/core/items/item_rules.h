@@ -21,6 +21,10 @@ inline constexpr char kTagAudio[] = "The Audio File";
 inline constexpr char kTagCursor[] = "The Cursor File";
 inline constexpr char kTagSatellitePrefix[] = "QUORV.";
 inline constexpr char kTagRoot[] = ".";  // set by the handler itself
+// Our own player control packed into the program; its folder text holds the
+// order in which the engine tries it and the registered control.
+inline constexpr char kTagBuiltInPlayer[] = "Vorlane Built-in Player";
+inline constexpr char kBuiltInPlayerFileName[] = "Flash.ocx";
 inline constexpr char kToolIniSuffix[] = ".quorvs.ini";
 inline constexpr char kToolIniName[] = "quorvs.ini";
 

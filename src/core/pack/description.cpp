@@ -5,6 +5,9 @@
 
 #include "core/pack/description.h"
 
+#include "core/items/item_rules.h"
+#include "core/player/player_choice.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -324,6 +327,8 @@ class Parser {
     if (name == "movie") return Movie(value);
     if (name == "item") return Item(value);
     if (name == "icon") return Icon(value);
+    if (name == "player") return Player(value);
+    if (name == "player_library") return PlayerLibrary(value);
     if (name.starts_with("version.")) return Version(name, value);
 
     const std::size_t dot = name.find('.');
@@ -562,6 +567,24 @@ class Parser {
     pluginField_ = &field;
   }
 
+  void Player(std::string_view value) {
+    if (!Once("player")) return;
+    const auto order = player::NormalisedPlayerOrder(value);
+    if (!order) {
+      return Error("player: \"" + std::string(value) +
+                   "\" is not system, built-in, \"system, then built-in\" or \"built-in, then system\"");
+    }
+    out_.playerOrder = *order;
+    out_.playerLine = line_;
+  }
+
+  void PlayerLibrary(std::string_view value) {
+    if (!Once("player_library")) return;
+    if (value.empty()) return Error("player_library: the library file is missing");
+    out_.playerLibrary.assign(value);
+    out_.playerLibraryLine = line_;
+  }
+
   void Icon(std::string_view value) {
     if (!Once("icon")) return;
     if (value.empty()) return Error("icon: the icon file is missing");
@@ -620,6 +643,9 @@ class Parser {
     if (tag == kSettingsTag || tag == kMovieTag) {
       return Error("item: the tag \"" + std::string(tag) + "\" is the packer's own; use movie = for the movie");
     }
+    if (tag == items::kTagBuiltInPlayer) {
+      return Error("item: the tag \"" + std::string(tag) + "\" is the packer's own; use player = for the built-in player");
+    }
     // Satellite tags ("QUORV.SATELLITE:TOOL.EXE") name a tool, not a folder;
     // every other tag becomes a folder inside the working folder.
     std::string error;
@@ -656,6 +682,9 @@ class Parser {
 
   void Finish() {
     if (!out_.hasMovie) Error(0, "the description names no movie (movie = file.swf)");
+    if (!out_.playerLibrary.empty() && !player::OrderUsesBuiltIn(out_.playerOrder)) {
+      Error(out_.playerLibraryLine, "player_library needs player = built-in (or an order with built-in)");
+    }
     // A required password without its number would lock everyone out.
     const auto required = seen_.find("password_required");
     if (required != seen_.end() && out_.record.Switch(settings::FindField("password_required")->offset) &&

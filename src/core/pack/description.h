@@ -51,6 +51,13 @@ struct Description {
   bool hasVersion = false;
   pe::VersionDetails version;
   int versionLine = 0;
+  // "player = system | built-in | system, then built-in | built-in, then
+  // system" (normalised; empty when not named) and the library packed as the
+  // built-in player ("player_library = file"; empty: the stand-in beside the engine).
+  std::string playerOrder;
+  int playerLine = 0;
+  std::string playerLibrary;
+  int playerLibraryLine = 0;
 };
 
 // The description names of the version details and the keys the version

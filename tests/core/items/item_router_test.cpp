@@ -226,5 +226,28 @@ TEST_F(ItemRouterTest, ItemsThatWouldLeaveTheWorkingFolderAreSkipped) {
   EXPECT_FALSE(Feed(router, "", "fine.txt", kWork).ignore);
 }
 
+TEST_F(ItemRouterTest, BuiltInPlayerIsNotedByTheSettingsPassAndExtractedOnlyByItsOwnPass) {
+  // The settings pass notes it and its order (the folder text), writing nothing.
+  const Outcome noted = Feed(router, kTagBuiltInPlayer, "Flash.ocx", "", "system, then built-in");
+  EXPECT_TRUE(noted.ignore);
+  EXPECT_TRUE(router.builtInPlayerPacked);
+  EXPECT_EQ(router.builtInPlayerOrder, "system, then built-in");
+  // The full pass passes it over: no folder named after its tag.
+  Full();
+  EXPECT_TRUE(Feed(router, kTagBuiltInPlayer, "Flash.ocx", kWork).ignore);
+  EXPECT_TRUE(platform.created.empty());
+  router.fullExtraction = false;
+  // Its own pass takes it alone, into the working folder's root, and only under its own name.
+  router.playerPass = true;
+  EXPECT_TRUE(Feed(router, kTagAudio, "music.mid", kWork).ignore);
+  EXPECT_TRUE(Feed(router, kTagBuiltInPlayer, "..\\evil.ocx", kWork).ignore);
+  EXPECT_TRUE(router.builtInPlayerPath.empty());
+  const Outcome placed = Feed(router, kTagBuiltInPlayer, "Flash.ocx", kWork);
+  EXPECT_FALSE(placed.ignore);
+  EXPECT_EQ(placed.target, std::string(kWork) + "Flash.ocx");
+  EXPECT_EQ(router.builtInPlayerPath, std::string(kWork) + "Flash.ocx");
+  EXPECT_TRUE(router.lists.extractedFiles.empty());
+}
+
 }  // namespace
 }  // namespace vorlane::items
