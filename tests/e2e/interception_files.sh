@@ -3,7 +3,7 @@
 # trace: "EngineVars.txt" under any folder gives EnginePresent=1, each
 # "readreg:" answer arrives whole as 'ReadReg.txt' (in any letter case), and
 # 'local%' and 'vtemp%' paths reach the program's own folder and its
-# working folder.
+# working folder, with the registered and with the built-in player.
 source "$(dirname "$0")/moviewin_common.bash"
 
 key='Software\VorlaneE2E\Interception'
@@ -32,6 +32,16 @@ expected='1|value|fortytwo|seven|beside the program|from the working folder'
 [ "$answers" = "$expected" ] || fail "the movie got '$answers', expected '$expected'; trace: $(grep -a File "$trace")"
 echo "ok EngineVars, readreg twice, local% and vtemp%"
 grep -aq $'^FileText\tEnginePresent=1' "$trace" || fail "the stand-in did not read EngineVars.txt"
+finish
+
+# The same through the built-in player, loaded from the working folder.
+: > "$trace"
+pack builtin "movie = files.swf" "caption = Interception built-in" "item = data | level2.txt" "player = built-in"
+start "$work/builtin.exe"
+for _ in $(seq 100); do [ "$(got | wc -l)" -ge 6 ] && break; sleep 0.1; done
+answers=$(got | paste -sd '|')
+[ "$answers" = "$expected" ] || fail "the built-in player's movie got '$answers', expected '$expected'"
+echo "ok the same through the built-in player"
 finish
 
 # The movie replaces 'ReadReg.txt' again and again right after asking for
