@@ -97,6 +97,7 @@ void TfrmMain::FormCreate() {
     abortFlag = true;
     return;
   }
+  CopyJoystickDisabledFlags();
   StartupTrace("4");
   // 8.
   HideOrShowMousePointer();

@@ -25,6 +25,7 @@
 #include "core/startup/command_line.h"
 #include "core/startup/placement.h"
 #include "framework/form.h"
+#include "framework/media_player.h"
 #include "payload/item_passes.h"
 #include "payload/startup_items.h"
 #include "player/builtin_player.h"
@@ -216,6 +217,24 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   void RemoveKeyboardHooks();
   void StopBackgroundAudio();
   void RemoveTrayIcon();
+  // After the password step: the joysticks' disabled flags from the settings.
+  void CopyJoystickDisabledFlags();
+  // The end of the main window's chain for the desktop integration: the
+  // key-down handler and the messages WM_USER+119, +121 and +122. True when
+  // the message is done with.
+  [[nodiscard]] bool DesktopMessage(framework::Message& message);
+  // Key-down handler (`FormKeyDown`) with the message's key data; may set
+  // key to 0 to suppress the key.
+  void FormKeyDown(WORD& key, LPARAM keyData);
+  // The player control's rectangle on the screen.
+  [[nodiscard]] RECT PlayerScreenRect();
+  struct DesktopPart;
+  struct DesktopPartDeleter {
+    void operator()(DesktopPart* part) const noexcept;
+  };
+  std::unique_ptr<DesktopPart, DesktopPartDeleter> desktopPart;
+  // The single-instance mutex, the audio player, the joystick poll; made at first use.
+  [[nodiscard]] DesktopPart& Desktop();
 
   // Preferences (main_form_prefs.cpp).
   void LoadPreferences();
@@ -240,6 +259,8 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   // `WindowsStartup`, background audio stopped or resumed per `AudioMute`.
   void ApplyWindowsStartupPreference();
   void ApplyAudioMutePreference();
+  // The background audio's media player (its device, mode and position).
+  [[nodiscard]] framework::MediaPlayer& BackgroundAudioPlayer();
 
   // Engine commands 135 to 144 from any of the three menus (main_form_menus.cpp).
   void EngineCommand(UINT code) override;

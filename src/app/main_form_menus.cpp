@@ -20,7 +20,6 @@
 #include "framework/application.h"
 #include "framework/text.h"
 #include "framework/timer.h"
-#include "window/fullscreen.h"
 
 namespace vorlane::app {
 
@@ -104,40 +103,53 @@ void TfrmMain::PopupMenu1Popup(POINT at) {
 
 void TfrmMain::CarryOutMenuChoice(UINT id) {
   MenusPart& part = Menus();
+  // The zoom state follows the choice even without a player to zoom.
   player::FlashPlayerControl* player = flashPlayer && flashPlayer->Exists() ? flashPlayer.get() : nullptr;
   switch (menus::ClassifyChoice(id)) {
-    case menus::ChoiceKind::EngineCommand: EngineCommand(id); return;
+    case menus::ChoiceKind::EngineCommand: EngineCommand(id); break;
     case menus::ChoiceKind::Notification:
       if (const menus::MenuEntry* entry = menus::FindEntry(part.shownEntries, id)) {
         const std::string caption = entry->caption;
         SendMenuNotification(caption);
       }
-      return;
+      break;
     case menus::ChoiceKind::ZoomIn:
       if (player) player->Zoom(50);
       part.zoom.ZoomIn();
-      return;
+      break;
     case menus::ChoiceKind::ZoomOut:
       if (player) player->Zoom(200);
       part.zoom.ZoomOut();
-      return;
+      break;
     case menus::ChoiceKind::HundredPercent:
       if (player) player->Zoom(0);
       part.zoom.Reset();
-      return;
-    default: break;
-  }
-  if (!player) return;
-  switch (menus::ClassifyChoice(id)) {
-    case menus::ChoiceKind::QualityLow: player->SetQuality2(L"Low"); break;
-    case menus::ChoiceKind::QualityMedium: player->SetQuality2(L"Medium"); break;
-    case menus::ChoiceKind::QualityHigh: player->SetQuality2(L"High"); break;
-    case menus::ChoiceKind::Play: player->Play(); break;
-    case menus::ChoiceKind::Loop: player->SetLoop(!player->Loop()); break;
-    case menus::ChoiceKind::Rewind: player->Rewind(); break;
-    case menus::ChoiceKind::Forward: player->Forward(); break;
-    case menus::ChoiceKind::Back: player->Back(); break;
-    default: break;
+      break;
+    case menus::ChoiceKind::QualityLow:
+      if (player) player->SetQuality2(L"Low");
+      break;
+    case menus::ChoiceKind::QualityMedium:
+      if (player) player->SetQuality2(L"Medium");
+      break;
+    case menus::ChoiceKind::QualityHigh:
+      if (player) player->SetQuality2(L"High");
+      break;
+    case menus::ChoiceKind::Play:
+      if (player) player->Play();
+      break;
+    case menus::ChoiceKind::Loop:
+      if (player) player->SetLoop(!player->Loop());
+      break;
+    case menus::ChoiceKind::Rewind:
+      if (player) player->Rewind();
+      break;
+    case menus::ChoiceKind::Forward:
+      if (player) player->Forward();
+      break;
+    case menus::ChoiceKind::Back:
+      if (player) player->Back();
+      break;
+    case menus::ChoiceKind::None: break;
   }
 }
 
@@ -283,10 +295,8 @@ void TfrmMain::ApplicationEvents1Restore() {
   ::ShowWindow(Handle(), SW_SHOW);
   ::SetForegroundWindow(Handle());
   if (settings.Int32(offsets::kHideTaskbarButton) == 0) ::ShowWindow(applicationWindow, SW_SHOW);
-  if (settings.Int32(offsets::kFullScreenPending) == 1) {
-    settings.SetInt32(offsets::kFullScreenPending, 0);
-    ::PostMessageA(Handle(), window::kWmSetFullScreen, 1, 0);
-  }
+  // The pending full-screen request is taken by the full-screen part's own
+  // restore hook, which runs after this one.
 }
 
 void TfrmMain::ApplicationEvents1Deactivate() {

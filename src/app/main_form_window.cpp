@@ -105,6 +105,7 @@ void TfrmMain::FullScreenPointerFeed() {
 
 void TfrmMain::WndProc(framework::Message& message) {
   if (MenusMessage(message)) return;
+  if (DesktopMessage(message)) return;
   if (shaped_ && shaped_->HandleMessage(message.msg, message.wParam)) {
     message.result = 0;
     return;

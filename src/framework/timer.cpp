@@ -25,15 +25,7 @@ Timer::~Timer() {
   if (window_.HandleAllocated()) ::KillTimer(window_.Handle(), kComponentTimerId);
 }
 
-void Timer::TimerWindow::Create() {
-  CreateParams params;
-  params.className = "VorlaneTimer";
-  params.classStyle = 0;
-  params.style = WS_POPUP;
-  params.x = params.y = params.width = params.height = 0;
-  params.parent = HWND_MESSAGE;
-  CreateNativeWindow(params);
-}
+void Timer::TimerWindow::Create() { CreateMessageWindow("VorlaneTimer"); }
 
 void Timer::TimerWindow::WndProc(Message& message) {
   if (message.msg == WM_TIMER && message.wParam == kComponentTimerId) {

@@ -57,6 +57,16 @@ bool Window::RegisterWindowClass(const CreateParams& params) {
   return ::RegisterClassExA(&info) != 0;
 }
 
+void Window::CreateMessageWindow(const char* className) {
+  CreateParams params;
+  params.className = className;
+  params.classStyle = 0;
+  params.style = WS_POPUP;
+  params.x = params.y = params.width = params.height = 0;
+  params.parent = HWND_MESSAGE;
+  CreateNativeWindow(params);
+}
+
 void Window::CreateNativeWindow(const CreateParams& params) {
   if (handle_) return;
   if (!RegisterWindowClass(params))

@@ -80,6 +80,8 @@ class Window {
  protected:
   // Creates the native window; throws std::runtime_error when that fails.
   void CreateNativeWindow(const CreateParams& params);
+  // An invisible message-only window of the class (components' own windows).
+  void CreateMessageWindow(const char* className);
 
   // The window's own handling, the end of every chain: the default is the
   // system's default processing.

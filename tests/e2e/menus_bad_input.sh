@@ -12,11 +12,8 @@ many=$(seq -s, 1 10000)
 menu_movie "$WORK/flood.swf" "1:addmenuitems=$long" "1:addmenuitems=$many" "1:setmenunotification=65,choice"
 pack_program "$WORK/flood.exe" "$WORK/flood.swf" "rectangular_mode = true" "no_frame = 1" "caption = Flood" \
   "show_minimize_item = 0" "show_setup_item = 0" "show_always_on_top_item = 0" "show_sound_item = 0"
-reset_traces
-start_engine "$WORK/flood.exe"
-main_window >/dev/null
+launch "$WORK/flood.exe" Flood
 wait_for "$player_trace" $'FSCommand\tsetmenunotification' 200 || fail "the movie's commands did not arrive"
-focus_caption Flood
 wintool post "V_AXEngine main" 0x7B 0 $(((200 << 16) | 200))
 wait_menu main 1
 shown=$(last_menu main)

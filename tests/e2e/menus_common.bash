@@ -19,6 +19,22 @@ menu_movie() { python3 "$SRC/tests/e2e/menus_movie.py" "$@"; }
 # reset_traces: empties both traces (between runs).
 reset_traces() { : > "$menu_trace"; : > "$player_trace"; }
 
+# launch EXE CAPTION: empties the traces, starts the program, waits for its
+# main window (its line goes to main_line) and gives it the X focus.
+launch() {
+  reset_traces
+  start_engine "$1"
+  main_line=$(main_window)
+  focus_caption "$2"
+}
+
+# right_click: a right click in the middle of the main window's client area.
+right_click() {
+  local cl ct cr cb
+  IFS=, read -r cl ct cr cb <<<"$(field client "$main_line")"
+  xdotool mousemove $(((cl + cr) / 2)) $(((ct + cb) / 2)) click 3
+}
+
 # wait_for FILE TEXT [TENTHS]: waits until FILE holds the fixed text.
 wait_for() {
   for _ in $(seq "${3:-100}"); do

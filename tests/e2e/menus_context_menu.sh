@@ -13,7 +13,9 @@
 #     no menu opens;
 #   - with the player section on (opened by the context-menu key): Zoom In
 #     twice and Zoom Out once leave Zoom Out enabled, 100% disables it and is
-#     checked; a custom line chosen while no notification is set sends nothing.
+#     checked; the player's quality and loop show as checks and Low and Loop
+#     change them; a custom line chosen while no notification is set sends
+#     nothing; Maximize maximises, and the item then says Restore and restores.
 source "$(dirname "$0")/menus_common.bash"
 
 base=("rectangular_mode = true" "no_frame = 1")
@@ -22,13 +24,9 @@ base=("rectangular_mode = true" "no_frame = 1")
 menu_movie "$WORK/items.swf" "1:addmenuitems=Open, Save,open,," "1:setmenunotification=65,choice"
 pack_program "$WORK/items.exe" "$WORK/items.swf" "${base[@]}" "caption = Items" \
   'custom_menu_lines = "A\nA\n\n\nB"' "show_minimize_item = 0" "show_always_on_top_item = 0" "show_sound_item = 0"
-reset_traces
-start_engine "$WORK/items.exe"
-line=$(main_window)
+launch "$WORK/items.exe" Items
 wait_for "$player_trace" $'FSCommand\tsetmenunotification' || fail "the movie's commands did not arrive"
-IFS=, read -r cl ct cr cb <<<"$(field client "$line")"
-focus_caption Items
-xdotool mousemove $(((cl + cr) / 2)) $(((ct + cb) / 2)) click 3
+right_click
 wait_menu main 1
 expect_menu main "50000 Open
 50001 Save
@@ -46,12 +44,12 @@ wait_for "$player_trace" $'WindowMessage\t0x0101\t0x41' || fail "no notification
 grep -A1 -F $'SetVariable\tchoice\tSave' "$player_trace" | grep -qF $'WindowMessage\t0x0100\t0x41' ||
   fail "the key did not follow the variable"
 echo "ok runtime item"
-xdotool click 3
+right_click
 wait_menu main 2
 press Down Down Down Down Return
 wait_for "$player_trace" $'SetVariable\tchoice\tB' || fail "choosing the custom line B sent nothing"
 echo "ok custom line"
-xdotool click 3
+right_click
 wait_menu main 3
 press Down Down Down Down Down Down Return
 finish_within 20 "Close chosen in the menu"
@@ -62,12 +60,8 @@ menu_movie "$WORK/plain.swf"
 pack_program "$WORK/empty.exe" "$WORK/plain.swf" "${base[@]}" "caption = Empty" "policy_display_right = off" \
   "show_close_item = 0" "show_minimize_item = 0" "show_setup_item = 0" "show_always_on_top_item = 0" \
   "show_sound_item = 0" "policy_tray_icon = off"
-reset_traces
-start_engine "$WORK/empty.exe"
-line=$(main_window)
-IFS=, read -r cl ct cr cb <<<"$(field client "$line")"
-focus_caption Empty
-xdotool mousemove $(((cl + cr) / 2)) $(((ct + cb) / 2)) click 3
+launch "$WORK/empty.exe" Empty
+right_click
 wait_for "$menu_trace" "menu main" || fail "the right click built no menu"
 expect_menu main "" "everything off"
 sleep 0.5
@@ -84,13 +78,9 @@ echo "ok minimise without the tray"
 # --- A notification key without a variable: the key goes to the movie, no menu opens ---
 menu_movie "$WORK/key.swf" "1:setmenunotification=66,"
 pack_program "$WORK/key.exe" "$WORK/key.swf" "${base[@]}" "caption = Key"
-reset_traces
-start_engine "$WORK/key.exe"
-line=$(main_window)
+launch "$WORK/key.exe" Key
 wait_for "$player_trace" $'FSCommand\tsetmenunotification' || fail "the movie's command did not arrive"
-IFS=, read -r cl ct cr cb <<<"$(field client "$line")"
-focus_caption Key
-xdotool mousemove $(((cl + cr) / 2)) $(((ct + cb) / 2)) click 3
+right_click
 wait_for "$player_trace" $'WindowMessage\t0x0101\t0x42' || fail "the notification key did not reach the movie"
 grep -qF $'WindowMessage\t0x0100\t0x42' "$player_trace" || fail "no key down before the key up"
 sleep 0.5
@@ -101,13 +91,10 @@ echo "ok key instead of a menu"
 
 # --- The player section: zoom states; a custom line without notification ---
 pack_program "$WORK/zoom.exe" "$WORK/plain.swf" "${base[@]}" "caption = Zoom" "policy_display_right = on" \
-  "hidden_items = -2, 20039, 20043, 20025, 20040, 20041" "custom_menu_lines = Z" \
+  "hidden_items = 20039, 20025, 20040, 20041" "custom_menu_lines = Z" "loop = true" \
   "show_close_item = 0" "show_minimize_item = 0" "show_setup_item = 0" "show_always_on_top_item = 0" \
-  "show_sound_item = 0"
-reset_traces
-start_engine "$WORK/zoom.exe"
-main_window >/dev/null
-focus_caption Zoom
+  "show_sound_item = 0" "show_maximize_item = 1" "caption_maximize_item = Bigger" "caption_restore_item = Smaller"
+launch "$WORK/zoom.exe" Zoom
 open_number=0
 # The context-menu key: the player leaves it to the window's default handling.
 context_key() {
@@ -115,35 +102,42 @@ context_key() {
   press Menu
   wait_menu main "$open_number"
 }
+# player_menu ZOOM-OUT 100% LOW HIGH LOOP: the menu of this program, with the
+# marks given as " [disabled]", " [checked]" or nothing.
+player_menu() {
+  printf '%s\n' "20042 Zoom In" "20030 Zoom Out$1" "20046 100%$2" - "0 Quality [submenu]" "  30001 Low$3" \
+    "  30002 Medium" "  30003 High$4" - "20043 Loop$5" - "41000 Z" - "144 Bigger"
+}
 context_key
-expect_menu main "20042 Zoom In
-20030 Zoom Out [disabled]
-20046 100%
--
-41000 Z" "at start"
+expect_menu main "$(player_menu " [disabled]" "" "" " [checked]" " [checked]")" "at start"
 press Down Return
 context_key
 press Down Return
 context_key
 press Down Down Return
 context_key
-expect_menu main "20042 Zoom In
-20030 Zoom Out
-20046 100%
--
-41000 Z" "after Zoom In twice and Zoom Out once"
-press Down Down Down Down Return
+expect_menu main "$(player_menu "" "" "" " [checked]" " [checked]")" "after Zoom In twice and Zoom Out once"
+press Down Down Down Down Down Down Return
 wait_no_menu
+context_key
+press Down Down Down Down Down Return
+context_key
+press Down Down Down Down Right Return
 context_key
 press Down Down Down Return
 context_key
-expect_menu main "20042 Zoom In
-20030 Zoom Out [disabled]
-20046 100% [checked]
--
-41000 Z" "after 100%"
-press Escape
+expect_menu main "$(player_menu " [disabled]" " [checked]" " [checked]" "" "")" "after Loop, Low and 100%"
+press Up Return
 wait_no_menu
+maximised() { (($(field style "$(wintool windows 'V_AXEngine main' | tr -d '\r' | head -1)") & 0x01000000)) && echo 1 || echo 0; }
+for _ in $(seq 50); do [ "$(maximised)" = 1 ] && break; sleep 0.1; done
+[ "$(maximised)" = 1 ] || fail "Maximize from the menu did not maximise the window"
+context_key
+[ "$(last_menu main | tail -1)" = "144 Smaller" ] || fail "a maximised window's menu ends with $(last_menu main | tail -1)"
+press Up Return
+for _ in $(seq 50); do [ "$(maximised)" = 0 ] && break; sleep 0.1; done
+[ "$(maximised)" = 0 ] || fail "Restore from the menu left the window maximised"
+echo "ok maximize and restore"
 if grep -v $'\tParamCount\t' "$player_trace" | grep -q '^SetVariable' ||
    grep -qx $'WindowMessage\t0x0100\t0x0' "$player_trace"; then
   fail "a custom line without notification reached the movie: $(cat "$player_trace")"

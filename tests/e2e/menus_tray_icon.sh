@@ -4,7 +4,8 @@
 # menu the engine shows, and the record handed to the shell is in the menu
 # trace.
 #   - Movie.EXE gets the tip "Movie" (the tooltip shows when hovering);
-#   - a left double click never opens the tray menu; a right click opens it
+#   - a left double click never opens the tray menu and leaves the window
+#     not topmost; a right click opens it
 #     with Minimize and Close even though their switches are 0; Minimize
 #     hides the window, a double click brings it back; the balloon
 #     'Done,Backup,Warning,false' is shown; Close ends the program with
@@ -12,7 +13,11 @@
 #   - a.exe.exe started hidden in the tray with the taskbar button hidden
 #     gets the tip "a", shows no window until WM_USER+123 restores it, and
 #     balloons with too few or too many fields do no harm;
-#   - a program file without ".exe" gets an empty tip.
+#   - a full-screen start hidden in the tray goes full-screen once restored
+#     from the tray;
+#   - a program file without ".exe" gets an empty tip;
+#   - a program set to close when it loses the activation ends (status 0)
+#     when another program comes up.
 source "$(dirname "$0")/menus_common.bash"
 
 base=("rectangular_mode = true" "no_frame = 1" "policy_tray_icon = on")
@@ -56,6 +61,8 @@ tray_click 1 2
 sleep 1
 [ "$(menu_count tray)" = 0 ] || fail "a left double click opened the tray menu"
 [ "$(window_visible 'V_AXEngine main')" = 1 ] || fail "a double click on a visible window hid it"
+exstyle=$(field exstyle "$(wintool windows 'V_AXEngine main' | tr -d '\r' | head -1)")
+(((exstyle & 0x8) == 0)) || fail "a double click left the window topmost (exstyle $exstyle) without always on top"
 echo "ok double click opens no menu"
 
 tray_click 3
@@ -106,6 +113,27 @@ wait_visible "V_AXEngine main" 1 "WM_USER+123 did not restore the window"
 echo "ok WM_USER+123"
 close_engine
 
+# --- Restored from the tray: a full-screen start that waited for it goes full-screen ---
+pack_program "$WORK/full.exe" "$WORK/odd.swf" "rectangular_mode = true" "policy_tray_icon = on" \
+  "caption = TrayFull" "start_hidden_in_tray = 1" "forced_full_screen = true"
+reset_traces
+start_engine "$WORK/full.exe"
+wait_for "$menu_trace" "tray add" || fail "no tray icon added at a hidden full-screen start"
+sleep 0.5
+[ "$(window_visible 'V_AXEngine main')" = 0 ] || fail "the main window showed at a start hidden in the tray"
+framed=$(field style "$(wintool windows 'V_AXEngine main' | tr -d '\r' | head -1)")
+(((framed & 0xC00000) == 0xC00000)) || fail "the framed window has no caption before full-screen: $framed"
+tray_click 1 2
+wait_visible "V_AXEngine main" 1 "a double click did not restore the window"
+for _ in $(seq 50); do
+  style=$(field style "$(wintool windows 'V_AXEngine main' | tr -d '\r' | head -1)")
+  (((style & 0xC00000) == 0)) && break
+  sleep 0.1
+done
+(((style & 0xC00000) == 0)) || fail "restored from the tray, the window kept its caption (style $style): not full-screen"
+close_engine
+echo "ok full-screen after the restore"
+
 # --- No ".exe" in the name: an empty tip ---
 cp "$WORK/a.exe.exe" "$WORK/Movie.bin"
 reset_traces
@@ -116,4 +144,15 @@ wintool post "V_AXEngine main" 0x47B
 wait_visible "V_AXEngine main" 1 "Movie.bin's window did not come up"
 close_engine
 echo "ok empty tip"
+
+# --- Closing when another program takes the activation ---
+pack_program "$WORK/deactivate.exe" "$WORK/odd.swf" "rectangular_mode = true" "no_frame = 1" "caption = Deactivate" \
+  "close_on_deactivate = true"
+launch "$WORK/deactivate.exe" Deactivate
+"$RUN" notepad >/dev/null 2>&1 &
+notepad=$!
+finish_within 20 "another program was activated"
+wintool wait Notepad 10 >/dev/null && wintool close Notepad
+wait "$notepad" || true
+echo "ok close on deactivation"
 echo "menus tray icon: ok"

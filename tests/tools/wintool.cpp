@@ -8,13 +8,16 @@
 //   wintool press TEXT [SECONDS]         presses the button labelled TEXT in a message box
 //   wintool close CLASS                  posts WM_CLOSE to the first window of CLASS
 //   wintool post CLASS MSG [WPARAM [LPARAM]]  posts a message to the first window of CLASS
+//   wintool send CLASS MSG [WPARAM]      sends it and prints the result
 //   wintool children CLASS               the child windows of the first window of CLASS
+//   wintool shortcut PATH                prints a shell link's target and description
 //
 // A window's line: handle, class, title, window rectangle, client rectangle
 // in screen coordinates, styles, extended styles, visibility, process id.
 // Exit status 0 when the thing looked for was found, 1 when not, 2 on usage.
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -161,6 +164,39 @@ int main(int argc, char** argv) {
     if (!window) return 1;
     ::PostMessageA(window, WM_CLOSE, 0, 0);
     return 0;
+  }
+  if (command == "send" && argc >= 4) {
+    HWND window = FindByClass(argv[2], false);
+    if (!window) return 1;
+    DWORD_PTR result = 0;
+    if (!::SendMessageTimeoutA(window, static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)),
+                               argc >= 5 ? static_cast<WPARAM>(std::strtoul(argv[4], nullptr, 0)) : 0, 0,
+                               SMTO_NORMAL, 5000, &result))
+      return 1;
+    std::printf("result=%ld\n", static_cast<long>(result));
+    return 0;
+  }
+  if (command == "shortcut" && argc >= 3) {
+    if (FAILED(::CoInitialize(nullptr))) return 1;
+    IShellLinkA* link = nullptr;
+    IPersistFile* file = nullptr;
+    int status = 1;
+    wchar_t path[MAX_PATH] = {};
+    ::MultiByteToWideChar(CP_ACP, 0, argv[2], -1, path, MAX_PATH);
+    if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                     reinterpret_cast<void**>(&link))) &&
+        SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+        SUCCEEDED(file->Load(path, STGM_READ))) {
+      char target[MAX_PATH] = {}, description[MAX_PATH] = {};
+      link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH);
+      link->GetDescription(description, MAX_PATH);
+      std::printf("target=%s\ndescription=%s\n", target, description);
+      status = 0;
+    }
+    if (file) file->Release();
+    if (link) link->Release();
+    ::CoUninitialize();
+    return status;
   }
   if (command == "post" && argc >= 4) {
     HWND window = FindByClass(argv[2], false);
