@@ -15,9 +15,11 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/player/movie_header.h"
@@ -26,11 +28,14 @@
 #include "core/startup/placement.h"
 #include "framework/form.h"
 #include "framework/media_player.h"
+#include "framework/timer.h"
 #include "payload/item_passes.h"
 #include "payload/startup_items.h"
 #include "player/builtin_player.h"
 #include "player/flash_player_control.h"
 #include "player/movie_loading.h"
+#include "core/window/docking.h"
+#include "core/window/movement.h"
 #include "window/main_window.h"
 #include "window/shaped_form_link.h"
 
@@ -40,6 +45,9 @@ struct BalloonRequest;
 }
 namespace vorlane::player {
 class PlayerMenuHost;
+}
+namespace vorlane::prefs {
+class TSetupFrm;
 }
 
 namespace vorlane::app {
@@ -113,6 +121,38 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   // Shaped painting and full-screen of this window, made on first use.
   [[nodiscard]] window::ShapedFormLink& Shaped();
   void AdjustFrameTimer() override;
+
+  // --- MainWindowHooks of the movie notifications and movement (main_form_window.cpp) ---
+  void DragNotification(bool moving) override;
+  bool ResizeNotification(int widthTwips, int heightTwips) override;
+  void ResizeKey(bool down) override;
+  std::int32_t MovementMode() override;
+  void MovementStep() override;
+  void SetThrowVelocity(POINT velocity) override;
+  // --- MainWindowHooks of docking (main_form_window.cpp) ---
+  bool DockSizingClamp(RECT& sizing, WPARAM edge) override;
+  void DockWindowDestroyed() override;
+  bool AppBarRegistered() override;
+  void AppBarNotification(WPARAM code, LPARAM) override;
+  void DockActivate(WPARAM) override;
+  bool Docked() override;
+  RECT FloatRect() override;
+  bool AnyDockEdgeEnabled() override;
+  void RecordDockEdge() override;
+  void RedockAfterDrag() override;
+  void DockWindowPosChanged() override;
+  // Docking to the screen edges (`requestedEdge`, `edgeState`, `floatRect` ...).
+  [[nodiscard]] window::Docking& Docking();
+  // `ApplyDockEdge`: set dock edge to the effective edge.
+  virtual void ApplyDockEdge();
+
+  // The movement behaviours' state (`perchPhase`, `stepX`, `throwVelocity` ...).
+  [[nodiscard]] window::MovementBehaviour& Movement();
+  // Where the notifications write and send their keys: the movie's
+  // variables and the main window.
+  [[nodiscard]] window::NotificationSink& Notifications();
+  // The player's SetVariable (main_form_commands.cpp); false when it failed.
+  [[nodiscard]] bool SetMovieVariable(std::string_view name, std::string_view value);
 
  protected:
   void CreateParamsHook(framework::CreateParams& params) override;
@@ -240,6 +280,15 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   void LoadPreferences();
   [[nodiscard]] bool AlwaysOnTopPreference();
   void EnableSetupDelayTimer();
+  void LoadSettingsFromRegistry();
+  // The nine values from the dialog's boxes (checked 1, else 0), hidden ones included.
+  void SaveSettingsToRegistry(const std::array<bool, 9>& choices);
+  // The four values the menu toggles change, from memory.
+  void SaveSettingsToRegistry2();
+  void TogglePreference(std::int32_t& value);
+  void SetTopmostFromPreference();
+  void ApplySetupChanges(const std::array<bool, 9>& choices);
+  void Timer1Timer();
 
  public:
   // The menu toggles of engine commands 135 to 138 and the Setup dialog
@@ -328,6 +377,11 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
     void operator()(CommandsPart* part) const noexcept;
   };
   std::unique_ptr<CommandsPart, CommandsPartDeleter> commandsPart;
+  struct BehaviourPart;
+  struct BehaviourPartDeleter {
+    void operator()(BehaviourPart* part) const noexcept;
+  };
+  std::unique_ptr<BehaviourPart, BehaviourPartDeleter> behaviourPart_;
   StartupOptions options_;
   framework::ComPtr<IOleInPlaceObjectWindowless> windowlessObject_;
   std::unique_ptr<player::BuiltInPlayer> builtInPlayer_;
@@ -341,6 +395,13 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   std::unique_ptr<PlayerMenuPart, PlayerMenuPartDeleter> playerMenuPart_;
   // The program's own cursor (show step 3), kept for the whole process; null without one.
   HCURSOR customCursor_ = nullptr;
+  // The Setup delay of setup-only mode (one-shot, 333 ms) and the one Setup
+  // dialog; the dialog reads settings, so it goes first.
+  framework::Timer Timer1;
+  struct SetupFormDeleter {
+    void operator()(prefs::TSetupFrm* form) const noexcept;
+  };
+  std::unique_ptr<prefs::TSetupFrm, SetupFormDeleter> setupForm_;
 };
 
 }  // namespace vorlane::app

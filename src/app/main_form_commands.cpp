@@ -5,7 +5,10 @@
 #include "app/main_form.h"
 #include "commands/alias_folders.h"
 #include "commands/movie_commands.h"
+#include "commands/window_system.h"
 #include "core/commands/memory_files.h"
+#include "core/commands/window_commands.h"
+#include "core/prefs/preferences.h"
 #include "player/movie_loading.h"
 
 namespace vorlane::app {
@@ -14,9 +17,38 @@ namespace {
 class FormCommandHandlers final : public commands::EngineCommandHandlers {
  public:
   explicit FormCommandHandlers(TfrmMain& form)
-      : EngineCommandHandlers([&form] { return form.Handle(); }), form_(form) {
+      : EngineCommandHandlers([&form] { return form.Handle(); }),
+        form_(form),
+        windowSystem_(
+            form, [&form] { return form.monitorRect; }, [&form] { form.Shaped().RecreateFrameImage(); }),
+        window_(windowSystem_, *this, form.settings, prefs::Current()) {
     isVersion6 = [] { return player::playerVersion6(); };
   }
+
+  // Window and query commands (core/commands/window_commands.h).
+  void WindowClickToMove(std::string_view arguments) override { window_.ClickToMove(arguments); }
+  void WindowSetRect(std::string_view arguments) override { window_.SetRect(arguments); }
+  void WindowSetSize(std::string_view arguments) override { window_.SetSize(arguments); }
+  void WindowSetPosition(std::string_view arguments) override { window_.SetPosition(arguments); }
+  void WindowHide(std::string_view) override { window_.Hide(); }
+  void WindowShow(std::string_view) override { window_.Show(); }
+  void WindowStayOnTop(std::string_view arguments) override { window_.StayOnTop(arguments); }
+  void SetPlayerBehavior(std::string_view arguments) override { window_.SetPlayerBehavior(arguments); }
+  void WindowAlign(std::string_view arguments) override { window_.Align(arguments); }
+  void WindowGetRect(std::string_view arguments) override { window_.GetRect(arguments); }
+  void WindowGetPosition(std::string_view arguments) override { window_.GetPosition(arguments); }
+  void GetCursorPosition(std::string_view arguments) override { window_.GetCursorPosition(arguments); }
+  void GetMouseButtons(std::string_view arguments) override { window_.GetMouseButtons(arguments); }
+  void WindowGetSize(std::string_view arguments) override { window_.GetSize(arguments); }
+  void GetDesktopRectangle(std::string_view arguments) override { window_.GetDesktopRectangle(arguments); }
+  void GetWorkArea(std::string_view arguments) override { window_.GetWorkArea(arguments); }
+  void GetPlayerRectangle(std::string_view arguments) override { window_.GetPlayerRectangle(arguments); }
+  void GetNrWindows(std::string_view arguments) override { window_.GetNrWindows(arguments); }
+  void GetWindowRectangle(std::string_view arguments) override { window_.GetWindowRectangle(arguments); }
+  void FreeWindowList() { window_.FreeWindowList(); }
+
+  // Movement.
+  void SetBounceSteps(std::int32_t speed) override { form_.Movement().SetBounceSteps(speed); }
 
   // Full-screen, the scripted moves and the bounds function (window/shaped_form_link.h).
   bool IsFullScreen() override { return form_.Shaped().IsFullScreen(); }
@@ -35,6 +67,8 @@ class FormCommandHandlers final : public commands::EngineCommandHandlers {
   }
 
   TfrmMain& form_;
+  commands::Win32WindowSystem windowSystem_;
+  commands::WindowCommands window_;
 };
 
 }  // namespace
@@ -71,6 +105,13 @@ void TfrmMain::ConnectCommandEvent() {
 
 void TfrmMain::RegisterEngineVarsFile() { commands::AddEngineVarsFile(commands::ProcessMemoryFiles()); }
 
-void TfrmMain::FreeWindowList() {}
+void TfrmMain::FreeWindowList() {
+  if (commandsPart) commandsPart->handlers.FreeWindowList();
+}
+
+bool TfrmMain::SetMovieVariable(std::string_view name, std::string_view value) {
+  (void)MovieCommands();
+  return commandsPart->handlers.SetVariable(name, value);
+}
 
 }  // namespace vorlane::app

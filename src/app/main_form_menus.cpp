@@ -27,7 +27,16 @@ namespace offsets = vorlane::settings;
 using framework::Application;
 
 namespace {
+
 constexpr UINT kWmRestoreAndRaise = WM_USER + 123;
+
+// Any menu of this thread is open: the engine's, or the player's own.
+bool ThreadInMenu() {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return ::GetGUIThreadInfo(::GetCurrentThreadId(), &info) && (info.flags & GUI_INMENUMODE) != 0;
+}
+
 }  // namespace
 
 struct TfrmMain::MenusPart {
@@ -323,9 +332,9 @@ bool TfrmMain::MenusMessage(framework::Message& message) {
       message.result = 0;
       return true;
     case WM_CLOSE:
-      // The menu's own loop would swallow the quit request that closing
+      // A menu's own loop would swallow the quit request that closing
       // posts: the menu ends first and the close comes round again.
-      if (!menusPart || !menusPart->menuOpen) return false;
+      if (!(menusPart && menusPart->menuOpen) && !ThreadInMenu()) return false;
       ::EndMenu();
       ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
       message.result = 0;

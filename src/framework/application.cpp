@@ -100,6 +100,7 @@ bool Application::DispatchOne(MSG& msg) {
     quitCode_ = static_cast<int>(msg.wParam);
     return false;
   }
+  if (Form::PreviewKey(msg)) return true;
   ::TranslateMessage(&msg);
   ::DispatchMessageA(&msg);
   return true;

@@ -1,6 +1,7 @@
 #include "framework/form.h"
 
 #include "framework/application.h"
+#include "framework/controls.h"
 
 namespace vorlane::framework {
 
@@ -104,8 +105,33 @@ void Form::SetCaption(const std::string& caption) {
   if (HandleAllocated()) ::SetWindowTextA(Handle(), caption.c_str());
 }
 
+bool Form::PreviewKey(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || !msg.hwnd) return false;
+  auto* form = dynamic_cast<Form*>(Window::FromHandle(::GetAncestor(msg.hwnd, GA_ROOT)));
+  return form && form->OnKeyPreview && form->OnKeyPreview(msg.wParam);
+}
+
 void Form::WndProc(Message& message) {
   switch (message.msg) {
+    case WM_COMMAND:
+      // A control's notification goes to the control.
+      if (message.lParam != 0) {
+        if (Control* control = Control::FromHandle(reinterpret_cast<HWND>(message.lParam))) {
+          control->Notify(HIWORD(message.wParam));
+          message.result = 0;
+          return;
+        }
+      }
+      break;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      if (Control* control = Control::FromHandle(reinterpret_cast<HWND>(message.lParam))) {
+        if (HBRUSH brush = control->PaintColours(reinterpret_cast<HDC>(message.wParam))) {
+          message.result = reinterpret_cast<LRESULT>(brush);
+          return;
+        }
+      }
+      break;
     case WM_CLOSE:
       Close();
       message.result = 0;

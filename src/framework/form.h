@@ -53,6 +53,13 @@ class Form : public Window {
   std::function<void(CloseAction& action)> OnClose;
   std::function<void()> OnDestroy;
   std::function<void()> OnResize;
+  // Sees every key pressed in the form or in one of its controls before they
+  // do; true when the key was handled here (Esc closing a dialog).
+  std::function<bool(WPARAM key)> OnKeyPreview;
+
+  // For the message loop: offers a key-down message to the form that holds
+  // the window it is for.
+  [[nodiscard]] static bool PreviewKey(const MSG& msg);
 
  protected:
   virtual void CreateParamsHook(CreateParams& params);

@@ -222,8 +222,9 @@ void MainWindow::MainWindowProc(framework::Message& m) {
       if (hooks_.AppBarRegistered()) hooks_.AppBarNotification(m.wParam, m.lParam);
       break;
     case WM_ACTIVATE:
-      hooks_.DockActivate(m.wParam);
+      // The application bar is activated after the full-screen check.
       hooks_.FullScreenActivate(m.wParam);
+      hooks_.DockActivate(m.wParam);
       break;
     case WM_COMMAND:
       if (m.lParam == 0) Command(m);
@@ -404,8 +405,14 @@ void MainWindow::TimerHandler(UINT_PTR id) {
     ::SetWindowPos(window, nullptr, in.floatRect.left, in.floatRect.top, in.floatRect.right - in.floatRect.left,
                    in.floatRect.bottom - in.floatRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
   if (result.action == DragTickResult::Action::Move) {
-    ::SetWindowPos(window, nullptr, result.moveTo.x, result.moveTo.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ::UpdateWindow(window);
+    // A move to where the window already is changes nothing, but some
+    // systems repaint for it anyway, and every paint runs this handler
+    // again: ticks would follow each other without pause.
+    if (result.moveTo != in.windowPos) {
+      ::SetWindowPos(window, nullptr, result.moveTo.x, result.moveTo.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      ::UpdateWindow(window);
+    }
     hooks_.DragNotification(true);
   }
 }
@@ -416,7 +423,7 @@ void MainWindow::FitPlayerToClient(int width, int height, bool force) {
   const PlayerSize size = FitToClient(width, height, record_.Int32(s::kKeepAspectRatio) != 0, movie.cx, movie.cy);
   const SIZE current = hooks_.PlayerSize();
   if (size.width == current.cx && size.height == current.cy && !force) return;
-  hooks_.ResizeNotification(size.width * 20, size.height * 20);
+  if (!hooks_.ResizeNotification(size.width * 20, size.height * 20)) return;
   hooks_.ResizeKey(true);
   hooks_.SetPlayerHeight(size.height);
   hooks_.SetPlayerWidth(size.width);

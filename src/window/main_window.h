@@ -76,9 +76,10 @@ class MainWindowHooks {
   // window carries out itself.
   virtual void EngineCommand(UINT /*code*/) {}
 
-  // Movie notifications: the drag variable and key, the size variables and the resize key.
+  // Movie notifications: the drag variable and key, the size variables and
+  // the resize key. A false answer (a failed write) ends the resize there.
   virtual void DragNotification(bool /*moving*/) {}
-  virtual void ResizeNotification(int /*widthTwips*/, int /*heightTwips*/) {}
+  [[nodiscard]] virtual bool ResizeNotification(int /*widthTwips*/, int /*heightTwips*/) { return true; }
   virtual void ResizeKey(bool /*down*/) {}
 
   // Movement behaviours.

@@ -1,6 +1,7 @@
 #include "window/shaped_form_link.h"
 
 #include "app/main_form.h"
+#include "core/commands/window_commands.h"
 #include "core/render/movie_bounds.h"
 #include "core/settings/offsets.h"
 #include "framework/application.h"
@@ -76,10 +77,21 @@ bool ShapedFormLink::HandleMessage(UINT msg, WPARAM wParam) {
   return false;
 }
 
+// The scripted move's target, kept such that the window still touches the desktop.
+POINT ShapedFormLink::MoveTarget(std::int64_t left, std::int64_t top) {
+  RECT bounds{};
+  ::GetWindowRect(form_.Handle(), &bounds);
+  const RECT& desktop = form_.desktopRect;
+  const commands::ScreenRect kept = commands::KeepOnDesktop(
+      left, top, std::int64_t{bounds.right} - bounds.left, std::int64_t{bounds.bottom} - bounds.top,
+      {desktop.left, desktop.top, desktop.right, desktop.bottom}, {INT32_MAX, INT32_MAX});
+  return POINT{kept.left, kept.top};
+}
+
 void ShapedFormLink::MovePlayerTo(std::string_view arguments, const commands::VariableReader& getVariable) {
   const std::int32_t x = commands::ReadNumberOrVariable(commands::ArgumentField(arguments, 1), getVariable);
   const std::int32_t y = commands::ReadNumberOrVariable(commands::ArgumentField(arguments, 2), getVariable);
-  painter_.RequestPendingMove(POINT{x, y}, Rectangular());
+  painter_.RequestPendingMove(MoveTarget(x, y), Rectangular());
 }
 
 void ShapedFormLink::MovePlayerBy(std::string_view arguments, const commands::VariableReader& getVariable) {
@@ -87,7 +99,7 @@ void ShapedFormLink::MovePlayerBy(std::string_view arguments, const commands::Va
   const std::int32_t dy = commands::ReadNumberOrVariable(commands::ArgumentField(arguments, 2), getVariable);
   RECT bounds{};
   ::GetWindowRect(form_.Handle(), &bounds);
-  painter_.RequestPendingMove(POINT{bounds.left + dx, bounds.top + dy}, Rectangular());
+  painter_.RequestPendingMove(MoveTarget(std::int64_t{bounds.left} + dx, std::int64_t{bounds.top} + dy), Rectangular());
 }
 
 void ShapedFormLink::SetBoundsFunction(std::string_view arguments) {

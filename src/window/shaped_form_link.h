@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -72,6 +73,7 @@ class ShapedFormLink final : private ShapedPaintHost, private FullScreenHost {
 
  private:
   [[nodiscard]] bool Rectangular() const;
+  [[nodiscard]] POINT MoveTarget(std::int64_t left, std::int64_t top);
 
   // ShapedPaintHost
   bool FullScreen() override { return fullScreen_.fullScreen(); }

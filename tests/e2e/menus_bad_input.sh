@@ -3,8 +3,8 @@
 # a caption of 60,000 characters with "&" and a tab, then 10,000 more items.
 # The menu shows the first 1,000 runtime items, each caption cut to 255
 # characters, and still opens and closes; choosing the long item sends its
-# whole caption. Closing the program while the menu is open ends it with
-# status 0.
+# whole caption. Closing the program while this menu or the player's own
+# menu is open ends it with status 0.
 source "$(dirname "$0")/menus_common.bash"
 
 long="Save & go	Ctrl+S$(printf 'w%.0s' $(seq 60000))"
@@ -33,4 +33,15 @@ wait_menu main 2
 wintool close "V_AXEngine main"
 finish_within 20 "WM_CLOSE while the menu was open"
 echo "ok closed with the menu open"
+
+# The same with the player's own menu open.
+pack_program "$WORK/player.exe" "$WORK/flood.swf" "rectangular_mode = true" "no_frame = 1" "caption = PlayerMenu" \
+  "policy_display_right = on"
+launch "$WORK/player.exe" PlayerMenu
+right_click
+for _ in $(seq 100); do wintool windows '#32768' | grep -q 'visible=1' && break; sleep 0.1; done
+wintool windows '#32768' | grep -q 'visible=1' || fail "the player's menu did not open"
+wintool close "V_AXEngine main"
+finish_within 20 "WM_CLOSE while the player's menu was open"
+echo "ok closed with the player's menu open"
 echo "menus bad input: ok"

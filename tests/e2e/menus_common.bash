@@ -114,14 +114,16 @@ wait_visible() {
 }
 
 # tray_icon_rect: sets ix, iy (the centre of the engine's icon in Wine's tray
-# window); fails when the tray window lists no icon.
+# window, on the screen); fails when the tray window lists no icon.
 tray_icon_rect() {
-  local line
+  local line tray cx cy _
   line=$(wintool children __winex11_standalone_tray | tr -d '\r' | grep '__winex11_tray_icon' | head -1)
   [ -n "$line" ] || fail "the tray window lists no icon"
+  tray=$(wintool windows __winex11_standalone_tray | tr -d '\r' | head -1)
+  IFS=, read -r cx cy _ <<<"$(field client "$tray")"
   IFS=, read -r il it ir ib <<<"$(field rect "$line")"
-  ix=$(((il + ir) / 2))
-  iy=$(((it + ib) / 2))
+  ix=$((cx + (il + ir) / 2))
+  iy=$((cy + (it + ib) / 2))
 }
 
 # tray_icon_count: the icons Wine's tray window lists.

@@ -9,8 +9,13 @@
 //   wintool close CLASS                  posts WM_CLOSE to the first window of CLASS
 //   wintool post CLASS MSG [WPARAM [LPARAM]]  posts a message to the first window of CLASS
 //   wintool send CLASS MSG [WPARAM]      sends it and prints the result
-//   wintool children CLASS               the child windows of the first window of CLASS
 //   wintool shortcut PATH                prints a shell link's target and description
+//   wintool children CLASS               the child windows of the first window of CLASS, one line each
+//   wintool click CLASS ID               clicks the child with control id ID (a button or a label)
+//
+// A child's line: control id, class, text, rectangle in the parent's client
+// coordinates (left, top, right, bottom), visibility, check state (-1 when
+// it is no button).
 //
 // A window's line: handle, class, title, window rectangle, client rectangle
 // in screen coordinates, styles, extended styles, visibility, process id.
@@ -99,6 +104,17 @@ std::vector<HWND> Children(HWND parent) {
   std::vector<HWND> children;
   ::EnumChildWindows(parent, Collect, reinterpret_cast<LPARAM>(&children));
   return children;
+}
+
+void PrintChild(HWND child) {
+  RECT bounds{};
+  ::GetWindowRect(child, &bounds);
+  ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&bounds), 2);
+  const bool button = ClassOf(child) == "Button";
+  std::printf("id=%d class=\"%s\" text=\"%s\" rect=%ld,%ld,%ld,%ld visible=%d checked=%d\n", ::GetDlgCtrlID(child),
+              ClassOf(child).c_str(), TextOf(child).c_str(), bounds.left, bounds.top, bounds.right, bounds.bottom,
+              (::GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE) ? 1 : 0,
+              button ? static_cast<int>(::SendMessageA(child, BM_GETCHECK, 0, 0)) : -1);
 }
 
 double SecondsArgument(int argc, char** argv, int index, double fallback) {
@@ -209,7 +225,16 @@ int main(int argc, char** argv) {
   if (command == "children" && argc >= 3) {
     HWND window = FindByClass(argv[2], false);
     if (!window) return 1;
-    for (HWND child : Children(window)) PrintWindow(child);
+    for (HWND child : Children(window)) PrintChild(child);
+    return 0;
+  }
+  if (command == "click" && argc >= 4) {
+    HWND window = FindByClass(argv[2], false);
+    HWND child = window ? ::GetDlgItem(window, std::atoi(argv[3])) : nullptr;
+    if (!child) return 1;
+    // Sent, not posted, so the click has happened when the tool ends.
+    ::SendMessageA(child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    ::SendMessageA(child, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
     return 0;
   }
   return 2;

@@ -84,9 +84,11 @@ class RecordingHooks final : public MainWindowHooks {
     player.cx = w;
     calls.push_back("width " + std::to_string(w));
   }
-  void ResizeNotification(int w, int h) override {
+  bool ResizeNotification(int w, int h) override {
     calls.push_back("resize " + std::to_string(w) + "x" + std::to_string(h));
+    return resizeWriteWorks;
   }
+  bool resizeWriteWorks = true;
   void ResizeKey(bool down) override { calls.push_back(down ? "resize key down" : "resize key up"); }
   void UiActivatePlayer() override { calls.push_back("ui activate"); }
   void DragNotification(bool moving) override { calls.push_back(moving ? "drag 1" : "drag 0"); }
@@ -337,6 +339,13 @@ TEST_F(MainWindowTest, FitPlayerToClientKeepsTheAspectAndNotifies) {
   EXPECT_TRUE(hooks_.calls.empty());
   main_->FitPlayerToClient(800, 300, true);
   EXPECT_FALSE(hooks_.calls.empty());
+  // A failed variable write ends the resize: no key, no new player size.
+  hooks_.calls.clear();
+  hooks_.resizeWriteWorks = false;
+  main_->FitPlayerToClient(800, 600, false);
+  EXPECT_EQ(hooks_.calls, (std::vector<std::string>{"resize 16000x12000"}));
+  EXPECT_EQ(hooks_.player.cx, 400);
+  hooks_.resizeWriteWorks = true;
   hooks_.calls.clear();
   main_->DisableFitting();
   main_->FitPlayerToClient(100, 100, true);

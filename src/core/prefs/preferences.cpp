@@ -45,28 +45,35 @@ bool UserMayChoose(const PreferenceInfo& info, const settings::SettingsRecord& r
   return info.policy == PolicyKind::ForcesOffOnly ? policy != 0 : policy >= 2;
 }
 
-void ApplyPolicies(Preferences& prefs, const settings::SettingsRecord& record) noexcept {
-  for (std::size_t i = 0; i < kTable.size(); ++i) {
-    const PreferenceInfo& info = kTable[i];
-    if (UserMayChoose(info, record)) continue;
-    const std::int32_t policy = record.Int32(info.policyOffset);
-    switch (info.policy) {
-      case PolicyKind::Forces: prefs.At(i) = policy; break;
-      // 1 - INT32_MIN does not fit; that one policy saturates.
-      case PolicyKind::ForcesInverse:
-        prefs.At(i) = policy == INT32_MIN ? INT32_MAX : 1 - policy;
-        break;
-      case PolicyKind::ForcesOffOnly: prefs.At(i) = 0; break;
-    }
+std::optional<std::int32_t> ForcedValue(const PreferenceInfo& info, const settings::SettingsRecord& record) noexcept {
+  if (UserMayChoose(info, record)) return std::nullopt;
+  const std::int32_t policy = record.Int32(info.policyOffset);
+  switch (info.policy) {
+    case PolicyKind::Forces: return policy;
+    // 1 - INT32_MIN does not fit; that one policy saturates.
+    case PolicyKind::ForcesInverse: return policy == INT32_MIN ? INT32_MAX : 1 - policy;
+    case PolicyKind::ForcesOffOnly: return 0;
   }
+  return std::nullopt;
+}
+
+void ApplyPolicies(Preferences& prefs, const settings::SettingsRecord& record) noexcept {
+  for (std::size_t i = 0; i < kTable.size(); ++i)
+    if (const auto forced = ForcedValue(kTable[i], record)) prefs.At(i) = *forced;
+}
+
+std::string PreferencesKeyPath(std::string_view executablePath) {
+  const std::size_t slash = executablePath.find_last_of("\\/:");
+  const std::string_view fileName = slash == std::string_view::npos ? executablePath : executablePath.substr(slash + 1);
+  return "Software\\Talvenor\\V2\\" + std::string(fileName);
 }
 
 void Load(Preferences& prefs, const settings::SettingsRecord& record, PreferenceStore* store) {
   SetDefaults(prefs, record);
   if (store) {
     const std::string applicationId = record.Text(settings::kApplicationId);
-    if (record.Byte(settings::kWriteDefaultsOnce) != 0 && !store->Read(applicationId)) {
-      store->Write(applicationId, 1);
+    if (record.Byte(settings::kWriteDefaultsOnce) != 0 && !store->Read(applicationId) &&
+        store->Write(applicationId, 1)) {
       for (std::size_t i = 0; i < kTable.size(); ++i) store->Write(kTable[i].name, prefs.At(i));
     } else {
       for (std::size_t i = 0; i < kTable.size(); ++i)

@@ -56,17 +56,34 @@ void SetDefaults(Preferences& prefs, const settings::SettingsRecord& record) noe
 void ApplyPolicies(Preferences& prefs, const settings::SettingsRecord& record) noexcept;
 // Whether the Setup dialog shows the option (its policy leaves it to the user).
 [[nodiscard]] bool UserMayChoose(const PreferenceInfo& info, const settings::SettingsRecord& record) noexcept;
+// The value the policy forces, or nothing when the user may choose. A
+// negative policy forces too (the comparison is signed), so the Setup dialog
+// hides every option this returns a value for.
+[[nodiscard]] std::optional<std::int32_t> ForcedValue(const PreferenceInfo& info,
+                                                      const settings::SettingsRecord& record) noexcept;
+
+// The per-user key below HKEY_CURRENT_USER: "Software\Talvenor\V2\" and the
+// file name (with extension, without folder) of the program's executable.
+[[nodiscard]] std::string PreferencesKeyPath(std::string_view executablePath);
+
+// The four values the menu toggles change and save.
+inline constexpr std::array<std::string_view, 4> kToggledPreferences = {"Mute", "AudioMute", "AlwaysOnTop",
+                                                                        "WindowsStartup"};
 
 // Where stored preferences live (the per-user registry key on Windows).
 class PreferenceStore {
  public:
   virtual ~PreferenceStore() = default;
+  // Nothing for a missing value (or one that is no 32-bit integer).
   [[nodiscard]] virtual std::optional<std::int32_t> Read(std::string_view name) = 0;
-  virtual void Write(std::string_view name, std::int32_t value) = 0;
+  // False when the value could not be written.
+  virtual bool Write(std::string_view name, std::int32_t value) = 0;
 };
 
 // Defaults, then the stored values (or, on the first run of a program whose
 // reset-once switch is on, the marker and the defaults written), then policies.
+// A marker that cannot be written resets nothing: the stored values count,
+// as they would on every later run.
 void Load(Preferences& prefs, const settings::SettingsRecord& record, PreferenceStore* store);
 
 // The process-wide values the window procedures consult on every message.

@@ -4,15 +4,11 @@
 
 #include <cstdint>
 
+#include "core/window/screen_geometry.h"
+
 namespace vorlane::window {
 
-struct SizingRect {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-  friend bool operator==(const SizingRect&, const SizingRect&) = default;
-};
+using SizingRect = ScreenRect;
 
 // The edge being dragged, numbered as WM_SIZING's wParam (WMSZ_*).
 enum class SizingEdge : std::uint32_t {

@@ -6,21 +6,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/window/screen_geometry.h"
+
 namespace vorlane::window {
 
-struct DragPoint {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  friend bool operator==(const DragPoint&, const DragPoint&) = default;
-};
-
-// left, top, right, bottom
-struct DragRect {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-};
+// Screen pixels: the pointer, the window's left/top and its floating rectangle.
+using DragPoint = ScreenPoint;
+using DragRect = ScreenRect;
 
 enum class DragPhase { Idle, Armed, Moving };
 

@@ -26,12 +26,15 @@ class FakeStore final : public PreferenceStore {
     if (it == values.end()) return std::nullopt;
     return it->second;
   }
-  void Write(std::string_view name, std::int32_t value) override {
+  bool Write(std::string_view name, std::int32_t value) override {
+    if (readOnly) return false;
     values[std::string(name)] = value;
     ++writes;
+    return true;
   }
   std::map<std::string, std::int32_t> values;
   int writes = 0;
+  bool readOnly = false;
 };
 
 TEST(Preferences, TableNamesTheNineValuesInPolicyOrder) {
@@ -128,11 +131,17 @@ TEST(Preferences, StoredValuesOverrideDefaultsButNotPolicies) {
   EXPECT_EQ(store.writes, 0);
 }
 
-TEST(Preferences, ResetOnceWritesMarkerAndDefaultsOnlyTheFirstTime) {
+// Reset-once on for "DemoApp", the mouse on by default.
+SettingsRecord ResetOnce() {
   SettingsRecord record = Unforced();
   record.SetByte(settings::kWriteDefaultsOnce, 1);
   record.SetText(settings::kApplicationId, "DemoApp");
   record.SetByte(settings::kDefaultMouseInteraction, 1);
+  return record;
+}
+
+TEST(Preferences, ResetOnceWritesMarkerAndDefaultsOnlyTheFirstTime) {
+  const SettingsRecord record = ResetOnce();
   FakeStore store;
   store.values = {{"MouseInteraction", 0}};
   Preferences prefs;
@@ -148,6 +157,19 @@ TEST(Preferences, ResetOnceWritesMarkerAndDefaultsOnlyTheFirstTime) {
   EXPECT_EQ(store.writes, 10);
 }
 
+// A key that can be read but not written: the reset cannot be recorded, so
+// it does not happen, and the user's stored values keep counting.
+TEST(Preferences, ResetOnceThatCannotBeRecordedKeepsTheStoredValues) {
+  const SettingsRecord record = ResetOnce();
+  FakeStore store;
+  store.readOnly = true;
+  store.values = {{"MouseInteraction", 0}};
+  Preferences prefs;
+  Load(prefs, record, &store);
+  EXPECT_EQ(prefs.MouseInteraction, 0);
+  EXPECT_EQ(store.values.count("DemoApp"), 0u);
+}
+
 TEST(Preferences, UserMayChooseFollowsThePolicyKind) {
   SettingsRecord record = Unforced();
   const auto& mouse = PreferenceTable()[0];
@@ -159,6 +181,44 @@ TEST(Preferences, UserMayChooseFollowsThePolicyKind) {
   EXPECT_TRUE(UserMayChoose(startup, record));
   record.SetInt32(startup.policyOffset, 0);
   EXPECT_FALSE(UserMayChoose(startup, record));
+}
+
+// A forced value is never the user's choice: every policy below 2 (the
+// start-up policy: only 0) hides the option, and the value it forces is what
+// the hidden box shows (checked exactly when that value is 1).
+TEST(Preferences, ForcedValueHidesTheOptionForEveryForcingPolicy) {
+  const struct {
+    std::size_t index;
+    std::int32_t policy;
+    std::optional<std::int32_t> forced;
+  } cases[] = {
+      {0, 0, 0},   {0, 1, 1},   {0, 2, std::nullopt}, {0, 1000, std::nullopt}, {0, -1, -1}, {0, INT32_MIN, INT32_MIN},
+      {3, 0, 1},   {3, 1, 0},   {3, 2, std::nullopt}, {3, -1, 2},              {4, 0, 1},  {4, 1, 0},
+      {8, 0, 0},   {8, 1, std::nullopt},  {8, -1, std::nullopt}, {8, 2, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SettingsRecord record = Unforced();
+    const PreferenceInfo& info = PreferenceTable()[c.index];
+    record.SetInt32(info.policyOffset, c.policy);
+    EXPECT_EQ(ForcedValue(info, record), c.forced) << info.name << " policy " << c.policy;
+    EXPECT_EQ(UserMayChoose(info, record), !c.forced.has_value()) << info.name << " policy " << c.policy;
+  }
+}
+
+TEST(Preferences, KeyPathIsTheProgramFileNameWithItsExtension) {
+  const struct {
+    const char* path;
+    std::string expected;
+  } cases[] = {
+      {"C:\\Games\\Movie.exe", "Software\\Talvenor\\V2\\Movie.exe"},
+      {"Movie.exe", "Software\\Talvenor\\V2\\Movie.exe"},
+      {"Z:/tmp/run/Two Words.EXE", "Software\\Talvenor\\V2\\Two Words.EXE"},
+      {"C:Movie", "Software\\Talvenor\\V2\\Movie"},
+      {"", "Software\\Talvenor\\V2\\"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PreferencesKeyPath(c.path), c.expected) << c.path;
+  const std::string longName(251, 'n');
+  EXPECT_EQ(PreferencesKeyPath("C:\\x\\" + longName + ".exe"), "Software\\Talvenor\\V2\\" + longName + ".exe");
 }
 
 }  // namespace
