@@ -3,7 +3,8 @@
 # edits it, seen through the stand-in's trace of the menu it showed: with
 # every engine switch 0 and nothing hidden it is the player's menu as made;
 # with the Setup switch 1 and the Close switch 2 it ends with a separator,
-# Setup and Close, and choosing Close from the keyboard ends the program;
+# Setup and Close, choosing Setup opens the Setup dialog and choosing Close
+# ends the program;
 # hidden items go with the separators they would strand, the custom menu
 # lines follow one separator, and choosing a line reaches the movie.
 source "$(dirname "$0")/moviewin_common.bash"
@@ -51,12 +52,22 @@ pack engine "${common[@]}" "movie = m.swf" "caption = Engine menu" "show_setup_i
 start "$work/engine.exe"
 right_click "Engine menu"
 shot "$work/menu.png"
-# From nothing chosen, Up takes the last item: Close.
-xdotool key Up
+# From nothing chosen, Up takes the last item (Close); twice, Setup.
+xdotool key Up Up
 sleep 0.2
 xdotool key Return
 [ "$(shown)" = "$bare|-|Setup...=40007|Close=40006" ] || fail "the menu with Setup and Close: '$(shown)'"
 echo "ok separator, Setup and Close appended"
+"$src/tests/support/wine-run" "$win/wintool.exe" wait TSetupFrm 20 > /dev/null || fail "Setup from the player's menu opened no dialog"
+echo "ok Setup from the player's menu opens the Setup dialog"
+"$src/tests/support/wine-run" "$win/wintool.exe" close TSetupFrm > /dev/null || fail "no Setup dialog to close"
+"$src/tests/support/wine-run" "$win/wintool.exe" wait-gone TSetupFrm 10 > /dev/null || fail "the Setup dialog stayed"
+: > "$trace"
+right_click "Engine menu"
+xdotool key Up
+sleep 0.2
+xdotool key Return
+[ "$(shown)" = "$bare|-|Setup...=40007|Close=40006" ] || fail "the menu shown again: '$(shown)'"
 probe gone 30 || fail "choosing Close left the main window"
 status=0
 wait "$program" || status=$?
