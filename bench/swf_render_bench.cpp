@@ -1,5 +1,6 @@
 // Drawing a full-HD frame of 200 overlapping shapes (rectangles and circles,
-// opaque and translucent) against a plain copy of the same frame buffer.
+// opaque and translucent), the same frame with gradient and bitmap fills,
+// against a plain copy of the same frame buffer.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -36,9 +37,45 @@ vt::Bytes OverlappingShapes() {
     return m.Build(true);
 }
 
-void BM_RenderFrame(benchmark::State& state) {
+// The same layout, every shape painted with a linear, radial or focal
+// gradient or a smoothed, repeating bitmap.
+vt::Bytes OverlappingPaints() {
+    std::mt19937 random(7);
+    auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    auto colour = [&](std::uint8_t alpha) {
+        return vt::Rgba{static_cast<std::uint8_t>(between(0, 255)), static_cast<std::uint8_t>(between(0, 255)),
+                        static_cast<std::uint8_t>(between(0, 255)), alpha};
+    };
+    vt::Movie m(kWidth, kHeight);
+    std::vector<std::uint32_t> texels;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) texels.push_back(0xFF000000u | static_cast<std::uint32_t>(x * 4 << 16 | y * 4 << 8 | (x ^ y) * 4));
+    const std::uint16_t bitmap = m.DefineBitsLossless(64, 64, texels, false);
+    std::vector<std::uint16_t> ids;
+    for (int i = 0; i < kShapes; ++i) {
+        int size = between(80, 500);
+        int x = between(-100, kWidth - 100), y = between(-100, kHeight - 100);
+        vt::Fill fill;
+        if (i % 4 == 3) {
+            fill.bitmap = vt::BitmapFill{bitmap, vt::BitmapFill::At(x, y, 1.5), true, true};
+        } else {
+            vt::GradientFill g;
+            g.kind = static_cast<vt::GradientFill::Kind>(i % 3);
+            g.stops = {{0, colour(255)}, {128, colour(static_cast<std::uint8_t>(between(40, 255)))}, {255, colour(255)}};
+            g.matrix = vt::GradientFill::Box(x, y, size, size);
+            g.focal = 0.4;
+            fill.gradient = g;
+        }
+        vt::Path path = i % 2 ? vt::Path::Circle(x + size / 2.0, y + size / 2.0, size / 2.0) : vt::Path::Rect(x, y, size, size * 0.7);
+        ids.push_back(m.DefineShape({{path, {}, {}, fill}}));
+    }
+    for (int i = 0; i < kShapes; ++i) m.Place(ids[static_cast<std::size_t>(i)], static_cast<std::uint16_t>(i + 1));
+    m.ShowFrame();
+    return m.Build(true);
+}
+
+void RenderFrameOf(benchmark::State& state, const vt::Bytes& movie) {
     Player player;
-    vt::Bytes movie = OverlappingShapes();
     if (!player.Load(movie)) {
         state.SkipWithError("movie did not load");
         return;
@@ -52,7 +89,12 @@ void BM_RenderFrame(benchmark::State& state) {
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_RenderFrame(benchmark::State& state) { RenderFrameOf(state, OverlappingShapes()); }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
+
+void BM_RenderGradientAndBitmapFrame(benchmark::State& state) { RenderFrameOf(state, OverlappingPaints()); }
+BENCHMARK(BM_RenderGradientAndBitmapFrame)->Unit(benchmark::kMillisecond);
 
 void BM_PlainCopyOfTheFrame(benchmark::State& state) {
     std::vector<std::uint32_t> from(static_cast<std::size_t>(kWidth) * kHeight, 0x80402010u);

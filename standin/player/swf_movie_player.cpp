@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <windowsx.h>
 #include <mmsystem.h>
+#include <mmreg.h>
+#include <msacm.h>
 #include <urlmon.h>
 
 #include <algorithm>
@@ -193,6 +195,78 @@ class WaveOut {
   HWAVEOUT device_ = nullptr;
   WAVEFORMATEX format_{};
   std::deque<std::unique_ptr<Block>> blocks_;
+};
+
+// MP3 through the system's audio compression manager. One conversion stream
+// per format is kept, so a sound stream's frames decode with the state the
+// previous ones left. No codec: nothing is played.
+class Mp3Decoder {
+ public:
+  Mp3Decoder() = default;
+  Mp3Decoder(const Mp3Decoder&) = delete;
+  Mp3Decoder& operator=(const Mp3Decoder&) = delete;
+  ~Mp3Decoder() { Close(); }
+
+  // PCM (16-bit) for the frames; empty when they cannot be converted.
+  std::vector<std::uint8_t> Convert(std::span<const std::uint8_t> frames, int rate, int channels) {
+    std::vector<std::uint8_t> pcm;
+    if (frames.empty() || frames.size() > (1u << 24)) return pcm;
+    if (!stream_ || rate != rate_ || channels != channels_) {
+      Close();
+      MPEGLAYER3WAVEFORMAT mp3{};
+      mp3.wfx.wFormatTag = WAVE_FORMAT_MPEGLAYER3;
+      mp3.wfx.nChannels = static_cast<WORD>(channels);
+      mp3.wfx.nSamplesPerSec = static_cast<DWORD>(rate);
+      mp3.wfx.nAvgBytesPerSec = 128000 / 8;
+      mp3.wfx.nBlockAlign = 1;
+      mp3.wfx.cbSize = MPEGLAYER3_WFX_EXTRA_BYTES;
+      mp3.wID = MPEGLAYER3_ID_MPEG;
+      mp3.fdwFlags = MPEGLAYER3_FLAG_PADDING_OFF;
+      mp3.nBlockSize = static_cast<WORD>(std::max(1, 144 * 128000 / std::max(rate, 1)));
+      mp3.nFramesPerBlock = 1;
+      mp3.nCodecDelay = 1393;
+      WAVEFORMATEX out{};
+      out.wFormatTag = WAVE_FORMAT_PCM;
+      out.nChannels = static_cast<WORD>(channels);
+      out.nSamplesPerSec = static_cast<DWORD>(rate);
+      out.wBitsPerSample = 16;
+      out.nBlockAlign = static_cast<WORD>(2 * channels);
+      out.nAvgBytesPerSec = out.nSamplesPerSec * out.nBlockAlign;
+      if (::acmStreamOpen(&stream_, nullptr, &mp3.wfx, &out, nullptr, 0, 0, ACM_STREAMOPENF_NONREALTIME) != 0) {
+        stream_ = nullptr;
+        return pcm;
+      }
+      rate_ = rate;
+      channels_ = channels;
+    }
+    DWORD outSize = 0;
+    if (::acmStreamSize(stream_, static_cast<DWORD>(frames.size()), &outSize, ACM_STREAMSIZEF_SOURCE) != 0 || outSize == 0)
+      outSize = static_cast<DWORD>(frames.size() * 12);
+    // An MP3 frame of a few hundred bytes holds 1152 samples: room for more than the codec asks.
+    outSize = std::min<DWORD>(std::max<DWORD>(outSize, static_cast<DWORD>(frames.size()) * 16), 1u << 26);
+    std::vector<std::uint8_t> in(frames.begin(), frames.end());
+    pcm.resize(outSize);
+    ACMSTREAMHEADER header{};
+    header.cbStruct = sizeof header;
+    header.pbSrc = in.data();
+    header.cbSrcLength = static_cast<DWORD>(in.size());
+    header.pbDst = pcm.data();
+    header.cbDstLength = outSize;
+    if (::acmStreamPrepareHeader(stream_, &header, 0) != 0) return {};
+    const bool converted = ::acmStreamConvert(stream_, &header, ACM_STREAMCONVERTF_BLOCKALIGN) == 0;
+    ::acmStreamUnprepareHeader(stream_, &header, 0);
+    pcm.resize(converted ? header.cbDstLengthUsed : 0);
+    return pcm;
+  }
+
+ private:
+  void Close() {
+    if (stream_) ::acmStreamClose(stream_, 0);
+    stream_ = nullptr;
+  }
+
+  HACMSTREAM stream_ = nullptr;
+  int rate_ = 0, channels_ = 0;
 };
 
 int KeyCodeOfVirtualKey(WPARAM key) {
@@ -487,12 +561,14 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
     fw::SelectionRestorer selected(drawDc_, font.Get());
     int oldMode = ::SetBkMode(drawDc_, TRANSPARENT);
     COLORREF oldColour = ::SetTextColor(drawDc_, ToColorRef(run.color));
-    UINT oldAlign = ::SetTextAlign(drawDc_, TA_TOP | TA_LEFT);
+    const UINT horizontal = run.align == swf::TextRun::kRight ? TA_RIGHT : run.align == swf::TextRun::kCenter ? TA_CENTER : TA_LEFT;
+    UINT oldAlign = ::SetTextAlign(drawDc_, TA_TOP | horizontal);
     RECT clip{static_cast<LONG>(std::lround(run.left)) - drawOrigin_.x,
               static_cast<LONG>(std::lround(run.top)) - drawOrigin_.y,
               static_cast<LONG>(std::lround(run.right)) - drawOrigin_.x,
               static_cast<LONG>(std::lround(run.bottom)) - drawOrigin_.y};
-    ::ExtTextOutW(drawDc_, clip.left + 2, clip.top + 2, ETO_CLIPPED, &clip, text.c_str(),
+    const int x = run.align == swf::TextRun::kRight ? clip.right - 2 : run.align == swf::TextRun::kCenter ? (clip.left + clip.right) / 2 : clip.left + 2;
+    ::ExtTextOutW(drawDc_, x, clip.top + 2, ETO_CLIPPED, &clip, text.c_str(),
                   static_cast<UINT>(text.size()), nullptr);
     ::SetTextAlign(drawDc_, oldAlign);
     ::SetTextColor(drawDc_, oldColour);
@@ -502,6 +578,17 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
   }
 
   void PlaySound(const swf::SoundBlock& block) override {
+    if (block.encoding == swf::SoundBlock::kMp3) {
+      std::vector<std::uint8_t> pcm = mp3_.Convert(block.data, block.sampleRate, block.channels);
+      Trace(L"SoundMp3", std::to_wstring(block.data.size()), std::to_wstring(pcm.size()));
+      if (pcm.empty()) return;
+      swf::SoundBlock decoded = block;
+      decoded.encoding = swf::SoundBlock::kPcm;
+      decoded.bitsPerSample = 16;
+      decoded.data = pcm;
+      wave_.Write(decoded);
+      return;
+    }
     wave_.Write(block);
     Trace(L"SoundBlock", std::to_wstring(block.data.size()),
           std::to_wstring(block.sampleRate) + L"/" + std::to_wstring(block.bitsPerSample) + L"/" +
@@ -541,8 +628,22 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
     drawOrigin_ = POINT{0, 0};
     ::LPtoDP(dc, &drawOrigin_, 1);
     drawDc_ = dc;
+    // Only what the context's clip region lets through is drawn (its bounding box; device pixels).
+    swf::ClipRect clip{0, 0, width, height};
+    RECT box{};
+    const int kind = ::GetClipBox(dc, &box);
+    if (kind == NULLREGION) {
+      drawDc_ = nullptr;
+      return;
+    }
+    if (kind != ERROR) {
+      POINT clipCorners[2] = {{box.left, box.top}, {box.right, box.bottom}};
+      ::LPtoDP(dc, clipCorners, 2);
+      clip = {std::min(clipCorners[0].x, clipCorners[1].x), std::min(clipCorners[0].y, clipCorners[1].y),
+              std::max(clipCorners[0].x, clipCorners[1].x), std::max(clipCorners[0].y, clipCorners[1].y)};
+    }
     player_->Render(canvas, {corners[0].x, corners[0].y, corners[1].x - corners[0].x, corners[1].y - corners[0].y},
-                    !transparent_);
+                    !transparent_, &clip);
     drawDc_ = nullptr;
   }
 
@@ -680,6 +781,7 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
   std::unique_ptr<swf::Player> player_;
   WaveOut wave_;
   FileReads fileReads_;  // joined before player_ goes
+  Mp3Decoder mp3_;
   UINT codePage_ = CP_UTF8;
   bool playing_ = true;
   bool loop_ = true;

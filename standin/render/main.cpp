@@ -3,7 +3,8 @@
 // Loads the movie into the stand-in control through its COM interface (the
 // way the engine hosts it), runs frames 1..N with their actions on the
 // control's own clock, draws frame N into a 32-bit image and writes it as a
-// BMP with its alpha. Each FSCommand raised is printed on its own line as
+// BMP with its alpha. The control's text and thin lines get their alpha
+// through the engine's own drawing fix-up, as in a packed program. Each FSCommand raised is printed on its own line as
 // "FSCommand<TAB>command<TAB>arguments". A bad movie gets a message and exit 1.
 #include <windows.h>
 #include <fcntl.h>
@@ -16,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "core/render/alpha_merge.h"
 #include "framework/handles.h"
+#include "player/gdi_patch.h"
 #include "player/code_page_text.h"
 #include "player/flash_control_ids.h"
 #include "player/flash_player_control.h"
@@ -241,6 +244,9 @@ int Run(const Options& o) {
     fw::OleInitializer ole;
     if (FAILED(ole.Result())) return Fail("OLE did not start");
     LocalControlClass localClass;
+    // The engine redirects the control's GDI text and line calls so they keep full alpha; so do we.
+    if (HMODULE control = ::GetModuleHandleA(vorlane::player::kFlashModuleName))
+        vorlane::player::PatchModuleGdiImports(control, false);
     HiddenParent parent;
     FlashPlayerControl control;
     if (!control.Create(parent.Get(), RECT{0, 0, width, height})) return Fail("the stand-in control is missing");
@@ -268,6 +274,7 @@ int Run(const Options& o) {
     void* bits = nullptr;
     fw::CreatedDC memory(::CreateCompatibleDC(nullptr));
     fw::Bitmap image(::CreateDIBSection(memory.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    vorlane::player::SetLastDibOrientation(vorlane::render::DibOrientationFor(info.bmiHeader.biHeight));
     if (!memory || !image || !bits) return Fail("no image of " + std::to_string(width) + "x" + std::to_string(height));
     std::memset(bits, 0, static_cast<std::size_t>(width) * height * 4);
     {

@@ -20,13 +20,17 @@ struct TextRun {
     Rgba color;
     double fontHeight = 12;                           // device pixels
     std::string fontName;
+    enum Align { kLeft, kRight, kCenter } align = kLeft;  // within left..right
 };
 
 struct SoundBlock {
+    enum Encoding { kPcm, kMp3 };
     int sampleRate = 11025;
     int channels = 1;
     int bitsPerSample = 16;
-    std::span<const std::uint8_t> data;  // little-endian PCM; valid during the call
+    std::span<const std::uint8_t> data;  // little-endian PCM (or MP3 frames); valid during the call
+    Encoding encoding = kPcm;
+    bool stream = false;  // a block of the timeline's sound stream
 };
 
 class Host {

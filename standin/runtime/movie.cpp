@@ -1,20 +1,56 @@
 #include "runtime/movie.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include <zlib.h>
 
 #include "runtime/bit_reader.h"
+#include "runtime/bitmap_decode.h"
 
 namespace vorlane::swf {
 namespace {
 
 enum TagCode : std::uint16_t {
-    kEnd = 0, kShowFrame = 1, kDefineShape = 2, kPlaceObject = 4, kRemoveObject = 5, kSetBackgroundColor = 9,
-    kDoAction = 12, kDefineSound = 14, kStartSound = 15, kDefineShape2 = 22, kPlaceObject2 = 26,
-    kRemoveObject2 = 28, kDefineShape3 = 32, kDefineButton2 = 34, kDefineEditText = 37, kDefineSprite = 39,
-    kFrameLabel = 43, kDefineFont2 = 48,
+    kEnd = 0, kShowFrame = 1, kDefineShape = 2, kPlaceObject = 4, kRemoveObject = 5, kDefineBits = 6,
+    kDefineButton = 7, kJpegTables = 8, kSetBackgroundColor = 9, kDefineFont = 10, kDefineText = 11,
+    kDoAction = 12, kDefineFontInfo = 13, kDefineSound = 14, kStartSound = 15, kDefineButtonSound = 17,
+    kSoundStreamHead = 18, kSoundStreamBlock = 19, kDefineBitsLossless = 20, kDefineBitsJpeg2 = 21,
+    kDefineShape2 = 22, kPlaceObject2 = 26, kRemoveObject2 = 28, kDefineShape3 = 32, kDefineText2 = 33,
+    kDefineButton2 = 34, kDefineBitsJpeg3 = 35, kDefineBitsLossless2 = 36, kDefineEditText = 37,
+    kDefineSprite = 39, kFrameLabel = 43, kSoundStreamHead2 = 45, kDefineMorphShape = 46, kDefineFont2 = 48,
+    kExportAssets = 56, kDoInitAction = 59, kDefineFontInfo2 = 62, kPlaceObject3 = 70, kDefineFont3 = 75, kDefineShape4 = 83, kDefineMorphShape2 = 84,
 };
+
+constexpr int kSoundRates[] = {5512, 11025, 22050, 44100};
+
+// Skips a filter list (the filters are not drawn); false when it is damaged.
+bool SkipFilters(BitReader& r) {
+    int count = r.U8();
+    for (int i = 0; i < count && r.Ok(); ++i) {
+        switch (r.U8()) {
+        case 0: r.Skip(23); break;
+        case 1: r.Skip(9); break;
+        case 2: r.Skip(15); break;
+        case 3: r.Skip(27); break;
+        case 4:
+        case 7: {
+            int colours = r.U8();
+            r.Skip(static_cast<std::size_t>(colours) * 5 + 19);
+            break;
+        }
+        case 5: {
+            int x = r.U8(), y = r.U8();
+            r.Skip(8 + static_cast<std::size_t>(x) * y * 4 + 5);
+            break;
+        }
+        case 6: r.Skip(80); break;
+        default: return false;
+        }
+    }
+    return r.Ok();
+}
 
 Bounds ReadRect(BitReader& r) {
     int n = static_cast<int>(r.Bits(5));
@@ -89,145 +125,332 @@ bool NextTag(BitReader& r, TagHeader& tag) {
     return true;
 }
 
+Gradient ReadGradient(BitReader& r, std::uint8_t type, int shapeVersion) {
+    Gradient g;
+    g.kind = type == 0x10 ? Gradient::kLinear : type == 0x13 ? Gradient::kFocal : Gradient::kRadial;
+    g.matrix = ReadMatrix(r);
+    std::uint8_t head = r.U8();
+    int spread = head >> 6;
+    g.spread = spread == 1 ? Gradient::kReflect : spread == 2 ? Gradient::kRepeat : Gradient::kPad;
+    g.linearRgb = ((head >> 4) & 3) == 1;
+    int stops = head & 0x0F;
+    for (int s = 0; s < stops; ++s) {
+        GradientStop stop;
+        stop.ratio = r.U8();
+        stop.color = shapeVersion >= 3 ? ReadRgba(r) : ReadRgb(r);
+        g.stops.push_back(stop);
+    }
+    if (type == 0x13) g.focal = std::clamp(static_cast<std::int16_t>(r.U16()) / 256.0, -0.98, 0.98);
+    return g;
+}
+
+// One fill style; false for a type the format does not have.
+bool ReadFillStyle(BitReader& r, int shapeVersion, FillStyle& f) {
+    std::uint8_t type = r.U8();
+    if (type == 0x00) {
+        f.kind = FillStyle::kSolid;
+        f.color = shapeVersion >= 3 ? ReadRgba(r) : ReadRgb(r);
+    } else if (type == 0x10 || type == 0x12 || type == 0x13) {
+        f.kind = FillStyle::kGradient;
+        f.gradient = ReadGradient(r, type, shapeVersion);
+        if (f.gradient.stops.empty()) {
+            f.kind = FillStyle::kSolid;
+            f.color = {0, 0, 0, 0};
+        }
+    } else if (type >= 0x40 && type <= 0x43) {
+        f.kind = FillStyle::kBitmap;
+        f.bitmapId = r.U16();
+        f.bitmapMatrix = ReadMatrix(r);
+        f.repeat = type == 0x40 || type == 0x42;
+        f.smooth = type == 0x40 || type == 0x41;
+    } else {
+        return false;
+    }
+    return r.Ok();
+}
+
+bool ReadLineStyle(BitReader& r, int shapeVersion, LineStyle& l) {
+    l.width = r.U16();
+    if (shapeVersion < 4) {
+        l.color = shapeVersion >= 3 ? ReadRgba(r) : ReadRgb(r);
+        return r.Ok();
+    }
+    std::uint8_t a = r.U8(), b = r.U8();
+    l.startCap = static_cast<LineStyle::Cap>(std::min(a >> 6, 2));
+    int join = (a >> 4) & 3;
+    l.join = static_cast<LineStyle::Join>(std::min(join, 2));
+    const bool hasFill = a & 0x08;
+    l.scaleHorizontally = !(a & 0x04);
+    l.scaleVertically = !(a & 0x02);
+    l.endCap = static_cast<LineStyle::Cap>(std::min(b & 3, 2));
+    if (join == 2) l.miterLimit = std::max(1.0, r.U16() / 256.0);
+    if (hasFill) {
+        FillStyle f;
+        if (!ReadFillStyle(r, shapeVersion, f)) return false;
+        if (f.kind == FillStyle::kSolid) {
+            l.color = f.color;
+        } else {
+            l.color = f.kind == FillStyle::kGradient ? f.gradient.stops.front().color : Rgba{0, 0, 0, 255};
+            l.fill = std::move(f);
+        }
+    } else {
+        l.color = ReadRgba(r);
+    }
+    return r.Ok();
+}
+
+std::size_t ReadCount(BitReader& r, int shapeVersion) {
+    std::size_t n = r.U8();
+    if (n == 0xFF && shapeVersion >= 2) n = r.U16();
+    return n;
+}
+
+// Reads the shape records that follow the style arrays. Style indices become
+// indices into all the styles so far (new style arrays append to fills and
+// lines through readStyles). Fails on a damaged record or too many edges.
+template <typename ReadStyles>
+bool ReadShapeRecords(BitReader& r, int shapeVersion, std::size_t& fillCount, std::size_t& lineCount,
+                      std::vector<ShapeRecord>& out, std::size_t maxEdges, ReadStyles readStyles) {
+    int fillBits = static_cast<int>(r.Bits(4)), lineBits = static_cast<int>(r.Bits(4));
+    std::size_t fillBase = 0, lineBase = 0, edges = 0;
+    Point pen;
+    // An index past the styles defined draws nothing.
+    auto style = [](std::uint32_t index, std::size_t base, std::size_t count) {
+        if (index == 0 || base + index > count) return 0;
+        return static_cast<int>(base + index);
+    };
+    while (r.Ok()) {
+        if (r.Bits(1) == 0) {
+            std::uint32_t flags = r.Bits(5);
+            if (flags == 0) return r.Ok();  // end of shape
+            ShapeRecord rec;
+            if (flags & 0x01) {
+                int n = static_cast<int>(r.Bits(5));
+                pen.x = r.SignedBits(n);
+                pen.y = r.SignedBits(n);
+                rec.moves = true;
+                rec.moveTo = pen;
+            }
+            if (flags & 0x02) rec.fill0 = style(r.Bits(fillBits), fillBase, fillCount);
+            if (flags & 0x04) rec.fill1 = style(r.Bits(fillBits), fillBase, fillCount);
+            if (flags & 0x08) rec.line = style(r.Bits(lineBits), lineBase, lineCount);
+            if (flags & 0x10) {
+                // New style arrays replace the old ones for the edges that follow.
+                if (shapeVersion < 2) return false;
+                r.Align();
+                fillBase = fillCount;
+                lineBase = lineCount;
+                if (!readStyles(r)) return false;
+                fillBits = static_cast<int>(r.Bits(4));
+                lineBits = static_cast<int>(r.Bits(4));
+                rec.fill0 = rec.fill1 = rec.line = 0;
+            }
+            out.push_back(rec);
+            continue;
+        }
+        ShapeRecord rec;
+        rec.edge = true;
+        Edge& e = rec.segment;
+        e.from = pen;
+        if (r.Bits(1)) {
+            int n = static_cast<int>(r.Bits(4)) + 2;
+            double dx = 0, dy = 0;
+            if (r.Bits(1)) {
+                dx = r.SignedBits(n);
+                dy = r.SignedBits(n);
+            } else if (r.Bits(1)) {
+                dy = r.SignedBits(n);
+            } else {
+                dx = r.SignedBits(n);
+            }
+            e.to = {pen.x + dx, pen.y + dy};
+            e.control = {(e.from.x + e.to.x) / 2, (e.from.y + e.to.y) / 2};
+        } else {
+            int n = static_cast<int>(r.Bits(4)) + 2;
+            double cx = r.SignedBits(n), cy = r.SignedBits(n), ax = r.SignedBits(n), ay = r.SignedBits(n);
+            e.control = {pen.x + cx, pen.y + cy};
+            e.to = {e.control.x + ax, e.control.y + ay};
+            e.curved = true;
+        }
+        pen = e.to;
+        if (!r.Ok() || ++edges > maxEdges) return false;
+        out.push_back(rec);
+    }
+    return false;
+}
+
 class ShapeParser {
 public:
     ShapeParser(int version, const ParseLimits& limits) : shapeVersion(version), limits(limits) {}
 
     bool Parse(BitReader& r, ShapeDef& shape) {
         shape.bounds = ReadRect(r);
-        if (!ReadStyles(r)) return false;
-        int fillBits = static_cast<int>(r.Bits(4)), lineBits = static_cast<int>(r.Bits(4));
-        Point pen;
-        int fill0 = 0, fill1 = 0, line = 0;
-        while (r.Ok()) {
-            if (r.Bits(1) == 0) {
-                std::uint32_t flags = r.Bits(5);
-                if (flags == 0) break;  // end of shape
-                if (flags & 0x01) {
-                    int n = static_cast<int>(r.Bits(5));
-                    pen.x = r.SignedBits(n);
-                    pen.y = r.SignedBits(n);
-                }
-                if (flags & 0x02) fill0 = Style(r.Bits(fillBits), fillBase, fills.size());
-                if (flags & 0x04) fill1 = Style(r.Bits(fillBits), fillBase, fills.size());
-                if (flags & 0x08) line = Style(r.Bits(lineBits), lineBase, lines.size());
-                if (flags & 0x10) {
-                    // New style arrays replace the old ones for the edges that follow.
-                    if (shapeVersion < 2) return false;
-                    r.Align();
-                    fillBase = fills.size();
-                    lineBase = lines.size();
-                    if (!ReadStyles(r)) return false;
-                    fillBits = static_cast<int>(r.Bits(4));
-                    lineBits = static_cast<int>(r.Bits(4));
-                    fill0 = fill1 = line = 0;
-                }
-                continue;
-            }
-            Edge e;
-            e.from = pen;
-            if (r.Bits(1)) {
-                int n = static_cast<int>(r.Bits(4)) + 2;
-                double dx = 0, dy = 0;
-                if (r.Bits(1)) {
-                    dx = r.SignedBits(n);
-                    dy = r.SignedBits(n);
-                } else if (r.Bits(1)) {
-                    dy = r.SignedBits(n);
-                } else {
-                    dx = r.SignedBits(n);
-                }
-                e.to = {pen.x + dx, pen.y + dy};
-                e.control = {(e.from.x + e.to.x) / 2, (e.from.y + e.to.y) / 2};
-            } else {
-                int n = static_cast<int>(r.Bits(4)) + 2;
-                double cx = r.SignedBits(n), cy = r.SignedBits(n), ax = r.SignedBits(n), ay = r.SignedBits(n);
-                e.control = {pen.x + cx, pen.y + cy};
-                e.to = {e.control.x + ax, e.control.y + ay};
-                e.curved = true;
-            }
-            pen = e.to;
-            if (!r.Ok() || ++edgeCount > limits.maxEdgesPerShape) return false;
-            if (fill0 != fill1) {
-                if (fill0 > 0) layerEdges[fill0 - 1].push_back(e);
-                if (fill1 > 0) layerEdges[fill1 - 1].push_back(Reverse(e));
-            }
-            if (line > 0) lineEdges[line - 1].push_back(e);
+        if (shapeVersion >= 4) {
+            ReadRect(r);  // edge bounds
+            std::uint8_t flags = r.U8();
+            shape.nonZeroWinding = flags & 0x04;
         }
-        for (std::size_t i = 0; i < fills.size(); ++i)
-            if (!layerEdges[i].empty()) shape.fills.push_back({fills[i], std::move(layerEdges[i])});
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            if (!lineEdges[i].empty()) shape.strokes.push_back({lines[i].color, lines[i].width, std::move(lineEdges[i])});
+        if (!ReadStyles(r)) return false;
+        std::vector<ShapeRecord> records;
+        std::size_t fillCount = fills.size(), lineCount = lines.size();
+        bool ok = ReadShapeRecords(r, shapeVersion, fillCount, lineCount, records, limits.maxEdgesPerShape,
+                                   [&](BitReader& in) {
+                                       bool read = ReadStyles(in);
+                                       fillCount = fills.size();
+                                       lineCount = lines.size();
+                                       return read;
+                                   });
+        if (!ok) return false;
+        BuildShape(records, fills, lines, shape);
         return true;
     }
 
 private:
-    struct Line {
-        Rgba color;
-        double width;
-    };
-
-    static Edge Reverse(const Edge& e) { return {e.to, e.control, e.from, e.curved}; }
-
-    // A style index of the current arrays as an index into all styles (1-based;
-    // 0 none, as is an index past the styles defined).
-    static int Style(std::uint32_t index, std::size_t base, std::size_t count) {
-        if (index == 0 || base + index > count) return 0;
-        return static_cast<int>(base + index);
-    }
-
-    std::size_t Count(BitReader& r) {
-        std::size_t n = r.U8();
-        if (n == 0xFF && shapeVersion >= 2) n = r.U16();
-        return n;
-    }
-
     bool ReadStyles(BitReader& r) {
-        std::size_t n = Count(r);
+        std::size_t n = ReadCount(r, shapeVersion);
         for (std::size_t i = 0; i < n && r.Ok(); ++i) {
-            std::uint8_t type = r.U8();
-            Rgba color{0, 0, 0, 0};
-            if (type == 0x00) {
-                color = shapeVersion >= 3 ? ReadRgba(r) : ReadRgb(r);
-            } else if (type == 0x10 || type == 0x12 || type == 0x13) {
-                // Gradients: shown as their first colour.
-                ReadMatrix(r);
-                r.Align();
-                std::uint8_t head = r.U8();
-                int stops = head & 0x0F;
-                for (int s = 0; s < stops; ++s) {
-                    r.U8();
-                    Rgba c = shapeVersion >= 3 ? ReadRgba(r) : ReadRgb(r);
-                    if (s == 0) color = c;
-                }
-                if (type == 0x13) r.U16();
-            } else if (type >= 0x40 && type <= 0x43) {
-                // Bitmaps are not drawn; keep the index so later styles line up.
-                r.U16();
-                ReadMatrix(r);
-            } else {
-                return false;
-            }
-            fills.push_back(color);
+            FillStyle f;
+            if (!ReadFillStyle(r, shapeVersion, f)) return false;
+            fills.push_back(std::move(f));
         }
-        layerEdges.resize(fills.size());
-        std::size_t m = Count(r);
+        std::size_t m = ReadCount(r, shapeVersion);
         for (std::size_t i = 0; i < m && r.Ok(); ++i) {
-            double width = r.U16();
-            Rgba color = shapeVersion >= 3 ? ReadRgba(r) : ReadRgb(r);
-            lines.push_back({color, width});
+            LineStyle l;
+            if (!ReadLineStyle(r, shapeVersion, l)) return false;
+            lines.push_back(std::move(l));
         }
-        lineEdges.resize(lines.size());
         return r.Ok();
     }
 
     int shapeVersion;
     const ParseLimits& limits;
-    std::vector<Rgba> fills;
-    std::vector<Line> lines;
-    std::vector<std::vector<Edge>> layerEdges, lineEdges;
-    std::size_t fillBase = 0, lineBase = 0, edgeCount = 0;
+    std::vector<FillStyle> fills;
+    std::vector<LineStyle> lines;
 };
+
+// The styles of a morph shape: each holds a start and an end.
+bool ReadMorphFill(BitReader& r, FillStyle& start, FillStyle& end) {
+    std::uint8_t type = r.U8();
+    if (type == 0x00) {
+        start.color = ReadRgba(r);
+        end.color = ReadRgba(r);
+    } else if (type == 0x10 || type == 0x12 || type == 0x13) {
+        start.kind = end.kind = FillStyle::kGradient;
+        Gradient::Kind kind = type == 0x10 ? Gradient::kLinear : type == 0x13 ? Gradient::kFocal : Gradient::kRadial;
+        start.gradient.kind = end.gradient.kind = kind;
+        start.gradient.matrix = ReadMatrix(r);
+        end.gradient.matrix = ReadMatrix(r);
+        std::uint8_t head = r.U8();
+        int spread = head >> 6;
+        auto s = spread == 1 ? Gradient::kReflect : spread == 2 ? Gradient::kRepeat : Gradient::kPad;
+        start.gradient.spread = end.gradient.spread = s;
+        start.gradient.linearRgb = end.gradient.linearRgb = ((head >> 4) & 3) == 1;
+        for (int i = 0; i < (head & 0x0F); ++i) {
+            GradientStop a, b;
+            a.ratio = r.U8();
+            a.color = ReadRgba(r);
+            b.ratio = r.U8();
+            b.color = ReadRgba(r);
+            start.gradient.stops.push_back(a);
+            end.gradient.stops.push_back(b);
+        }
+        if (type == 0x13) {
+            start.gradient.focal = std::clamp(static_cast<std::int16_t>(r.U16()) / 256.0, -0.98, 0.98);
+            end.gradient.focal = std::clamp(static_cast<std::int16_t>(r.U16()) / 256.0, -0.98, 0.98);
+        }
+        if (start.gradient.stops.empty()) start.kind = end.kind = FillStyle::kSolid;
+    } else if (type >= 0x40 && type <= 0x43) {
+        start.kind = end.kind = FillStyle::kBitmap;
+        start.bitmapId = end.bitmapId = r.U16();
+        start.bitmapMatrix = ReadMatrix(r);
+        end.bitmapMatrix = ReadMatrix(r);
+        start.repeat = end.repeat = type == 0x40 || type == 0x42;
+        start.smooth = end.smooth = type == 0x40 || type == 0x41;
+    } else {
+        return false;
+    }
+    return r.Ok();
+}
+
+bool ReadMorphLine(BitReader& r, int morphVersion, LineStyle& start, LineStyle& end) {
+    start.width = r.U16();
+    end.width = r.U16();
+    if (morphVersion == 1) {
+        start.color = ReadRgba(r);
+        end.color = ReadRgba(r);
+        return r.Ok();
+    }
+    std::uint8_t a = r.U8(), b = r.U8();
+    start.startCap = end.startCap = static_cast<LineStyle::Cap>(std::min(a >> 6, 2));
+    int join = (a >> 4) & 3;
+    start.join = end.join = static_cast<LineStyle::Join>(std::min(join, 2));
+    const bool hasFill = a & 0x08;
+    start.scaleHorizontally = end.scaleHorizontally = !(a & 0x04);
+    start.scaleVertically = end.scaleVertically = !(a & 0x02);
+    start.endCap = end.endCap = static_cast<LineStyle::Cap>(std::min(b & 3, 2));
+    if (join == 2) start.miterLimit = end.miterLimit = std::max(1.0, r.U16() / 256.0);
+    if (hasFill) {
+        FillStyle fs, fe;
+        if (!ReadMorphFill(r, fs, fe)) return false;
+        start.color = fs.kind == FillStyle::kSolid ? fs.color : Rgba{0, 0, 0, 255};
+        end.color = fe.kind == FillStyle::kSolid ? fe.color : Rgba{0, 0, 0, 255};
+        if (fs.kind == FillStyle::kGradient) {
+            start.color = fs.gradient.stops.front().color;
+            end.color = fe.gradient.stops.front().color;
+        }
+    } else {
+        start.color = ReadRgba(r);
+        end.color = ReadRgba(r);
+    }
+    return r.Ok();
+}
+
+bool ReadMorph(BitReader& r, int morphVersion, const ParseLimits& limits, MorphDef& m) {
+    m.startBounds = ReadRect(r);
+    m.endBounds = ReadRect(r);
+    if (morphVersion == 2) {
+        ReadRect(r);
+        ReadRect(r);
+        r.U8();
+    }
+    std::uint32_t offset = r.U32();
+    const std::size_t stylesStart = r.Position();
+    std::size_t n = ReadCount(r, 3);
+    for (std::size_t i = 0; i < n && r.Ok(); ++i) {
+        FillStyle a, b;
+        if (!ReadMorphFill(r, a, b)) return false;
+        m.startFills.push_back(std::move(a));
+        m.endFills.push_back(std::move(b));
+    }
+    std::size_t lines = ReadCount(r, 3);
+    for (std::size_t i = 0; i < lines && r.Ok(); ++i) {
+        LineStyle a, b;
+        if (!ReadMorphLine(r, morphVersion, a, b)) return false;
+        m.startLines.push_back(std::move(a));
+        m.endLines.push_back(std::move(b));
+    }
+    if (!r.Ok()) return false;
+    std::size_t fillCount = m.startFills.size(), lineCount = m.startLines.size();
+    auto noNewStyles = [](BitReader&) { return false; };
+    // The start edges end where the offset (counted from after it) says the end edges begin.
+    const std::size_t endStart = stylesStart + offset;
+    const std::size_t startLength = endStart > r.Position() ? endStart - r.Position() : 0;
+    BitReader startEdges(r.Take(startLength));
+    if (!r.Ok()) return false;
+    if (!ReadShapeRecords(startEdges, 3, fillCount, lineCount, m.startRecords, limits.maxEdgesPerShape, noNewStyles))
+        return false;
+    std::size_t none = 0;
+    BitReader endEdges(r.Rest());
+    return ReadShapeRecords(endEdges, 3, none, none, m.endRecords, limits.maxEdgesPerShape, noNewStyles);
+}
+
+// DefineFont's and DefineFont2/3's glyph outlines: a shape with one implied fill style.
+bool ReadGlyph(std::span<const std::uint8_t> bytes, const ParseLimits& limits, Glyph& glyph) {
+    BitReader r(bytes);
+    std::size_t fills = 1, lines = 0;
+    return ReadShapeRecords(r, 1, fills, lines, glyph.records, limits.maxEdgesPerShape,
+                            [](BitReader&) { return false; });
+}
 
 class Parser {
 public:
@@ -247,7 +470,8 @@ public:
                 pending = false;
                 break;
             case kPlaceObject:
-            case kPlaceObject2: {
+            case kPlaceObject2:
+            case kPlaceObject3: {
                 ControlTag c;
                 c.kind = ControlTag::kPlace;
                 if (ReadPlace(body, tag.code, c.place)) {
@@ -274,6 +498,20 @@ public:
                 current.actions.emplace_back(tag.body.begin(), tag.body.end());
                 pending = true;
                 break;
+            case kDoInitAction:
+                // The sprite it belongs to only says where it came from; the code runs on the main timeline.
+                if (tag.body.size() > 2) current.initActions.emplace_back(tag.body.begin() + 2, tag.body.end());
+                pending = true;
+                break;
+            case kExportAssets: {
+                std::uint16_t count = body.U16();
+                for (std::uint16_t i = 0; i < count && body.Ok(); ++i) {
+                    std::uint16_t id = body.U16();
+                    std::string name = body.String();
+                    if (body.Ok()) movie.exports[name] = id;
+                }
+                break;
+            }
             case kFrameLabel: {
                 std::string label = body.String();
                 current.labels.push_back(label);
@@ -286,6 +524,23 @@ public:
                 pending = true;
                 break;
             }
+            case kSoundStreamHead:
+            case kSoundStreamHead2: {
+                body.U8();  // the playback format the player may choose
+                std::uint8_t f = body.U8();
+                auto head = std::make_shared<SoundDef>();
+                head->format = f >> 4;
+                head->rate = kSoundRates[(f >> 2) & 3];
+                head->sixteenBit = f & 2;
+                head->stereo = f & 1;
+                head->sampleCount = body.U16();
+                if (body.Ok()) timeline.stream = std::move(head);
+                break;
+            }
+            case kSoundStreamBlock:
+                if (timeline.stream) current.streamBlock.assign(tag.body.begin(), tag.body.end());
+                pending = true;
+                break;
             default:
                 if (isRoot) {
                     Definition(tag, body);
@@ -308,15 +563,44 @@ private:
             if (r.Remaining() > 0) p.colorTransform = ReadColorTransform(r, false);
             return r.Ok();
         }
-        std::uint8_t flags = r.U8();
+        std::uint8_t flags = r.U8(), flags3 = code == kPlaceObject3 ? r.U8() : 0;
         p.move = flags & 0x01;
         p.depth = r.U16();
+        if ((flags3 & 0x08) || ((flags3 & 0x10) && (flags & 0x02))) r.String();  // class name
         if (flags & 0x02) p.character = r.U16();
         if (flags & 0x04) p.matrix = ReadMatrix(r);
         if (flags & 0x08) p.colorTransform = ReadColorTransform(r, true);
-        if (flags & 0x10) r.U16();  // morph ratio
+        if (flags & 0x10) p.ratio = r.U16();
         if (flags & 0x20) p.name = r.String();
-        return r.Ok();
+        if (flags & 0x40) p.clipDepth = r.U16();
+        if (!r.Ok()) return false;
+        // Filters, blend mode and bitmap caching are read past, not drawn.
+        if ((flags3 & 0x01) && !SkipFilters(r)) return true;
+        if (flags3 & 0x02) r.U8();
+        if (flags3 & 0x04) r.U8();
+        if (flags3 & 0x20) r.U8();
+        if (flags3 & 0x40) r.U32();
+        if ((flags & 0x80) && r.Ok()) ReadClipActions(r, p.clipActions);
+        return true;
+    }
+
+    void ReadClipActions(BitReader& r, std::vector<ClipAction>& out) {
+        const bool wide = movie.version >= 6;
+        r.U16();
+        if (wide) r.U32(); else r.U16();
+        while (r.Ok() && r.Remaining() >= 2) {
+            std::uint32_t events = wide ? r.U32() : r.U16();
+            if (events == 0 || !r.Ok()) return;
+            std::uint32_t size = r.U32();
+            BitReader record(r.Take(size));
+            ClipAction action;
+            action.events = events;
+            if (events & ClipAction::kKeyPress) action.keyCode = record.U8();
+            auto code = record.Rest();
+            action.actions = std::make_shared<const ByteVector>(code.begin(), code.end());
+            if (!r.Ok()) return;
+            out.push_back(std::move(action));
+        }
     }
 
     void Definition(const TagHeader& tag, BitReader& body) {
@@ -330,13 +614,54 @@ private:
             if (again.Ok()) movie.background = color;
             return;
         }
+        case kJpegTables: {
+            // The tables (with no id) serve every DefineBits after them.
+            jpegTables.assign(tag.body.begin(), tag.body.end());
+            return;
+        }
+        case kDefineFontInfo:
+        case kDefineFontInfo2:
+            if (ok) ReadFontInfo(body, id, tag.code == kDefineFontInfo2);
+            return;
+        case kDefineButtonSound: {
+            auto it = movie.dictionary.find(id);
+            if (it == movie.dictionary.end() || it->second->kind != Character::kButton) return;
+            ButtonDef& button = it->second->button;
+            for (int i = 0; i < 4 && body.Ok() && body.Remaining() >= 2; ++i) {
+                std::uint16_t sound = body.U16();
+                if (sound == 0) continue;
+                // The sound's info record (in/out points, loops, envelope) is skipped.
+                std::uint8_t info = body.U8();
+                if (info & 0x01) body.U32();
+                if (info & 0x02) body.U32();
+                if (info & 0x04) body.U16();
+                if (info & 0x08) body.Skip(static_cast<std::size_t>(body.U8()) * 8);
+                if (body.Ok()) button.sounds[i] = sound;
+            }
+            return;
+        }
         case kDefineShape:
         case kDefineShape2:
-        case kDefineShape3: {
+        case kDefineShape3:
+        case kDefineShape4: {
             c->kind = Character::kShape;
-            int v = tag.code == kDefineShape ? 1 : tag.code == kDefineShape2 ? 2 : 3;
+            int v = tag.code == kDefineShape ? 1 : tag.code == kDefineShape2 ? 2 : tag.code == kDefineShape3 ? 3 : 4;
             ShapeParser shapes(v, limits);
             ok = ok && shapes.Parse(body, c->shape);
+            break;
+        }
+        case kDefineMorphShape:
+        case kDefineMorphShape2:
+            c->kind = Character::kMorph;
+            ok = ok && ReadMorph(body, tag.code == kDefineMorphShape ? 1 : 2, limits, c->morph);
+            break;
+        case kDefineBits:
+        case kDefineBitsJpeg2:
+        case kDefineBitsJpeg3:
+        case kDefineBitsLossless:
+        case kDefineBitsLossless2: {
+            c->kind = Character::kBitmap;
+            ok = ok && ReadBitmap(tag.code, body, c->bitmap);
             break;
         }
         case kDefineSprite: {
@@ -350,15 +675,24 @@ private:
             c->kind = Character::kEditText;
             ok = ok && ReadEditText(body, c->editText);
             break;
-        case kDefineFont2: {
+        case kDefineFont:
             c->kind = Character::kFont;
-            body.U8();
-            body.U8();
-            auto name = body.Take(body.U8());
-            c->font.name.assign(name.begin(), name.end());
-            ok = ok && body.Ok();
+            ok = ok && ReadFont1(body, c->font);
             break;
-        }
+        case kDefineFont2:
+        case kDefineFont3:
+            c->kind = Character::kFont;
+            ok = ok && ReadFont2(body, tag.code == kDefineFont3, c->font);
+            break;
+        case kDefineText:
+        case kDefineText2:
+            c->kind = Character::kText;
+            ok = ok && ReadText(body, tag.code == kDefineText2, c->text);
+            break;
+        case kDefineButton:
+            c->kind = Character::kButton;
+            ok = ok && ReadButton1(body, c->button);
+            break;
         case kDefineButton2:
             c->kind = Character::kButton;
             ok = ok && ReadButton(body, c->button);
@@ -366,9 +700,8 @@ private:
         case kDefineSound: {
             c->kind = Character::kSound;
             std::uint8_t f = body.U8();
-            static constexpr int kRates[] = {5512, 11025, 22050, 44100};
             c->sound.format = f >> 4;
-            c->sound.rate = kRates[(f >> 2) & 3];
+            c->sound.rate = kSoundRates[(f >> 2) & 3];
             c->sound.sixteenBit = f & 2;
             c->sound.stereo = f & 1;
             c->sound.sampleCount = body.U32();
@@ -388,15 +721,182 @@ private:
         movie.dictionary[id] = std::move(c);
     }
 
+    bool ReadBitmap(std::uint16_t code, BitReader& body, BitmapDef& out) {
+        BitmapLimits bitmapLimits;
+        std::size_t left = limits.maxTotalBitmapPixels > bitmapPixels ? limits.maxTotalBitmapPixels - bitmapPixels : 0;
+        bitmapLimits.maxPixels = std::min(limits.maxBitmapPixels, left);
+        std::optional<BitmapDef> decoded;
+        if (code == kDefineBitsLossless || code == kDefineBitsLossless2) {
+            decoded = DecodeLossless(body.Rest(), code == kDefineBitsLossless2, bitmapLimits);
+        } else if (code == kDefineBits) {
+            decoded = DecodeJpeg(jpegTables, body.Rest(), {}, bitmapLimits);
+        } else if (code == kDefineBitsJpeg2) {
+            decoded = DecodeJpeg({}, body.Rest(), {}, bitmapLimits);
+        } else {
+            std::uint32_t alphaOffset = body.U32();
+            auto image = body.Take(alphaOffset);
+            if (!body.Ok()) return false;
+            decoded = DecodeJpeg({}, image, body.Rest(), bitmapLimits);
+        }
+        if (!decoded) return false;
+        bitmapPixels += decoded->pixels.size();
+        out = std::move(*decoded);
+        return true;
+    }
+
+    // The glyph shapes after an offset table; offsets count from the table's start.
+    bool ReadGlyphs(std::span<const std::uint8_t> table, const std::vector<std::uint32_t>& offsets,
+                    std::uint32_t end, FontDef& font) {
+        for (std::size_t i = 0; i < offsets.size(); ++i) {
+            std::uint32_t from = offsets[i], to = i + 1 < offsets.size() ? offsets[i + 1] : end;
+            Glyph glyph;
+            glyph.code = static_cast<std::uint16_t>(i);
+            // A glyph whose offsets point outside the table is left empty.
+            if (from < to && to <= table.size()) ReadGlyph(table.subspan(from, to - from), limits, glyph);
+            font.glyphs.push_back(std::move(glyph));
+        }
+        return true;
+    }
+
+    bool ReadFont1(BitReader& r, FontDef& font) {
+        auto table = r.Rest();
+        if (table.size() < 2) return true;  // a font with no glyphs
+        BitReader offsetsReader(table);
+        std::uint16_t first = offsetsReader.U16();
+        std::size_t count = std::min<std::size_t>(first / 2, limits.maxGlyphs);
+        std::vector<std::uint32_t> offsets{first};
+        for (std::size_t i = 1; i < count && offsetsReader.Ok(); ++i) offsets.push_back(offsetsReader.U16());
+        if (!offsetsReader.Ok()) return false;
+        return ReadGlyphs(table, offsets, static_cast<std::uint32_t>(table.size()), font);
+    }
+
+    bool ReadFont2(BitReader& r, bool font3, FontDef& font) {
+        std::uint8_t flags = r.U8();
+        r.U8();  // language
+        auto name = r.Take(r.U8());
+        font.name.assign(name.begin(), name.end());
+        while (!font.name.empty() && font.name.back() == '\0') font.name.pop_back();
+        font.bold = flags & 0x01;
+        font.italic = flags & 0x02;
+        if (font3) font.emSquare = 20480;
+        std::size_t count = r.U16();
+        if (!r.Ok()) return false;
+        const bool wideOffsets = flags & 0x08, wideCodes = flags & 0x04, hasLayout = flags & 0x80;
+        auto rest = r.Rest();
+        BitReader t(rest);
+        std::vector<std::uint32_t> offsets;
+        for (std::size_t i = 0; i < count && t.Ok(); ++i) offsets.push_back(wideOffsets ? t.U32() : t.U16());
+        std::uint32_t codeTable = count == 0 ? 0 : (wideOffsets ? t.U32() : t.U16());
+        if (!t.Ok()) return count == 0;
+        if (count > limits.maxGlyphs) return false;
+        ReadGlyphs(rest, offsets, std::min<std::uint32_t>(codeTable, static_cast<std::uint32_t>(rest.size())), font);
+        if (codeTable > rest.size()) return true;  // glyphs without codes draw nothing
+        BitReader codes(rest.subspan(codeTable));
+        for (auto& g : font.glyphs) g.code = wideCodes ? codes.U16() : codes.U8();
+        if (!codes.Ok() || !hasLayout) return true;
+        font.ascent = codes.U16();
+        font.descent = codes.U16();
+        font.leading = codes.S16();
+        for (auto& g : font.glyphs) g.advance = codes.S16();
+        if (!codes.Ok())
+            for (auto& g : font.glyphs) g.advance = 0;
+        return true;
+    }
+
+    void ReadFontInfo(BitReader& r, std::uint16_t id, bool second) {
+        auto it = movie.dictionary.find(id);
+        if (it == movie.dictionary.end() || it->second->kind != Character::kFont) return;
+        FontDef& font = it->second->font;
+        auto name = r.Take(r.U8());
+        std::uint8_t flags = r.U8();
+        if (second) r.U8();
+        const bool wide = second || (flags & 0x01);
+        if (!r.Ok()) return;
+        font.name.assign(name.begin(), name.end());
+        while (!font.name.empty() && font.name.back() == '\0') font.name.pop_back();
+        font.bold = flags & 0x02;
+        font.italic = flags & 0x04;
+        for (auto& g : font.glyphs) {
+            std::uint16_t code = wide ? r.U16() : r.U8();
+            if (!r.Ok()) break;
+            g.code = code;
+        }
+    }
+
+    bool ReadText(BitReader& r, bool withAlpha, StaticTextDef& text) {
+        text.bounds = ReadRect(r);
+        text.matrix = ReadMatrix(r);
+        int glyphBits = r.U8(), advanceBits = r.U8();
+        if (glyphBits > 32 || advanceBits > 32) return false;
+        TextRecord state;
+        while (r.Ok()) {
+            std::uint8_t flags = r.U8();
+            if (flags == 0 || !r.Ok()) break;
+            if (flags & 0x08) state.fontId = r.U16();
+            if (flags & 0x04) state.color = withAlpha ? ReadRgba(r) : ReadRgb(r);
+            if (flags & 0x01) state.x = r.S16();
+            if (flags & 0x02) state.y = r.S16();
+            if (flags & 0x08) state.height = r.U16();
+            int count = r.U8();
+            TextRecord record = state;
+            record.glyphs.clear();
+            double x = 0;
+            for (int i = 0; i < count && r.Ok(); ++i) {
+                TextGlyph g;
+                g.index = static_cast<std::uint16_t>(r.Bits(glyphBits));
+                g.x = x;
+                x += r.SignedBits(advanceBits);
+                record.glyphs.push_back(g);
+            }
+            r.Align();
+            // The next record starts where this one's glyphs end unless it says otherwise.
+            state.x += x;
+            if (r.Ok()) text.records.push_back(std::move(record));
+        }
+        return true;
+    }
+
+    bool ReadButton1(BitReader& r, ButtonDef& b) {
+        while (r.Ok()) {
+            std::uint8_t flags = r.U8();
+            if (flags == 0) break;
+            ButtonRecord rec;
+            rec.states = flags & 0x0F;
+            rec.character = r.U16();
+            rec.depth = r.U16();
+            rec.matrix = ReadMatrix(r);
+            b.records.push_back(rec);
+        }
+        if (!r.Ok()) return false;
+        // One action list, run when the button is released over it.
+        ButtonCondition cond;
+        cond.conditions = 0x0800;
+        auto code = r.Rest();
+        cond.actions.assign(code.begin(), code.end());
+        if (!cond.actions.empty()) b.conditions.push_back(std::move(cond));
+        return true;
+    }
+
     bool ReadEditText(BitReader& r, EditTextDef& t) {
         t.bounds = ReadRect(r);
         std::uint8_t flags = r.U8(), flags2 = r.U8();
+        t.wordWrap = flags & 0x40;
+        t.multiline = flags & 0x20;
+        t.border = flags2 & 0x08;
+        t.html = flags2 & 0x02;
+        t.useOutlines = flags2 & 0x01;
         if (flags & 0x01) t.fontId = r.U16();
         if (flags2 & 0x80) r.String();  // font class
         if (flags & 0x01) t.fontHeight = r.U16();
         if (flags & 0x04) t.color = ReadRgba(r);
         if (flags & 0x02) r.U16();  // max length
-        if (flags2 & 0x20) r.Skip(9);  // layout
+        if (flags2 & 0x20) {
+            t.align = static_cast<EditTextDef::Align>(std::min<int>(r.U8(), 3));
+            t.leftMargin = r.U16();
+            t.rightMargin = r.U16();
+            t.indent = r.U16();
+            t.leading = r.S16();
+        }
         t.variable = r.String();
         if (flags & 0x80) {
             t.initialText = r.String();
@@ -417,8 +917,8 @@ private:
             rec.depth = r.U16();
             rec.matrix = ReadMatrix(r);
             rec.colorTransform = ReadColorTransform(r, true);
-            if (flags & 0x10) return false;  // filter lists are not supported
-            if (flags & 0x20) r.U8();        // blend mode
+            if ((flags & 0x10) && !SkipFilters(r)) return false;
+            if (flags & 0x20) r.U8();  // blend mode
             b.records.push_back(rec);
         }
         if (!r.Ok()) return false;
@@ -440,29 +940,124 @@ private:
 
     MovieDef& movie;
     const ParseLimits& limits;
+    ByteVector jpegTables;
+    std::size_t bitmapPixels = 0;
 };
 
-// Inflates at most limit bytes; a truncated stream keeps what came out.
-bool Inflate(std::span<const std::uint8_t> in, std::size_t limit, ByteVector& out) {
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) return false;
-    z.next_in = const_cast<Bytef*>(in.data());
-    z.avail_in = static_cast<uInt>(in.size());
-    std::uint8_t chunk[16384];
-    int rc = Z_OK;
-    while (rc == Z_OK && out.size() < limit) {
-        z.next_out = chunk;
-        z.avail_out = static_cast<uInt>(std::min(sizeof chunk, limit - out.size()));
-        rc = inflate(&z, Z_NO_FLUSH);
-        std::size_t got = static_cast<std::size_t>(z.next_out - chunk);
-        out.insert(out.end(), chunk, chunk + got);
-        if (got == 0 && rc == Z_OK) break;
+}  // namespace
+
+void BuildShape(const std::vector<ShapeRecord>& records, const std::vector<FillStyle>& fills,
+                const std::vector<LineStyle>& lines, ShapeDef& shape) {
+    std::vector<std::vector<Edge>> fillEdges(fills.size()), lineEdges(lines.size());
+    int fill0 = 0, fill1 = 0, line = 0;
+    auto valid = [](int index, std::size_t count) { return index > 0 && static_cast<std::size_t>(index) <= count; };
+    for (const ShapeRecord& rec : records) {
+        if (!rec.edge) {
+            if (rec.fill0 >= 0) fill0 = rec.fill0;
+            if (rec.fill1 >= 0) fill1 = rec.fill1;
+            if (rec.line >= 0) line = rec.line;
+            continue;
+        }
+        const Edge& e = rec.segment;
+        // An edge with one style on both sides bounds nothing.
+        if (fill0 != fill1) {
+            if (valid(fill0, fills.size())) fillEdges[static_cast<std::size_t>(fill0 - 1)].push_back(e);
+            if (valid(fill1, fills.size()))
+                fillEdges[static_cast<std::size_t>(fill1 - 1)].push_back({e.to, e.control, e.from, e.curved});
+        }
+        if (valid(line, lines.size())) lineEdges[static_cast<std::size_t>(line - 1)].push_back(e);
     }
-    inflateEnd(&z);
-    return rc == Z_OK || rc == Z_STREAM_END || (rc == Z_BUF_ERROR && !out.empty());
+    for (std::size_t i = 0; i < fills.size(); ++i)
+        if (!fillEdges[i].empty()) shape.fills.push_back({fills[i], std::move(fillEdges[i])});
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!lineEdges[i].empty()) shape.strokes.push_back({lines[i], std::move(lineEdges[i])});
+}
+
+namespace {
+
+double Lerp(double a, double b, double t) { return a + (b - a) * t; }
+
+Point Lerp(Point a, Point b, double t) { return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t)}; }
+
+Rgba Lerp(Rgba a, Rgba b, double t) {
+    auto one = [&](std::uint8_t x, std::uint8_t y) {
+        return static_cast<std::uint8_t>(std::clamp(std::lround(Lerp(x, y, t)), 0L, 255L));
+    };
+    return {one(a.r, b.r), one(a.g, b.g), one(a.b, b.b), one(a.a, b.a)};
+}
+
+Matrix Lerp(const Matrix& a, const Matrix& b, double t) {
+    return {Lerp(a.a, b.a, t), Lerp(a.b, b.b, t), Lerp(a.c, b.c, t), Lerp(a.d, b.d, t), Lerp(a.tx, b.tx, t),
+            Lerp(a.ty, b.ty, t)};
+}
+
+FillStyle Lerp(const FillStyle& a, const FillStyle& b, double t) {
+    FillStyle f = a;
+    f.color = Lerp(a.color, b.color, t);
+    f.bitmapMatrix = Lerp(a.bitmapMatrix, b.bitmapMatrix, t);
+    f.gradient.matrix = Lerp(a.gradient.matrix, b.gradient.matrix, t);
+    f.gradient.focal = Lerp(a.gradient.focal, b.gradient.focal, t);
+    for (std::size_t i = 0; i < f.gradient.stops.size() && i < b.gradient.stops.size(); ++i) {
+        f.gradient.stops[i].ratio = static_cast<std::uint8_t>(
+            std::clamp(std::lround(Lerp(a.gradient.stops[i].ratio, b.gradient.stops[i].ratio, t)), 0L, 255L));
+        f.gradient.stops[i].color = Lerp(a.gradient.stops[i].color, b.gradient.stops[i].color, t);
+    }
+    return f;
 }
 
 }  // namespace
+
+void InterpolateMorph(const MorphDef& m, double t, ShapeDef& out) {
+    t = std::clamp(t, 0.0, 1.0);
+    out = ShapeDef{};
+    out.bounds.Add(Lerp(Point{m.startBounds.xMin, m.startBounds.yMin}, Point{m.endBounds.xMin, m.endBounds.yMin}, t));
+    out.bounds.Add(Lerp(Point{m.startBounds.xMax, m.startBounds.yMax}, Point{m.endBounds.xMax, m.endBounds.yMax}, t));
+    std::vector<FillStyle> fills;
+    for (std::size_t i = 0; i < m.startFills.size(); ++i) fills.push_back(Lerp(m.startFills[i], m.endFills[i], t));
+    std::vector<LineStyle> lines;
+    for (std::size_t i = 0; i < m.startLines.size(); ++i) {
+        LineStyle l = m.startLines[i];
+        l.width = Lerp(m.startLines[i].width, m.endLines[i].width, t);
+        l.color = Lerp(m.startLines[i].color, m.endLines[i].color, t);
+        lines.push_back(l);
+    }
+    // The end list has the same edges in the same order; its style changes carry only moves.
+    std::vector<ShapeRecord> records;
+    records.reserve(m.startRecords.size());
+    std::size_t j = 0;
+    const auto& end = m.endRecords;
+    for (const ShapeRecord& rec : m.startRecords) {
+        ShapeRecord mixed = rec;
+        if (!rec.edge) {
+            if (rec.moves) {
+                Point endMove = rec.moveTo;
+                if (j < end.size() && !end[j].edge) {
+                    if (end[j].moves) endMove = end[j].moveTo;
+                    ++j;
+                }
+                mixed.moveTo = Lerp(rec.moveTo, endMove, t);
+            }
+            records.push_back(mixed);
+            continue;
+        }
+        while (j < end.size() && !end[j].edge) ++j;
+        // Edge counts that differ: the start edges past the end list's stay as they are.
+        const Edge& to = j < end.size() ? end[j++].segment : rec.segment;
+        const Edge& from = rec.segment;
+        mixed.segment.from = Lerp(from.from, to.from, t);
+        mixed.segment.control = Lerp(from.control, to.control, t);
+        mixed.segment.to = Lerp(from.to, to.to, t);
+        mixed.segment.curved = from.curved || to.curved;
+        records.push_back(mixed);
+    }
+    BuildShape(records, fills, lines, out);
+}
+
+std::optional<std::size_t> FontDef::GlyphFor(std::uint16_t code) const {
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        if (glyphs[i].code == code) return i;
+    return std::nullopt;
+}
 
 std::optional<std::size_t> TimelineDef::FindLabel(const std::string& label) const {
     for (std::size_t i = 0; i < frames.size(); ++i)
@@ -502,7 +1097,7 @@ std::unique_ptr<MovieDef> ParseMovie(std::span<const std::uint8_t> file, ParseEr
     std::span<const std::uint8_t> rest = file.subspan(8);
     if (compressed) {
         std::size_t limit = std::min<std::size_t>(declared > 8 ? declared - 8 : 0, limits.maxUncompressed);
-        if (!Inflate(rest, limit, inflated) || inflated.empty()) return fail("The compressed movie cannot be inflated.");
+        if (!InflateBounded(rest, limit, inflated) || inflated.empty()) return fail("The compressed movie cannot be inflated.");
         rest = inflated;
     } else if (declared >= 8 && declared - 8u < rest.size()) {
         rest = rest.first(declared - 8u);

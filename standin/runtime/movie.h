@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/types.h"
+#include "runtime/value.h"
 
 namespace vorlane::swf {
 
@@ -23,21 +24,128 @@ struct Edge {
     bool curved = false;
 };
 
-struct FillLayer {
+struct GradientStop {
+    std::uint8_t ratio = 0;  // 0..255 along the gradient
     Rgba color;
+};
+
+struct Gradient {
+    enum Kind { kLinear, kRadial, kFocal } kind = kLinear;
+    enum Spread { kPad = 0, kReflect = 1, kRepeat = 2 } spread = kPad;
+    bool linearRgb = false;  // interpolated in linear light rather than in the stored values
+    double focal = 0;        // -1..1 along the x axis of the gradient square (focal gradients)
+    Matrix matrix;           // the gradient square (-16384..16384) to the shape's twips
+    std::vector<GradientStop> stops;  // 1..15, ratios ascending
+};
+
+struct FillStyle {
+    enum Kind { kSolid, kGradient, kBitmap } kind = kSolid;
+    Rgba color{0, 0, 0, 0};
+    Gradient gradient;
+    std::uint16_t bitmapId = 0;
+    Matrix bitmapMatrix;  // bitmap pixels to the shape's twips
+    bool repeat = true;
+    bool smooth = true;
+};
+
+struct LineStyle {
+    enum Cap { kRoundCap = 0, kNoCap = 1, kSquareCap = 2 };
+    enum Join { kRoundJoin = 0, kBevelJoin = 1, kMiterJoin = 2 };
+    double width = 20;  // twips; 0 is a hairline
+    Rgba color;
+    Cap startCap = kRoundCap, endCap = kRoundCap;
+    Join join = kRoundJoin;
+    double miterLimit = 3;
+    bool scaleHorizontally = true, scaleVertically = true;
+    std::optional<FillStyle> fill;  // a line painted with a fill style (DefineShape4)
+};
+
+struct FillLayer {
+    FillStyle style;
     std::vector<Edge> edges;  // closed loops with the fill on one consistent side
 };
 
 struct StrokeLayer {
-    Rgba color;
-    double width = 20;  // twips
-    std::vector<Edge> edges;
+    LineStyle style;
+    std::vector<Edge> edges;  // in drawing order, so joined edges follow each other
 };
 
 struct ShapeDef {
     Bounds bounds;  // twips
+    bool nonZeroWinding = false;  // DefineShape4's fill rule; even-odd otherwise
     std::vector<FillLayer> fills;
     std::vector<StrokeLayer> strokes;
+};
+
+// A shape record as stored: a style change (with optional move) or an edge.
+// Style indices are into all the styles read so far (1-based, 0 none, -1 unchanged).
+struct ShapeRecord {
+    bool edge = false;
+    Edge segment;          // edges
+    bool moves = false;    // style changes
+    Point moveTo;
+    int fill0 = -1, fill1 = -1, line = -1;
+};
+
+// A morph shape: two record lists with the same edges, and styles in pairs.
+struct MorphDef {
+    Bounds startBounds, endBounds;
+    std::vector<FillStyle> startFills, endFills;
+    std::vector<LineStyle> startLines, endLines;
+    std::vector<ShapeRecord> startRecords, endRecords;
+};
+
+// Decoded pixels: 0xAARRGGBB premultiplied, row-major, top row first.
+struct BitmapDef {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+struct Glyph {
+    std::vector<ShapeRecord> records;  // in font units (1024 or 20480 to the em)
+    double advance = 0;                // font units; 0 when the font has no layout
+    std::uint16_t code = 0;            // the character it draws
+};
+
+struct FontDef {
+    std::string name;
+    double emSquare = 1024;  // DefineFont3 glyphs use 20 times the resolution
+    bool bold = false, italic = false;
+    double ascent = 0, descent = 0, leading = 0;  // font units
+    std::vector<Glyph> glyphs;
+
+    // The glyph index drawing a character, if the font has one.
+    std::optional<std::size_t> GlyphFor(std::uint16_t code) const;
+};
+
+struct TextGlyph {
+    std::uint16_t index = 0;
+    double x = 0;  // twips from the record's start, in the text's own space
+};
+
+struct TextRecord {
+    std::uint16_t fontId = 0;
+    Rgba color;
+    double x = 0, y = 0;  // twips
+    double height = 240;  // twips
+    std::vector<TextGlyph> glyphs;
+};
+
+struct StaticTextDef {
+    Bounds bounds;
+    Matrix matrix;
+    std::vector<TextRecord> records;
+};
+
+// An onClipEvent handler of a placed clip.
+struct ClipAction {
+    enum Event : std::uint32_t {
+        kLoad = 1u << 0, kEnterFrame = 1u << 1, kUnload = 1u << 2, kMouseMove = 1u << 3, kMouseDown = 1u << 4,
+        kMouseUp = 1u << 5, kKeyDown = 1u << 6, kKeyUp = 1u << 7, kData = 1u << 8, kKeyPress = 1u << 17,
+    };
+    std::uint32_t events = 0;
+    std::uint8_t keyCode = 0;
+    std::shared_ptr<const ByteVector> actions;
 };
 
 struct PlaceTag {
@@ -46,6 +154,9 @@ struct PlaceTag {
     std::optional<Matrix> matrix;
     std::optional<ColorTransform> colorTransform;
     std::optional<std::string> name;
+    std::optional<std::uint16_t> ratio;      // morph position, 0..65535
+    std::optional<std::uint16_t> clipDepth;  // a mask for the depths up to this one
+    std::vector<ClipAction> clipActions;
     bool move = false;  // modify what is at the depth (PlaceObject2 "move")
 };
 
@@ -62,12 +173,17 @@ struct ControlTag {
 struct Frame {
     std::vector<ControlTag> displayTags;  // in file order
     std::vector<ByteVector> actions;      // DoAction bodies, run after the display list is built
+    std::vector<ByteVector> initActions;  // DoInitAction bodies, run once before the frame's actions
     std::vector<std::uint16_t> sounds;    // StartSound ids
     std::vector<std::string> labels;
+    ByteVector streamBlock;               // this frame's SoundStreamBlock, if any
 };
+
+struct SoundDef;
 
 struct TimelineDef {
     std::vector<Frame> frames;  // never empty once parsed
+    std::shared_ptr<SoundDef> stream;  // SoundStreamHead: the format of the blocks
     // Frame index (0-based) for a label, compared without case.
     std::optional<std::size_t> FindLabel(const std::string& label) const;
 };
@@ -77,6 +193,7 @@ struct SpriteDef {
 };
 
 struct EditTextDef {
+    enum Align { kLeft = 0, kRight = 1, kCenter = 2, kJustify = 3 };
     Bounds bounds;  // twips
     std::string variable;
     std::string initialText;
@@ -84,10 +201,9 @@ struct EditTextDef {
     double fontHeight = 240;  // twips
     std::uint16_t fontId = 0;
     bool hasText = false;
-};
-
-struct FontDef {
-    std::string name;
+    bool wordWrap = false, multiline = false, html = false, useOutlines = false, border = false;
+    Align align = kLeft;
+    double leftMargin = 0, rightMargin = 0, indent = 0, leading = 0;  // twips
 };
 
 struct ButtonRecord {
@@ -99,7 +215,7 @@ struct ButtonRecord {
 };
 
 struct ButtonCondition {
-    std::uint16_t conditions = 0;  // the 9 transition flags, first byte high
+    std::uint16_t conditions = 0;  // the transition flags: bit 8 + n for the first byte's bit n, bit 0 OverDownToIdle
     std::uint8_t keyCode = 0;
     ByteVector actions;
 
@@ -110,10 +226,11 @@ struct ButtonCondition {
 struct ButtonDef {
     std::vector<ButtonRecord> records;
     std::vector<ButtonCondition> conditions;
+    std::uint16_t sounds[4] = {};  // DefineButtonSound: over-up to idle, idle to over-up, to down, to over-up
 };
 
 struct SoundDef {
-    int format = 0;  // 0 native, 3 little-endian uncompressed; others are not played
+    int format = 0;  // 0 native, 1 ADPCM, 2 MP3, 3 little-endian uncompressed, 6 Nellymoser (not played)
     int rate = 11025;
     bool sixteenBit = true;
     bool stereo = false;
@@ -122,18 +239,24 @@ struct SoundDef {
 };
 
 struct Character {
-    enum Kind { kShape, kSprite, kEditText, kButton, kSound, kFont } kind;
+    enum Kind { kShape, kSprite, kEditText, kButton, kSound, kFont, kBitmap, kMorph, kText } kind;
     ShapeDef shape;
     SpriteDef sprite;
     EditTextDef editText;
     ButtonDef button;
     SoundDef sound;
     FontDef font;
+    BitmapDef bitmap;
+    MorphDef morph;
+    StaticTextDef text;
 };
 
 struct ParseLimits {
     std::size_t maxUncompressed = 64u << 20;  // bytes a "CWS" file may inflate to
     std::size_t maxEdgesPerShape = 200000;
+    std::size_t maxBitmapPixels = 16u << 20;     // one bitmap
+    std::size_t maxTotalBitmapPixels = 64u << 20;  // all bitmaps of a movie
+    std::size_t maxGlyphs = 65535;
 };
 
 class MovieDef {
@@ -147,6 +270,7 @@ public:
     TimelineDef timeline;
     std::map<std::uint16_t, std::unique_ptr<Character>> dictionary;
     std::size_t tagsSkipped = 0;  // unknown or damaged
+    std::map<std::string, std::uint16_t, NoCaseLess> exports;  // linkage names (ExportAssets)
 
     const Character* Find(std::uint16_t id) const;
 };
@@ -156,6 +280,12 @@ struct ParseError {
 };
 
 // Parses a whole file ("FWS" or "CWS"). Fails only when the header itself is unusable.
+// Builds the filled and stroked layers of a shape from its records and styles.
+void BuildShape(const std::vector<ShapeRecord>& records, const std::vector<FillStyle>& fills,
+                const std::vector<LineStyle>& lines, ShapeDef& shape);
+// The shape of a morph at a ratio (0 start, 1 end); edges are paired in order.
+void InterpolateMorph(const MorphDef& morph, double ratio, ShapeDef& out);
+
 std::unique_ptr<MovieDef> ParseMovie(std::span<const std::uint8_t> file, ParseError* error = nullptr,
                                      const ParseLimits& limits = {});
 

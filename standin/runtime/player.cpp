@@ -3,35 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "runtime/bit_reader.h"
+#include "runtime/player_instance.h"
+#include "runtime/sound_decode.h"
+#include "runtime/stroke.h"
 
 namespace vorlane::swf {
-
-struct Player::Instance {
-    std::uint64_t serial = 0;
-    const Character* character = nullptr;  // not owned; null for the main timeline
-    std::uint16_t characterId = 0;
-    std::uint16_t depth = 0;
-    Matrix matrix;
-    ColorTransform colorTransform;
-    std::string name;
-    bool visible = true;
-    Instance* parent = nullptr;  // not owned
-    int nesting = 0;
-
-    const TimelineDef* timeline = nullptr;  // sprites and the main timeline; not owned
-    int frame = -1;
-    bool playing = true;
-    std::uint64_t bornTick = 0;
-    std::map<std::uint16_t, std::unique_ptr<Instance>> children;
-    VarMap variables;
-
-    enum class ButtonState { kUp, kOver, kDown } buttonState = ButtonState::kUp;
-
-    bool IsButton() const { return character && character->kind == Character::kButton; }
-};
 
 namespace {
 
@@ -49,16 +29,17 @@ const char* const kPropertyNames[kPropertyCount] = {
     "_soundbuftime", "_quality", "_xmouse", "_ymouse"};
 
 int PropertyByName(const std::string& name) {
+    if (name.size() < 2 || name[0] != '_') return -1;  // every property name starts so
     for (int i = 0; i < kPropertyCount; ++i)
         if (EqualsNoCase(name, kPropertyNames[i])) return i;
     return -1;
 }
 
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
-}
+}  // namespace
 
-std::string UrlDecode(const std::string& in) {
+int PropertyIndexOf(const std::string& name) { return PropertyByName(name); }
+
+std::string UrlDecodeText(const std::string& in) {
     std::string out;
     for (std::size_t i = 0; i < in.size(); ++i) {
         char c = in[i];
@@ -75,6 +56,28 @@ std::string UrlDecode(const std::string& in) {
     return out;
 }
 
+void ForEachUrlVariable(const std::string& text, const std::function<void(std::string, std::string)>& each) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('&', start);
+        if (end == std::string::npos) end = text.size();
+        std::string pair = text.substr(start, end - start);
+        start = end + 1;
+        std::size_t eq = pair.find('=');
+        std::string name = UrlDecodeText(pair.substr(0, eq));
+        if (name.empty()) continue;
+        each(std::move(name), eq == std::string::npos ? std::string() : UrlDecodeText(pair.substr(eq + 1)));
+    }
+}
+
+bool StartsWithNoCaseText(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+namespace {
+
+
+
 double Scale(double p, double q) { return std::sqrt(p * p + q * q); }
 
 // A number as an integer in [low, high]; NaN gives low.
@@ -85,30 +88,28 @@ long long Clamped(double v, long long low, long long high) {
 
 }  // namespace
 
-bool NoCaseLess::operator()(const std::string& a, const std::string& b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 Player::Player(Host* host, PlayerLimits limits) : host(host ? host : &fallbackHost), limits(limits) {}
 
 Player::~Player() = default;
 
 bool Player::Load(std::span<const std::uint8_t> file, std::string* error, bool enterFirstFrame) {
     ParseError parseError;
-    auto parsed = ParseMovie(file, &parseError);
+    auto parsed = ParseMovie(file, &parseError, limits.parse);
     if (!parsed) {
         if (error) *error = parseError.message;
         return false;
     }
     registry.clear();
     queue.clear();
+    decodedSounds.clear();
     variableBytes = 0;
     root.reset();
     hoverButton = pressedButton = 0;
     zoomRect.reset();
     movie = std::move(parsed);
+    initActionsRun.clear();
+    for (auto& r : registers) r = Value::Undefined();
+    DropGlobals();
     root = std::make_unique<Instance>();
     root->serial = nextSerial++;
     root->timeline = &movie->timeline;
@@ -132,8 +133,8 @@ Player::Instance* Player::Lookup(std::uint64_t serial) const {
 }
 
 Player::Instance* Player::CreateInstance(Instance* parent, std::uint16_t characterId, std::uint16_t depth,
-                                         const PlaceTag& place) {
-    const Character* c = movie->Find(characterId);
+                                         const PlaceTag& place, const Character* given) {
+    const Character* c = given ? given : movie->Find(characterId);
     if (!c || c->kind == Character::kSound || c->kind == Character::kFont) return nullptr;
     if (registry.size() >= limits.maxInstances || parent->nesting + 1 > limits.maxNesting) return nullptr;
     auto inst = std::make_unique<Instance>();
@@ -147,6 +148,9 @@ Player::Instance* Player::CreateInstance(Instance* parent, std::uint16_t charact
     if (place.matrix) inst->matrix = *place.matrix;
     if (place.colorTransform) inst->colorTransform = *place.colorTransform;
     if (place.name) inst->name = *place.name;
+    if (place.ratio) inst->ratio = *place.ratio;
+    if (place.clipDepth) inst->clipDepth = *place.clipDepth;
+    inst->clipActions = place.clipActions;
     Instance* raw = inst.get();
     registry[raw->serial] = raw;
     auto& slot = parent->children[depth];
@@ -154,9 +158,11 @@ Player::Instance* Player::CreateInstance(Instance* parent, std::uint16_t charact
         Release(*slot);
     }
     slot = std::move(inst);
+    // onClipEvent(load) runs after the clip's first frame is in place.
     if (c->kind == Character::kSprite) {
         raw->timeline = &c->sprite.timeline;
         EnterFrame(*raw, 0, true);
+        if (Lookup(raw->serial)) RunClipEvent(*raw, ClipAction::kLoad);
     } else if (c->kind == Character::kEditText) {
         const auto& t = c->editText;
         Value existing;
@@ -195,12 +201,19 @@ void Player::ApplyDisplayTag(Instance& inst, const ControlTag& tag) {
             if (!merged.matrix) merged.matrix = existing->matrix;
             if (!merged.colorTransform) merged.colorTransform = existing->colorTransform;
             if (!merged.name && !existing->name.empty()) merged.name = existing->name;
+            if (!merged.ratio) merged.ratio = existing->ratio;
+            if (!merged.clipDepth && existing->clipDepth) merged.clipDepth = existing->clipDepth;
             CreateInstance(&inst, *p.character, p.depth, merged);
             return;
         }
         if (p.matrix) existing->matrix = *p.matrix;
         if (p.colorTransform) existing->colorTransform = *p.colorTransform;
-        if (p.name) existing->name = *p.name;
+        if (p.name) {
+            existing->name = *p.name;
+            RefreshClipPaths(*existing);
+        }
+        if (p.ratio) existing->ratio = *p.ratio;
+        if (p.clipDepth) existing->clipDepth = *p.clipDepth;
         return;
     }
     if (p.character) CreateInstance(&inst, *p.character, p.depth, p);
@@ -227,6 +240,8 @@ void Player::RebuildTo(Instance& inst, int frame) {
                 if (p.matrix) it->second.place.matrix = p.matrix;
                 if (p.colorTransform) it->second.place.colorTransform = p.colorTransform;
                 if (p.name) it->second.place.name = p.name;
+                if (p.ratio) it->second.place.ratio = p.ratio;
+                if (p.clipDepth) it->second.place.clipDepth = p.clipDepth;
             } else if (p.character) {
                 desired[p.depth] = {*p.character, p};
             }
@@ -234,6 +249,10 @@ void Player::RebuildTo(Instance& inst, int frame) {
     }
     for (auto it = inst.children.begin(); it != inst.children.end();) {
         auto d = desired.find(it->first);
+        if (it->second->dynamic) {  // made by a script: the timeline does not own it
+            ++it;
+            continue;
+        }
         if (d == desired.end() || d->second.character != it->second->characterId) {
             Release(*it->second);
             it = inst.children.erase(it);
@@ -250,7 +269,12 @@ void Player::RebuildTo(Instance& inst, int frame) {
         Instance& child = *it->second;
         child.matrix = d.place.matrix.value_or(Matrix{});
         child.colorTransform = d.place.colorTransform.value_or(ColorTransform{});
-        if (d.place.name) child.name = *d.place.name;
+        if (d.place.name && child.name != *d.place.name) {
+            child.name = *d.place.name;
+            RefreshClipPaths(child);
+        }
+        child.ratio = d.place.ratio.value_or(0);
+        child.clipDepth = d.place.clipDepth.value_or(0);
     }
 }
 
@@ -273,17 +297,80 @@ void Player::EnterFrame(Instance& inst, int frame, bool runActions) {
 
 void Player::QueueFrame(Instance& inst, int frame, std::size_t position) {
     const Frame& f = inst.timeline->frames[static_cast<std::size_t>(frame)];
+    for (const auto& code : f.initActions) {
+        if (std::find(initActionsRun.begin(), initActionsRun.end(), &code) != initActionsRun.end()) continue;
+        initActionsRun.push_back(&code);
+        if (queue.size() >= limits.maxQueuedScripts) break;
+        queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(position++), Script{root->serial, code});
+    }
     for (const auto& code : f.actions) {
         if (queue.size() >= limits.maxQueuedScripts) break;
         queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(position++), Script{inst.serial, code});
     }
-    for (std::uint16_t id : f.sounds) {
-        const Character* c = movie->Find(id);
-        if (!c || c->kind != Character::kSound) continue;
-        const SoundDef& s = c->sound;
-        if (s.format != 0 && s.format != 3) continue;  // only uncompressed PCM is played
-        host->PlaySound({s.rate, s.stereo ? 2 : 1, s.sixteenBit ? 16 : 8, s.data});
+    for (std::uint16_t id : f.sounds) PlayDefinedSound(id);
+    if (inst.timeline->stream && !f.streamBlock.empty()) PlayStreamBlock(*inst.timeline, f);
+}
+
+void Player::PlayDefinedSound(std::uint16_t id) {
+    const Character* c = movie->Find(id);
+    if (!c || c->kind != Character::kSound) return;
+    const SoundDef& s = c->sound;
+    const int channels = s.stereo ? 2 : 1;
+    switch (s.format) {
+    case 0:
+    case 3: host->PlaySound({s.rate, channels, s.sixteenBit ? 16 : 8, s.data}); return;
+    case 1: {
+        auto it = decodedSounds.find(id);
+        if (it == decodedSounds.end())
+            it = decodedSounds.emplace(id, DecodeAdpcm(s.data, s.stereo, std::min<std::size_t>(s.sampleCount, limits.maxDecodedSoundSamples))).first;
+        if (!it->second.empty()) host->PlaySound({s.rate, channels, 16, it->second});
+        return;
     }
+    case 2: {
+        // MP3: two bytes of seek samples, then the frames.
+        if (s.data.size() <= 2) return;
+        SoundBlock block{s.rate, channels, 16, std::span<const std::uint8_t>(s.data).subspan(2)};
+        block.encoding = SoundBlock::kMp3;
+        host->PlaySound(block);
+        return;
+    }
+    default: return;  // Nellymoser and Speex are not played
+    }
+}
+
+void Player::PlayStreamBlock(const TimelineDef& timeline, const Frame& frame) {
+    const SoundDef& s = *timeline.stream;
+    const int channels = s.stereo ? 2 : 1;
+    std::span<const std::uint8_t> data(frame.streamBlock);
+    SoundBlock block{s.rate, channels, s.sixteenBit ? 16 : 8, data};
+    block.stream = true;
+    std::vector<std::uint8_t> decoded;
+    switch (s.format) {
+    case 0:
+    case 3: break;
+    case 1:
+        // Each block is an ADPCM stream of its own, holding the head's samples per frame.
+        decoded = DecodeAdpcm(data, s.stereo,
+                              std::min<std::size_t>(limits.maxDecodedSoundSamples, s.sampleCount ? s.sampleCount : 44100));
+        if (decoded.empty()) return;
+        block.bitsPerSample = 16;
+        block.data = decoded;
+        break;
+    case 2:
+        // MP3: sample count and seek samples, then the frames.
+        if (data.size() <= 4) return;
+        block.bitsPerSample = 16;
+        block.data = data.subspan(4);
+        block.encoding = SoundBlock::kMp3;
+        break;
+    default: return;
+    }
+    host->PlaySound(block);
+}
+
+void Player::PlayButtonSound(const Instance& button, int transition) {
+    if (!button.IsButton()) return;
+    if (std::uint16_t id = button.character->button.sounds[transition]) PlayDefinedSound(id);
 }
 
 void Player::AdvanceTree(Instance& inst) {
@@ -317,6 +404,18 @@ void Player::Tick() {
     StartRun();
     AdvanceTree(*root);
     RunQueue();
+    // Then onEnterFrame and onClipEvent(enterFrame) of every clip, then the timers.
+    clockMs += 1000.0 / FrameRate();
+    StartRun();
+    BroadcastClipEvent(ClipAction::kEnterFrame, "onEnterFrame");
+    StartRun();
+    RunIntervals();
+    RunQueue();
+    for (auto& [key, down] : keysDown) down = false;
+    if (global && (heap.size() > heapAfterLastSweep * 2 + 1024 || heap.size() >= limits.maxObjects)) {
+        CollectGarbage();
+        heapAfterLastSweep = heap.size();
+    }
 }
 
 void Player::RunQueue() {
@@ -477,7 +576,7 @@ bool Player::SplitVariable(Instance* context, const std::string& name, Instance*
     return target != nullptr;
 }
 
-bool Player::FindVar(Instance* context, const std::string& name, Value& out) const {
+bool Player::FindVar(Instance* context, const std::string& name, Value& out) {
     Instance* target = nullptr;
     std::string variable;
     if (!context) return false;
@@ -485,7 +584,7 @@ bool Player::FindVar(Instance* context, const std::string& name, Value& out) con
         // A bare slash path names a clip.
         Instance* clip = ResolveTarget(context, name);
         if (!clip) return false;
-        out = Value::String(TargetPath(*clip, false));
+        out = ClipValue(*clip);
         return true;
     }
     if (!SplitVariable(context, name, target, variable)) return false;
@@ -493,7 +592,7 @@ bool Player::FindVar(Instance* context, const std::string& name, Value& out) con
         EqualsNoCase(variable, "this")) {
         Instance* clip = ResolveTarget(target, variable);
         if (!clip) return false;
-        out = Value::String(TargetPath(*clip, false));
+        out = ClipValue(*clip);
         return true;
     }
     int property = PropertyByName(variable);
@@ -508,13 +607,18 @@ bool Player::FindVar(Instance* context, const std::string& name, Value& out) con
     }
     for (auto& [depth, child] : target->children)
         if (!child->name.empty() && EqualsNoCase(child->name, variable)) {
-            out = Value::String(TargetPath(*child, false));
+            out = ClipValue(*child);
             return true;
         }
     return false;
 }
 
-Value Player::GetVar(Instance* context, const std::string& name) const {
+Value Player::ClipValue(Instance& inst) {
+    Object* o = ClipObject(inst);
+    return o ? Value::Of(o) : Value::String(TargetPath(inst, false));
+}
+
+Value Player::GetVar(Instance* context, const std::string& name) {
     Value v;
     return FindVar(context, name, v) ? v : Value::Undefined();
 }
@@ -554,7 +658,21 @@ void Player::SetVariable(const std::string& name, const std::string& value) {
 std::optional<std::string> Player::GetVariable(const std::string& name) {
     if (!root) return std::nullopt;
     Value v;
-    if (!FindVar(root.get(), name, v)) return std::nullopt;
+    if (FindVar(root.get(), name, v)) return v.ToString(movie->version);
+    // obj.member.member: a variable holding an object, then its members.
+    std::size_t dot = name.find('.');
+    if (dot == std::string::npos || name.find('/') != std::string::npos || name.find(':') != std::string::npos ||
+        !FindVar(root.get(), name.substr(0, dot), v))
+        return std::nullopt;
+    StartRun();  // a getter may run
+    BeginScript();
+    while (dot != std::string::npos) {
+        if (!v.IsObject()) return std::nullopt;
+        std::size_t next = name.find('.', dot + 1);
+        v = GetMember(v, name.substr(dot + 1, next == std::string::npos ? std::string::npos : next - dot - 1));
+        dot = next;
+    }
+    if (v.type == Value::kUndefined) return std::nullopt;
     return v.ToString(movie->version);
 }
 
@@ -565,6 +683,23 @@ Bounds Player::CharacterBounds(const Character& c, int nesting) const {
     switch (c.kind) {
     case Character::kShape: return c.shape.bounds;
     case Character::kEditText: return c.editText.bounds;
+    case Character::kText: return c.text.matrix.Apply(c.text.bounds);
+    case Character::kMorph:
+        b.Add(c.morph.startBounds);
+        b.Add(c.morph.endBounds);
+        return b;
+    case Character::kSprite: {
+        // The first frame's display list, as a button state or a fresh clip shows it.
+        if (nesting > limits.maxNesting) return b;
+        std::map<std::uint16_t, std::pair<std::uint16_t, Matrix>> list;
+        for (const auto& tag : c.sprite.timeline.frames.front().displayTags)
+            if (tag.kind == ControlTag::kPlace && tag.place.character)
+                list[tag.place.depth] = {*tag.place.character, tag.place.matrix.value_or(Matrix{})};
+        for (const auto& [depth, placed] : list)
+            if (const Character* inner = movie->Find(placed.first))
+                b.Add(placed.second.Apply(CharacterBounds(*inner, nesting + 1)));
+        return b;
+    }
     case Character::kButton:
         if (nesting > limits.maxNesting) return b;
         for (const auto& rec : c.button.records)
@@ -579,6 +714,7 @@ Bounds Player::CharacterBounds(const Character& c, int nesting) const {
 Bounds Player::InstanceBounds(const Instance& inst, int nesting) const {
     Bounds local;
     if (inst.timeline) {
+        if (inst.drawing) local.Add(inst.drawing->shape.bounds);
         for (const auto& [depth, child] : inst.children) local.Add(InstanceBounds(*child, nesting + 1));
     } else if (inst.character) {
         local = CharacterBounds(*inst.character, nesting);
@@ -610,6 +746,19 @@ Value Player::GetProp(Instance& inst, int index) const {
     case kQuality: return Value::String("HIGH");
     case kUrl: return Value::String(movieUrl);
     case kHighQuality: return Value::Number(1);
+    case kXMouse:
+    case kYMouse: {
+        // The last mouse position, in the clip's own coordinates.
+        Viewport vp = viewportSet ? lastViewport : Viewport{0, 0, WidthPixels(), HeightPixels()};
+        Matrix toDevice = ViewMatrix(vp);
+        std::vector<const Instance*> chain;
+        for (const Instance* i = &inst; i && i->parent; i = i->parent) chain.push_back(i);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) toDevice = toDevice * (*it)->matrix;
+        Matrix inverse;
+        if (!toDevice.Invert(inverse)) return Value::Number(0);
+        Point p = inverse.Apply(Point{lastMouseX, lastMouseY});
+        return Value::Number(std::round((index == kXMouse ? p.x : p.y) / kTwips));
+    }
     default: return Value::Undefined();
     }
 }
@@ -677,7 +826,10 @@ void Player::SetProp(Instance& inst, int index, const Value& value) {
         m.d = sy * std::cos(r);
         break;
     }
-    case kName: inst.name = value.ToString(version); break;
+    case kName:
+        inst.name = value.ToString(version);
+        RefreshClipPaths(inst);
+        break;
     default: break;
     }
 }
@@ -717,18 +869,7 @@ void Player::FinishLoadVariables(std::uint64_t targetSerial, std::optional<std::
     Instance* target = Lookup(targetSerial);
     if (!text || !target) return;
     if (text->size() > limits.maxVariableFileBytes) text->resize(limits.maxVariableFileBytes);
-    std::size_t start = 0;
-    while (start < text->size()) {
-        std::size_t end = text->find('&', start);
-        if (end == std::string::npos) end = text->size();
-        std::string pair = text->substr(start, end - start);
-        start = end + 1;
-        std::size_t eq = pair.find('=');
-        std::string name = UrlDecode(pair.substr(0, eq));
-        if (name.empty()) continue;
-        std::string value = eq == std::string::npos ? std::string() : UrlDecode(pair.substr(eq + 1));
-        StoreVariable(*target, name, Value::String(value));
-    }
+    ForEachUrlVariable(*text, [&](std::string name, std::string value) { StoreVariable(*target, name, Value::String(std::move(value))); });
 }
 
 void Player::GotoIn(Instance& inst, const Value& frame, bool play) {
@@ -760,347 +901,20 @@ void Player::GotoIn(Instance& inst, const Value& frame, bool play) {
     target->playing = play;
 }
 
-// ---- The action interpreter ----
-
-void Player::RunScript(Instance* context, std::span<const std::uint8_t> code, int nesting) {
-    if (!context || nesting > 8) return;
-    const int version = movie->version;
-    const std::uint64_t originalSerial = context->serial;
-    std::uint64_t targetSerial = originalSerial;
-    std::vector<Value> stack;
-    std::vector<std::string> constants;
-    std::size_t stringBytes = 0;
-    auto push = [&](Value v) {
-        if (v.type == Value::kString) {
-            if (v.text.size() > limits.maxStringLength) v.text.resize(limits.maxStringLength);
-            stringBytes += v.text.size();
-        }
-        if (stack.size() < limits.maxStack) stack.push_back(std::move(v));
-    };
-    auto pop = [&]() {
-        if (stack.empty()) return Value::Undefined();
-        Value v = std::move(stack.back());
-        stack.pop_back();
-        return v;
-    };
-    auto target = [&]() -> Instance* {
-        Instance* t = Lookup(targetSerial);
-        return t ? t : Lookup(originalSerial);
-    };
-    auto num = [&](const Value& v) { return v.ToNumber(version); };
-    auto str = [&](const Value& v) { return v.ToString(version); };
-    auto equals2 = [&](const Value& a, const Value& b) {
-        if (a.type == b.type) {
-            switch (a.type) {
-            case Value::kUndefined:
-            case Value::kNull: return true;
-            case Value::kBool: return a.boolean == b.boolean;
-            case Value::kNumber: return a.number == b.number;
-            case Value::kString: return a.text == b.text;
-            }
-        }
-        bool aNothing = a.type == Value::kUndefined || a.type == Value::kNull;
-        bool bNothing = b.type == Value::kUndefined || b.type == Value::kNull;
-        if (aNothing || bNothing) return aNothing && bNothing;
-        return num(a) == num(b);
-    };
-    auto less2 = [&](const Value& a, const Value& b) -> Value {
-        if (a.type == Value::kString && b.type == Value::kString) return Value::Bool(a.text < b.text);
-        double x = num(a), y = num(b);
-        if (std::isnan(x) || std::isnan(y)) return Value::Undefined();
-        return Value::Bool(x < y);
-    };
-
-    std::size_t pc = 0;
-    for (std::size_t steps = 0; pc < code.size() && steps < limits.maxActionSteps; ++steps) {
-        if (++stepsThisRun > limits.maxStepsPerRun || stringBytes > limits.maxStringBytesPerScript) break;
-        BitReader r(code.subspan(pc));
-        std::uint8_t op = r.U8();
-        if (op == 0) break;
-        std::span<const std::uint8_t> payload;
-        if (op >= 0x80) {
-            std::uint16_t length = r.U16();
-            payload = r.Take(length);
-            if (!r.Ok()) break;
-        }
-        pc += r.Position();
-        BitReader p(payload);
-        Instance* t = target();
-        if (!t) break;
-        switch (op) {
-        case 0x04: GotoIn(*t, Value::Number(t->frame + 2), false); break;  // NextFrame
-        case 0x05: GotoIn(*t, Value::Number(t->frame), false); break;      // PrevFrame
-        case 0x06: t->playing = true; break;
-        case 0x07: t->playing = false; break;
-        case 0x08: break;  // ToggleQuality
-        case 0x09: host->StopSounds(); break;
-        case 0x0A: { double b = num(pop()), a = num(pop()); push(Value::Number(a + b)); break; }
-        case 0x0B: { double b = num(pop()), a = num(pop()); push(Value::Number(a - b)); break; }
-        case 0x0C: { double b = num(pop()), a = num(pop()); push(Value::Number(a * b)); break; }
-        case 0x0D: {
-            double b = num(pop()), a = num(pop());
-            if (b == 0 && version < 5) {
-                push(Value::String("#ERROR#"));
-            } else {
-                push(Value::Number(a / b));
-            }
-            break;
-        }
-        case 0x0E: { double b = num(pop()), a = num(pop()); push(Value::Bool(a == b)); break; }
-        case 0x0F: { double b = num(pop()), a = num(pop()); push(Value::Bool(a < b)); break; }
-        case 0x10: { bool b = pop().ToBool(version), a = pop().ToBool(version); push(Value::Bool(a && b)); break; }
-        case 0x11: { bool b = pop().ToBool(version), a = pop().ToBool(version); push(Value::Bool(a || b)); break; }
-        case 0x12: push(Value::Bool(!pop().ToBool(version))); break;
-        case 0x13: { std::string b = str(pop()), a = str(pop()); push(Value::Bool(a == b)); break; }
-        case 0x14:
-        case 0x31: push(Value::Number(static_cast<double>(str(pop()).size()))); break;
-        case 0x15:
-        case 0x35: {  // StringExtract: string, 1-based index, count
-            double count = num(pop()), index = num(pop());
-            std::string s = str(pop());
-            if (!std::isfinite(index) || !std::isfinite(count)) {
-                push(Value::String(""));
-                break;
-            }
-            long long from = std::max(0LL, Clamped(index, 0, 1LL << 40) - 1);
-            long long n = count < 0 ? static_cast<long long>(s.size()) : Clamped(count, 0, 1LL << 40);
-            if (from >= static_cast<long long>(s.size()) || n <= 0) {
-                push(Value::String(""));
-            } else {
-                push(Value::String(s.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(n))));
-            }
-            break;
-        }
-        case 0x17: pop(); break;
-        case 0x18: {
-            double v = num(pop());
-            push(Value::Number(std::isfinite(v) ? std::trunc(v) : 0));  // no cast: any finite value
-            break;
-        }
-        case 0x1C: { std::string name = str(pop()); push(GetVar(t, name)); break; }
-        case 0x1D: {
-            Value value = pop();
-            std::string name = str(pop());
-            SetVar(t, name, value);
-            break;
-        }
-        case 0x20: {  // SetTarget2
-            std::string path = str(pop());
-            Instance* n = path.empty() ? Lookup(originalSerial) : ResolveTarget(Lookup(originalSerial), path);
-            targetSerial = n ? n->serial : originalSerial;
-            break;
-        }
-        case 0x21: { std::string b = str(pop()), a = str(pop()); push(Value::String(a + b)); break; }
-        case 0x22: {
-            int index = static_cast<int>(Clamped(num(pop()), -1, kPropertyCount));
-            std::string path = str(pop());
-            Instance* inst = ResolveTarget(t, path);
-            push(inst && index >= 0 && index < kPropertyCount ? GetProp(*inst, index) : Value::Undefined());
-            break;
-        }
-        case 0x23: {
-            Value value = pop();
-            int index = static_cast<int>(Clamped(num(pop()), -1, kPropertyCount));
-            std::string path = str(pop());
-            if (Instance* inst = ResolveTarget(t, path); inst && index >= 0 && index < kPropertyCount)
-                SetProp(*inst, index, value);
-            break;
-        }
-        case 0x26: host->Trace(str(pop())); break;
-        case 0x29: { std::string b = str(pop()), a = str(pop()); push(Value::Bool(a < b)); break; }
-        case 0x30: {
-            double max = num(pop());
-            randomState = randomState * 1103515245u + 12345u;
-            double value = (std::isfinite(max) && max >= 1) ? static_cast<double>((randomState >> 8) % static_cast<std::uint32_t>(std::min(max, 4294967295.0))) : 0;
-            push(Value::Number(value));
-            break;
-        }
-        case 0x32:
-        case 0x36: {
-            std::string s = str(pop());
-            push(Value::Number(s.empty() ? 0 : static_cast<unsigned char>(s[0])));
-            break;
-        }
-        case 0x33:
-        case 0x37: {
-            double code = num(pop());
-            int c = static_cast<int>(Clamped(code, 0, 1 << 20) & 0xFF);
-            push(Value::String(c ? std::string(1, static_cast<char>(c)) : std::string()));
-            break;
-        }
-        case 0x34: push(Value::Number(static_cast<double>(tickNumber) * 1000.0 / FrameRate())); break;
-        case 0x3F: { double b = num(pop()), a = num(pop()); push(Value::Number(std::fmod(a, b))); break; }
-        case 0x47: {
-            Value b = pop(), a = pop();
-            if (a.type == Value::kString || b.type == Value::kString) {
-                push(Value::String(str(a) + str(b)));
-            } else {
-                push(Value::Number(num(a) + num(b)));
-            }
-            break;
-        }
-        case 0x48: { Value b = pop(), a = pop(); push(less2(a, b)); break; }
-        case 0x49: { Value b = pop(), a = pop(); push(Value::Bool(equals2(a, b))); break; }
-        case 0x4C: { Value v = stack.empty() ? Value::Undefined() : stack.back(); push(v); break; }
-        case 0x4D:
-            if (stack.size() >= 2) std::swap(stack[stack.size() - 1], stack[stack.size() - 2]);
-            break;
-        case 0x50: push(Value::Number(num(pop()) + 1)); break;
-        case 0x51: push(Value::Number(num(pop()) - 1)); break;
-        case 0x66: {
-            Value b = pop(), a = pop();
-            push(Value::Bool(a.type == b.type && equals2(a, b)));
-            break;
-        }
-        case 0x67: { Value b = pop(), a = pop(); push(less2(b, a)); break; }
-        case 0x68: { std::string b = str(pop()), a = str(pop()); push(Value::Bool(a > b)); break; }
-        case 0x81: GotoIn(*t, Value::Number(p.U16() + 1.0), false); break;
-        case 0x83: {
-            std::string url = p.String(), window = p.String();
-            if (StartsWithNoCase(url, "FSCommand:")) {
-                host->FsCommand(url.substr(10), window);
-            } else {
-                host->OpenUrl(url, window);
-            }
-            break;
-        }
-        case 0x87: {
-            std::uint8_t reg = p.U8();
-            if (reg < 4) registers[reg] = stack.empty() ? Value::Undefined() : stack.back();
-            break;
-        }
-        case 0x88: {
-            constants.clear();
-            std::uint16_t count = p.U16();
-            for (std::uint16_t i = 0; i < count && p.Ok() && !p.AtEnd(); ++i) constants.push_back(p.String());
-            break;
-        }
-        case 0x8A: p.U16(); break;  // WaitForFrame: the whole movie is always loaded
-        case 0x8B: {
-            std::string path = p.String();
-            Instance* n = path.empty() ? Lookup(originalSerial) : ResolveTarget(Lookup(originalSerial), path);
-            targetSerial = n ? n->serial : originalSerial;
-            break;
-        }
-        case 0x8C: {
-            std::string label = p.String();
-            if (t->timeline)
-                if (auto frame = t->timeline->FindLabel(label)) GotoIn(*t, Value::Number(*frame + 1.0), false);
-            break;
-        }
-        case 0x8D: pop(); break;  // WaitForFrame2
-        case 0x8E:
-        case 0x9B: {  // function definitions: their bodies follow the record and are skipped
-            p.String();
-            std::uint16_t params = p.U16();
-            if (op == 0x8E) {
-                p.U8();
-                p.U16();
-            }
-            for (std::uint16_t i = 0; i < params && p.Ok(); ++i) {
-                if (op == 0x8E) p.U8();
-                p.String();
-            }
-            std::uint16_t size = p.U16();
-            if (!p.Ok()) break;
-            pc += size;
-            break;
-        }
-        case 0x94: pc += p.U16(); break;  // With: body skipped
-        case 0x96:
-            while (p.Ok() && !p.AtEnd()) {
-                std::uint8_t type = p.U8();
-                switch (type) {
-                case 0: push(Value::String(p.String())); break;
-                case 1: push(Value::Number(p.Float())); break;
-                case 2: push(Value::Null()); break;
-                case 3: push(Value::Undefined()); break;
-                case 4: {
-                    std::uint8_t reg = p.U8();
-                    push(reg < 4 ? registers[reg] : Value::Undefined());
-                    break;
-                }
-                case 5: push(Value::Bool(p.U8() != 0)); break;
-                case 6: push(Value::Number(p.Double())); break;
-                case 7: push(Value::Number(static_cast<std::int32_t>(p.U32()))); break;
-                case 8:
-                case 9: {
-                    std::size_t index = type == 8 ? p.U8() : p.U16();
-                    push(index < constants.size() ? Value::String(constants[index]) : Value::Undefined());
-                    break;
-                }
-                default: p.Skip(p.Remaining()); break;
-                }
-            }
-            break;
-        case 0x99:
-        case 0x9D: {
-            std::int16_t offset = p.S16();
-            if (op == 0x9D && !pop().ToBool(version)) break;
-            long long next = static_cast<long long>(pc) + offset;
-            if (!p.Ok() || next < 0 || next > static_cast<long long>(code.size())) {
-                pc = code.size();
-                break;
-            }
-            pc = static_cast<std::size_t>(next);
-            break;
-        }
-        case 0x9A: {
-            std::uint8_t flags = p.U8();
-            std::string window = str(pop()), url = str(pop());
-            const bool loadVariables = flags & 0x01, loadTarget = flags & 0x02;
-            if (StartsWithNoCase(url, "FSCommand:")) {
-                host->FsCommand(url.substr(10), window);
-            } else if (loadVariables) {
-                // A level number or "_levelN" without the target flag; a clip path with it.
-                Instance* into = loadTarget ? ResolveTarget(t, window) : root.get();
-                LoadVariables(url, into);
-            } else if (!loadTarget) {
-                host->OpenUrl(url, window);
-            }
-            break;
-        }
-        case 0x9E: {  // Call: run a frame's actions now
-            Value frame = pop();
-            Instance* inst = t;
-            std::string text = str(frame);
-            std::size_t colon = text.rfind(':');
-            if (colon != std::string::npos) {
-                inst = ResolveTarget(t, text.substr(0, colon));
-                text = text.substr(colon + 1);
-            }
-            if (!inst || !inst->timeline) break;
-            int index;
-            if (auto label = inst->timeline->FindLabel(text)) {
-                index = static_cast<int>(*label);
-            } else {
-                double n = Value::String(text).ToNumber(version);
-                if (!std::isfinite(n)) break;
-                index = static_cast<int>(std::clamp(n, 0.0, 1e6)) - 1;
-            }
-            CallFrame(*inst, index, nesting);
-            break;
-        }
-        case 0x9F: {
-            std::uint8_t flags = p.U8();
-            double bias = (flags & 0x02) ? p.U16() : 0;
-            Value frame = pop();
-            if (bias != 0 && frame.type != Value::kString) frame = Value::Number(num(frame) + bias);
-            GotoIn(*t, frame, flags & 0x01);
-            break;
-        }
-        default: break;  // not supported: skipped
-        }
-    }
-}
-
 // ---- Drawing ----
 
-void Player::Render(const Canvas& canvas, const Viewport& viewport, bool paintBackground) {
+void Player::Render(const Canvas& canvas, const Viewport& viewport, bool paintBackground, const ClipRect* within) {
     lastViewport = viewport;
     viewportSet = true;
     if (!root) return;
     ClipRect clip{viewport.x, viewport.y, viewport.x + viewport.width, viewport.y + viewport.height};
+    if (within) {
+        clip.left = std::max(clip.left, within->left);
+        clip.top = std::max(clip.top, within->top);
+        clip.right = std::min(clip.right, within->right);
+        clip.bottom = std::min(clip.bottom, within->bottom);
+        if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+    }
     if (paintBackground) rasterizer.FillRect(canvas, clip, Background());
     RenderInstance(canvas, clip, *root, ViewMatrix(viewport), ColorTransform{}, 0);
 }
@@ -1111,38 +925,97 @@ void Player::RenderInstance(const Canvas& canvas, const ClipRect& clip, const In
     Matrix m = toDevice * inst.matrix;
     ColorTransform c = cx * inst.colorTransform;
     if (inst.timeline) {
-        for (const auto& [depth, child] : inst.children) RenderInstance(canvas, clip, *child, m, c, nesting + 1);
+        if (inst.drawing) RenderShape(canvas, clip, inst.drawing->shape, m, c);
+        RenderChildren(canvas, clip, inst, m, c, nesting);
         return;
     }
     if (inst.character) RenderCharacter(canvas, clip, *inst.character, &inst, m, c, nesting);
+}
+
+void Player::RenderChildren(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& m,
+                            const ColorTransform& cx, int nesting) {
+    for (auto it = inst.children.begin(); it != inst.children.end();) {
+        const Instance& child = *it->second;
+        ++it;
+        if (child.clipDepth == 0) {
+            RenderInstance(canvas, clip, child, m, cx, nesting + 1);
+            continue;
+        }
+        auto last = it;
+        while (last != inst.children.end() && last->first <= child.clipDepth) ++last;
+        RenderMasked(canvas, clip, child, it, last, m, cx, nesting + 1);
+        it = last;
+    }
+}
+
+template <typename Iterator>
+void Player::RenderMasked(const Canvas& canvas, const ClipRect& clip, const Instance& mask, Iterator first,
+                          Iterator last, const Matrix& m, const ColorTransform& cx, int nesting) {
+    if (first == last || nesting > limits.maxNesting) return;
+    Bounds device = m.Apply(InstanceBounds(mask));
+    if (device.Empty()) return;
+    ClipRect area{std::max({clip.left, canvas.left, FloorPixel(device.xMin)}),
+                  std::max({clip.top, canvas.top, FloorPixel(device.yMin)}),
+                  std::min({clip.right, canvas.left + canvas.width, CeilPixel(device.xMax) + 1}),
+                  std::min({clip.bottom, canvas.top + canvas.height, CeilPixel(device.yMax) + 1})};
+    if (area.left >= area.right || area.top >= area.bottom) return;
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    auto layerCanvas = [&](std::vector<std::uint32_t>& pixels) {
+        pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+        return Canvas{reinterpret_cast<std::uint8_t*>(pixels.data()), static_cast<std::ptrdiff_t>(w) * 4, w, h,
+                      area.left, area.top};
+    };
+    std::vector<std::uint32_t> maskPixels, layerPixels;
+    Canvas maskCanvas = layerCanvas(maskPixels), layer = layerCanvas(layerPixels);
+    ++offscreen;
+    // A mask counts by its shapes' coverage alone, whatever their colours and alpha.
+    ColorTransform solid;
+    solid.mul[3] = 0;
+    solid.add[3] = 255;
+    RenderInstance(maskCanvas, area, mask, m, solid, nesting);
+    for (auto it = first; it != last; ++it) RenderInstance(layer, area, *it->second, m, cx, nesting);
+    --offscreen;
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* from = layer.Row(y);
+        const std::uint32_t* cover = maskCanvas.Row(y);
+        std::uint32_t* out = canvas.At(area.left, area.top + y);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t a = cover[x] >> 24;
+            if (a == 0 || from[x] == 0) continue;
+            out[x] = BlendPixel(out[x], from[x], a + (a >> 7));
+        }
+    }
 }
 
 void Player::RenderCharacter(const Canvas& canvas, const ClipRect& clip, const Character& ch, const Instance* owner,
                              const Matrix& m, const ColorTransform& cx, int nesting) {
     switch (ch.kind) {
     case Character::kShape: RenderShape(canvas, clip, ch.shape, m, cx); break;
-    case Character::kEditText: {
-        const auto& t = ch.editText;
-        Bounds b = m.Apply(t.bounds);
-        TextRun run;
-        run.left = b.xMin;
-        run.top = b.yMin;
-        run.right = b.xMax;
-        run.bottom = b.yMax;
-        run.color = cx.Apply(t.color);
-        run.fontHeight = t.fontHeight * Scale(m.c, m.d);
-        if (const Character* font = movie->Find(t.fontId); font && font->kind == Character::kFont)
-            run.fontName = font->font.name;
-        Value v;
-        Instance* parent = owner ? owner->parent : nullptr;
-        if (!t.variable.empty() && parent && FindVar(parent, t.variable, v)) {
-            run.text = v.ToString(movie->version);
-        } else {
-            run.text = t.initialText;
+    case Character::kMorph: {
+        int ratio = owner ? owner->ratio : 0;
+        if (!owner) {
+            ShapeDef shape;
+            InterpolateMorph(ch.morph, 0, shape);
+            RenderShape(canvas, clip, shape, m, cx);
+            break;
         }
-        if (!run.text.empty() && run.color.a > 0) host->DrawText(canvas, run);
+        if (owner->morphRatio != ratio) {
+            InterpolateMorph(ch.morph, ratio / 65535.0, owner->morphShape);
+            owner->morphRatio = ratio;
+        }
+        RenderShape(canvas, clip, owner->morphShape, m, cx);
         break;
     }
+    case Character::kText: {
+        Matrix textMatrix = m * ch.text.matrix;
+        for (const TextRecord& record : ch.text.records) {
+            const Character* font = movie->Find(record.fontId);
+            if (font && font->kind == Character::kFont) RenderGlyphs(canvas, clip, font->font, record, textMatrix, cx);
+        }
+        break;
+    }
+    case Character::kEditText: RenderEditText(canvas, clip, ch.editText, owner, m, cx); break;
+    case Character::kSprite: RenderStaticSprite(canvas, clip, ch.sprite, owner, m, cx, nesting + 1); break;
     case Character::kButton: {
         if (nesting > limits.maxNesting) break;
         int bit = 1;
@@ -1155,7 +1028,7 @@ void Player::RenderCharacter(const Canvas& canvas, const ClipRect& clip, const C
                          [](const ButtonRecord* a, const ButtonRecord* b) { return a->depth < b->depth; });
         for (const ButtonRecord* rec : records) {
             const Character* inner = movie->Find(rec->character);
-            if (inner && inner->kind != Character::kSprite && inner->kind != Character::kButton)
+            if (inner && inner->kind != Character::kButton)
                 RenderCharacter(canvas, clip, *inner, owner, m * rec->matrix, cx * rec->colorTransform, nesting + 1);
         }
         break;
@@ -1164,11 +1037,252 @@ void Player::RenderCharacter(const Canvas& canvas, const ClipRect& clip, const C
     }
 }
 
+// A clip inside a button state: its first frame, drawn as it stands.
+void Player::RenderStaticSprite(const Canvas& canvas, const ClipRect& clip, const SpriteDef& sprite,
+                                const Instance* owner, const Matrix& m, const ColorTransform& cx, int nesting) {
+    if (nesting > limits.maxNesting) return;
+    struct Placed {
+        std::uint16_t character = 0;
+        Matrix matrix;
+        ColorTransform colorTransform;
+    };
+    std::map<std::uint16_t, Placed> list;
+    for (const auto& tag : sprite.timeline.frames.front().displayTags) {
+        if (tag.kind == ControlTag::kRemove) {
+            list.erase(tag.remove.depth);
+            continue;
+        }
+        const PlaceTag& p = tag.place;
+        Placed& placed = list[p.depth];
+        if (p.character) placed.character = *p.character;
+        if (p.matrix) placed.matrix = *p.matrix;
+        if (p.colorTransform) placed.colorTransform = *p.colorTransform;
+    }
+    for (const auto& [depth, placed] : list) {
+        const Character* inner = movie->Find(placed.character);
+        if (inner && inner->kind != Character::kButton)
+            RenderCharacter(canvas, clip, *inner, nullptr, m * placed.matrix, cx * placed.colorTransform, nesting + 1);
+    }
+}
+
+void Player::RenderGlyphs(const Canvas& canvas, const ClipRect& clip, const FontDef& font, const TextRecord& record,
+                          const Matrix& m, const ColorTransform& cx) {
+    const double scale = record.height / font.emSquare;
+    FillStyle fill;
+    fill.color = record.color;
+    const std::vector<FillStyle> fills{fill};
+    for (const TextGlyph& g : record.glyphs) {
+        if (g.index >= font.glyphs.size()) continue;
+        ShapeDef shape;
+        BuildShape(font.glyphs[g.index].records, fills, {}, shape);
+        if (shape.fills.empty()) continue;
+        Matrix place{scale, 0, 0, scale, record.x + g.x, record.y};
+        shape.bounds = Bounds{-1e7, -1e7, 1e7, 1e7};
+        RenderShape(canvas, clip, shape, m * place, cx);
+    }
+}
+
+std::string Player::FieldText(const EditTextDef& t, const Instance* owner) {
+    if (owner) {
+        auto own = owner->variables.find("text");
+        if (own != owner->variables.end()) return own->second.ToString(movie->version);
+    }
+    Value v;
+    Instance* parent = owner ? owner->parent : nullptr;
+    if (!t.variable.empty() && parent && FindVar(parent, t.variable, v)) return v.ToString(movie->version);
+    return t.initialText;
+}
+
+void Player::RenderEditText(const Canvas& canvas, const ClipRect& clip, const EditTextDef& t, const Instance* owner,
+                            const Matrix& m, const ColorTransform& cx) {
+    std::string text = FieldText(t, owner);
+    if (t.html) {
+        // Tags are dropped and the common entities read; the text is shown plain.
+        std::string plain;
+        bool inTag = false;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            char c = text[i];
+            if (c == '<') {
+                inTag = true;
+                if (text.compare(i, 3, "<br") == 0 || text.compare(i, 3, "<BR") == 0 || text.compare(i, 3, "</p") == 0 ||
+                    text.compare(i, 3, "</P") == 0)
+                    plain.push_back('\n');
+            } else if (c == '>') {
+                inTag = false;
+            } else if (!inTag) {
+                plain.push_back(c);
+            }
+        }
+        auto replaceAll = [&](const std::string& from, const std::string& to) {
+            for (std::size_t at = plain.find(from); at != std::string::npos; at = plain.find(from, at + to.size()))
+                plain.replace(at, from.size(), to);
+        };
+        replaceAll("&lt;", "<");
+        replaceAll("&gt;", ">");
+        replaceAll("&quot;", "\"");
+        replaceAll("&apos;", "'");
+        replaceAll("&nbsp;", " ");
+        replaceAll("&amp;", "&");
+        while (!plain.empty() && plain.back() == '\n') plain.pop_back();
+        text = std::move(plain);
+    }
+    if (text.empty()) return;
+    const Character* fontChar = movie->Find(t.fontId);
+    const FontDef* font = fontChar && fontChar->kind == Character::kFont ? &fontChar->font : nullptr;
+    Rgba color = cx.Apply(t.color);
+    if (color.a == 0) return;
+    if (!font || !t.useOutlines || font->glyphs.empty()) {
+        Bounds b = m.Apply(t.bounds);
+        TextRun run;
+        run.left = b.xMin;
+        run.top = b.yMin;
+        run.right = b.xMax;
+        run.bottom = b.yMax;
+        run.color = color;
+        run.fontHeight = t.fontHeight * Scale(m.c, m.d);
+        if (font) run.fontName = font->name;
+        run.align = t.align == EditTextDef::kRight ? TextRun::kRight : t.align == EditTextDef::kCenter ? TextRun::kCenter : TextRun::kLeft;
+        run.text = text;
+        host->DrawText(canvas, run);
+        return;
+    }
+    // Embedded outlines: laid out here, line by line, wrapped at spaces when asked.
+    const double scale = t.fontHeight / font->emSquare;
+    auto advanceOf = [&](std::uint16_t code) {
+        auto index = font->GlyphFor(code);
+        if (!index) return t.fontHeight / 2;
+        const Glyph& g = font->glyphs[*index];
+        return g.advance > 0 ? g.advance * scale : t.fontHeight * 0.6;
+    };
+    std::vector<std::uint16_t> codes;
+    for (std::size_t i = 0; i < text.size();) {
+        // UTF-8 to code units; a broken sequence counts byte by byte.
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        std::uint32_t code = c;
+        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        if (n > 1 && i + n <= text.size()) {
+            code = c & (0xFF >> (n + 1));
+            for (std::size_t k = 1; k < n; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        } else {
+            n = 1;
+        }
+        codes.push_back(static_cast<std::uint16_t>(std::min<std::uint32_t>(code, 0xFFFF)));
+        i += n;
+    }
+    const double boxLeft = t.bounds.xMin + 40 + t.leftMargin, boxRight = t.bounds.xMax - 40 - t.rightMargin;
+    const double width = std::max(0.0, boxRight - boxLeft);
+    std::vector<std::vector<std::uint16_t>> lines(1);
+    double lineWidth = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        std::uint16_t code = codes[i];
+        if (code == '\r' || code == '\n') {
+            if (code == '\r' && i + 1 < codes.size() && codes[i + 1] == '\n') ++i;
+            lines.emplace_back();
+            lineWidth = 0;
+            continue;
+        }
+        double advance = advanceOf(code);
+        if (t.wordWrap && lineWidth + advance > width && !lines.back().empty()) {
+            auto& line = lines.back();
+            auto space = std::find(line.rbegin(), line.rend(), static_cast<std::uint16_t>(' '));
+            std::vector<std::uint16_t> carried;
+            if (space != line.rend() && code != ' ') {
+                auto cut = space.base();
+                carried.assign(cut, line.end());
+                line.erase(cut - 1, line.end());
+            }
+            lines.push_back(std::move(carried));
+            lineWidth = 0;
+            for (std::uint16_t carriedCode : lines.back()) lineWidth += advanceOf(carriedCode);
+            if (code == ' ') continue;
+        }
+        lines.back().push_back(code);
+        lineWidth += advance;
+    }
+    const double ascent = font->ascent > 0 ? font->ascent * scale : t.fontHeight * 0.8;
+    const double descent = font->descent > 0 ? font->descent * scale : t.fontHeight * 0.2;
+    const double lineHeight = ascent + descent + t.leading;
+    double y = t.bounds.yMin + 40 + ascent;
+    ClipRect box = clip;
+    Bounds deviceBox = m.Apply(t.bounds);
+    box.left = std::max(box.left, FloorPixel(deviceBox.xMin));
+    box.top = std::max(box.top, FloorPixel(deviceBox.yMin));
+    box.right = std::min(box.right, CeilPixel(deviceBox.xMax));
+    box.bottom = std::min(box.bottom, CeilPixel(deviceBox.yMax));
+    for (std::size_t l = 0; l < lines.size(); ++l, y += lineHeight) {
+        TextRecord record;
+        record.color = t.color;
+        record.height = t.fontHeight;
+        record.y = y;
+        double x = 0;
+        for (std::uint16_t code : lines[l]) {
+            if (auto index = font->GlyphFor(code)) record.glyphs.push_back({static_cast<std::uint16_t>(*index), x});
+            x += advanceOf(code);
+        }
+        double slack = width - x - (l == 0 ? t.indent : 0);
+        double start = boxLeft + (l == 0 ? t.indent : 0);
+        if (t.align == EditTextDef::kRight) start += slack;
+        if (t.align == EditTextDef::kCenter) start += slack / 2;
+        record.x = start;
+        RenderGlyphs(canvas, box, *font, record, m, cx);
+    }
+}
+
+bool Player::MakePaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx, Paint& paint,
+                       std::vector<std::uint32_t>& ramp) const {
+    switch (fill.kind) {
+    case FillStyle::kSolid:
+        paint.kind = Paint::Kind::kSolid;
+        paint.color = cx.Apply(fill.color);
+        return paint.color.a != 0;
+    case FillStyle::kGradient: {
+        const Gradient& g = fill.gradient;
+        if (!(m * g.matrix).Invert(paint.toPaint)) return false;
+        ramp.resize(256);
+        BuildGradientRamp(g, cx, ramp.data());
+        paint.ramp = ramp.data();
+        paint.kind = g.kind == Gradient::kLinear ? Paint::Kind::kLinear
+                     : g.kind == Gradient::kFocal ? Paint::Kind::kFocal
+                                                  : Paint::Kind::kRadial;
+        paint.spread = g.spread;
+        paint.focal = g.focal;
+        return true;
+    }
+    case FillStyle::kBitmap: {
+        const Character* c = movie->Find(fill.bitmapId);
+        if (!c || c->kind != Character::kBitmap || c->bitmap.pixels.empty()) {
+            // A missing bitmap shows as the format's fallback: nothing.
+            return false;
+        }
+        if (!(m * fill.bitmapMatrix).Invert(paint.toPaint)) return false;
+        paint.kind = Paint::Kind::kBitmap;
+        paint.pixels = c->bitmap.pixels.data();
+        paint.bitmapWidth = c->bitmap.width;
+        paint.bitmapHeight = c->bitmap.height;
+        paint.repeat = fill.repeat;
+        paint.smooth = fill.smooth && rasterizer.GetQuality() == Rasterizer::Quality::kHigh;
+        return true;
+    }
+    }
+    return false;
+}
+
+namespace {
+
+bool IsIdentity(const ColorTransform& cx) {
+    for (int i = 0; i < 4; ++i)
+        if (cx.mul[i] != 1 || cx.add[i] != 0) return false;
+    return true;
+}
+
+}  // namespace
+
 void Player::RenderShape(const Canvas& canvas, const ClipRect& clip, const ShapeDef& shape, const Matrix& m,
                          const ColorTransform& cx) {
     Bounds device = m.Apply(shape.bounds);
-    if (device.Empty() || device.xMax < clip.left || device.yMax < clip.top || device.xMin > clip.right ||
-        device.yMin > clip.bottom)
+    // Strokes may reach past the bounds a little; the check stays generous.
+    if (device.Empty() || device.xMax < clip.left - 2 || device.yMax < clip.top - 2 || device.xMin > clip.right + 2 ||
+        device.yMin > clip.bottom + 2)
         return;
     std::vector<std::vector<Point>> polylines;
     auto flatten = [&](const std::vector<Edge>& edges) {
@@ -1183,32 +1297,94 @@ void Player::RenderShape(const Canvas& canvas, const ClipRect& clip, const Shape
             polylines.push_back(std::move(line));
         }
     };
+    std::vector<std::uint32_t> ramp;
+    const FillRule rule = shape.nonZeroWinding ? FillRule::kNonZero : FillRule::kEvenOdd;
+    const bool plainColours = IsIdentity(cx);
+    // One fill goes straight onto the canvas; several are summed in a layer of their own first, then laid on.
+    std::vector<std::uint32_t> layerPixels;
+    Canvas target = canvas;
+    ClipRect area = clip;
+    if (shape.fills.size() > 1) {
+        area = {std::max({clip.left, canvas.left, FloorPixel(device.xMin)}),
+                std::max({clip.top, canvas.top, FloorPixel(device.yMin)}),
+                std::min({clip.right, canvas.left + canvas.width, CeilPixel(device.xMax) + 1}),
+                std::min({clip.bottom, canvas.top + canvas.height, CeilPixel(device.yMax) + 1})};
+        if (area.left < area.right && area.top < area.bottom) {
+            const int w = area.right - area.left, h = area.bottom - area.top;
+            layerPixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+            target = Canvas{reinterpret_cast<std::uint8_t*>(layerPixels.data()), static_cast<std::ptrdiff_t>(w) * 4, w, h,
+                            area.left, area.top};
+        }
+    }
+    const Compositing mode = layerPixels.empty() ? Compositing::kOver : Compositing::kAdd;
     for (const FillLayer& fill : shape.fills) {
+        Paint paint;
+        if (!MakePaint(fill.style, m, cx, paint, ramp)) continue;
+        if (paint.kind == Paint::Kind::kBitmap && !plainColours) paint.transform = &cx;
         flatten(fill.edges);
-        rasterizer.FillLines(canvas, clip, polylines, cx.Apply(fill.color));
+        rasterizer.Fill(target, area, polylines, paint, rule, mode);
+    }
+    if (!layerPixels.empty()) {
+        for (int y = 0; y < target.height; ++y) {
+            const std::uint32_t* from = target.Row(y);
+            std::uint32_t* out = canvas.At(target.left, target.top + y);
+            for (int x = 0; x < target.width; ++x)
+                if (from[x]) out[x] = BlendPixel(out[x], from[x], 256);
+        }
     }
     const double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
     for (const StrokeLayer& stroke : shape.strokes) {
-        Rgba color = cx.Apply(stroke.color);
-        if (color.a == 0) continue;
-        double width = std::max(1.0, stroke.width * scale);
-        flatten(stroke.edges);
-        std::vector<std::vector<Point>> quads;
-        for (const auto& line : polylines) {
-            for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-                Point a = line[i], b = line[i + 1];
-                if (width <= 1.5 && host->DrawLine(canvas, a, b, color)) continue;
-                double dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
-                if (len == 0) continue;
-                double nx = -dy / len * width / 2, ny = dx / len * width / 2;
-                // Ends pushed out by half the width so joints meet.
-                double ex = dx / len * width / 2, ey = dy / len * width / 2;
-                quads.push_back({{a.x + nx - ex, a.y + ny - ey}, {b.x + nx + ex, b.y + ny + ey},
-                                 {b.x - nx + ex, b.y - ny + ey}, {a.x - nx - ex, a.y - ny - ey},
-                                 {a.x + nx - ex, a.y + ny - ey}});
-            }
+        const LineStyle& style = stroke.style;
+        Paint paint;
+        if (style.fill) {
+            if (!MakePaint(*style.fill, m, cx, paint, ramp)) continue;
+            if (paint.kind == Paint::Kind::kBitmap && !plainColours) paint.transform = &cx;
+        } else {
+            paint.color = cx.Apply(style.color);
+            if (paint.color.a == 0) continue;
         }
-        if (!quads.empty()) rasterizer.FillLines(canvas, clip, quads, color);
+        const bool scaled = style.scaleHorizontally || style.scaleVertically;
+        // Hairlines and lines that do not scale keep their width in pixels.
+        double width = style.width == 0 ? 1.0 : std::max(1.0, style.width * (scaled ? scale : 1.0 / kTwips));
+        // A line of odd whole width sits on pixel centres, so a 1-pixel line at a whole position is one pixel wide.
+        const double rounded = std::round(width);
+        const double shift = (std::fabs(width - rounded) < 0.25 && static_cast<long long>(rounded) % 2 == 1) ? 0.5 : 0;
+        const bool thin = width <= 1.5 && paint.kind == Paint::Kind::kSolid && offscreen == 0;
+        StrokeShape geometry{width, style.startCap, style.endCap, style.join, style.miterLimit};
+        std::vector<std::vector<Point>> outline;
+        std::vector<Point> path;
+        auto finish = [&] {
+            if (path.empty()) return;
+            bool closed = path.size() > 2 && std::fabs(path.front().x - path.back().x) < 1e-6 &&
+                          std::fabs(path.front().y - path.back().y) < 1e-6;
+            for (Point& p : path) {
+                p.x += shift;
+                p.y += shift;
+            }
+            StrokePath(path, closed, geometry, outline);
+            path.clear();
+        };
+        for (const Edge& e : stroke.edges) {
+            Point from = m.Apply(e.from);
+            // Edges that do not continue the path before them start a new one.
+            if (!path.empty() && (std::fabs(path.back().x - from.x) > 1e-6 || std::fabs(path.back().y - from.y) > 1e-6))
+                finish();
+            std::vector<Point> pieces{from};
+            if (e.curved) {
+                FlattenQuad(from, m.Apply(e.control), m.Apply(e.to), pieces);
+            } else {
+                pieces.push_back(m.Apply(e.to));
+            }
+            if (thin) {
+                bool drawn = true;
+                for (std::size_t i = 0; i + 1 < pieces.size() && drawn; ++i)
+                    drawn = host->DrawLine(canvas, pieces[i], pieces[i + 1], paint.color);
+                if (drawn) continue;
+            }
+            path.insert(path.end(), pieces.begin() + (path.empty() ? 0 : 1), pieces.end());
+        }
+        finish();
+        if (!outline.empty()) rasterizer.Fill(canvas, clip, outline, paint, FillRule::kNonZero);
     }
 }
 
@@ -1232,6 +1408,21 @@ bool Player::FindButtonAt(const Instance& inst, const Matrix& toDevice, Point p,
     }
     for (auto it = inst.children.rbegin(); it != inst.children.rend(); ++it)
         if (FindButtonAt(*it->second, m, p, found, nesting + 1)) return true;
+    // A clip with button handlers acts as a button over its bounds.
+    if (&inst != root.get() && inst.timeline) {
+        for (const char* handler : {"onPress", "onRelease", "onRollOver", "onRollOut"}) {
+            auto it = inst.variables.find(handler);
+            if (it == inst.variables.end() || !it->second.IsObject() || it->second.object->kind != Object::kFunction) continue;
+            Bounds local;
+            if (inst.drawing) local.Add(inst.drawing->shape.bounds);
+            for (const auto& [depth, child] : inst.children) local.Add(InstanceBounds(*child, nesting + 1));
+            if (m.Apply(local).Contains(p)) {
+                found = inst.serial;
+                return true;
+            }
+            break;
+        }
+    }
     return false;
 }
 
@@ -1244,11 +1435,17 @@ std::uint64_t Player::ButtonAt(double x, double y) const {
     return found;
 }
 
-void Player::RunButtonActions(Instance& button, bool press, bool release, int keyCode) {
+void Player::RunButtonActions(Instance& button, bool press, bool release, int keyCode, std::uint16_t transitions) {
     const std::uint64_t serial = button.serial;
+    if (!button.IsButton()) {
+        if (press) CallHandler(button, "onPress");
+        if (release) CallHandler(button, "onRelease");
+        if (transitions & 0x0040) CallHandler(button, "onReleaseOutside");
+        return;
+    }
     for (const auto& cond : button.character->button.conditions) {
         bool match = (press && cond.OnPress()) || (release && cond.OnRelease()) ||
-                     (keyCode != 0 && cond.keyCode == keyCode);
+                     (keyCode != 0 && cond.keyCode == keyCode) || (cond.conditions & transitions);
         if (!match) continue;
         Instance* live = Lookup(serial);
         if (!live || !live->parent) break;
@@ -1257,10 +1454,36 @@ void Player::RunButtonActions(Instance& button, bool press, bool release, int ke
 }
 
 bool Player::MouseMove(double x, double y) {
+    if (!root) return false;
     std::uint64_t over = ButtonAt(x, y);
     if (over != hoverButton) {
-        if (Instance* old = Lookup(hoverButton)) old->buttonState = Instance::ButtonState::kUp;
+        StartRun();
+        if (Instance* old = Lookup(hoverButton)) {
+            old->buttonState = Instance::ButtonState::kUp;
+            PlayButtonSound(*old, 0);
+            if (old->IsButton()) {
+                RunButtonActions(*old, false, false, 0, 0x0200);
+            } else {
+                CallHandler(*old, "onRollOut");
+            }
+        }
         hoverButton = over;
+        if (Instance* now = Lookup(hoverButton); now && pressedButton == 0) {
+            PlayButtonSound(*now, 1);
+            if (now->IsButton()) {
+                RunButtonActions(*now, false, false, 0, 0x0100);
+            } else {
+                CallHandler(*now, "onRollOver");
+            }
+        }
+        RunQueue();
+    }
+    if (x != lastMouseX || y != lastMouseY) {
+        lastMouseX = x;
+        lastMouseY = y;
+        StartRun();
+        NotifyListeners(mouseObject, "onMouseMove");
+        BroadcastClipEvent(ClipAction::kMouseMove, "onMouseMove");
     }
     if (Instance* now = Lookup(hoverButton))
         now->buttonState = pressedButton == hoverButton ? Instance::ButtonState::kDown : Instance::ButtonState::kOver;
@@ -1269,10 +1492,15 @@ bool Player::MouseMove(double x, double y) {
 
 bool Player::MouseDown(double x, double y) {
     MouseMove(x, y);
+    if (!root) return false;
+    StartRun();
+    NotifyListeners(mouseObject, "onMouseDown");
+    BroadcastClipEvent(ClipAction::kMouseDown, "onMouseDown");
     Instance* button = Lookup(hoverButton);
     if (!button) return false;
     pressedButton = button->serial;
     button->buttonState = Instance::ButtonState::kDown;
+    PlayButtonSound(*button, 2);
     StartRun();
     RunButtonActions(*button, true, false, 0);
     RunQueue();
@@ -1281,17 +1509,24 @@ bool Player::MouseDown(double x, double y) {
 
 bool Player::MouseUp(double x, double y) {
     MouseMove(x, y);
+    if (!root) return false;
+    StartRun();
+    NotifyListeners(mouseObject, "onMouseUp");
+    BroadcastClipEvent(ClipAction::kMouseUp, "onMouseUp");
     std::uint64_t pressed = pressedButton;
     pressedButton = 0;
     Instance* button = Lookup(pressed);
     if (!button) return false;
     bool over = hoverButton == pressed;
     button->buttonState = over ? Instance::ButtonState::kOver : Instance::ButtonState::kUp;
+    StartRun();
     if (over) {
-        StartRun();
+        PlayButtonSound(*button, 3);
         RunButtonActions(*button, false, true, 0);
-        RunQueue();
+    } else {
+        RunButtonActions(*button, false, false, 0, 0x0040);
     }
+    RunQueue();
     return true;
 }
 
@@ -1319,6 +1554,20 @@ bool Player::KeyPress(int keyCode) {
     StartRun();
     bool reacted = KeyPressIn(*root, keyCode, 0);
     RunQueue();
+    // Then the key listeners and the clips' key events: the key goes down and, with no word of its release, up.
+    lastKey = keyCode;
+    keysDown[keyCode] = true;
+    if (keyObject) {
+        auto listeners = keyObject->properties.find("_listeners");
+        if (listeners != keyObject->properties.end() && listeners->second.IsObject() && !listeners->second.object->elements.empty())
+            reacted = true;
+    }
+    StartRun();
+    NotifyListeners(keyObject, "onKeyDown");
+    BroadcastClipEvent(ClipAction::kKeyDown, nullptr);
+    BroadcastClipEvent(ClipAction::kKeyPress, nullptr, keyCode);
+    NotifyListeners(keyObject, "onKeyUp");
+    BroadcastClipEvent(ClipAction::kKeyUp, nullptr);
     return reacted;
 }
 

@@ -35,10 +35,13 @@ struct PlayerLimits {
     std::size_t maxVariableBytes = 32u << 20;         // text held in all variables
     std::size_t maxStack = 4096;
     std::size_t maxVariableFileBytes = 1u << 20;
-};
-
-struct NoCaseLess {
-    bool operator()(const std::string& a, const std::string& b) const;
+    std::size_t maxDecodedSoundSamples = 44100u * 60;  // one ADPCM sound, per channel
+    std::size_t maxObjects = 200000;                   // script objects alive at once
+    std::size_t maxArrayLength = 1u << 18;             // elements one array may hold
+    int maxCallDepth = 200;                            // nested function calls before the script is ended
+    std::size_t maxScriptStackBytes = 256u << 10;      // native stack the nested calls may use
+    std::size_t maxIntervals = 256;
+    ParseLimits parse;
 };
 
 class Player {
@@ -93,8 +96,8 @@ public:
     // for the clip with that serial; nullopt when it could not be read.
     void FinishLoadVariables(std::uint64_t targetSerial, std::optional<std::string> text);
 
-    // Draws the current frame scaled into the viewport, clipped to it.
-    void Render(const Canvas& canvas, const Viewport& viewport, bool paintBackground);
+    // Draws the current frame scaled into the viewport, clipped to it and to clip when given (device pixels).
+    void Render(const Canvas& canvas, const Viewport& viewport, bool paintBackground, const ClipRect* clip = nullptr);
     // The movie-to-device transform for a viewport (twips to pixels).
     Matrix ViewMatrix(const Viewport& viewport) const;
 
@@ -115,7 +118,9 @@ private:
         std::span<const std::uint8_t> code;
     };
 
-    Instance* CreateInstance(Instance* parent, std::uint16_t characterId, std::uint16_t depth, const PlaceTag& place);
+    // given: a character of the player's own (an empty clip) in place of the dictionary's.
+    Instance* CreateInstance(Instance* parent, std::uint16_t characterId, std::uint16_t depth, const PlaceTag& place,
+                             const Character* given = nullptr);
     void Release(Instance& inst);  // the instance and its children leave the registry
     void EnterFrame(Instance& inst, int frame, bool runActions);
     void ApplyDisplayTag(Instance& inst, const ControlTag& tag);
@@ -129,13 +134,64 @@ private:
     }
     void StoreVariable(Instance& inst, const std::string& name, Value value);
     void RunScript(Instance* context, std::span<const std::uint8_t> code, int nesting = 0);
+
+    // ---- The object machine (avm1.cpp, avm1_builtins.cpp) ----
+    struct ExecFrame;
+    enum class Flow { kNormal, kReturn, kThrow, kAbort };
+    void InitGlobals();
+    // The built-in objects are made when a script first needs them: most movies' first frames have none.
+    void EnsureGlobals() {
+        if (!global) InitGlobals();
+    }
+    void DropGlobals();
+    Object* NewObject(Object::Kind kind, Object* proto);
+    Object* NewNative(int id, const char* name = nullptr, Object* into = nullptr);
+    Object* NewArray(std::vector<Value> elements = {});
+    void AddBuiltIn(Object* into, const char* name, int id) { into->builtIns.emplace_back(name, id); }
+    // An object's own property, its built-in methods included.
+    bool OwnProperty(Object* o, const std::string& name, Value& out);
+    Object* ClipObject(Instance& inst);
+    void RefreshClipPaths(Instance& inst, int nesting = 0);  // after a rename
+    Instance* ClipOf(const Value& v) const;
+    Value GetMember(const Value& target, const std::string& name);
+    void SetMember(const Value& target, const std::string& name, const Value& value);
+    bool DeleteMember(const Value& target, const std::string& name);
+    // home: the object the function was found on, for super.
+    Value CallValue(const Value& function, const Value& self, std::vector<Value>& args, int depth, Object* home = nullptr);
+    Object* HolderOf(const Value& owner, const std::string& name);
+    Value CallMember(const Value& target, const std::string& name, std::vector<Value>& args, int depth);
+    Value CallNative(int id, const Value& self, std::vector<Value>& args, int depth);
+    Value Construct(const Value& constructor, std::vector<Value>& args, int depth);
+    Flow Execute(ExecFrame& f, std::size_t begin, std::size_t end);
+    Value LookupName(ExecFrame& f, const std::string& name);
+    void AssignName(ExecFrame& f, const std::string& name, const Value& value);
+    std::string Text(const Value& v);  // as a string, through a script's own toString where it has one
+    Value Primitive(const Value& v);   // valueOf
+    bool InstanceOf(const Value& v, Object* constructor);
+    std::vector<std::string> EnumerableNames(const Value& v);
+    void CollectGarbage();
+    void Mark(Object* o);
+    void MarkValue(const Value& v) {
+        if (v.IsObject()) Mark(v.object);
+    }
+    void CallHandler(Instance& inst, const char* name, std::vector<Value> args = {});
+    void RunClipEvent(Instance& inst, std::uint32_t event, int keyCode = 0);
+    void BroadcastClipEvent(std::uint32_t event, const char* handler, int keyCode = 0);
+    void NotifyListeners(Object* broadcaster, const char* method, std::vector<Value> args = {});
+    void RunIntervals();
+    Instance* AttachClip(Instance& parent, std::uint16_t characterId, const std::string& name, int depth);
+    void DrawingCommand(Instance& inst, int op, std::vector<Value>& args);
+    Value ArrayMethod(int id, Object* array, std::vector<Value>& args, int depth);
+    Value StringMethod(int id, const std::string& text, std::vector<Value>& args);
+    Value ClipMethod(int id, Instance* clip, std::vector<Value>& args, int depth);
     void CallFrame(Instance& inst, int frame, int nesting);
     Instance* Lookup(std::uint64_t serial) const;
 
     Instance* ResolveTarget(Instance* context, const std::string& path) const;
     bool SplitVariable(Instance* context, const std::string& name, Instance*& target, std::string& variable) const;
-    Value GetVar(Instance* context, const std::string& name) const;
-    bool FindVar(Instance* context, const std::string& name, Value& out) const;
+    Value GetVar(Instance* context, const std::string& name);
+    bool FindVar(Instance* context, const std::string& name, Value& out);
+    Value ClipValue(Instance& inst);  // the clip's object (its target path when the heap is full)
     void SetVar(Instance* context, const std::string& name, const Value& value);
     Value GetProp(Instance& inst, int index) const;
     void SetProp(Instance& inst, int index, const Value& value);
@@ -151,10 +207,32 @@ private:
                          const Matrix& m, const ColorTransform& cx, int nesting);
     void RenderShape(const Canvas& canvas, const ClipRect& clip, const ShapeDef& shape, const Matrix& m,
                      const ColorTransform& cx);
+    void RenderChildren(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& m,
+                        const ColorTransform& cx, int nesting);
+    // The instances after the mask, up to its clip depth, drawn only where the mask covers.
+    template <typename Iterator>
+    void RenderMasked(const Canvas& canvas, const ClipRect& clip, const Instance& mask, Iterator first, Iterator last,
+                      const Matrix& m, const ColorTransform& cx, int nesting);
+    void RenderStaticSprite(const Canvas& canvas, const ClipRect& clip, const SpriteDef& sprite, const Instance* owner,
+                            const Matrix& m, const ColorTransform& cx, int nesting);
+    void RenderGlyphs(const Canvas& canvas, const ClipRect& clip, const FontDef& font, const TextRecord& record,
+                      const Matrix& m, const ColorTransform& cx);
+    void RenderEditText(const Canvas& canvas, const ClipRect& clip, const EditTextDef& t, const Instance* owner,
+                        const Matrix& m, const ColorTransform& cx);
+    // What a text field shows: its text set by script, else its variable's value, else its initial text.
+    std::string FieldText(const EditTextDef& t, const Instance* owner);
+    bool MakePaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx, Paint& paint,
+                   std::vector<std::uint32_t>& ramp) const;
+
+    // Hands a defined sound to the host in a form it plays (PCM, or MP3 for the system's codec).
+    void PlayDefinedSound(std::uint16_t id);
+    void PlayStreamBlock(const TimelineDef& timeline, const Frame& frame);
+    void PlayButtonSound(const Instance& button, int transition);
 
     std::uint64_t ButtonAt(double x, double y) const;
     bool FindButtonAt(const Instance& inst, const Matrix& toDevice, Point p, std::uint64_t& found, int nesting) const;
-    void RunButtonActions(Instance& button, bool press, bool release, int keyCode);
+    // transitions: further condition flags that match (roll over 0x0100, roll out 0x0200, release outside 0x0040).
+    void RunButtonActions(Instance& button, bool press, bool release, int keyCode, std::uint16_t transitions = 0);
     bool KeyPressIn(Instance& inst, int keyCode, int nesting);
 
     Host* host;  // not owned
@@ -175,9 +253,46 @@ private:
     Viewport lastViewport;
     bool viewportSet = false;
     std::uint64_t hoverButton = 0, pressedButton = 0;
+    std::map<std::uint16_t, std::vector<std::uint8_t>> decodedSounds;  // ADPCM sounds as PCM, by id
     Value registers[4];
     std::uint32_t randomState = 12345;
+
+    std::vector<std::unique_ptr<Object>> heap;  // every script object
+    Object* global = nullptr;                    // all in the heap; not owned
+    Object *objectProto = nullptr, *functionProto = nullptr, *arrayProto = nullptr, *stringProto = nullptr,
+           *numberProto = nullptr, *booleanProto = nullptr, *clipProto = nullptr, *dateProto = nullptr,
+           *colorProto = nullptr, *soundProto = nullptr, *loadVarsProto = nullptr, *keyObject = nullptr,
+           *mouseObject = nullptr, *stageObject = nullptr;
+    struct Interval {
+        int id = 0;
+        Value function, self;
+        std::string method;
+        double period = 0, due = 0;
+        std::vector<Value> args;
+    };
+    std::vector<Interval> intervals;
+    int nextInterval = 1;
+    double clockMs = 0;  // movie time: frames played times the frame's length
+    Value thrown;
+    bool throwing = false;
+    bool aborted = false;
+    std::size_t scriptSteps = 0;  // of the script (or event handler) in progress, with the calls it makes
+    std::uintptr_t stackBase = 0;  // where the outermost script call began
+    void BeginScript() {
+        char here;
+        stackBase = reinterpret_cast<std::uintptr_t>(&here);
+        aborted = throwing = false;
+        thrown = Value::Undefined();
+        scriptSteps = 0;
+    }  // the script in progress was ended (call depth)
+    std::map<int, bool> keysDown;
+    double lastMouseX = -1, lastMouseY = -1;
+    int lastKey = 0;
+    std::unique_ptr<Character> emptySprite;  // what createEmptyMovieClip places
+    std::vector<const ByteVector*> initActionsRun;  // DoInitAction bodies already run (once each)
+    std::size_t heapAfterLastSweep = 0;
     Rasterizer rasterizer;
+    int offscreen = 0;  // drawing into a layer of our own, which the host's drawing calls cannot reach
     std::optional<Rgba> backgroundOverride;
     std::string movieUrl;
 };

@@ -1,7 +1,8 @@
 // Anti-aliased scanline filling into a 32-bit premultiplied-alpha buffer.
 // Coverage is accumulated as signed area per cell (exact for straight lines),
 // so a pixel the shape only partly covers gets partial alpha, and a pixel it
-// does not touch is never written.
+// does not touch is never written. Pixel (x, y) covers [x, x+1) x [y, y+1);
+// paints are sampled at pixel centres.
 #pragma once
 
 #include <cstddef>
@@ -13,14 +14,18 @@
 namespace vorlane::swf {
 
 // Pixels as 0xAARRGGBB words (B, G, R, A in memory), premultiplied; rows may
-// run bottom-up (negative stride), as in a bottom-up DIB section.
+// run bottom-up (negative stride), as in a bottom-up DIB section. A canvas may
+// stand for part of the device: its first pixel is device pixel (left, top).
 struct Canvas {
     std::uint8_t* origin = nullptr;  // first byte of row 0 (the top row); not owned
     std::ptrdiff_t strideBytes = 0;
     int width = 0, height = 0;
+    int left = 0, top = 0;
 
     std::uint32_t* Row(int y) const { return reinterpret_cast<std::uint32_t*>(origin + strideBytes * y); }
     std::uint32_t Pixel(int x, int y) const { return Row(y)[x]; }
+    // Device coordinates.
+    std::uint32_t* At(int x, int y) const { return Row(y - top) + (x - left); }
 };
 
 struct ClipRect {
@@ -29,15 +34,41 @@ struct ClipRect {
 
 std::uint32_t Premultiply(Rgba c);
 
+// What a fill is painted with, in device terms.
+struct Paint {
+    enum class Kind { kSolid, kLinear, kRadial, kFocal, kBitmap } kind = Kind::kSolid;
+    Rgba color;     // kSolid
+    Matrix toPaint;  // device pixels to the gradient square (-16384..16384) or to bitmap pixels
+    // Gradients: 256 premultiplied colours along the ramp; not owned.
+    const std::uint32_t* ramp = nullptr;
+    int spread = 0;  // 0 pad, 1 reflect, 2 repeat
+    double focal = 0;
+    // Bitmaps: premultiplied pixels, top row first; not owned.
+    const std::uint32_t* pixels = nullptr;
+    int bitmapWidth = 0, bitmapHeight = 0;
+    bool repeat = true, smooth = true;
+    const ColorTransform* transform = nullptr;  // applied to bitmap pixels; null for none; not owned
+};
+
+enum class FillRule { kNonZero, kEvenOdd };
+
+// kOver is source-over; kAdd sums (saturating), for the fills of one shape,
+// which never overlap: a pixel split between two of them along a shared edge
+// then ends up exactly covered, with no seam.
+enum class Compositing { kOver, kAdd };
+
 class Rasterizer {
 public:
     enum class Quality { kLow, kHigh };
 
     void SetQuality(Quality q) { quality = q; }
+    Quality GetQuality() const { return quality; }
 
     // Fills the area the polylines (device pixels) enclose. Together they must
     // form closed loops; each is drawn from its first point to its last without
-    // closing. Overlapping loops of one direction count once.
+    // closing. With the non-zero rule overlapping loops of one direction count once.
+    void Fill(const Canvas& canvas, const ClipRect& clip, const std::vector<std::vector<Point>>& polylines,
+              const Paint& paint, FillRule rule = FillRule::kNonZero, Compositing mode = Compositing::kOver);
     void FillLines(const Canvas& canvas, const ClipRect& clip, const std::vector<std::vector<Point>>& polylines,
                    Rgba color);
     // The same for closed polygons (the last point joins the first).
@@ -49,9 +80,18 @@ public:
 private:
     void AccumulateLine(Point p0, Point p1, int width, int height);
 
-    std::vector<float> cells;  // reused between fills
+    std::vector<float> cells;           // reused between fills
+    std::vector<std::uint32_t> shaded;  // one span's paint colours
     Quality quality = Quality::kHigh;
 };
+
+// Paint colours for count pixels from device pixel (x, y) rightwards.
+void ShadeSpan(const Paint& paint, int x, int y, int count, std::uint32_t* out);
+
+// Source-over of premultiplied src onto dst, with coverage 0..256.
+std::uint32_t BlendPixel(std::uint32_t dst, std::uint32_t src, std::uint32_t coverage);
+// dst + src * coverage, each channel saturating.
+std::uint32_t AddPixel(std::uint32_t dst, std::uint32_t src, std::uint32_t coverage);
 
 // Flattens a quadratic curve into line points (excluding the start point).
 void FlattenQuad(Point from, Point control, Point to, std::vector<Point>& out);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace vorlane::swf {
@@ -10,6 +11,10 @@ struct Rgba {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
     friend bool operator==(const Rgba&, const Rgba&) = default;
 };
+
+// Device coordinates as whole pixels, held to a range any sum of them fits in; NaN counts as 0.
+inline int FloorPixel(double v) { return v == v ? static_cast<int>(std::floor(std::clamp(v, -1e8, 1e8))) : 0; }
+inline int CeilPixel(double v) { return v == v ? static_cast<int>(std::ceil(std::clamp(v, -1e8, 1e8))) : 0; }
 
 struct Point {
     double x = 0, y = 0;

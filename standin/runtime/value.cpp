@@ -1,11 +1,19 @@
 #include "runtime/value.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 
 namespace vorlane::swf {
+
+bool NoCaseLess::operator()(const std::string& a, const std::string& b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+    });
+}
 
 std::string NumberToString(double n) {
     if (std::isnan(n)) return "NaN";
@@ -26,6 +34,11 @@ double Value::ToNumber(int version) const {
     case kNull: return version >= 7 ? std::numeric_limits<double>::quiet_NaN() : 0;
     case kBool: return boolean ? 1 : 0;
     case kNumber: return number;
+    case kObject:
+        if (object && (object->kind == Object::kNumber || object->kind == Object::kString ||
+                       object->kind == Object::kBoolean || object->kind == Object::kDate))
+            return object->primitive.ToNumber(version);
+        return std::numeric_limits<double>::quiet_NaN();
     case kString: {
         std::size_t start = text.find_first_not_of(" \t\r\n");
         if (start == std::string::npos) return version >= 7 ? std::numeric_limits<double>::quiet_NaN() : 0;
@@ -47,6 +60,32 @@ std::string Value::ToString(int version) const {
     case kBool: return boolean ? "true" : "false";
     case kNumber: return NumberToString(number);
     case kString: return text;
+    case kObject: {
+        if (!object) return "null";
+        switch (object->kind) {
+        case Object::kClip: return object->clipPath;
+        case Object::kFunction: return "[type Function]";
+        case Object::kString:
+        case Object::kNumber:
+        case Object::kBoolean: return object->primitive.ToString(version);
+        case Object::kArray: {
+            std::string out;
+            for (std::size_t i = 0; i < object->elements.size(); ++i) {
+                if (i) out += ',';
+                const Value& e = object->elements[i];
+                // Nested arrays are written out once; deeper ones would go round in circles.
+                if (e.IsObject() && e.object->kind == Object::kArray) {
+                    out += "[array]";
+                } else if (e.type != kUndefined) {
+                    out += e.ToString(version);
+                }
+                if (out.size() > (1u << 20)) break;
+            }
+            return out;
+        }
+        default: return "[object Object]";
+        }
+    }
     }
     return {};
 }
@@ -57,6 +96,7 @@ bool Value::ToBool(int version) const {
     case kNull: return false;
     case kBool: return boolean;
     case kNumber: return number != 0 && !std::isnan(number);
+    case kObject: return object != nullptr;
     case kString:
         if (version >= 7) return !text.empty();
         {

@@ -1,22 +1,43 @@
-// AVM1 values: the few types the action core uses. Movie clips are referred
-// to by their target path text, which is what the path-taking actions accept.
+// AVM1 values and objects. Objects live in the player's heap (owned there,
+// swept by a mark pass between ticks), so values hold plain pointers to them.
+// A movie clip's object stands for the clip by its serial; its variables
+// stay in the clip, and it reads as the clip's target path.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace vorlane::swf {
 
+struct Object;
+
+struct NoCaseLess {
+    bool operator()(const std::string& a, const std::string& b) const;
+};
+
 struct Value {
-    enum Type { kUndefined, kNull, kBool, kNumber, kString } type = kUndefined;
+    enum Type { kUndefined, kNull, kBool, kNumber, kString, kObject } type = kUndefined;
     double number = 0;
     bool boolean = false;
     std::string text;
+    Object* object = nullptr;  // kObject; not owned
 
     static Value Undefined() { return {}; }
     static Value Null() { return Make(kNull); }
     static Value Bool(bool b) { return Make(kBool, 0, b); }
     static Value Number(double n) { return Make(kNumber, n); }
     static Value String(std::string s) { return Make(kString, 0, false, std::move(s)); }
+    static Value Of(Object* o) {
+        if (!o) return Null();
+        Value v;
+        v.type = kObject;
+        v.object = o;
+        return v;
+    }
     static Value Make(Type type, double number = 0, bool boolean = false, std::string text = {}) {
         Value v;
         v.type = type;
@@ -26,11 +47,47 @@ struct Value {
         return v;
     }
 
+    bool IsObject() const { return type == kObject && object; }
     double ToNumber(int version) const;
     std::string ToString(int version) const;
     bool ToBool(int version) const;
 };
 
 std::string NumberToString(double n);
+
+using PropertyMap = std::map<std::string, Value, NoCaseLess>;
+
+// A function written in the movie: its body is a span of the movie's own
+// bytes, which live as long as the objects do.
+struct ScriptFunction {
+    std::string name;
+    std::span<const std::uint8_t> body;
+    std::vector<std::string> params;
+    std::vector<std::uint8_t> paramRegisters;  // DefineFunction2: 0 for a named parameter
+    bool second = false;                       // DefineFunction2
+    std::uint8_t registerCount = 4;
+    std::uint16_t flags = 0;                   // DefineFunction2's preload and suppress flags
+    std::vector<Object*> scope;                // the closure: scopes the function was defined in
+    std::uint64_t clip = 0;                    // the clip it was defined on
+    std::shared_ptr<const std::vector<std::string>> constants;
+};
+
+struct Object {
+    enum Kind { kPlain, kArray, kFunction, kClip, kString, kNumber, kBoolean, kDate, kColor, kSound, kLoadVars } kind =
+        kPlain;
+    PropertyMap properties;
+    std::map<std::string, std::pair<Value, Value>, NoCaseLess> accessors;  // addProperty: getter, setter
+    std::vector<std::pair<const char*, int>> builtIns;  // methods made into objects when first looked up
+    Object* proto = nullptr;                    // __proto__; not owned
+    std::unique_ptr<ScriptFunction> function;   // kFunction written in the movie
+    int native = 0;                             // kFunction built in: its number, else 0
+    std::vector<Value> elements;                // kArray
+    std::uint64_t clip = 0;                     // kClip, kColor, kSound: the clip's serial
+    Value primitive;                            // kString, kNumber, kBoolean, kDate
+    std::string clipPath;                       // kClip: its target path, kept current by the player
+    bool marked = false;
+
+    bool IsCallable() const { return kind == kFunction; }
+};
 
 }  // namespace vorlane::swf

@@ -187,7 +187,8 @@ Actions& Actions::FsCommand(const std::string& command, const std::string& argum
 }
 
 Actions& Actions::GetUrl2(bool loadVariables, bool loadTarget, int method) {
-    std::uint8_t flags = static_cast<std::uint8_t>(((method & 3) << 6) | (loadTarget ? 2 : 0) | (loadVariables ? 1 : 0));
+    // As authoring tools write it: load-variables 0x80, load-target 0x40, the method in the low two bits.
+    std::uint8_t flags = static_cast<std::uint8_t>((loadVariables ? 0x80 : 0) | (loadTarget ? 0x40 : 0) | (method & 3));
     return Raw(0x9A, {flags});
 }
 
@@ -264,6 +265,76 @@ Actions& Actions::Label(const std::string& label) {
     return *this;
 }
 
+Actions& Actions::RawBytes(const Bytes& bytes) {
+    records.push_back({0, bytes, {}, true});
+    return *this;
+}
+
+namespace {
+
+// A block's code without its end-of-actions byte, to embed in another.
+Bytes Body(const Actions& body) {
+    Bytes code = body.Build();
+    code.pop_back();
+    return code;
+}
+
+}  // namespace
+
+Actions& Actions::DefineFunction(const std::string& name, const std::vector<std::string>& params, const Actions& body) {
+    Bytes code = Body(body);
+    BitWriter w;
+    w.String(name);
+    w.U16(static_cast<std::uint16_t>(params.size()));
+    for (const auto& p : params) w.String(p);
+    w.U16(static_cast<std::uint16_t>(code.size()));
+    Raw(0x9B, w.Data());
+    return RawBytes(code);
+}
+
+Actions& Actions::DefineFunction2(const std::string& name, std::uint8_t registers, std::uint16_t flags,
+                                  const std::vector<std::pair<std::uint8_t, std::string>>& params, const Actions& body) {
+    Bytes code = Body(body);
+    BitWriter w;
+    w.String(name);
+    w.U16(static_cast<std::uint16_t>(params.size()));
+    w.U8(registers);
+    w.U16(flags);
+    for (const auto& [reg, param] : params) {
+        w.U8(reg);
+        w.String(param);
+    }
+    w.U16(static_cast<std::uint16_t>(code.size()));
+    Raw(0x8E, w.Data());
+    return RawBytes(code);
+}
+
+Actions& Actions::Try(const Actions& body, const std::string& catchName, const Actions* catchBody,
+                      const Actions* finallyBody) {
+    Bytes tryCode = Body(body);
+    Bytes catchCode = catchBody ? Body(*catchBody) : Bytes{};
+    Bytes finallyCode = finallyBody ? Body(*finallyBody) : Bytes{};
+    BitWriter w;
+    w.U8(static_cast<std::uint8_t>((catchBody ? 0x01 : 0) | (finallyBody ? 0x02 : 0)));
+    w.U16(static_cast<std::uint16_t>(tryCode.size()));
+    w.U16(static_cast<std::uint16_t>(catchCode.size()));
+    w.U16(static_cast<std::uint16_t>(finallyCode.size()));
+    w.String(catchName);
+    Raw(0x8F, w.Data());
+    Bytes all = tryCode;
+    all.insert(all.end(), catchCode.begin(), catchCode.end());
+    all.insert(all.end(), finallyCode.begin(), finallyCode.end());
+    return RawBytes(all);
+}
+
+Actions& Actions::With(const Actions& body) {
+    Bytes code = Body(body);
+    BitWriter w;
+    w.U16(static_cast<std::uint16_t>(code.size()));
+    Raw(0x94, w.Data());
+    return RawBytes(code);
+}
+
 Actions& Actions::Append(const Actions& other) {
     std::size_t base = records.size();
     records.insert(records.end(), other.records.begin(), other.records.end());
@@ -274,12 +345,16 @@ Actions& Actions::Append(const Actions& other) {
 Bytes Actions::Build() const {
     std::vector<std::size_t> start(records.size() + 1, 0);
     for (std::size_t i = 0; i < records.size(); ++i) {
-        std::size_t size = records[i].code >= 0x80 ? 3 + records[i].payload.size() : 1;
+        std::size_t size = records[i].raw ? records[i].payload.size() : records[i].code >= 0x80 ? 3 + records[i].payload.size() : 1;
         start[i + 1] = start[i] + size;
     }
     BitWriter w;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const Record& r = records[i];
+        if (r.raw) {
+            w.Append(r.payload);
+            continue;
+        }
         w.U8(r.code);
         if (r.code < 0x80) continue;
         Bytes payload = r.payload;
@@ -383,18 +458,24 @@ Timeline& Timeline::RawTag(std::uint16_t code, const Bytes& body) {
 Timeline& Timeline::Place(std::uint16_t characterId, std::uint16_t depth, const PlaceOptions& options) {
     BitWriter w;
     std::uint8_t flags = 0;
+    if (options.clipDepth) flags |= 0x40;
+    if (options.ratio) flags |= 0x10;
     if (!options.name.empty()) flags |= 0x20;
     if (options.colorTransform) flags |= 0x08;
     if (options.matrix) flags |= 0x04;
     if (characterId != 0) flags |= 0x02;
     if (options.move) flags |= 0x01;
     w.U8(flags);
+    if (options.placeObject3) w.U8(0x01);  // a filter list follows
     w.U16(depth);
     if (characterId != 0) w.U16(characterId);
     if (options.matrix) w.Append(EncodeMatrix(*options.matrix));
     if (options.colorTransform) w.Append(EncodeColorTransform(*options.colorTransform, true));
+    if (options.ratio) w.U16(*options.ratio);
     if (!options.name.empty()) w.String(options.name);
-    return RawTag(26, w.Data());
+    if (options.clipDepth) w.U16(*options.clipDepth);
+    if (options.placeObject3) w.U8(0);  // no filters
+    return RawTag(options.placeObject3 ? 70 : 26, w.Data());
 }
 
 Timeline& Timeline::PlaceAt(std::uint16_t characterId, std::uint16_t depth, double x, double y,
@@ -448,6 +529,19 @@ Timeline& Timeline::StartSound(std::uint16_t soundId) {
     return RawTag(15, w.Data());
 }
 
+Timeline& Timeline::SoundStreamHead(int format, int rateIndex, bool sixteenBit, bool stereo,
+                                    std::uint16_t samplesPerFrame) {
+    BitWriter w;
+    const std::uint8_t f = static_cast<std::uint8_t>((format << 4) | ((rateIndex & 3) << 2) | (sixteenBit ? 2 : 0) | (stereo ? 1 : 0));
+    w.U8(f & 0x0F);  // the playback format: the same rate and size
+    w.U8(f);
+    w.U16(samplesPerFrame);
+    if (format == 2) w.U16(0);  // latency seek
+    return RawTag(45, w.Data());
+}
+
+Timeline& Timeline::SoundStreamBlock(const Bytes& data) { return RawTag(19, data); }
+
 Timeline& Timeline::ShowFrame() {
     ++frames;
     return RawTag(1, {});
@@ -463,65 +557,54 @@ Movie& Movie::SetBackgroundColor(Rgba rgb) {
     return *this;
 }
 
-std::uint16_t Movie::DefineShape(const std::vector<ShapePart>& parts, int shapeVersion) {
-    std::vector<Rgba> fills;
-    std::vector<LineStyle> lines;
-    bool alpha = false;
-    for (const auto& part : parts) {
-        if (part.fill) {
-            fills.push_back(*part.fill);
-            alpha |= part.fill->a != 255;
-        }
-        if (part.line) {
-            lines.push_back(*part.line);
-            alpha |= part.line->color.a != 255;
-        }
-    }
-    if (shapeVersion == 0) shapeVersion = alpha ? 3 : (fills.size() > 254 || lines.size() > 254 ? 2 : 1);
+namespace {
 
-    double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
-    for (const auto& part : parts) {
-        double pad = part.line ? part.line->width / 2 : 0;
-        for (const auto& s : part.path.Segments()) {
-            for (auto [x, y] : {std::pair{s.x, s.y}, std::pair{s.kind == Path::Segment::kCurve ? s.cx : s.x,
-                                                            s.kind == Path::Segment::kCurve ? s.cy : s.y}}) {
-                minX = std::min(minX, x - pad);
-                maxX = std::max(maxX, x + pad);
-                minY = std::min(minY, y - pad);
-                maxY = std::max(maxY, y + pad);
-            }
+void WriteCount(BitWriter& w, std::size_t n) {
+    if (n < 255) {
+        w.U8(static_cast<std::uint8_t>(n));
+    } else {
+        w.U8(0xFF);
+        w.U16(static_cast<std::uint16_t>(n));
+    }
+}
+
+void WriteFill(BitWriter& w, const Fill& f, int shapeVersion) {
+    auto colour = [&](Rgba c) { shapeVersion >= 3 ? WriteRgba(w, c) : WriteRgb(w, c); };
+    if (f.gradient) {
+        const GradientFill& g = *f.gradient;
+        w.U8(g.kind == GradientFill::kLinear ? 0x10 : g.kind == GradientFill::kRadial ? 0x12 : 0x13);
+        w.Append(EncodeMatrix(g.matrix));
+        w.U8(static_cast<std::uint8_t>((g.spread << 6) | (g.linearRgb ? 0x10 : 0) | (g.stops.size() & 0x0F)));
+        for (const auto& [ratio, c] : g.stops) {
+            w.U8(ratio);
+            colour(c);
         }
+        if (g.kind == GradientFill::kFocal) w.U16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(g.focal * 256))));
+    } else if (f.bitmap) {
+        const BitmapFill& b = *f.bitmap;
+        w.U8(static_cast<std::uint8_t>(b.repeat ? (b.smooth ? 0x40 : 0x42) : (b.smooth ? 0x41 : 0x43)));
+        w.U16(b.bitmapId);
+        w.Append(EncodeMatrix(b.matrix));
+    } else {
+        w.U8(0x00);
+        colour(f.solid.value_or(Rgba{}));
     }
-    if (minX > maxX) minX = maxX = minY = maxY = 0;
+}
 
-    std::uint16_t id = Allocate();
-    BitWriter w;
-    w.U16(id);
-    w.Append(EncodeRect(ToTwips(minX), ToTwips(maxX), ToTwips(minY), ToTwips(maxY)));
+bool IsPlainLine(const LineStyle& l) {
+    return l.startCap == 0 && l.endCap == 0 && l.join == 0 && !l.noScale;
+}
 
-    auto count = [&](std::size_t n) {
-        if (n < 255) {
-            w.U8(static_cast<std::uint8_t>(n));
-        } else {
-            w.U8(0xFF);
-            w.U16(static_cast<std::uint16_t>(n));
-        }
-    };
-    count(fills.size());
-    for (Rgba c : fills) {
-        w.U8(0x00);  // solid fill
-        shapeVersion >= 3 ? WriteRgba(w, c) : WriteRgb(w, c);
-    }
-    count(lines.size());
-    for (const auto& l : lines) {
-        w.U16(static_cast<std::uint16_t>(ToTwips(l.width)));
-        shapeVersion >= 3 ? WriteRgba(w, l.color) : WriteRgb(w, l.color);
-    }
-    const int fillBits = BitWriter::UnsignedBitsFor({static_cast<std::uint32_t>(fills.size())});
-    const int lineBits = BitWriter::UnsignedBitsFor({static_cast<std::uint32_t>(lines.size())});
-    w.Bits(static_cast<std::uint32_t>(fillBits), 4);
-    w.Bits(static_cast<std::uint32_t>(lineBits), 4);
+// Edges of the parts, each part opening with a style change that selects its
+// fill (as fill style 1) and its line. Coordinates times unit give twips.
+struct StyledPath {
+    const Path* path;
+    std::uint32_t fill, line;
+};
 
+void WriteEdges(BitWriter& w, const std::vector<StyledPath>& parts, int fillBits, int lineBits, double unit,
+                bool styles = true) {
+    auto twips = [&](double v) { return static_cast<std::int32_t>(std::lround(v * unit)); };
     std::int32_t penX = 0, penY = 0;
     auto straight = [&](std::int32_t dx, std::int32_t dy) {
         int n = std::max(2, BitWriter::SignedBitsFor({dx, dy}));
@@ -538,31 +621,29 @@ std::uint16_t Movie::DefineShape(const std::vector<ShapePart>& parts, int shapeV
             w.SignedBits(dx == 0 ? dy : dx, n);
         }
     };
-    std::size_t fillIndex = 0, lineIndex = 0;
     for (const auto& part : parts) {
-        std::uint32_t fill = part.fill ? static_cast<std::uint32_t>(++fillIndex) : 0;
-        std::uint32_t line = part.line ? static_cast<std::uint32_t>(++lineIndex) : 0;
         bool first = true;
-        for (const auto& s : part.path.Segments()) {
-            std::int32_t x = ToTwips(s.x), y = ToTwips(s.y);
+        for (const auto& s : part.path->Segments()) {
+            std::int32_t x = twips(s.x), y = twips(s.y);
             if (s.kind == Path::Segment::kMove || first) {
                 std::int32_t mx = s.kind == Path::Segment::kMove ? x : penX;
                 std::int32_t my = s.kind == Path::Segment::kMove ? y : penY;
+                const bool withStyles = first && styles;
                 w.Bits(0, 1);  // style change
                 w.Bits(0, 1);  // no new styles
-                w.Bits(first && lineBits > 0, 1);
-                w.Bits(first && fillBits > 0, 1);  // fill style 1
-                w.Bits(first && fillBits > 0, 1);  // fill style 0
-                w.Bits(1, 1);                      // move to
+                w.Bits(withStyles && lineBits > 0, 1);
+                w.Bits(withStyles && fillBits > 0, 1);  // fill style 1
+                w.Bits(withStyles && fillBits > 0, 1);  // fill style 0
+                w.Bits(1, 1);                           // move to
                 int n = BitWriter::SignedBitsFor({mx, my});
                 w.Bits(static_cast<std::uint32_t>(n), 5);
                 w.SignedBits(mx, n);
                 w.SignedBits(my, n);
-                if (first && fillBits > 0) {
+                if (withStyles && fillBits > 0) {
                     w.Bits(0, fillBits);
-                    w.Bits(fill, fillBits);
+                    w.Bits(part.fill, fillBits);
                 }
-                if (first && lineBits > 0) w.Bits(line, lineBits);
+                if (withStyles && lineBits > 0) w.Bits(part.line, lineBits);
                 penX = mx;
                 penY = my;
                 first = false;
@@ -579,7 +660,7 @@ std::uint16_t Movie::DefineShape(const std::vector<ShapePart>& parts, int shapeV
                     doneY = ty;
                 }
             } else {
-                std::int32_t cx = ToTwips(s.cx), cy = ToTwips(s.cy);
+                std::int32_t cx = twips(s.cx), cy = twips(s.cy);
                 std::int32_t c1 = cx - penX, c2 = cy - penY, a1 = x - cx, a2 = y - cy;
                 int n = std::max(2, BitWriter::SignedBitsFor({c1, c2, a1, a2}));
                 w.Bits(1, 1);
@@ -595,8 +676,331 @@ std::uint16_t Movie::DefineShape(const std::vector<ShapePart>& parts, int shapeV
         }
     }
     w.Bits(0, 6);  // end of shape
-    static constexpr std::uint16_t kCodes[] = {2, 2, 22, 32};
-    RawTag(kCodes[std::clamp(shapeVersion, 1, 3)], w.Data());
+}
+
+void PathBounds(const Path& path, double pad, double& minX, double& minY, double& maxX, double& maxY) {
+    for (const auto& s : path.Segments()) {
+        for (auto [x, y] : {std::pair{s.x, s.y}, std::pair{s.kind == Path::Segment::kCurve ? s.cx : s.x,
+                                                        s.kind == Path::Segment::kCurve ? s.cy : s.y}}) {
+            minX = std::min(minX, x - pad);
+            maxX = std::max(maxX, x + pad);
+            minY = std::min(minY, y - pad);
+            maxY = std::max(maxY, y + pad);
+        }
+    }
+}
+
+}  // namespace
+
+Matrix GradientFill::Box(double x, double y, double w, double h) {
+    Matrix m;
+    m.scaleX = w * kTwips / 32768.0;
+    m.scaleY = h * kTwips / 32768.0;
+    m.translateX = x + w / 2;
+    m.translateY = y + h / 2;
+    return m;
+}
+
+Matrix BitmapFill::At(double x, double y, double scale) {
+    Matrix m;
+    m.scaleX = m.scaleY = scale * kTwips;
+    m.translateX = x;
+    m.translateY = y;
+    return m;
+}
+
+std::uint16_t Movie::DefineShape(const std::vector<ShapePart>& parts, int shapeVersion) {
+    std::vector<Fill> fills;
+    std::vector<LineStyle> lines;
+    bool alpha = false, styled = false;
+    for (const auto& part : parts) {
+        if (part.paint) {
+            fills.push_back(*part.paint);
+            if (part.paint->solid) alpha |= part.paint->solid->a != 255;
+            if (part.paint->gradient)
+                for (const auto& stop : part.paint->gradient->stops) alpha |= stop.second.a != 255;
+        } else if (part.fill) {
+            fills.push_back(Fill{part.fill, {}, {}});
+            alpha |= part.fill->a != 255;
+        }
+        if (part.line) {
+            lines.push_back(*part.line);
+            alpha |= part.line->color.a != 255;
+            styled |= !IsPlainLine(*part.line);
+        }
+    }
+    if (shapeVersion == 0)
+        shapeVersion = styled ? 4 : alpha ? 3 : (fills.size() > 254 || lines.size() > 254 ? 2 : 1);
+
+    double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+    for (const auto& part : parts) PathBounds(part.path, part.line ? part.line->width / 2 : 0, minX, minY, maxX, maxY);
+    if (minX > maxX) minX = maxX = minY = maxY = 0;
+
+    std::uint16_t id = Allocate();
+    BitWriter w;
+    w.U16(id);
+    w.Append(EncodeRect(ToTwips(minX), ToTwips(maxX), ToTwips(minY), ToTwips(maxY)));
+    if (shapeVersion >= 4) {
+        w.Append(EncodeRect(ToTwips(minX), ToTwips(maxX), ToTwips(minY), ToTwips(maxY)));
+        w.U8(0);  // even-odd fills, no scaling or non-scaling strokes noted
+    }
+    WriteCount(w, fills.size());
+    for (const Fill& f : fills) WriteFill(w, f, shapeVersion);
+    WriteCount(w, lines.size());
+    for (const auto& l : lines) {
+        w.U16(static_cast<std::uint16_t>(ToTwips(l.width)));
+        if (shapeVersion >= 4) {
+            w.Bits(static_cast<std::uint32_t>(l.startCap), 2);
+            w.Bits(static_cast<std::uint32_t>(l.join), 2);
+            w.Bits(0, 1);  // no fill
+            w.Bits(l.noScale, 1);
+            w.Bits(l.noScale, 1);
+            w.Bits(0, 1);  // pixel hinting
+            w.Bits(0, 5);
+            w.Bits(0, 1);  // no close
+            w.Bits(static_cast<std::uint32_t>(l.endCap), 2);
+            if (l.join == 2) w.U16(static_cast<std::uint16_t>(std::lround(l.miterLimit * 256)));
+            WriteRgba(w, l.color);
+        } else {
+            shapeVersion >= 3 ? WriteRgba(w, l.color) : WriteRgb(w, l.color);
+        }
+    }
+    const int fillBits = BitWriter::UnsignedBitsFor({static_cast<std::uint32_t>(fills.size())});
+    const int lineBits = BitWriter::UnsignedBitsFor({static_cast<std::uint32_t>(lines.size())});
+    w.Bits(static_cast<std::uint32_t>(fillBits), 4);
+    w.Bits(static_cast<std::uint32_t>(lineBits), 4);
+    std::vector<StyledPath> styledParts;
+    std::uint32_t fillIndex = 0, lineIndex = 0;
+    for (const auto& part : parts)
+        styledParts.push_back({&part.path, (part.paint || part.fill) ? ++fillIndex : 0, part.line ? ++lineIndex : 0});
+    WriteEdges(w, styledParts, fillBits, lineBits, kTwips);
+    static constexpr std::uint16_t kCodes[] = {2, 2, 22, 32, 83};
+    RawTag(kCodes[std::clamp(shapeVersion, 1, 4)], w.Data());
+    return id;
+}
+
+std::uint16_t Movie::DefineMorphShape(const std::vector<MorphPart>& parts) {
+    double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+    double eMinX = 1e9, eMinY = 1e9, eMaxX = -1e9, eMaxY = -1e9;
+    for (const auto& part : parts) {
+        PathBounds(part.start, 0, minX, minY, maxX, maxY);
+        PathBounds(part.end, 0, eMinX, eMinY, eMaxX, eMaxY);
+    }
+    std::uint16_t id = Allocate();
+    BitWriter w;
+    w.U16(id);
+    w.Append(EncodeRect(ToTwips(minX), ToTwips(maxX), ToTwips(minY), ToTwips(maxY)));
+    w.Append(EncodeRect(ToTwips(eMinX), ToTwips(eMaxX), ToTwips(eMinY), ToTwips(eMaxY)));
+    BitWriter styles;
+    WriteCount(styles, parts.size());
+    for (const auto& part : parts) {
+        styles.U8(0x00);
+        WriteRgba(styles, part.startFill);
+        WriteRgba(styles, part.endFill);
+    }
+    WriteCount(styles, 0);
+    const int fillBits = BitWriter::UnsignedBitsFor({static_cast<std::uint32_t>(parts.size())});
+    BitWriter startEdges, endEdges;
+    startEdges.Bits(static_cast<std::uint32_t>(fillBits), 4);
+    startEdges.Bits(0, 4);
+    endEdges.Bits(0, 4);
+    endEdges.Bits(0, 4);
+    std::vector<StyledPath> starts, ends;
+    std::uint32_t index = 0;
+    for (const auto& part : parts) {
+        ++index;
+        starts.push_back({&part.start, index, 0});
+        ends.push_back({&part.end, 0, 0});
+    }
+    WriteEdges(startEdges, starts, fillBits, 0, kTwips);
+    WriteEdges(endEdges, ends, 0, 0, kTwips, false);
+    const Bytes& styleBytes = styles.Data();
+    const Bytes& startBytes = startEdges.Data();
+    w.U32(static_cast<std::uint32_t>(styleBytes.size() + startBytes.size()));
+    w.Append(styleBytes);
+    w.Append(startBytes);
+    w.Append(endEdges.Data());
+    RawTag(46, w.Data());
+    return id;
+}
+
+std::uint16_t Movie::DefineFont(const std::string& name, const std::vector<GlyphOutline>& glyphs, double ascent,
+                                double descent, bool font3) {
+    std::uint16_t id = Allocate();
+    std::vector<Bytes> shapes;
+    for (const auto& g : glyphs) {
+        BitWriter shape;
+        shape.Bits(1, 4);  // one fill bit
+        shape.Bits(0, 4);
+        WriteEdges(shape, {{&g.outline, 1, 0}}, 1, 0, 1.0);
+        shapes.push_back(shape.Data());
+    }
+    BitWriter table;
+    std::uint32_t offset = static_cast<std::uint32_t>((glyphs.size() + 1) * 4);
+    for (const Bytes& shape : shapes) {
+        table.U32(offset);
+        offset += static_cast<std::uint32_t>(shape.size());
+    }
+    table.U32(offset);  // the code table follows the shapes
+    for (const Bytes& shape : shapes) table.Append(shape);
+    for (const auto& g : glyphs) table.U16(g.code);
+    table.U16(static_cast<std::uint16_t>(std::lround(ascent)));
+    table.U16(static_cast<std::uint16_t>(std::lround(descent)));
+    table.U16(0);  // leading
+    for (const auto& g : glyphs) table.U16(static_cast<std::uint16_t>(std::lround(g.advance)));
+    for (std::size_t i = 0; i < glyphs.size(); ++i) table.Append(EncodeRect(0, 0, 0, 0));
+    table.U16(0);  // no kerning
+    BitWriter w;
+    w.U16(id);
+    w.U8(0x80 | 0x08 | 0x04);  // layout, wide offsets, wide codes
+    w.U8(1);
+    w.U8(static_cast<std::uint8_t>(name.size()));
+    for (char c : name) w.U8(static_cast<std::uint8_t>(c));
+    w.U16(static_cast<std::uint16_t>(glyphs.size()));
+    w.Append(table.Data());
+    RawTag(font3 ? 75 : 48, w.Data());
+    return id;
+}
+
+std::uint16_t Movie::DefineText(const std::vector<TextGlyphs>& records, bool withAlpha) {
+    std::uint16_t id = Allocate();
+    std::uint32_t maxIndex = 0;
+    std::int32_t maxAdvance = 0;
+    double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+    for (const auto& r : records) {
+        double x = r.x;
+        for (const auto& [index, advance] : r.glyphs) {
+            maxIndex = std::max<std::uint32_t>(maxIndex, index);
+            maxAdvance = std::max(maxAdvance, std::abs(ToTwips(advance)));
+            x += advance;
+        }
+        minX = std::min(minX, r.x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, r.y - r.height);
+        maxY = std::max(maxY, r.y + r.height / 4);
+    }
+    const int glyphBits = BitWriter::UnsignedBitsFor({maxIndex});
+    const int advanceBits = BitWriter::SignedBitsFor({maxAdvance, -maxAdvance});
+    BitWriter w;
+    w.U16(id);
+    w.Append(EncodeRect(ToTwips(minX), ToTwips(maxX), ToTwips(minY), ToTwips(maxY)));
+    w.Append(EncodeMatrix({}));
+    w.U8(static_cast<std::uint8_t>(glyphBits));
+    w.U8(static_cast<std::uint8_t>(advanceBits));
+    for (const auto& r : records) {
+        w.U8(0x80 | 0x08 | 0x04 | 0x02 | 0x01);  // font, colour, y and x
+        w.U16(r.fontId);
+        withAlpha ? WriteRgba(w, r.color) : WriteRgb(w, r.color);
+        w.U16(static_cast<std::uint16_t>(ToTwips(r.x)));
+        w.U16(static_cast<std::uint16_t>(ToTwips(r.y)));
+        w.U16(static_cast<std::uint16_t>(ToTwips(r.height)));
+        w.U8(static_cast<std::uint8_t>(r.glyphs.size()));
+        for (const auto& [index, advance] : r.glyphs) {
+            w.Bits(index, glyphBits);
+            w.SignedBits(ToTwips(advance), advanceBits);
+        }
+        w.Align();
+    }
+    w.U8(0);
+    RawTag(withAlpha ? 33 : 11, w.Data());
+    return id;
+}
+
+std::uint16_t Movie::DefineButton1(const std::vector<ButtonState>& states, const Actions& actions) {
+    std::uint16_t id = Allocate();
+    BitWriter w;
+    w.U16(id);
+    for (const auto& s : states) {
+        w.U8(static_cast<std::uint8_t>((s.hitTest << 3) | (s.down << 2) | (s.over << 1) | int{s.up}));
+        w.U16(s.characterId);
+        w.U16(s.depth);
+        w.Append(EncodeMatrix(s.matrix));
+    }
+    w.U8(0);
+    w.Append(actions.Build());
+    RawTag(7, w.Data());
+    return id;
+}
+
+std::uint16_t Movie::DefineBitsLossless(int width, int height, const std::vector<std::uint32_t>& argb, bool withAlpha) {
+    Bytes raw;
+    for (std::uint32_t p : argb) {
+        std::uint32_t a = withAlpha ? p >> 24 : 255;
+        auto channel = [&](int shift) {
+            std::uint32_t c = (p >> shift) & 0xFF;
+            return static_cast<std::uint8_t>(withAlpha ? (c * a + 127) / 255 : c);  // the second form is premultiplied
+        };
+        raw.push_back(withAlpha ? static_cast<std::uint8_t>(a) : 0);
+        raw.push_back(channel(16));
+        raw.push_back(channel(8));
+        raw.push_back(channel(0));
+    }
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    Bytes packed(size);
+    compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9);
+    packed.resize(size);
+    BitWriter w;
+    w.U8(5);
+    w.U16(static_cast<std::uint16_t>(width));
+    w.U16(static_cast<std::uint16_t>(height));
+    w.Append(packed);
+    return DefineRaw(withAlpha ? 36 : 20, w.Data());
+}
+
+std::uint16_t Movie::DefineBitsLosslessPalette(int width, int height, const std::vector<Rgba>& palette,
+                                               const std::vector<std::uint8_t>& indices, bool withAlpha) {
+    Bytes raw;
+    for (Rgba c : palette) {
+        std::uint32_t a = withAlpha ? c.a : 255;
+        auto pre = [&](std::uint8_t v) { return static_cast<std::uint8_t>(withAlpha ? (v * a + 127) / 255 : v); };
+        raw.push_back(pre(c.r));
+        raw.push_back(pre(c.g));
+        raw.push_back(pre(c.b));
+        if (withAlpha) raw.push_back(static_cast<std::uint8_t>(a));
+    }
+    const int rowBytes = (width + 3) & ~3;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < rowBytes; ++x)
+            raw.push_back(x < width ? indices[static_cast<std::size_t>(y) * width + x] : 0);
+    }
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    Bytes packed(size);
+    compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9);
+    packed.resize(size);
+    BitWriter w;
+    w.U8(3);
+    w.U16(static_cast<std::uint16_t>(width));
+    w.U16(static_cast<std::uint16_t>(height));
+    w.U8(static_cast<std::uint8_t>(palette.size() - 1));
+    w.Append(packed);
+    return DefineRaw(withAlpha ? 36 : 20, w.Data());
+}
+
+std::uint16_t Movie::DefineBitsJpeg2(const Bytes& jpeg) { return DefineRaw(21, jpeg); }
+
+std::uint16_t Movie::DefineBitsJpeg3(const Bytes& jpeg, const std::vector<std::uint8_t>& alpha) {
+    uLongf size = compressBound(static_cast<uLong>(alpha.size()));
+    Bytes packed(size);
+    compress2(packed.data(), &size, alpha.data(), static_cast<uLong>(alpha.size()), 9);
+    packed.resize(size);
+    BitWriter w;
+    w.U32(static_cast<std::uint32_t>(jpeg.size()));
+    w.Append(jpeg);
+    w.Append(packed);
+    return DefineRaw(35, w.Data());
+}
+
+std::uint16_t Movie::DefineBitsWithTables(const Bytes& tables, const Bytes& image) {
+    RawTag(8, tables);
+    return DefineRaw(6, image);
+}
+
+std::uint16_t Movie::DefineRaw(std::uint16_t code, const Bytes& bodyAfterId) {
+    std::uint16_t id = Allocate();
+    BitWriter w;
+    w.U16(id);
+    w.Append(bodyAfterId);
+    RawTag(code, w.Data());
     return id;
 }
 
@@ -647,11 +1051,20 @@ std::uint16_t Movie::DefineEditText(const EditText& text) {
     std::uint8_t flags = 0x04 | 0x01;  // text colour, font
     if (!text.text.empty()) flags |= 0x80;
     if (text.readOnly) flags |= 0x08;
+    if (text.wordWrap) flags |= 0x40;
+    if (text.multiline) flags |= 0x20;
     w.U8(flags);
-    w.U8(0);
+    w.U8(static_cast<std::uint8_t>((text.align >= 0 ? 0x20 : 0) | (text.html ? 0x02 : 0) | (text.useOutlines ? 0x01 : 0)));
     w.U16(font);
     w.U16(static_cast<std::uint16_t>(ToTwips(text.fontHeight)));
     WriteRgba(w, text.color);
+    if (text.align >= 0) {
+        w.U8(static_cast<std::uint8_t>(text.align));
+        w.U16(0);
+        w.U16(0);
+        w.U16(0);
+        w.U16(0);
+    }
     w.String(text.variable);
     if (!text.text.empty()) w.String(text.text);
     RawTag(37, w.Data());
@@ -676,7 +1089,8 @@ std::uint16_t Movie::DefineButton(const std::vector<ButtonState>& states, const 
         Bytes code = a.actions.Build();
         bool last = i + 1 == actions.size();
         conditions.U16(last ? 0 : static_cast<std::uint16_t>(4 + code.size()));
-        conditions.U8(static_cast<std::uint8_t>((a.onRelease ? 0x08 : 0) | (a.onPress ? 0x04 : 0)));
+        conditions.U8(static_cast<std::uint8_t>((a.onRelease ? 0x08 : 0) | (a.onPress ? 0x04 : 0) | (a.onRollOut ? 0x02 : 0) |
+                                                (a.onRollOver ? 0x01 : 0)));
         conditions.U8(static_cast<std::uint8_t>((a.keyCode & 0x7F) << 1));
         conditions.Append(code);
     }
@@ -701,6 +1115,54 @@ std::uint16_t Movie::DefineSound(const Sound& sound) {
     for (std::int16_t s : sound.samples) w.U16(static_cast<std::uint16_t>(s));
     RawTag(14, w.Data());
     return id;
+}
+
+std::uint16_t Movie::DefineSoundData(int format, int rateIndex, bool sixteenBit, bool stereo, std::uint32_t sampleCount,
+                                     const Bytes& data) {
+    BitWriter w;
+    w.U8(static_cast<std::uint8_t>((format << 4) | ((rateIndex & 3) << 2) | (sixteenBit ? 2 : 0) | (stereo ? 1 : 0)));
+    w.U32(sampleCount);
+    w.Append(data);
+    return DefineRaw(14, w.Data());
+}
+
+Bytes EncodeAdpcm(const std::vector<std::int16_t>& samples, int bits) {
+    static constexpr int kSteps[89] = {
+        7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
+        31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
+        130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
+        544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
+        2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
+        9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+    static const std::vector<std::vector<int>> kIndex = {
+        {-1, 2}, {-1, -1, 2, 4}, {-1, -1, -1, -1, 2, 4, 6, 8}, {-1, -1, -1, -1, -1, -1, -1, -1, 1, 2, 4, 6, 8, 10, 13, 16}};
+    BitWriter w;
+    w.Bits(static_cast<std::uint32_t>(bits - 2), 2);
+    int predicted = 0, index = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (i % 4096 == 0) {
+            predicted = samples[i];
+            w.SignedBits(predicted, 16);
+            w.Bits(static_cast<std::uint32_t>(index), 6);
+            continue;
+        }
+        // Choose each magnitude bit greedily, as the decoder adds them back.
+        const int step = kSteps[index];
+        int diff = samples[i] - predicted;
+        std::uint32_t code = diff < 0 ? 1u << (bits - 1) : 0;
+        diff = std::abs(diff);
+        int delta = step >> (bits - 1), k = step;
+        for (std::uint32_t mask = 1u << (bits - 2); mask; mask >>= 1, k >>= 1)
+            if (diff >= k) {
+                code |= mask;
+                diff -= k;
+                delta += k;
+            }
+        predicted = std::clamp(code >> (bits - 1) ? predicted - delta : predicted + delta, -32768, 32767);
+        index = std::clamp(index + kIndex[static_cast<std::size_t>(bits - 2)][code & ((1u << (bits - 1)) - 1)], 0, 88);
+        w.Bits(code, bits);
+    }
+    return w.Data();
 }
 
 Bytes Movie::Build(bool compressed) const {

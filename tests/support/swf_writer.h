@@ -79,8 +79,41 @@ private:
 };
 
 struct LineStyle {
-    double width = 1;  // pixels
+    double width = 1;  // pixels; 0 a hairline
     Rgba color;
+    // Written as DefineShape4 line styles when any differs from the default.
+    int startCap = 0, endCap = 0;  // 0 round, 1 none, 2 square
+    int join = 0;                  // 0 round, 1 bevel, 2 miter
+    double miterLimit = 3;
+    bool noScale = false;          // keeps its width in pixels whatever the scale
+};
+
+struct GradientFill {
+    enum Kind { kLinear, kRadial, kFocal } kind = kLinear;
+    std::vector<std::pair<std::uint8_t, Rgba>> stops;  // ratio 0..255, colour
+    Matrix matrix;  // the gradient square (-16384..16384) to the shape (see Box)
+    int spread = 0;  // 0 pad, 1 reflect, 2 repeat
+    bool linearRgb = false;
+    double focal = 0;  // -1..1
+
+    // A matrix that lays the square over the box: a linear ramp runs from its left edge to its right,
+    // a radial one fills the box's inscribed circle.
+    static Matrix Box(double x, double y, double w, double h);
+};
+
+struct BitmapFill {
+    std::uint16_t bitmapId = 0;
+    Matrix matrix;  // bitmap pixels to the shape (see At)
+    bool repeat = true, smooth = false;
+
+    // Bitmap pixel (0, 0) at (x, y), each bitmap pixel scale pixels big.
+    static Matrix At(double x, double y, double scale = 1);
+};
+
+struct Fill {
+    std::optional<Rgba> solid;
+    std::optional<GradientFill> gradient;
+    std::optional<BitmapFill> bitmap;
 };
 
 // One filled (and optionally outlined) path of a shape.
@@ -88,6 +121,27 @@ struct ShapePart {
     Path path;
     std::optional<Rgba> fill;
     std::optional<LineStyle> line;
+    std::optional<Fill> paint = std::nullopt;  // a gradient or bitmap fill in place of fill
+};
+
+struct MorphPart {
+    Path start, end;  // the same segments, in the same order
+    Rgba startFill, endFill;
+};
+
+// A glyph drawn in font units (1024 to the em, DefineFont3: 20480), y down, the baseline at 0.
+struct GlyphOutline {
+    std::uint16_t code = 0;
+    Path outline;
+    double advance = 0;  // font units
+};
+
+struct TextGlyphs {
+    std::uint16_t fontId = 0;
+    double height = 12;  // pixels
+    Rgba color;
+    double x = 0, y = 0;  // pixels: the baseline's start
+    std::vector<std::pair<std::uint16_t, double>> glyphs;  // glyph index, advance in pixels
 };
 
 // The AVM1 push value kinds the assembler writes.
@@ -141,6 +195,22 @@ public:
     Actions& Jump(const std::string& label);
     Actions& If(const std::string& label);
     Actions& Label(const std::string& label);
+    // DefineFunction: the body follows the record.
+    Actions& DefineFunction(const std::string& name, const std::vector<std::string>& params, const Actions& body);
+    // DefineFunction2 with its register count, flags and (register, name) parameters.
+    Actions& DefineFunction2(const std::string& name, std::uint8_t registers, std::uint16_t flags,
+                             const std::vector<std::pair<std::uint8_t, std::string>>& params, const Actions& body);
+    // Try with an optional catch (into a variable) and an optional finally.
+    Actions& Try(const Actions& body, const std::string& catchName, const Actions* catchBody, const Actions* finallyBody);
+    Actions& With(const Actions& body);  // the scope object on the stack
+    Actions& GetMember() { return Op(0x4E); }
+    Actions& SetMember() { return Op(0x4F); }
+    Actions& CallMethod() { return Op(0x52); }
+    Actions& CallFunction() { return Op(0x3D); }
+    Actions& NewObject() { return Op(0x40); }
+    Actions& Return() { return Op(0x3E); }
+    // Pushes name, gets it: a shortcut for Push(Str(name)).GetVariable().
+    Actions& Get(const std::string& name) { return Push(Value::Str(name)).GetVariable(); }
     // Appends another block's records (its labels come along).
     Actions& Append(const Actions& other);
     Actions& Add() { return Op(0x0A); }
@@ -166,7 +236,9 @@ private:
         std::uint8_t code;
         Bytes payload;
         std::string target;  // for Jump/If
+        bool raw = false;    // payload written as it is, with no action header (a function's body)
     };
+    Actions& RawBytes(const Bytes& bytes);
     std::vector<Record> records;
     std::map<std::string, std::size_t> labels;  // index of the record after the label
 };
@@ -180,6 +252,9 @@ struct PlaceOptions {
     std::optional<ColorTransform> colorTransform;
     std::string name;
     bool move = false;  // modify the object already at this depth
+    std::optional<std::uint16_t> ratio;      // morph position 0..65535
+    std::optional<std::uint16_t> clipDepth;  // a mask up to this depth
+    bool placeObject3 = false;               // written as PlaceObject3 (with an empty filter list)
 };
 
 // A timeline: the control tags of the main movie or of a sprite.
@@ -195,6 +270,9 @@ public:
     Timeline& Do(const Actions& actions);
     Timeline& Label(const std::string& name);
     Timeline& StartSound(std::uint16_t soundId);
+    // SoundStreamHead2: format 0/3 PCM, 1 ADPCM, 2 MP3; rateIndex as in Sound.
+    Timeline& SoundStreamHead(int format, int rateIndex, bool sixteenBit, bool stereo, std::uint16_t samplesPerFrame);
+    Timeline& SoundStreamBlock(const Bytes& data);
     Timeline& ShowFrame();
     Timeline& RawTag(std::uint16_t code, const Bytes& body);
 
@@ -219,6 +297,8 @@ struct ButtonAction {
     bool onPress = false;    // OverUp -> OverDown
     bool onRelease = false;  // OverDown -> OverUp
     int keyCode = 0;         // key-press condition (1..127), 0 = none
+    bool onRollOver = false;  // IdleToOverUp
+    bool onRollOut = false;   // OverUpToIdle
     Actions actions;
 };
 
@@ -230,6 +310,8 @@ struct EditText {
     double fontHeight = 12;                          // pixels
     std::uint16_t fontId = 0;                        // 0: the writer's device font
     bool readOnly = true;
+    bool useOutlines = false, wordWrap = false, multiline = false, html = false;
+    int align = -1;  // -1 no layout record; 0 left, 1 right, 2 centre, 3 justify
 };
 
 struct Sound {
@@ -255,7 +337,28 @@ public:
     std::uint16_t DefineButton(const std::vector<ButtonState>& states,
                                const std::vector<ButtonAction>& actions, bool trackAsMenu = false);
     std::uint16_t DefineSound(const Sound& sound);
+    // A sound of any format with its data as the tag holds it.
+    std::uint16_t DefineSoundData(int format, int rateIndex, bool sixteenBit, bool stereo, std::uint32_t sampleCount,
+                                  const Bytes& data);
     std::uint16_t DefineDeviceFont(const std::string& name);
+    // DefineFont2 with outlines, codes and a layout (or DefineFont3 with font3).
+    std::uint16_t DefineFont(const std::string& name, const std::vector<GlyphOutline>& glyphs, double ascent,
+                             double descent, bool font3 = false);
+    std::uint16_t DefineText(const std::vector<TextGlyphs>& records, bool withAlpha = false);
+    std::uint16_t DefineMorphShape(const std::vector<MorphPart>& parts);
+    // DefineButton (the first form): states, and actions run on release.
+    std::uint16_t DefineButton1(const std::vector<ButtonState>& states, const Actions& actions);
+    // DefineBitsLossless(2) with 32-bit pixels (0xAARRGGBB, straight colour; alpha used only by the second form).
+    std::uint16_t DefineBitsLossless(int width, int height, const std::vector<std::uint32_t>& argb, bool withAlpha);
+    // The colour-mapped form: rows of indices padded to four bytes.
+    std::uint16_t DefineBitsLosslessPalette(int width, int height, const std::vector<Rgba>& palette,
+                                            const std::vector<std::uint8_t>& indices, bool withAlpha);
+    std::uint16_t DefineBitsJpeg2(const Bytes& jpeg);
+    std::uint16_t DefineBitsJpeg3(const Bytes& jpeg, const std::vector<std::uint8_t>& alpha);
+    // JPEGTables followed by DefineBits holding the image without them.
+    std::uint16_t DefineBitsWithTables(const Bytes& tables, const Bytes& image);
+    // A character tag of any code with the next id first.
+    std::uint16_t DefineRaw(std::uint16_t code, const Bytes& bodyAfterId);
 
     std::uint16_t NextId() const { return nextId; }
 
@@ -273,6 +376,12 @@ private:
     std::uint16_t deviceFont = 0;
     std::optional<std::uint16_t> forcedFrames;
 };
+
+// Mono 16-bit samples as the format's ADPCM with codes of bits (2 to 5), in packets of 4096.
+Bytes EncodeAdpcm(const std::vector<std::int16_t>& samples, int bits);
+
+// A baseline JPEG of straight 0xAARRGGBB pixels (alpha dropped), made by a library encoder.
+Bytes EncodeJpeg(int width, int height, const std::vector<std::uint32_t>& argb, int quality = 95);
 
 // A tag header and body as the file holds it (long form for 63 bytes or more).
 Bytes EncodeTag(std::uint16_t code, const Bytes& body);

@@ -260,6 +260,51 @@ TEST_F(StandinSwfTest, TextLinesSoundCursorAndUrlsGoThroughTheSystemCalls) {
   EXPECT_NE(trace.find("HostName	"), std::string::npos) << trace;
 }
 
+TEST_F(StandinSwfTest, Mp3GoesThroughTheAudioCompressionManagerAndDamagedFramesPlayNothing) {
+  vt::Movie m(20, 20);
+  // Seek samples, then one MPEG-1 layer III frame header (128 kbit/s, 44.1 kHz) and bytes that are no audio.
+  vt::Bytes data = {0, 0, 0xFF, 0xFB, 0x90, 0x64};
+  data.resize(2 + 417, 0x55);
+  auto sound = m.DefineSoundData(2, 3, true, false, 1152, data);
+  auto box = m.DefineRect(0, 0, 20, 20, {255, 0, 0});
+  m.Place(box, 1).StartSound(sound).Do(vt::Actions().Stop()).ShowFrame();
+  Load(m);
+  Tick();
+  std::string trace = ReadText(tracePath_);
+  // Whatever the codec made of it (or nothing, without one), the movie goes on drawing.
+  EXPECT_NE(trace.find("SoundMp3\t417\t"), std::string::npos) << trace;
+  Image image(20, 20, 0);
+  ASSERT_EQ(player_.Draw(image.Dc(), RECT{0, 0, 20, 20}), S_OK);
+  EXPECT_EQ(image.At(10, 10), 0xFFFF0000u);
+}
+
+TEST_F(StandinSwfTest, DrawsIntoACompatibleBitmapSmallerThanTheMovieAndKeepsToTheClipBox) {
+  Load(Shapes());
+  Tick();
+  ASSERT_TRUE(player_.SetWMode(kWModeOpaque));
+  // A device-dependent bitmap half the movie's size: the whole movie scaled into it.
+  framework::CreatedDC screen(::CreateCompatibleDC(nullptr));
+  HDC display = ::GetDC(nullptr);
+  framework::Bitmap small(::CreateCompatibleBitmap(display, 100, 50));
+  ::ReleaseDC(nullptr, display);
+  HGDIOBJ previous = ::SelectObject(screen.Get(), small.Get());
+  ASSERT_EQ(player_.Draw(screen.Get(), RECT{0, 0, 100, 50}), S_OK);
+  EXPECT_EQ(::GetPixel(screen.Get(), 12, 12), RGB(255, 0, 0));    // the red rectangle, at half size
+  EXPECT_EQ(::GetPixel(screen.Get(), 2, 2), RGB(0x10, 0x20, 0x30));
+  ::SelectObject(screen.Get(), previous);
+
+  // Into a DIB section with a clip region: nothing outside it changes.
+  Image clipped(200, 100, 0x01020304u);
+  HRGN region = ::CreateRectRgn(0, 0, 100, 100);
+  ::SelectClipRgn(clipped.Dc(), region);
+  ::DeleteObject(region);
+  ASSERT_EQ(player_.Draw(clipped.Dc(), RECT{0, 0, 200, 100}), S_OK);
+  EXPECT_EQ(clipped.At(20, 20), 0xFFFF0000u);
+  EXPECT_EQ(clipped.At(120, 20), 0x01020304u);  // the blue rectangle lies outside the clip
+  EXPECT_EQ(clipped.At(150, 80), 0x01020304u);
+  ::SelectClipRgn(clipped.Dc(), nullptr);
+}
+
 void CALLBACK CloseMenu(HWND, UINT, UINT_PTR id, DWORD) {
   ::KillTimer(nullptr, id);
   ::EndMenu();

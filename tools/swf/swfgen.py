@@ -98,10 +98,11 @@ def action_fscommand(command, arguments, encoding='utf-8'):
     return bytes([0x83]) + struct.pack('<H', len(url)) + url
 
 
-def rect_shape(shape_id, left, top, right, bottom, rgb):
-    """DefineShape of an axis-aligned rectangle (twips) with one solid fill."""
+def rect_shape(shape_id, left, top, right, bottom, rgb, fill=None):
+    """DefineShape of an axis-aligned rectangle (twips) with one fill: solid rgb,
+    or the fill style record given (a gradient or bitmap fill)."""
     body = struct.pack('<H', shape_id) + rect(left, right, top, bottom)
-    body += bytes([1, 0x00]) + bytes(rgb)   # one solid fill
+    body += bytes([1]) + (fill if fill is not None else bytes([0x00]) + bytes(rgb))
     body += bytes([0])                      # no line styles
     bits = Bits()
     bits.put(1, 4)                          # fill index bits
@@ -124,3 +125,56 @@ def rect_shape(shape_id, left, top, right, bottom, rgb):
         bits.signed(dx if dx else dy, n)
     bits.put(0, 6)                          # end of shape
     return tag(2, body + bits.flush())
+
+
+def matrix(scale_x=1.0, scale_y=1.0, tx=0, ty=0):
+    """MATRIX record: scale (as 16.16 fixed point) and translation in twips; no rotation."""
+    bits = Bits()
+    sx, sy = int(round(scale_x * 65536)), int(round(scale_y * 65536))
+    bits.put(1, 1)
+    width = twos_width(sx, sy)
+    bits.put(width, 5)
+    bits.signed(sx, width)
+    bits.signed(sy, width)
+    bits.put(0, 1)                          # no rotation
+    width = twos_width(tx, ty) if (tx or ty) else 0
+    bits.put(width, 5)
+    if width:
+        bits.signed(tx, width)
+        bits.signed(ty, width)
+    return bits.flush()
+
+
+def radial_gradient_fill(centre_x, centre_y, radius, stops):
+    """A radial gradient fill style (RGB stops as (ratio, (r, g, b))) over the circle given in twips."""
+    scale = radius * 2 / 32768
+    body = bytes([0x12]) + matrix(scale, scale, centre_x, centre_y)
+    body += bytes([len(stops)])
+    for ratio, rgb in stops:
+        body += bytes([ratio]) + bytes(rgb)
+    return body
+
+
+def bits_lossless(bitmap_id, width, height, rgb_rows):
+    """DefineBitsLossless of 24-bit pixels: rgb_rows is a list of rows of (r, g, b)."""
+    raw = bytearray()
+    for row in rgb_rows:
+        for r, g, b in row:
+            raw += bytes([0, r, g, b])
+    return tag(20, struct.pack('<HBHH', bitmap_id, 5, width, height) + zlib.compress(bytes(raw)))
+
+
+def edit_text(text_id, left, top, right, bottom, font_id, height, rgba, text):
+    """DefineEditText: read-only, no selection, the text in a device font of height twips."""
+    body = struct.pack('<H', text_id) + rect(left, right, top, bottom)
+    body += bytes([0x80 | 0x08 | 0x04 | 0x01, 0x10 | 0x20])   # text, read-only, colour, font; no select, layout
+    body += struct.pack('<HH', font_id, height) + bytes(rgba)
+    body += bytes([2]) + struct.pack('<HHHh', 0, 0, 0, 0)     # centred
+    body += b'\0' + text.encode('utf-8') + b'\0'             # no variable, the text
+    return tag(37, body)
+
+
+def device_font(font_id, name):
+    """DefineFont2 with a name and no glyphs: text in it is drawn by the system."""
+    encoded = name.encode('utf-8')
+    return tag(48, struct.pack('<HBBB', font_id, 0, 1, len(encoded)) + encoded + struct.pack('<HH', 0, 2))

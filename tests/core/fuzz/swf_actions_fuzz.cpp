@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/fuzz/fuzz_limits.h"
 #include "runtime/player.h"
 #include "support/swf_writer.h"
 
@@ -32,10 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     movie.PlaceAt(clipId, 1, 5, 5, "c").RawTag(12, code).ShowFrame();
     movie.Label("second").RawTag(12, code).ShowFrame();
 
-    PlayerLimits limits;
-    limits.maxStepsPerRun = 20000;
-    limits.maxActionSteps = 10000;
-    limits.maxInstances = 2000;
+    PlayerLimits limits = fuzzing::FuzzLimits();
     FileHost host;
     Player player(&host, limits);
     if (!player.Load(movie.Build())) return 0;

@@ -4,15 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/fuzz/fuzz_limits.h"
 #include "runtime/player.h"
 
 using namespace vorlane::swf;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    PlayerLimits limits;
-    limits.maxInstances = 2000;
-    limits.maxStepsPerRun = 20000;
-    limits.maxActionSteps = 10000;
+    PlayerLimits limits = fuzzing::FuzzLimits();
     Player player(nullptr, limits);
     if (!player.Load({data, size})) return 0;
     std::vector<std::uint32_t> pixels(64 * 48, 0);

@@ -1,0 +1,1333 @@
+// The built-in objects of the action machine: Object, Function, Array,
+// String, Number, Boolean, Math, Date, Color, Sound, LoadVars, Key, Mouse,
+// the MovieClip methods (timeline, attaching and removing clips, depths,
+// bounds, hit tests, the drawing methods), listeners, intervals and the clip
+// events (onEnterFrame, onClipEvent, the button-like handlers).
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "runtime/avm1_natives.h"
+#include "runtime/player_instance.h"
+
+namespace vorlane::swf {
+namespace {
+
+constexpr double kTwipsPerPixel = 20.0;
+constexpr int kDepthOffset = 16384;  // timeline depth 1 is script depth -16383
+
+Value Arg(const std::vector<Value>& args, std::size_t i) { return i < args.size() ? args[i] : Value::Undefined(); }
+
+std::string UrlEncode(const std::string& in) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : in) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '@' || c == '*' || c == '/') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    return out;
+}
+
+
+// Days since 1970-01-01 to a civil date (proleptic Gregorian), and back.
+void CivilFromDays(long long z, long long& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    y = static_cast<long long>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y += m <= 2;
+}
+
+long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+int KeyCodeForScripts(int code) {
+    switch (code) {
+    case 1: return 37;
+    case 2: return 39;
+    case 3: return 36;
+    case 4: return 35;
+    case 5: return 45;
+    case 6: return 46;
+    case 14: return 38;
+    case 15: return 40;
+    case 16: return 33;
+    case 17: return 34;
+    case 18: return 9;
+    case 19: return 27;
+    default: return code >= 'a' && code <= 'z' ? code - 32 : code;
+    }
+}
+
+}  // namespace
+
+void Player::DropGlobals() {
+    heap.clear();
+    intervals.clear();
+    keysDown.clear();
+    clockMs = 0;
+    throwing = aborted = false;
+    thrown = Value::Undefined();
+    global = objectProto = functionProto = arrayProto = stringProto = numberProto = booleanProto = clipProto = dateProto =
+        colorProto = soundProto = loadVarsProto = keyObject = mouseObject = stageObject = nullptr;
+    heapAfterLastSweep = 0;
+}
+
+void Player::InitGlobals() {
+    objectProto = NewObject(Object::kPlain, nullptr);
+    functionProto = NewObject(Object::kPlain, objectProto);
+    global = NewObject(Object::kPlain, objectProto);
+    arrayProto = NewObject(Object::kPlain, objectProto);
+    stringProto = NewObject(Object::kPlain, objectProto);
+    numberProto = NewObject(Object::kPlain, objectProto);
+    booleanProto = NewObject(Object::kPlain, objectProto);
+    clipProto = NewObject(Object::kPlain, objectProto);
+    dateProto = NewObject(Object::kPlain, objectProto);
+    colorProto = NewObject(Object::kPlain, objectProto);
+    soundProto = NewObject(Object::kPlain, objectProto);
+    loadVarsProto = NewObject(Object::kPlain, objectProto);
+    keyObject = NewObject(Object::kPlain, objectProto);
+    mouseObject = NewObject(Object::kPlain, objectProto);
+    stageObject = NewObject(Object::kPlain, objectProto);
+    auto constructor = [&](int id, const char* name, Object* proto) {
+        Object* c = NewNative(id, name, global);
+        c->properties["prototype"] = Value::Of(proto);
+        proto->properties["constructor"] = Value::Of(c);
+        return c;
+    };
+    Object* objectCtor = constructor(kNativeObject, "Object", objectProto);
+    constructor(kNativeFunction, "Function", functionProto);
+    Object* arrayCtor = constructor(kNativeArray, "Array", arrayProto);
+    Object* stringCtor = constructor(kNativeString, "String", stringProto);
+    Object* numberCtor = constructor(kNativeNumber, "Number", numberProto);
+    constructor(kNativeBoolean, "Boolean", booleanProto);
+    constructor(kNativeMovieClip, "MovieClip", clipProto);
+    constructor(kNativeDate, "Date", dateProto);
+    constructor(kNativeColor, "Color", colorProto);
+    constructor(kNativeSound, "Sound", soundProto);
+    constructor(kNativeLoadVars, "LoadVars", loadVarsProto);
+    AddBuiltIn(objectCtor, "registerClass", kNativeRegisterClass);
+    AddBuiltIn(stringCtor, "fromCharCode", kNativeFromCharCode);
+    arrayCtor->properties["CASEINSENSITIVE"] = Value::Number(1);
+    arrayCtor->properties["DESCENDING"] = Value::Number(2);
+    arrayCtor->properties["UNIQUESORT"] = Value::Number(4);
+    arrayCtor->properties["RETURNINDEXEDARRAY"] = Value::Number(8);
+    arrayCtor->properties["NUMERIC"] = Value::Number(16);
+    numberCtor->properties["MAX_VALUE"] = Value::Number(1.79769313486231e+308);
+    numberCtor->properties["MIN_VALUE"] = Value::Number(4.94065645841247e-324);
+    numberCtor->properties["NaN"] = Value::Number(std::nan(""));
+    numberCtor->properties["POSITIVE_INFINITY"] = Value::Number(INFINITY);
+    numberCtor->properties["NEGATIVE_INFINITY"] = Value::Number(-INFINITY);
+
+    struct Named {
+        const char* name;
+        int id;
+    };
+    for (const Named& n : {Named{"trace", kNativeTrace}, {"parseInt", kNativeParseInt}, {"parseFloat", kNativeParseFloat},
+                           {"isNaN", kNativeIsNaN}, {"isFinite", kNativeIsFinite}, {"escape", kNativeEscape},
+                           {"unescape", kNativeUnescape}, {"setInterval", kNativeSetInterval},
+                           {"clearInterval", kNativeClearInterval}, {"setTimeout", kNativeSetTimeout},
+                           {"clearTimeout", kNativeClearInterval}, {"getTimer", kNativeGetTimer},
+                           {"ASSetPropFlags", kNativeAsSetPropFlags}, {"fscommand", kNativeFsCommand}})
+        AddBuiltIn(global, n.name, n.id);
+    global->properties["NaN"] = Value::Number(std::nan(""));
+    global->properties["Infinity"] = Value::Number(INFINITY);
+
+    for (const Named& n : {Named{"toString", kNativeObjectToString}, {"valueOf", kNativeObjectValueOf},
+                           {"hasOwnProperty", kNativeHasOwnProperty}, {"addProperty", kNativeAddProperty},
+                           {"watch", kNativeWatch}})
+        AddBuiltIn(objectProto, n.name, n.id);
+    AddBuiltIn(functionProto, "call", kNativeFunctionCall);
+    AddBuiltIn(functionProto, "apply", kNativeFunctionApply);
+
+    Object* math = NewObject(Object::kPlain, objectProto);
+    global->properties["Math"] = Value::Of(math);
+    const char* mathNames[] = {"abs", "ceil", "floor", "round", "sqrt", "sin", "cos", "tan", "asin",
+                               "acos", "atan", "atan2", "exp", "log", "pow", "min", "max", "random"};
+    for (int i = 0; i < 18; ++i) AddBuiltIn(math, mathNames[i], kNativeMathAbs + i);
+    math->properties["PI"] = Value::Number(std::numbers::pi);
+    math->properties["E"] = Value::Number(std::numbers::e);
+    math->properties["LN2"] = Value::Number(std::numbers::ln2);
+    math->properties["LN10"] = Value::Number(std::numbers::ln10);
+    math->properties["LOG2E"] = Value::Number(std::numbers::log2e);
+    math->properties["LOG10E"] = Value::Number(std::numbers::log10e);
+    math->properties["SQRT2"] = Value::Number(std::numbers::sqrt2);
+    math->properties["SQRT1_2"] = Value::Number(std::numbers::sqrt2 / 2);
+
+    const char* stringNames[] = {"charAt", "charCodeAt", "indexOf", "lastIndexOf", "substr", "substring",
+                                 "slice", "split", "toUpperCase", "toLowerCase", "concat", "toString"};
+    for (int i = 0; i <= kNativeStringLast - kNativeStringFirst; ++i) AddBuiltIn(stringProto, stringNames[i], kNativeStringFirst + i);
+    AddBuiltIn(stringProto, "valueOf", kNativeValueOfPrimitive);
+    const char* arrayNames[] = {"push", "pop", "shift", "unshift", "slice", "splice",
+                                "join", "reverse", "sort", "sortOn", "concat", "toString"};
+    for (int i = 0; i <= kNativeArrayLast - kNativeArrayFirst; ++i) AddBuiltIn(arrayProto, arrayNames[i], kNativeArrayFirst + i);
+    AddBuiltIn(numberProto, "toString", kNativeNumberToString);
+    AddBuiltIn(numberProto, "valueOf", kNativeValueOfPrimitive);
+    AddBuiltIn(booleanProto, "toString", kNativeNumberToString);
+    AddBuiltIn(booleanProto, "valueOf", kNativeValueOfPrimitive);
+
+    const char* clipNames[] = {"play", "stop", "gotoAndPlay", "gotoAndStop", "nextFrame", "prevFrame",
+                               "attachMovie", "duplicateMovieClip", "removeMovieClip", "createEmptyMovieClip",
+                               "getBounds", "hitTest", "swapDepths", "getDepth", "getNextHighestDepth",
+                               "localToGlobal", "globalToLocal", "beginFill", "beginGradientFill", "lineStyle",
+                               "moveTo", "lineTo", "curveTo", "endFill", "clear", "getURL", "loadVariables",
+                               "startDrag", "stopDrag", "getBytesLoaded", "getBytesTotal"};
+    for (int i = 0; i <= kNativeClipLast - kNativeClipFirst; ++i) AddBuiltIn(clipProto, clipNames[i], kNativeClipFirst + i);
+
+    global->properties["Key"] = Value::Of(keyObject);
+    global->properties["Mouse"] = Value::Of(mouseObject);
+    global->properties["Stage"] = Value::Of(stageObject);
+    for (Object* broadcaster : {keyObject, mouseObject, stageObject}) {
+        AddBuiltIn(broadcaster, "addListener", kNativeAddListener);
+        AddBuiltIn(broadcaster, "removeListener", kNativeRemoveListener);
+        AddBuiltIn(broadcaster, "broadcastMessage", kNativeBroadcastMessage);
+        broadcaster->properties["_listeners"] = Value::Of(NewArray());
+    }
+    AddBuiltIn(keyObject, "isDown", kNativeKeyIsDown);
+    AddBuiltIn(keyObject, "getCode", kNativeKeyGetCode);
+    AddBuiltIn(keyObject, "getAscii", kNativeKeyGetAscii);
+    AddBuiltIn(mouseObject, "show", kNativeMouseShow);
+    AddBuiltIn(mouseObject, "hide", kNativeMouseHide);
+    const std::pair<const char*, int> keys[] = {{"BACKSPACE", 8}, {"TAB", 9},     {"ENTER", 13},   {"SHIFT", 16},
+                                                {"CONTROL", 17},  {"ESCAPE", 27}, {"SPACE", 32},   {"PGUP", 33},
+                                                {"PGDN", 34},     {"END", 35},    {"HOME", 36},    {"LEFT", 37},
+                                                {"UP", 38},       {"RIGHT", 39},  {"DOWN", 40},    {"INSERT", 45},
+                                                {"DELETEKEY", 46}, {"CAPSLOCK", 20}};
+    for (const auto& [name, code] : keys) keyObject->properties[name] = Value::Number(code);
+    if (movie) {
+        stageObject->properties["width"] = Value::Number(WidthPixels());
+        stageObject->properties["height"] = Value::Number(HeightPixels());
+    }
+
+    const char* dateNames[] = {"getTime", "getFullYear", "getMonth", "getDate", "getDay", "getHours",
+                               "getMinutes", "getSeconds", "getMilliseconds", "setTime"};
+    for (int i = 0; i < 10; ++i) AddBuiltIn(dateProto, dateNames[i], kNativeDateGetTime + i);
+    AddBuiltIn(dateProto, "valueOf", kNativeValueOfPrimitive);
+    const char* colorNames[] = {"setRGB", "getRGB", "setTransform", "getTransform"};
+    for (int i = 0; i < 4; ++i) AddBuiltIn(colorProto, colorNames[i], kNativeColorSetRgb + i);
+    const char* soundNames[] = {"attachSound", "start", "stop", "setVolume", "getVolume", "setPan"};
+    for (int i = 0; i < 6; ++i) AddBuiltIn(soundProto, soundNames[i], kNativeSoundAttach + i);
+    const char* loadVarsNames[] = {"load", "decode", "toString", "send"};
+    for (int i = 0; i < 4; ++i) AddBuiltIn(loadVarsProto, loadVarsNames[i], kNativeLoadVarsLoad + i);
+
+    // System: security calls that a stand-alone player grants by doing nothing, and what it is.
+    Object* system = NewObject(Object::kPlain, objectProto);
+    global->properties["System"] = Value::Of(system);
+    Object* security = NewObject(Object::kPlain, objectProto);
+    system->properties["security"] = Value::Of(security);
+    for (const char* name : {"allowDomain", "allowInsecureDomain", "loadPolicyFile"}) AddBuiltIn(security, name, kNativeIntervalNoop);
+    security->properties["sandboxType"] = Value::String("localTrusted");
+    Object* capabilities = NewObject(Object::kPlain, objectProto);
+    system->properties["capabilities"] = Value::Of(capabilities);
+    capabilities->properties["version"] = Value::String("WIN 8,0,0,0");
+    capabilities->properties["os"] = Value::String("Windows");
+    capabilities->properties["playerType"] = Value::String("StandAlone");
+    capabilities->properties["manufacturer"] = Value::String("Vorlane");
+    capabilities->properties["hasAudio"] = Value::Bool(true);
+    capabilities->properties["hasMP3"] = Value::Bool(true);
+    capabilities->properties["language"] = Value::String("en");
+    capabilities->properties["screenResolutionX"] = Value::Number(1024);
+    capabilities->properties["screenResolutionY"] = Value::Number(768);
+    system->properties["useCodepage"] = Value::Bool(false);
+    AddBuiltIn(system, "showSettings", kNativeIntervalNoop);
+    AddBuiltIn(system, "setClipboard", kNativeIntervalNoop);
+    // No page around the movie: ExternalInterface is there, and not available.
+    Object* flashPackage = NewObject(Object::kPlain, objectProto);
+    Object* externalPackage = NewObject(Object::kPlain, objectProto);
+    Object* externalInterface = NewObject(Object::kPlain, objectProto);
+    global->properties["flash"] = Value::Of(flashPackage);
+    flashPackage->properties["external"] = Value::Of(externalPackage);
+    externalPackage->properties["ExternalInterface"] = Value::Of(externalInterface);
+    externalInterface->properties["available"] = Value::Bool(false);
+    AddBuiltIn(externalInterface, "addCallback", kNativeReturnFalse);
+    AddBuiltIn(externalInterface, "call", kNativeIntervalNoop);
+    Object* contextMenuProto = NewObject(Object::kPlain, objectProto);
+    Object* contextMenuItemProto = NewObject(Object::kPlain, objectProto);
+    constructor(kNativeContextMenu, "ContextMenu", contextMenuProto);
+    constructor(kNativeContextMenuItem, "ContextMenuItem", contextMenuItemProto);
+    AddBuiltIn(contextMenuProto, "hideBuiltInItems", kNativeIntervalNoop);
+
+    Object* broadcasterClass = NewObject(Object::kPlain, objectProto);
+    global->properties["AsBroadcaster"] = Value::Of(broadcasterClass);
+    AddBuiltIn(broadcasterClass, "initialize", kNativeIntervalNoop);
+
+    emptySprite = std::make_unique<Character>();
+    emptySprite->kind = Character::kSprite;
+    emptySprite->sprite.timeline.frames.resize(1);
+    heapAfterLastSweep = heap.size();
+}
+
+namespace {
+
+struct SortKey {
+    Value value;
+    std::size_t index;
+};
+
+}  // namespace
+
+Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, int depth) {
+    const int version = movie->version;
+    auto num = [&](std::size_t i) { return Primitive(Arg(args, i)).ToNumber(version); };
+    auto text = [&](std::size_t i) { return Text(Arg(args, i)); };
+    auto mathOne = [&](double (*fn)(double)) { return Value::Number(fn(num(0))); };
+    Object* selfObject = self.IsObject() ? self.object : nullptr;
+
+    if (id >= kNativeStringFirst && id <= kNativeStringLast) return StringMethod(id, Text(self), args);
+    if (id >= kNativeArrayFirst && id <= kNativeArrayLast) {
+        if (!selfObject || selfObject->kind != Object::kArray) return Value::Undefined();
+        return ArrayMethod(id, selfObject, args, depth);
+    }
+    if (id >= kNativeClipFirst && id <= kNativeClipLast) {
+        Instance* clip = ClipOf(self);
+        return clip ? ClipMethod(id, clip, args, depth) : Value::Undefined();
+    }
+
+    switch (id) {
+    case kNativeObject: {
+        if (args.size() == 1 && args[0].IsObject()) return args[0];
+        return Value::Of(NewObject(Object::kPlain, objectProto));
+    }
+    case kNativeFunction: return Value::Of(NewObject(Object::kPlain, objectProto));
+    case kNativeArray: {
+        // new Array(n) makes n empty slots (up to the cap); new Array(a, b, ...) holds them.
+        if (args.size() == 1 && args[0].type == Value::kNumber) {
+            double n = args[0].number;
+            std::size_t count = std::isfinite(n) && n > 0 ? static_cast<std::size_t>(std::min<double>(n, static_cast<double>(limits.maxArrayLength))) : 0;
+            return Value::Of(NewArray(std::vector<Value>(count)));
+        }
+        return Value::Of(NewArray(args));
+    }
+    case kNativeString:
+    case kNativeNumber:
+    case kNativeBoolean: {
+        Value primitive = id == kNativeString    ? Value::String(args.empty() ? std::string() : text(0))
+                          : id == kNativeNumber ? Value::Number(args.empty() ? 0 : num(0))
+                                                : Value::Bool(Arg(args, 0).ToBool(version));
+        // Called as a function: the conversion. As a constructor (self null): a wrapper object.
+        if (self.type != Value::kNull) return primitive;
+        Object* o = NewObject(id == kNativeString ? Object::kString : id == kNativeNumber ? Object::kNumber : Object::kBoolean,
+                              id == kNativeString ? stringProto : id == kNativeNumber ? numberProto : booleanProto);
+        if (o) o->primitive = primitive;
+        return Value::Of(o);
+    }
+    case kNativeDate: {
+        Object* o = NewObject(Object::kDate, dateProto);
+        if (!o) return Value::Undefined();
+        double ms;
+        if (args.empty()) {
+            ms = static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::system_clock::now().time_since_epoch())
+                                         .count());
+        } else if (args.size() == 1) {
+            ms = num(0);
+        } else {
+            auto part = [&](std::size_t i, double fallback) { return i < args.size() ? num(i) : fallback; };
+            double y = part(0, 1970), mo = part(1, 0), d = part(2, 1);
+            mo = std::isfinite(mo) ? std::clamp(mo, -1e6, 1e6) : mo;
+            if (!std::isfinite(y) || !std::isfinite(mo) || !std::isfinite(d)) {
+                ms = std::nan("");
+            } else {
+                long long years = static_cast<long long>(std::clamp(y, -100000.0, 100000.0)) +
+                                  static_cast<long long>(std::floor(mo / 12));
+                unsigned month = static_cast<unsigned>(static_cast<long long>(mo) % 12 + 12) % 12 + 1;
+                double days = static_cast<double>(DaysFromCivil(years, month, 1)) + std::clamp(d, -1e6, 1e6) - 1;
+                ms = ((days * 24 + part(3, 0)) * 60 + part(4, 0)) * 60000 + part(5, 0) * 1000 + part(6, 0);
+            }
+        }
+        o->primitive = Value::Number(ms);
+        return Value::Of(o);
+    }
+    case kNativeColor: {
+        Object* o = NewObject(Object::kColor, colorProto);
+        if (!o) return Value::Undefined();
+        Instance* clip = ClipOf(Arg(args, 0));
+        if (!clip && Arg(args, 0).type == Value::kString) clip = ResolveTarget(root.get(), text(0));
+        o->clip = clip ? clip->serial : 0;
+        return Value::Of(o);
+    }
+    case kNativeSound: {
+        Object* o = NewObject(Object::kSound, soundProto);
+        if (o) o->properties["__volume"] = Value::Number(100);
+        return Value::Of(o);
+    }
+    case kNativeLoadVars: return Value::Of(NewObject(Object::kLoadVars, loadVarsProto));
+    case kNativeMovieClip: return Value::Undefined();
+
+    case kNativeTrace: host->Trace(text(0)); return Value::Undefined();
+    case kNativeParseInt: {
+        std::string s = text(0);
+        const double radixValue = args.size() > 1 ? num(1) : 0;
+        int radix = std::isfinite(radixValue) ? static_cast<int>(std::clamp(radixValue, 0.0, 36.0)) : 0;
+        std::size_t start = s.find_first_not_of(" \t\r\n");
+        if (start == std::string::npos) return Value::Number(std::nan(""));
+        const char* begin = s.c_str() + start;
+        char* end = nullptr;
+        long long v = std::strtoll(begin, &end, radix == 1 ? 10 : radix);
+        if (end == begin) return Value::Number(std::nan(""));
+        return Value::Number(static_cast<double>(v));
+    }
+    case kNativeParseFloat: {
+        std::string s = text(0);
+        char* end = nullptr;
+        double v = std::strtod(s.c_str(), &end);
+        return Value::Number(end == s.c_str() ? std::nan("") : v);
+    }
+    case kNativeIsNaN: return Value::Bool(std::isnan(num(0)));
+    case kNativeIsFinite: return Value::Bool(std::isfinite(num(0)));
+    case kNativeEscape: return Value::String(UrlEncode(text(0)));
+    case kNativeUnescape: return Value::String(UrlDecodeText(text(0)));
+    case kNativeGetTimer: return Value::Number(clockMs);
+    case kNativeAsSetPropFlags:
+    case kNativeWatch:
+    case kNativeIntervalNoop: return Value::Undefined();
+    case kNativeFsCommand: host->FsCommand(text(0), text(1)); return Value::Undefined();
+    case kNativeSetInterval:
+    case kNativeSetTimeout: {
+        if (intervals.size() >= limits.maxIntervals) return Value::Undefined();
+        Interval i;
+        std::size_t next = 1;
+        if (Arg(args, 0).IsObject() && Arg(args, 0).object->kind != Object::kFunction) {
+            i.self = args[0];
+            i.method = text(1);
+            next = 2;
+        } else {
+            i.function = Arg(args, 0);
+        }
+        double period = Primitive(Arg(args, next)).ToNumber(version);
+        i.period = std::isfinite(period) ? std::max(period, 1.0) : 1000.0;
+        i.due = clockMs + i.period;
+        for (std::size_t k = next + 1; k < args.size(); ++k) i.args.push_back(args[k]);
+        i.id = nextInterval++;
+        if (id == kNativeSetTimeout) i.method = "\x01" + i.method;  // runs once
+        intervals.push_back(std::move(i));
+        return Value::Number(intervals.back().id);
+    }
+    case kNativeClearInterval: {
+        double which = num(0);
+        std::erase_if(intervals, [&](const Interval& i) { return i.id == which; });
+        return Value::Undefined();
+    }
+    case kNativeRegisterClass: {
+        // Object.registerClass(linkage name, constructor): attached clips of that symbol become instances.
+        if (Arg(args, 1).IsObject()) global->properties["__class_" + text(0)] = args[1];
+        return Value::Bool(true);
+    }
+    case kNativeAddListener:
+    case kNativeRemoveListener: {
+        if (!selfObject) return Value::Bool(false);
+        Value list = selfObject->properties["_listeners"];
+        if (!list.IsObject() || list.object->kind != Object::kArray) return Value::Bool(false);
+        auto& elements = list.object->elements;
+        const Value listener = Arg(args, 0);
+        std::erase_if(elements, [&](const Value& v) { return v.IsObject() && listener.IsObject() && v.object == listener.object; });
+        if (id == kNativeAddListener && listener.IsObject() && elements.size() < limits.maxArrayLength)
+            elements.push_back(listener);
+        return Value::Bool(true);
+    }
+    case kNativeBroadcastMessage: {
+        if (!selfObject) return Value::Undefined();
+        std::vector<Value> rest(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
+        NotifyListeners(selfObject, text(0).c_str(), rest);
+        return Value::Undefined();
+    }
+    case kNativeObjectToString:
+        if (selfObject && selfObject->kind == Object::kClip) return Value::String(Text(self));
+        return Value::String(selfObject && selfObject->kind == Object::kFunction ? "[type Function]" : "[object Object]");
+    case kNativeObjectValueOf: return self;
+    case kNativeValueOfPrimitive: return selfObject ? selfObject->primitive : self;
+    case kNativeHasOwnProperty: return Value::Bool(selfObject && selfObject->properties.count(text(0)));
+    case kNativeAddProperty: {
+        // addProperty(name, getter, setter): the setter may be null for a read-only property.
+        if (!selfObject || args.size() < 2 || !args[1].IsObject() || args[1].object->kind != Object::kFunction) return Value::Bool(false);
+        std::string name = text(0);
+        if (name.empty()) return Value::Bool(false);
+        selfObject->properties.erase(name);
+        selfObject->accessors[name] = {args[1], Arg(args, 2)};
+        return Value::Bool(true);
+    }
+    case kNativeFunctionCall: {
+        std::vector<Value> rest(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
+        return CallValue(self, Arg(args, 0), rest, depth);
+    }
+    case kNativeFunctionApply: {
+        std::vector<Value> rest;
+        if (Arg(args, 1).IsObject() && args[1].object->kind == Object::kArray) rest = args[1].object->elements;
+        return CallValue(self, Arg(args, 0), rest, depth);
+    }
+
+    case kNativeMathAbs: return mathOne(std::fabs);
+    case kNativeMathCeil: return mathOne(std::ceil);
+    case kNativeMathFloor: return mathOne(std::floor);
+    case kNativeMathRound: return Value::Number(std::floor(num(0) + 0.5));
+    case kNativeMathSqrt: return mathOne(std::sqrt);
+    case kNativeMathSin: return mathOne(std::sin);
+    case kNativeMathCos: return mathOne(std::cos);
+    case kNativeMathTan: return mathOne(std::tan);
+    case kNativeMathAsin: return mathOne(std::asin);
+    case kNativeMathAcos: return mathOne(std::acos);
+    case kNativeMathAtan: return mathOne(std::atan);
+    case kNativeMathAtan2: return Value::Number(std::atan2(num(0), num(1)));
+    case kNativeMathExp: return mathOne(std::exp);
+    case kNativeMathLog: return mathOne(std::log);
+    case kNativeMathPow: return Value::Number(std::pow(num(0), num(1)));
+    case kNativeMathMin:
+    case kNativeMathMax: {
+        if (args.empty()) return Value::Number(id == kNativeMathMin ? INFINITY : -INFINITY);
+        double best = num(0);
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            double v = num(i);
+            if (std::isnan(v) || std::isnan(best)) return Value::Number(std::nan(""));
+            best = id == kNativeMathMin ? std::min(best, v) : std::max(best, v);
+        }
+        return Value::Number(best);
+    }
+    case kNativeMathRandom:
+        randomState = randomState * 1103515245u + 12345u;
+        return Value::Number(((randomState >> 8) & 0xFFFFFF) / 16777216.0);
+
+    case kNativeFromCharCode: {
+        std::string out;
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            double c = num(i);
+            auto code = static_cast<std::uint32_t>(std::isfinite(c) ? std::clamp(c, 0.0, 65535.0) : 0);
+            if (code < 0x80) {
+                out.push_back(static_cast<char>(code));
+            } else if (code < 0x800) {
+                out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+                out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+            } else {
+                out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+                out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+                out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+            }
+        }
+        return Value::String(out);
+    }
+    case kNativeNumberToString: {
+        Value v = selfObject ? selfObject->primitive : self;
+        if (v.type == Value::kNumber && !args.empty()) {
+            const double radixValue = num(0);
+            int radix = std::isfinite(radixValue) ? static_cast<int>(std::clamp(radixValue, 2.0, 36.0)) : 10;
+            double n = v.number;
+            if (radix != 10 && std::isfinite(n) && std::fabs(n) < 9e15) {
+                long long whole = static_cast<long long>(n);
+                bool negative = whole < 0;
+                unsigned long long u = static_cast<unsigned long long>(negative ? -whole : whole);
+                std::string digits;
+                do {
+                    digits.insert(digits.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[u % static_cast<unsigned>(radix)]);
+                    u /= static_cast<unsigned>(radix);
+                } while (u);
+                return Value::String((negative ? "-" : "") + digits);
+            }
+        }
+        return Value::String(v.ToString(version));
+    }
+
+    case kNativeKeyIsDown: {
+        double code = num(0);
+        for (auto& [key, down] : keysDown)
+            if (down && KeyCodeForScripts(key) == code) return Value::Bool(true);
+        return Value::Bool(false);
+    }
+    case kNativeKeyGetCode: return Value::Number(KeyCodeForScripts(lastKey));
+    case kNativeKeyGetAscii: return Value::Number(lastKey >= 32 ? lastKey : KeyCodeForScripts(lastKey) == 13 ? 13 : 0);
+    case kNativeMouseShow:
+    case kNativeMouseHide: return Value::Number(1);
+
+    case kNativeDateGetTime:
+    case kNativeDateGetFullYear:
+    case kNativeDateGetMonth:
+    case kNativeDateGetDate:
+    case kNativeDateGetDay:
+    case kNativeDateGetHours:
+    case kNativeDateGetMinutes:
+    case kNativeDateGetSeconds:
+    case kNativeDateGetMilliseconds: {
+        if (!selfObject || selfObject->kind != Object::kDate) return Value::Undefined();
+        double ms = selfObject->primitive.number;
+        if (id == kNativeDateGetTime) return Value::Number(ms);
+        if (!std::isfinite(ms) || std::fabs(ms) > 8.64e15) return Value::Number(std::nan(""));
+        // In universal time: the stand-in has no time zone of its own.
+        long long total = static_cast<long long>(std::floor(ms));
+        long long days = total >= 0 ? total / 86400000 : -((-total + 86399999) / 86400000);
+        long long inDay = total - days * 86400000;
+        long long y;
+        unsigned m, d;
+        CivilFromDays(days, y, m, d);
+        switch (id) {
+        case kNativeDateGetFullYear: return Value::Number(static_cast<double>(y));
+        case kNativeDateGetMonth: return Value::Number(m - 1);
+        case kNativeDateGetDate: return Value::Number(d);
+        case kNativeDateGetDay: return Value::Number(static_cast<double>(((days % 7) + 11) % 7));
+        case kNativeDateGetHours: return Value::Number(static_cast<double>(inDay / 3600000));
+        case kNativeDateGetMinutes: return Value::Number(static_cast<double>(inDay / 60000 % 60));
+        case kNativeDateGetSeconds: return Value::Number(static_cast<double>(inDay / 1000 % 60));
+        default: return Value::Number(static_cast<double>(inDay % 1000));
+        }
+    }
+    case kNativeDateSetTime:
+        if (selfObject && selfObject->kind == Object::kDate) selfObject->primitive = Value::Number(num(0));
+        return Value::Number(num(0));
+
+    case kNativeColorSetRgb:
+    case kNativeColorGetRgb:
+    case kNativeColorSetTransform:
+    case kNativeColorGetTransform: {
+        Instance* clip = selfObject && selfObject->kind == Object::kColor ? Lookup(selfObject->clip) : nullptr;
+        if (!clip) return Value::Undefined();
+        ColorTransform& cx = clip->colorTransform;
+        if (id == kNativeColorSetRgb) {
+            auto rgb = ToUint32(num(0));
+            for (int i = 0; i < 3; ++i) cx.mul[i] = 0;
+            cx.add[0] = (rgb >> 16) & 0xFF;
+            cx.add[1] = (rgb >> 8) & 0xFF;
+            cx.add[2] = rgb & 0xFF;
+            return Value::Undefined();
+        }
+        if (id == kNativeColorGetRgb) {
+            auto channel = [&](int i) { return static_cast<std::uint32_t>(std::clamp(cx.add[i], 0.0, 255.0)); };
+            return Value::Number((channel(0) << 16) | (channel(1) << 8) | channel(2));
+        }
+        static const char* names[4][2] = {{"ra", "rb"}, {"ga", "gb"}, {"ba", "bb"}, {"aa", "ab"}};
+        if (id == kNativeColorSetTransform) {
+            Value t = Arg(args, 0);
+            if (!t.IsObject()) return Value::Undefined();
+            for (int i = 0; i < 4; ++i) {
+                Value a = GetMember(t, names[i][0]), b = GetMember(t, names[i][1]);
+                if (a.type != Value::kUndefined) cx.mul[i] = Primitive(a).ToNumber(version) / 100;
+                if (b.type != Value::kUndefined) cx.add[i] = Primitive(b).ToNumber(version);
+            }
+            return Value::Undefined();
+        }
+        Object* t = NewObject(Object::kPlain, objectProto);
+        if (!t) return Value::Undefined();
+        for (int i = 0; i < 4; ++i) {
+            t->properties[names[i][0]] = Value::Number(cx.mul[i] * 100);
+            t->properties[names[i][1]] = Value::Number(cx.add[i]);
+        }
+        return Value::Of(t);
+    }
+
+    case kNativeSoundAttach: {
+        if (!selfObject) return Value::Undefined();
+        auto it = movie->exports.find(text(0));
+        if (it != movie->exports.end()) selfObject->properties["__sound"] = Value::Number(it->second);
+        return Value::Undefined();
+    }
+    case kNativeSoundStart: {
+        if (!selfObject) return Value::Undefined();
+        Value sound = selfObject->properties["__sound"];
+        if (sound.type == Value::kNumber) PlayDefinedSound(static_cast<std::uint16_t>(sound.number));
+        return Value::Undefined();
+    }
+    case kNativeSoundStop: host->StopSounds(); return Value::Undefined();
+    case kNativeSoundSetVolume:
+        if (selfObject) selfObject->properties["__volume"] = Value::Number(num(0));
+        return Value::Undefined();
+    case kNativeSoundGetVolume: return selfObject ? selfObject->properties["__volume"] : Value::Undefined();
+    case kNativeSoundSetPan: return Value::Undefined();
+
+    case kNativeLoadVarsLoad:
+    case kNativeLoadVarsDecode: {
+        if (!selfObject) return Value::Bool(false);
+        std::optional<std::string> body;
+        if (id == kNativeLoadVarsLoad) {
+            body = host->ReadFile(text(0));
+            if (body && body->size() > limits.maxVariableFileBytes) body->resize(limits.maxVariableFileBytes);
+        } else {
+            body = text(0);
+        }
+        if (body)
+            ForEachUrlVariable(*body, [&](std::string name, std::string value) {
+                if (selfObject->properties.size() < limits.maxArrayLength) selfObject->properties[name] = Value::String(std::move(value));
+            });
+        if (id == kNativeLoadVarsLoad) {
+            selfObject->properties["loaded"] = Value::Bool(body.has_value());
+            std::vector<Value> success{Value::Bool(body.has_value())};
+            CallMember(self, "onLoad", success, depth);
+        }
+        return Value::Bool(body.has_value());
+    }
+    case kNativeLoadVarsToString: {
+        std::string out;
+        if (!selfObject) return Value::String(out);
+        for (auto& [name, value] : selfObject->properties) {
+            if (value.IsObject() || name == "loaded") continue;
+            if (!out.empty()) out += '&';
+            out += UrlEncode(name) + "=" + UrlEncode(value.ToString(version));
+        }
+        return Value::String(out);
+    }
+    case kNativeLoadVarsSend:
+    case kNativeReturnFalse: return Value::Bool(false);
+    case kNativeContextMenu:
+    case kNativeContextMenuItem: {
+        Value proto = GetMember(global->properties[id == kNativeContextMenu ? "ContextMenu" : "ContextMenuItem"], "prototype");
+        Object* o = NewObject(Object::kPlain, proto.IsObject() ? proto.object : objectProto);
+        if (!o) return Value::Undefined();
+        if (id == kNativeContextMenu) {
+            o->properties["customItems"] = Value::Of(NewArray());
+            o->properties["onSelect"] = Arg(args, 0);
+        } else {
+            o->properties["caption"] = Value::String(text(0));
+            o->properties["onSelect"] = Arg(args, 1);
+            o->properties["enabled"] = Value::Bool(true);
+            o->properties["visible"] = Value::Bool(true);
+        }
+        return Value::Of(o);
+    }
+    default: return Value::Undefined();
+    }
+}
+
+Value Player::StringMethod(int id, const std::string& s, std::vector<Value>& args) {
+    const int version = movie->version;
+    auto num = [&](std::size_t i) { return Primitive(Arg(args, i)).ToNumber(version); };
+    auto index = [&](std::size_t i, long long fallback) -> long long {
+        if (i >= args.size() || args[i].type == Value::kUndefined) return fallback;
+        double n = num(i);
+        if (std::isnan(n)) return 0;
+        return static_cast<long long>(std::clamp(n, -1e12, 1e12));
+    };
+    const long long size = static_cast<long long>(s.size());
+    auto clampIndex = [&](long long v) { return std::clamp<long long>(v, 0, size); };
+    switch (id) {
+    case kNativeCharAt: {
+        long long i = index(0, 0);
+        return Value::String(i >= 0 && i < size ? s.substr(static_cast<std::size_t>(i), 1) : std::string());
+    }
+    case kNativeCharCodeAt: {
+        long long i = index(0, 0);
+        return Value::Number(i >= 0 && i < size ? static_cast<unsigned char>(s[static_cast<std::size_t>(i)]) : std::nan(""));
+    }
+    case kNativeIndexOf: {
+        std::size_t found = s.find(Text(Arg(args, 0)), static_cast<std::size_t>(clampIndex(index(1, 0))));
+        return Value::Number(found == std::string::npos ? -1 : static_cast<double>(found));
+    }
+    case kNativeLastIndexOf: {
+        std::size_t found = s.rfind(Text(Arg(args, 0)), static_cast<std::size_t>(clampIndex(index(1, size))));
+        return Value::Number(found == std::string::npos ? -1 : static_cast<double>(found));
+    }
+    case kNativeSubstr: {
+        long long from = index(0, 0);
+        if (from < 0) from = std::max(0LL, size + from);
+        from = clampIndex(from);
+        long long count = std::clamp<long long>(index(1, size - from), 0, size - from);
+        return Value::String(s.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(count)));
+    }
+    case kNativeSubstring: {
+        long long a = clampIndex(index(0, 0)), b = clampIndex(index(1, size));
+        if (a > b) std::swap(a, b);
+        return Value::String(s.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a)));
+    }
+    case kNativeSlice: {
+        long long a = index(0, 0), b = index(1, size);
+        if (a < 0) a += size;
+        if (b < 0) b += size;
+        a = clampIndex(a);
+        b = clampIndex(b);
+        return Value::String(a < b ? s.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a)) : std::string());
+    }
+    case kNativeSplit: {
+        std::vector<Value> parts;
+        if (args.empty() || args[0].type == Value::kUndefined) {
+            parts.push_back(Value::String(s));
+        } else {
+            std::string separator = Text(args[0]);
+            if (separator.empty()) {
+                for (char c : s) {
+                    if (parts.size() >= limits.maxArrayLength) break;
+                    parts.push_back(Value::String(std::string(1, c)));
+                }
+            } else {
+                std::size_t start = 0;
+                while (parts.size() < limits.maxArrayLength) {
+                    std::size_t at = s.find(separator, start);
+                    parts.push_back(Value::String(s.substr(start, at == std::string::npos ? std::string::npos : at - start)));
+                    if (at == std::string::npos) break;
+                    start = at + separator.size();
+                }
+            }
+        }
+        return Value::Of(NewArray(std::move(parts)));
+    }
+    case kNativeToUpperCase:
+    case kNativeToLowerCase: {
+        std::string out = s;
+        for (char& c : out) c = static_cast<char>(id == kNativeToUpperCase ? std::toupper(static_cast<unsigned char>(c))
+                                                                           : std::tolower(static_cast<unsigned char>(c)));
+        return Value::String(out);
+    }
+    case kNativeConcatString: {
+        std::string out = s;
+        for (auto& a : args) {
+            out += Text(a);
+            if (out.size() > limits.maxStringLength) break;
+        }
+        return Value::String(out);
+    }
+    default: return Value::String(s);
+    }
+}
+
+Value Player::ArrayMethod(int id, Object* array, std::vector<Value>& args, int depth) {
+    const int version = movie->version;
+    auto& e = array->elements;
+    auto index = [&](std::size_t i, long long fallback) -> long long {
+        if (i >= args.size() || args[i].type == Value::kUndefined) return fallback;
+        double n = Primitive(args[i]).ToNumber(version);
+        if (std::isnan(n)) return 0;
+        return static_cast<long long>(std::clamp(n, -1e12, 1e12));
+    };
+    const long long size = static_cast<long long>(e.size());
+    auto relative = [&](long long v) { return std::clamp<long long>(v < 0 ? v + size : v, 0, size); };
+    switch (id) {
+    case kNativePush:
+        for (auto& a : args)
+            if (e.size() < limits.maxArrayLength) e.push_back(a);
+        return Value::Number(static_cast<double>(e.size()));
+    case kNativePop: {
+        if (e.empty()) return Value::Undefined();
+        Value v = e.back();
+        e.pop_back();
+        return v;
+    }
+    case kNativeShift: {
+        if (e.empty()) return Value::Undefined();
+        Value v = e.front();
+        e.erase(e.begin());
+        return v;
+    }
+    case kNativeUnshift:
+        e.insert(e.begin(), args.begin(), args.begin() + static_cast<std::ptrdiff_t>(std::min(args.size(), limits.maxArrayLength - std::min(limits.maxArrayLength, e.size()))));
+        return Value::Number(static_cast<double>(e.size()));
+    case kNativeArraySlice: {
+        long long a = relative(index(0, 0)), b = relative(index(1, size));
+        std::vector<Value> out;
+        if (a < b) out.assign(e.begin() + a, e.begin() + b);
+        return Value::Of(NewArray(std::move(out)));
+    }
+    case kNativeSplice: {
+        long long start = relative(index(0, 0));
+        long long count = std::clamp<long long>(index(1, size - start), 0, size - start);
+        std::vector<Value> removed(e.begin() + start, e.begin() + start + count);
+        e.erase(e.begin() + start, e.begin() + start + count);
+        if (args.size() > 2) {
+            std::size_t room = limits.maxArrayLength - std::min(limits.maxArrayLength, e.size());
+            std::size_t adding = std::min(args.size() - 2, room);
+            e.insert(e.begin() + start, args.begin() + 2, args.begin() + 2 + static_cast<std::ptrdiff_t>(adding));
+        }
+        return Value::Of(NewArray(std::move(removed)));
+    }
+    case kNativeJoin:
+    case kNativeArrayToString: {
+        std::string separator = id == kNativeJoin && !args.empty() && args[0].type != Value::kUndefined ? Text(args[0]) : ",";
+        std::string out;
+        for (std::size_t i = 0; i < e.size(); ++i) {
+            if (i) out += separator;
+            if (e[i].type != Value::kUndefined) out += Text(e[i]);
+            if (out.size() > limits.maxStringLength) break;
+        }
+        return Value::String(out);
+    }
+    case kNativeReverse: std::reverse(e.begin(), e.end()); return Value::Of(array);
+    case kNativeConcat: {
+        std::vector<Value> out = e;
+        for (auto& a : args) {
+            if (a.IsObject() && a.object->kind == Object::kArray) {
+                out.insert(out.end(), a.object->elements.begin(), a.object->elements.end());
+            } else {
+                out.push_back(a);
+            }
+            if (out.size() > limits.maxArrayLength) break;
+        }
+        return Value::Of(NewArray(std::move(out)));
+    }
+    case kNativeSort:
+    case kNativeSortOn: {
+        Value compare;
+        int options = 0;
+        std::string field;
+        if (id == kNativeSortOn) {
+            field = Text(Arg(args, 0));
+            options = static_cast<int>(index(1, 0));
+        } else if (Arg(args, 0).IsObject()) {
+            compare = args[0];
+            options = static_cast<int>(index(1, 0));
+        } else {
+            options = static_cast<int>(index(0, 0));
+        }
+        auto key = [&](const Value& v) { return id == kNativeSortOn ? GetMember(v, field) : v; };
+        auto less = [&](const Value& a, const Value& b) {
+            if (compare.IsObject()) {
+                std::vector<Value> pair{a, b};
+                return Primitive(CallValue(compare, Value::Undefined(), pair, depth)).ToNumber(version) < 0;
+            }
+            Value x = key(a), y = key(b);
+            if (options & 16) return Primitive(x).ToNumber(version) < Primitive(y).ToNumber(version);
+            std::string sx = Text(x), sy = Text(y);
+            if (options & 1) {
+                for (char& c : sx) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                for (char& c : sy) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+            return sx < sy;
+        };
+        // A merge sort of our own: a script's comparison may be inconsistent, and must not break the sort.
+        std::vector<SortKey> items;
+        for (std::size_t i = 0; i < e.size(); ++i) items.push_back({e[i], i});
+        std::vector<SortKey> scratch(items.size());
+        for (std::size_t width = 1; width < items.size() && !aborted; width *= 2) {
+            for (std::size_t lo = 0; lo < items.size(); lo += 2 * width) {
+                std::size_t mid = std::min(lo + width, items.size()), hi = std::min(lo + 2 * width, items.size());
+                std::size_t a = lo, b = mid, k = lo;
+                while (a < mid && b < hi) {
+                    bool takeRight = (options & 2) ? less(items[a].value, items[b].value) : less(items[b].value, items[a].value);
+                    scratch[k++] = takeRight ? items[b++] : items[a++];
+                }
+                while (a < mid) scratch[k++] = items[a++];
+                while (b < hi) scratch[k++] = items[b++];
+            }
+            items.swap(scratch);
+        }
+        if (options & 8) {
+            std::vector<Value> order;
+            for (auto& item : items) order.push_back(Value::Number(static_cast<double>(item.index)));
+            return Value::Of(NewArray(std::move(order)));
+        }
+        for (std::size_t i = 0; i < items.size(); ++i) e[i] = items[i].value;
+        return Value::Of(array);
+    }
+    default: return Value::Undefined();
+    }
+}
+
+// ---- Movie clips ----
+
+namespace {
+
+Matrix GlobalMatrix(const Player::Instance* inst) {
+    Matrix m;
+    std::vector<const Player::Instance*> chain;
+    for (const Player::Instance* i = inst; i && i->parent; i = i->parent) chain.push_back(i);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) m = m * (*it)->matrix;
+    return m;
+}
+
+}  // namespace
+
+Player::Instance* Player::AttachClip(Instance& parent, std::uint16_t characterId, const std::string& name, int depth) {
+    const int internal = std::clamp(depth + kDepthOffset, 0, 65535);
+    PlaceTag place;
+    place.name = name;
+    Instance* made = nullptr;
+    if (characterId == 0) {
+        made = CreateInstance(&parent, 0, static_cast<std::uint16_t>(internal), place, emptySprite.get());
+    } else {
+        made = CreateInstance(&parent, characterId, static_cast<std::uint16_t>(internal), place);
+    }
+    if (made) made->dynamic = true;
+    return made;
+}
+
+Value Player::ClipMethod(int id, Instance* clip, std::vector<Value>& args, int depth) {
+    const int version = movie->version;
+    auto num = [&](std::size_t i) { return Primitive(Arg(args, i)).ToNumber(version); };
+    auto text = [&](std::size_t i) { return Text(Arg(args, i)); };
+    const std::uint64_t serial = clip->serial;
+    switch (id) {
+    case kNativeClipPlay: clip->playing = true; return Value::Undefined();
+    case kNativeClipStop: clip->playing = false; return Value::Undefined();
+    case kNativeClipGotoAndPlay:
+    case kNativeClipGotoAndStop: GotoIn(*clip, Primitive(Arg(args, 0)), id == kNativeClipGotoAndPlay); return Value::Undefined();
+    case kNativeClipNextFrame: GotoIn(*clip, Value::Number(clip->frame + 2), false); return Value::Undefined();
+    case kNativeClipPrevFrame: GotoIn(*clip, Value::Number(clip->frame), false); return Value::Undefined();
+    case kNativeClipAttach: {
+        auto it = movie->exports.find(text(0));
+        if (it == movie->exports.end()) return Value::Undefined();
+        const Character* c = movie->Find(it->second);
+        if (!c || c->kind != Character::kSprite) return Value::Undefined();
+        double d = num(2);
+        Instance* made = AttachClip(*clip, it->second, text(1), std::isfinite(d) ? static_cast<int>(std::clamp(d, -16384.0, 1048575.0)) : 0);
+        if (!made) return Value::Undefined();
+        Object* object = ClipObject(*made);
+        if (!object) return Value::Undefined();
+        // A class registered for the symbol: the clip becomes one of its instances.
+        Value registered = global->properties.count("__class_" + text(0)) ? global->properties["__class_" + text(0)] : Value::Undefined();
+        if (registered.IsObject()) {
+            Value proto = GetMember(registered, "prototype");
+            if (proto.IsObject()) object->proto = proto.object;
+        }
+        if (Arg(args, 3).IsObject())
+            for (const std::string& name : EnumerableNames(args[3])) SetMember(Value::Of(object), name, GetMember(args[3], name));
+        if (registered.IsObject()) {
+            std::vector<Value> none;
+            CallValue(registered, Value::Of(object), none, depth);
+        }
+        return Lookup(made->serial) ? Value::Of(object) : Value::Undefined();
+    }
+    case kNativeClipCreateEmpty: {
+        double d = num(1);
+        Instance* made = AttachClip(*clip, 0, text(0), std::isfinite(d) ? static_cast<int>(std::clamp(d, -16384.0, 1048575.0)) : 0);
+        return made ? Value::Of(ClipObject(*made)) : Value::Undefined();
+    }
+    case kNativeClipDuplicate: {
+        if (!clip->parent || !clip->character) return Value::Undefined();
+        double d = num(1);
+        const int internal = std::clamp((std::isfinite(d) ? static_cast<int>(std::clamp(d, -16384.0, 1048575.0)) : 0) + kDepthOffset, 0, 65535);
+        PlaceTag place;
+        place.name = text(0);
+        place.matrix = clip->matrix;
+        place.colorTransform = clip->colorTransform;
+        place.clipActions = clip->clipActions;
+        Instance* made = CreateInstance(clip->parent, clip->characterId, static_cast<std::uint16_t>(internal), place,
+                                        clip->character == emptySprite.get() ? emptySprite.get() : nullptr);
+        if (!made) return Value::Undefined();
+        made->dynamic = true;
+        return Value::Of(ClipObject(*made));
+    }
+    case kNativeClipRemove: {
+        // Only clips scripts made (or moved to a script depth) can be removed.
+        Instance* parent = clip->parent;
+        if (!parent || (!clip->dynamic && clip->depth < kDepthOffset)) return Value::Undefined();
+        auto it = parent->children.find(clip->depth);
+        if (it != parent->children.end() && it->second.get() == clip) {
+            Release(*clip);
+            parent->children.erase(it);
+        }
+        return Value::Undefined();
+    }
+    case kNativeClipGetBounds:
+    case kNativeClipLocalToGlobal:
+    case kNativeClipGlobalToLocal: {
+        Matrix toGlobal = GlobalMatrix(clip);
+        if (id != kNativeClipGetBounds) {
+            Value point = Arg(args, 0);
+            if (!point.IsObject()) return Value::Undefined();
+            Point p{Primitive(GetMember(point, "x")).ToNumber(version) * kTwipsPerPixel,
+                    Primitive(GetMember(point, "y")).ToNumber(version) * kTwipsPerPixel};
+            Matrix m = toGlobal;
+            if (id == kNativeClipGlobalToLocal && !toGlobal.Invert(m)) return Value::Undefined();
+            p = m.Apply(p);
+            SetMember(point, "x", Value::Number(p.x / kTwipsPerPixel));
+            SetMember(point, "y", Value::Number(p.y / kTwipsPerPixel));
+            return Value::Undefined();
+        }
+        Bounds local;
+        {
+            Matrix saved = clip->matrix;
+            clip->matrix = Matrix{};
+            local = InstanceBounds(*clip);
+            clip->matrix = saved;
+        }
+        Matrix into;
+        if (Instance* space = ClipOf(Arg(args, 0)); space && space != clip) {
+            Matrix spaceGlobal = GlobalMatrix(space), inverse;
+            if (spaceGlobal.Invert(inverse)) into = inverse * toGlobal;
+        }
+        Bounds b = into.Apply(local);
+        Object* o = NewObject(Object::kPlain, objectProto);
+        if (!o) return Value::Undefined();
+        const bool empty = b.Empty();
+        o->properties["xMin"] = Value::Number(empty ? 6710886.35 : b.xMin / kTwipsPerPixel);
+        o->properties["xMax"] = Value::Number(empty ? 6710886.35 : b.xMax / kTwipsPerPixel);
+        o->properties["yMin"] = Value::Number(empty ? 6710886.35 : b.yMin / kTwipsPerPixel);
+        o->properties["yMax"] = Value::Number(empty ? 6710886.35 : b.yMax / kTwipsPerPixel);
+        return Value::Of(o);
+    }
+    case kNativeClipHitTest: {
+        auto globalBounds = [&](const Instance* i) {
+            Matrix m = i->parent ? GlobalMatrix(i->parent) : Matrix{};
+            return m.Apply(InstanceBounds(*i));
+        };
+        Bounds mine = globalBounds(clip);
+        if (mine.Empty()) return Value::Bool(false);
+        if (Instance* other = ClipOf(Arg(args, 0))) {
+            Bounds theirs = globalBounds(other);
+            return Value::Bool(!theirs.Empty() && mine.xMin <= theirs.xMax && theirs.xMin <= mine.xMax &&
+                               mine.yMin <= theirs.yMax && theirs.yMin <= mine.yMax);
+        }
+        return Value::Bool(mine.Contains({num(0) * kTwipsPerPixel, num(1) * kTwipsPerPixel}));
+    }
+    case kNativeClipSwapDepths: {
+        Instance* parent = clip->parent;
+        if (!parent) return Value::Undefined();
+        int to;
+        if (Instance* other = ClipOf(Arg(args, 0))) {
+            if (other->parent != parent) return Value::Undefined();
+            to = other->depth;
+        } else {
+            double d = num(0);
+            if (!std::isfinite(d)) return Value::Undefined();
+            to = std::clamp(static_cast<int>(std::clamp(d, -16384.0, 1048575.0)) + kDepthOffset, 0, 65535);
+        }
+        const auto from = clip->depth;
+        const auto target = static_cast<std::uint16_t>(to);
+        if (from == target) return Value::Undefined();
+        auto mine = std::move(parent->children[from]);
+        auto theirs = parent->children.count(target) ? std::move(parent->children[target]) : nullptr;
+        parent->children.erase(from);
+        parent->children.erase(target);
+        mine->depth = target;
+        mine->dynamic = true;
+        parent->children[target] = std::move(mine);
+        if (theirs) {
+            theirs->depth = from;
+            parent->children[from] = std::move(theirs);
+        }
+        return Value::Undefined();
+    }
+    case kNativeClipGetDepth: return Value::Number(static_cast<double>(clip->depth) - kDepthOffset);
+    case kNativeClipNextHighestDepth: {
+        int highest = kDepthOffset - 1;
+        for (auto& [d, child] : clip->children) highest = std::max<int>(highest, d);
+        return Value::Number(highest + 1 - kDepthOffset);
+    }
+    case kNativeClipBeginFill:
+    case kNativeClipBeginGradientFill:
+    case kNativeClipLineStyle:
+    case kNativeClipMoveTo:
+    case kNativeClipLineTo:
+    case kNativeClipCurveTo:
+    case kNativeClipEndFill:
+    case kNativeClipClear: DrawingCommand(*clip, id, args); return Value::Undefined();
+    case kNativeClipGetUrl: {
+        std::string url = text(0);
+        if (StartsWithNoCaseText(url, "FSCommand:")) {
+            host->FsCommand(url.substr(10), text(1));
+        } else {
+            host->OpenUrl(url, text(1));
+        }
+        return Value::Undefined();
+    }
+    case kNativeClipLoadVariables: LoadVariables(text(0), clip); return Value::Undefined();
+    case kNativeClipStartDrag:
+    case kNativeClipStopDrag: return Value::Undefined();
+    case kNativeClipGetBytesLoaded:
+    case kNativeClipGetBytesTotal: return Value::Number(static_cast<double>(movie->declaredFrameCount) * 1000 + 1000);
+    default: (void)serial; return Value::Undefined();
+    }
+}
+
+void Player::DrawingCommand(Instance& inst, int op, std::vector<Value>& args) {
+    const int version = movie->version;
+    auto num = [&](std::size_t i) {
+        double v = Primitive(Arg(args, i)).ToNumber(version);
+        return std::isfinite(v) ? std::clamp(v, -1e7, 1e7) : 0.0;
+    };
+    if (!inst.drawing) inst.drawing = std::make_unique<Drawing>();
+    Drawing& d = *inst.drawing;
+    auto colour = [&](std::size_t rgbIndex, std::size_t alphaIndex) {
+        double value = Primitive(Arg(args, rgbIndex)).ToNumber(version);
+        auto rgb = ToUint32(value);
+        double alpha = alphaIndex < args.size() ? num(alphaIndex) : 100;
+        return Rgba{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb),
+                    static_cast<std::uint8_t>(std::clamp(alpha, 0.0, 100.0) * 2.55 + 0.5)};
+    };
+    auto finishFill = [&] {
+        if (d.fill && !d.fillEdges.empty()) {
+            if (std::fabs(d.pen.x - d.fillStart.x) > 0.01 || std::fabs(d.pen.y - d.fillStart.y) > 0.01) {
+                Edge close{d.pen, {(d.pen.x + d.fillStart.x) / 2, (d.pen.y + d.fillStart.y) / 2}, d.fillStart, false};
+                d.fillEdges.push_back(close);
+            }
+            d.shape.fills.push_back({*d.fill, std::move(d.fillEdges)});
+        }
+        d.fillEdges.clear();
+    };
+    const std::size_t maxEdges = limits.parse.maxEdgesPerShape;
+    std::size_t edges = d.fillEdges.size();
+    for (auto& s : d.shape.strokes) edges += s.edges.size();
+    for (auto& f : d.shape.fills) edges += f.edges.size();
+    auto addEdge = [&](Edge e) {
+        if (edges >= maxEdges) return;
+        d.shape.bounds.Add(e.from);
+        d.shape.bounds.Add(e.to);
+        d.shape.bounds.Add(e.control);
+        if (d.fill) d.fillEdges.push_back(e);
+        if (d.line) {
+            if (d.shape.strokes.empty() || d.shape.strokes.back().style.width != d.line->width ||
+                !(d.shape.strokes.back().style.color == d.line->color))
+                d.shape.strokes.push_back({*d.line, {}});
+            d.shape.strokes.back().edges.push_back(e);
+        }
+        d.pen = e.to;
+    };
+    switch (op) {
+    case kNativeClipBeginFill:
+        finishFill();
+        if (args.empty()) {
+            d.fill.reset();
+            break;
+        }
+        d.fill = FillStyle{};
+        d.fill->color = colour(0, 1);
+        d.fillStart = d.pen;
+        break;
+    case kNativeClipBeginGradientFill: {
+        finishFill();
+        FillStyle f;
+        f.kind = FillStyle::kGradient;
+        f.gradient.kind = EqualsNoCase(Text(Arg(args, 0)), "radial") ? Gradient::kRadial : Gradient::kLinear;
+        Value colours = Arg(args, 1), alphas = Arg(args, 2), ratios = Arg(args, 3), matrix = Arg(args, 4);
+        if (!colours.IsObject() || !alphas.IsObject() || !ratios.IsObject()) break;
+        const auto& c = colours.object->elements;
+        for (std::size_t i = 0; i < c.size() && i < 15; ++i) {
+            auto rgb = ToUint32(Primitive(c[i]).ToNumber(version));
+            double a = i < alphas.object->elements.size() ? Primitive(alphas.object->elements[i]).ToNumber(version) : 100;
+            double r = i < ratios.object->elements.size() ? Primitive(ratios.object->elements[i]).ToNumber(version) : 0;
+            f.gradient.stops.push_back({static_cast<std::uint8_t>(std::isfinite(r) ? std::clamp(r, 0.0, 255.0) : 0),
+                                        {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                                         static_cast<std::uint8_t>(rgb),
+                                         static_cast<std::uint8_t>((std::isfinite(a) ? std::clamp(a, 0.0, 100.0) : 100) * 2.55 + 0.5)}});
+        }
+        if (f.gradient.stops.empty()) break;
+        auto field = [&](const char* name) {
+            double v = Primitive(GetMember(matrix, name)).ToNumber(version);
+            return std::isfinite(v) ? v : 0.0;
+        };
+        if (matrix.IsObject() && EqualsNoCase(Text(GetMember(matrix, "matrixType")), "box")) {
+            double x = field("x"), y = field("y"), w = field("w"), h = field("h"), r = field("r");
+            double sx = w * kTwipsPerPixel / 32768, sy = h * kTwipsPerPixel / 32768;
+            f.gradient.matrix = {sx * std::cos(r), sx * std::sin(r), -sy * std::sin(r), sy * std::cos(r),
+                                 (x + w / 2) * kTwipsPerPixel, (y + h / 2) * kTwipsPerPixel};
+        } else if (matrix.IsObject()) {
+            // {a, b, d, e, g, h}: the gradient's 1638.4-pixel square to the clip, in pixels.
+            f.gradient.matrix = {field("a"), field("b"), field("d"), field("e"), field("g") * kTwipsPerPixel,
+                                 field("h") * kTwipsPerPixel};
+        }
+        d.fill = std::move(f);
+        d.fillStart = d.pen;
+        break;
+    }
+    case kNativeClipLineStyle:
+        if (args.empty() || Arg(args, 0).type == Value::kUndefined) {
+            d.line.reset();
+            break;
+        }
+        d.line = LineStyle{};
+        d.line->width = std::clamp(num(0), 0.0, 255.0) * kTwipsPerPixel;
+        d.line->color = colour(1, 2);
+        break;
+    case kNativeClipMoveTo:
+        finishFill();
+        d.pen = {num(0) * kTwipsPerPixel, num(1) * kTwipsPerPixel};
+        d.fillStart = d.pen;
+        break;
+    case kNativeClipLineTo: {
+        Point to{num(0) * kTwipsPerPixel, num(1) * kTwipsPerPixel};
+        addEdge({d.pen, {(d.pen.x + to.x) / 2, (d.pen.y + to.y) / 2}, to, false});
+        break;
+    }
+    case kNativeClipCurveTo:
+        addEdge({d.pen, {num(0) * kTwipsPerPixel, num(1) * kTwipsPerPixel}, {num(2) * kTwipsPerPixel, num(3) * kTwipsPerPixel}, true});
+        break;
+    case kNativeClipEndFill:
+        finishFill();
+        d.fill.reset();
+        break;
+    case kNativeClipClear: inst.drawing.reset(); break;
+    default: break;
+    }
+}
+
+// ---- Events ----
+
+void Player::CallHandler(Instance& inst, const char* name, std::vector<Value> args) {
+    Value handler;
+    if (!FindVar(&inst, name, handler)) {
+        Object* object = inst.object;
+        if (!object || object->proto == clipProto || !object->proto) return;
+        handler = GetMember(Value::Of(object), name);
+    }
+    if (!handler.IsObject() || handler.object->kind != Object::kFunction) return;
+    Object* self = ClipObject(inst);
+    if (!self) return;
+    BeginScript();
+    CallValue(handler, Value::Of(self), args, 0);
+    BeginScript();
+}
+
+void Player::RunClipEvent(Instance& inst, std::uint32_t event, int keyCode) {
+    for (const ClipAction& action : inst.clipActions) {
+        if (!(action.events & event) || !action.actions) continue;
+        if (event == ClipAction::kKeyPress && action.keyCode != keyCode) continue;
+        if (queue.size() < limits.maxQueuedScripts) queue.push_back({inst.serial, *action.actions});
+    }
+}
+
+void Player::BroadcastClipEvent(std::uint32_t event, const char* handler, int keyCode) {
+    std::vector<std::uint64_t> serials;
+    for (auto& [serial, inst] : registry)
+        if (inst->timeline) serials.push_back(serial);
+    for (std::uint64_t serial : serials) {
+        Instance* inst = Lookup(serial);
+        if (!inst) continue;
+        RunClipEvent(*inst, event, keyCode);
+        if (handler) CallHandler(*inst, handler);
+    }
+    RunQueue();
+}
+
+void Player::NotifyListeners(Object* broadcaster, const char* method, std::vector<Value> args) {
+    if (!broadcaster) return;
+    auto it = broadcaster->properties.find("_listeners");
+    if (it == broadcaster->properties.end() || !it->second.IsObject()) return;
+    std::vector<Value> listeners = it->second.object->elements;  // a listener may remove itself
+    for (const Value& listener : listeners) {
+        BeginScript();
+        CallMember(listener, method, args, 0);
+        BeginScript();
+    }
+}
+
+void Player::RunIntervals() {
+    // Each timer runs at most a few times a tick, however short its period.
+    for (int round = 0; round < 4; ++round) {
+        std::vector<int> due;
+        for (const Interval& i : intervals)
+            if (i.due <= clockMs) due.push_back(i.id);
+        if (due.empty()) return;
+        for (int id : due) {
+            auto it = std::find_if(intervals.begin(), intervals.end(), [&](const Interval& i) { return i.id == id; });
+            if (it == intervals.end()) continue;
+            Interval copy = *it;
+            const bool once = !copy.method.empty() && copy.method[0] == '\x01';
+            if (once) {
+                intervals.erase(it);
+                copy.method.erase(0, 1);
+            } else {
+                it->due += it->period;
+            }
+            BeginScript();
+            if (copy.method.empty()) {
+                CallValue(copy.function, Value::Undefined(), copy.args, 0);
+            } else {
+                CallMember(copy.self, copy.method, copy.args, 0);
+            }
+            BeginScript();
+        }
+    }
+    // Far behind (a long pause): catch up once rather than all at once.
+    for (Interval& i : intervals) i.due = std::max(i.due, clockMs);
+}
+
+}  // namespace vorlane::swf

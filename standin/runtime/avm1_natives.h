@@ -1,0 +1,60 @@
+// The numbers of the built-in functions the action machine provides.
+#pragma once
+
+namespace vorlane::swf {
+
+enum Native : int {
+    kNativeNone = 0,
+    // Constructors and conversion functions.
+    kNativeObject = 1, kNativeArray, kNativeString, kNativeNumber, kNativeBoolean, kNativeDate, kNativeColor,
+    kNativeSound, kNativeLoadVars, kNativeFunction, kNativeMovieClip,
+    // Global functions.
+    kNativeTrace = 20, kNativeParseInt, kNativeParseFloat, kNativeIsNaN, kNativeIsFinite, kNativeEscape,
+    kNativeUnescape, kNativeSetInterval, kNativeClearInterval, kNativeGetTimer, kNativeSetTimeout,
+    kNativeAsSetPropFlags, kNativeFsCommand, kNativeRegisterClass, kNativeAddListener, kNativeRemoveListener,
+    kNativeBroadcastMessage, kNativeIntervalNoop,
+    // Object.prototype and Function.prototype.
+    kNativeObjectToString = 50, kNativeObjectValueOf, kNativeHasOwnProperty, kNativeAddProperty, kNativeWatch,
+    kNativeFunctionCall, kNativeFunctionApply,
+    // Math.
+    kNativeMathAbs = 70, kNativeMathCeil, kNativeMathFloor, kNativeMathRound, kNativeMathSqrt, kNativeMathSin,
+    kNativeMathCos, kNativeMathTan, kNativeMathAsin, kNativeMathAcos, kNativeMathAtan, kNativeMathAtan2,
+    kNativeMathExp, kNativeMathLog, kNativeMathPow, kNativeMathMin, kNativeMathMax, kNativeMathRandom,
+    // String.prototype (on the string itself) and String.fromCharCode.
+    kNativeStringFirst = 100, kNativeCharAt = kNativeStringFirst, kNativeCharCodeAt, kNativeIndexOf,
+    kNativeLastIndexOf, kNativeSubstr, kNativeSubstring, kNativeSlice, kNativeSplit, kNativeToUpperCase,
+    kNativeToLowerCase, kNativeConcatString, kNativeStringToString, kNativeStringLast = kNativeStringToString,
+    kNativeFromCharCode,
+    // Array.prototype.
+    kNativeArrayFirst = 130, kNativePush = kNativeArrayFirst, kNativePop, kNativeShift, kNativeUnshift,
+    kNativeArraySlice, kNativeSplice, kNativeJoin, kNativeReverse, kNativeSort, kNativeSortOn, kNativeConcat,
+    kNativeArrayToString, kNativeArrayLast = kNativeArrayToString,
+    // Number.prototype and Boolean.prototype.
+    kNativeNumberToString = 160, kNativeValueOfPrimitive,
+    // MovieClip.prototype.
+    kNativeClipFirst = 200, kNativeClipPlay = kNativeClipFirst, kNativeClipStop, kNativeClipGotoAndPlay,
+    kNativeClipGotoAndStop, kNativeClipNextFrame, kNativeClipPrevFrame, kNativeClipAttach, kNativeClipDuplicate,
+    kNativeClipRemove, kNativeClipCreateEmpty, kNativeClipGetBounds, kNativeClipHitTest, kNativeClipSwapDepths,
+    kNativeClipGetDepth, kNativeClipNextHighestDepth, kNativeClipLocalToGlobal, kNativeClipGlobalToLocal,
+    kNativeClipBeginFill, kNativeClipBeginGradientFill, kNativeClipLineStyle, kNativeClipMoveTo, kNativeClipLineTo,
+    kNativeClipCurveTo, kNativeClipEndFill, kNativeClipClear, kNativeClipGetUrl, kNativeClipLoadVariables,
+    kNativeClipStartDrag, kNativeClipStopDrag, kNativeClipGetBytesLoaded, kNativeClipGetBytesTotal,
+    kNativeClipLast = kNativeClipGetBytesTotal,
+    // Key, Mouse, Stage.
+    kNativeKeyIsDown = 260, kNativeKeyGetCode, kNativeKeyGetAscii, kNativeMouseShow, kNativeMouseHide,
+    // Date.prototype.
+    kNativeDateGetTime = 280, kNativeDateGetFullYear, kNativeDateGetMonth, kNativeDateGetDate, kNativeDateGetDay,
+    kNativeDateGetHours, kNativeDateGetMinutes, kNativeDateGetSeconds, kNativeDateGetMilliseconds,
+    kNativeDateSetTime,
+    // Color.prototype.
+    kNativeColorSetRgb = 300, kNativeColorGetRgb, kNativeColorSetTransform, kNativeColorGetTransform,
+    // Sound.prototype.
+    kNativeSoundAttach = 320, kNativeSoundStart, kNativeSoundStop, kNativeSoundSetVolume, kNativeSoundGetVolume,
+    kNativeSoundSetPan,
+    // LoadVars.prototype.
+    kNativeLoadVarsLoad = 340, kNativeLoadVarsDecode, kNativeLoadVarsToString, kNativeLoadVarsSend,
+    // System, ContextMenu, ExternalInterface: what movies ask of a stand-alone player with no page around it.
+    kNativeReturnFalse = 360, kNativeContextMenu, kNativeContextMenuItem,
+};
+
+}  // namespace vorlane::swf

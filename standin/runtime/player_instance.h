@@ -1,0 +1,77 @@
+// A placed character: what the display list holds and scripts act on.
+// Shared by the player's display, drawing and action parts.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/player.h"
+
+namespace vorlane::swf {
+
+// The clip properties scripts reach by number (_x .. _ymouse) and by name.
+inline constexpr int kPropertyCountForScripts = 22;
+int PropertyIndexOf(const std::string& name);  // -1 for a name that is no property
+bool StartsWithNoCaseText(const std::string& text, const std::string& prefix);
+std::string UrlDecodeText(const std::string& in);  // + as space, %XX as the byte
+// Each name=value of a&b-joined, URL-encoded text (names that decode empty are skipped).
+void ForEachUrlVariable(const std::string& text, const std::function<void(std::string, std::string)>& each);
+
+// A number as the 32-bit integer the bit operations work on (modulo 2^32; NaN and infinities are 0).
+inline std::int32_t ToInt32(double v) {
+    if (!std::isfinite(v)) return 0;
+    double m = std::fmod(std::trunc(v), 4294967296.0);
+    if (m < 0) m += 4294967296.0;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(m));
+}
+inline std::uint32_t ToUint32(double v) { return static_cast<std::uint32_t>(ToInt32(v)); }
+
+// The drawing methods' shape and pen.
+struct Drawing {
+    ShapeDef shape;
+    Point pen;
+    std::optional<FillStyle> fill;
+    std::optional<LineStyle> line;
+    std::vector<Edge> fillEdges;  // the fill being drawn, closed at endFill
+    Point fillStart;
+};
+
+struct Player::Instance {
+    std::uint64_t serial = 0;
+    const Character* character = nullptr;  // not owned; null for the main timeline
+    std::uint16_t characterId = 0;
+    std::uint16_t depth = 0;
+    Matrix matrix;
+    ColorTransform colorTransform;
+    std::string name;
+    bool visible = true;
+    std::uint16_t ratio = 0;      // morph shapes: 0 start .. 65535 end
+    std::uint16_t clipDepth = 0;  // a mask when not 0
+    std::vector<ClipAction> clipActions;
+    mutable ShapeDef morphShape;  // the morph at morphRatio
+    mutable int morphRatio = -1;
+    Instance* parent = nullptr;  // not owned
+    int nesting = 0;
+
+    const TimelineDef* timeline = nullptr;  // sprites and the main timeline; not owned
+    int frame = -1;
+    bool playing = true;
+    std::uint64_t bornTick = 0;
+    std::map<std::uint16_t, std::unique_ptr<Instance>> children;
+    VarMap variables;
+    Object* object = nullptr;  // the clip's script object, made when first asked for; in the heap
+    bool dynamic = false;      // made by a script: the timeline leaves it alone
+    std::unique_ptr<Drawing> drawing;  // what the drawing methods drew, under the children
+
+    enum class ButtonState { kUp, kOver, kDown } buttonState = ButtonState::kUp;
+
+    bool IsButton() const { return character && character->kind == Character::kButton; }
+};
+
+
+}  // namespace vorlane::swf

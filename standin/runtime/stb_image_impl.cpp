@@ -1,0 +1,3 @@
+// The image library's implementation, compiled once.
+#define STB_IMAGE_IMPLEMENTATION
+#include "runtime/stb_image_config.h"
