@@ -34,7 +34,8 @@ def get_url2(flags):
 def step_actions(step):
     word, _, rest = step.strip().partition(' ')
     if word == 'load':
-        return push_strings(rest, '_level0') + get_url2(0x01)
+        # As authoring tools write it: load-variables is the high bit.
+        return push_strings(rest, '_level0') + get_url2(0x80)
     if word == 'report':
         return push_strings('FSCommand:got', rest) + b'\x1c' + get_url2(0x00)
     if word == 'goto':
