@@ -26,6 +26,7 @@
 #include "core/settings/settings_record.h"
 #include "core/startup/command_line.h"
 #include "core/startup/placement.h"
+#include "extensions/plugins.h"
 #include "framework/form.h"
 #include "framework/media_player.h"
 #include "framework/timer.h"
@@ -36,6 +37,8 @@
 #include "player/movie_loading.h"
 #include "core/window/docking.h"
 #include "core/window/movement.h"
+#include "screens/splash_screens.h"
+#include "window/key_lock.h"
 #include "window/main_window.h"
 #include "window/shaped_form_link.h"
 
@@ -361,10 +364,25 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   void CallPluginsBeforeShow();
   void UnloadPlugins();
 
+ public:
+  // The program runner with the window about to be shown (the splash and
+  // credits screens give their own); the custom item list is emptied first.
+  void RunProgram(HWND window, std::string_view programText);
+  // A prefixed command's text after its prefix, offered to the plug-ins;
+  // true when one handled it (the text may have been replaced).
+  [[nodiscard]] bool OfferCommandToPlugins(std::string& workingText);
+  // WM_USER+125, posted at the first painting.
+  void CallPluginsAfterShow();
+
+ private:
+  // The plug-in table and its libraries; made when the table is read.
+  std::unique_ptr<extensions::PluginHost> plugins_;
+
   // Screens (main_form_screens.cpp).
   [[nodiscard]] bool PasswordCheck();
   void ShowSplashScreen();
   void ShowCreditsScreen();
+  void ShowScreen(screens::ScreenKind kind);
 
  public:
   // The preference `SystemTray_Icon` (main_form_prefs.cpp), read by the
@@ -402,6 +420,8 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
     void operator()(prefs::TSetupFrm* form) const noexcept;
   };
   std::unique_ptr<prefs::TSetupFrm, SetupFormDeleter> setupForm_;
+  // Installed at start-up step 22, removed at the destroy step (main_form_window.cpp).
+  window::SystemKeyLock keyLock_;
 };
 
 }  // namespace vorlane::app

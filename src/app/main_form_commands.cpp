@@ -59,6 +59,10 @@ class FormCommandHandlers final : public commands::EngineCommandHandlers {
   void SetBoundsFunction(std::string_view arguments) override { form_.Shaped().SetBoundsFunction(arguments); }
   void MovePlayerTo(std::string_view arguments) override { form_.Shaped().MovePlayerTo(arguments, Variables()); }
   void MovePlayerBy(std::string_view arguments) override { form_.Shaped().MovePlayerBy(arguments, Variables()); }
+  // The Setup dialog (main_form_prefs.cpp).
+  void OpenSetupDialog() override { form_.OpenSetupDialog(); }
+  // Plug-ins (main_form_extensions.cpp).
+  bool OfferToPlugins(std::string& workingText) override { return form_.OfferCommandToPlugins(workingText); }
   void ShowBalloon(const commands::BalloonRequest& balloon) override { form_.ShowBalloon(balloon); }
 
  private:

@@ -3,6 +3,7 @@
 
 #include "app/main_form.h"
 #include "commands/movie_commands.h"
+#include "framework/application.h"
 #include "core/settings/offsets.h"
 #include "core/window/movie_notifications.h"
 #include "framework/handles.h"
@@ -268,9 +269,21 @@ void TfrmMain::FreeShapeBuffers() {
   if (shaped_) shaped_->FreeShapeBuffers();
 }
 
-void TfrmMain::InstallSystemKeyLock() {}
+void TfrmMain::InstallSystemKeyLock() {
+  window::SystemKeyLock::InstallInput input;
+  input.switches = window::KeyLockSwitchesOf(settings);
+  input.libraryPath = itemPasses.KeyLockLibraryPath();
+  input.instanceSuffix = workingFolder.folder.instanceSuffix;
+  input.mainWindow = Handle();
+  char program[MAX_PATH] = {};
+  input.programPath.assign(program, ::GetModuleFileNameA(nullptr, program, MAX_PATH));
+  keyLock_.Install(input);
+}
 
-void TfrmMain::RemoveSystemKeyLock() {}
+void TfrmMain::RemoveSystemKeyLock() {
+  keyLock_.Remove([] { framework::Application::Instance().ProcessMessages(); });
+  itemPasses.ClearKeyLockLibraryPath();
+}
 
 window::ShapedFormLink& TfrmMain::Shaped() {
   if (!shaped_) shaped_ = std::make_unique<window::ShapedFormLink>(*this);
@@ -294,6 +307,16 @@ void TfrmMain::FullScreenPointerFeed() {
 }
 
 void TfrmMain::WndProc(framework::Message& message) {
+  if (message.msg == WM_HOTKEY) {
+    window::SystemKeyLock::HotKeyPressed();
+    message.result = 0;
+    return;
+  }
+  if (message.msg == window::kWmFirstPaint) {
+    CallPluginsAfterShow();
+    message.result = 0;
+    return;
+  }
   if (MenusMessage(message)) return;
   if (DesktopMessage(message)) return;
   if (shaped_ && shaped_->HandleMessage(message.msg, message.wParam)) {

@@ -75,6 +75,8 @@ class FlashPlayerControl {
 
   // COM objects of the control (null when there is none).
   [[nodiscard]] IOleObject* OleObject() const noexcept { return oleObject_.Get(); }
+  // The control's own (dispatch) interface, the one plug-ins are handed.
+  [[nodiscard]] IDispatch* ControlInterface() const noexcept { return dispatch_.Get(); }
   [[nodiscard]] framework::ComPtr<IOleInPlaceObjectWindowless> QueryWindowlessObject() const noexcept;
 
   // The control's version: major version in the high 16 bits; 0 on failure.

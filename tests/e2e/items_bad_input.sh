@@ -50,13 +50,12 @@ finish
 [ ! -e "$WORK/no" ] || fail "something was created"
 echo "ok unusable temporary folder"
 
-# The wait window while the payload is extracted. A program under 20 MB
-# keeps it up for a second; the engine's debugging information alone may
-# pass that size, so this program carries the engine without it.
-i686-w64-mingw32-strip -o "$WORK/engine_small.exe" "$WINBIN/engine.exe" || fail "no stripped engine"
-PACK_ENGINE=$WORK/engine_small.exe pack_program "$WORK/wait.exe" "$WORK/movie.swf" "caption = Items wait test" \
-  "show_wait_window = 1" "wait_window_message = Unpacking" "item = d | $WORK/files/first.txt"
-[ "$(stat -c %s "$WORK/wait.exe")" -lt 20000000 ] || fail "the wait test's program is not small"
+# The wait window while the payload is extracted. It stays up only for a
+# program under 20,000,000 bytes, which the engine with its debugging
+# information may not be: the program is packed from the engine without it.
+i686-w64-mingw32-strip -o "$WORK/engine.exe" "$WINBIN/engine.exe" || fail "strip engine"
+ENGINE=$WORK/engine.exe pack_program "$WORK/wait.exe" "$WORK/movie.swf" "caption = Items wait test" "show_wait_window = 1" \
+  "wait_window_message = Unpacking" "item = d | $WORK/files/first.txt"
 start_in "$(winpath "$temp")" "$WORK/wait.exe"
 line=$(wintool wait TfrmWait 30 </dev/null 2>/dev/null | tr -d '\r') || fail "no wait window"
 grep -qF 'title="Items wait test"' <<<"$line" || fail "wait window caption: $line"

@@ -22,13 +22,12 @@ winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); echo "Z:
 make_movie() { python3 "$SRC/tests/tools/make_movie.py" "$@"; }
 
 # pack_program OUT.exe MOVIE [name = value]...: a packed engine with the movie
-# (PACK_ENGINE names another engine image to pack).
+# (the engine named by ENGINE when set).
 pack_program() {
   local out=$1 movie=$2; shift 2
   local description=$WORK/$(basename "$out" .exe).settings
   { echo "movie = $(realpath "$movie")"; for line in "$@"; do echo "$line"; done; } > "$description"
-  "$PACK" build "$description" -o "$out" --engine "${PACK_ENGINE:-$WINBIN/engine.exe}" >/dev/null ||
-    fail "pack build $out"
+  "$PACK" build "$description" -o "$out" --engine "${ENGINE:-$WINBIN/engine.exe}" >/dev/null || fail "pack build $out"
 }
 
 # start_engine EXE [args...]: runs it in the background; ENGINE_PID is wine's process.

@@ -12,6 +12,10 @@
 //   wintool shortcut PATH                prints a shell link's target and description
 //   wintool children CLASS               the child windows of the first window of CLASS, one line each
 //   wintool click CLASS ID               clicks the child with control id ID (a button or a label)
+//   wintool settext ID TEXT [REPEAT]     sets the text of control ID in a dialog (TEXT repeated)
+//   wintool enter ID                     Enter pressed in control ID of a dialog (posted key messages)
+//   wintool keys VK [MS]                 presses key VK (SendInput) in a window of its own, prints
+//                                        what of it arrived there and the modules then loaded here
 //
 // A child's line: control id, class, text, rectangle in the parent's client
 // coordinates (left, top, right, bottom), visibility, check state (-1 when
@@ -22,6 +26,7 @@
 // Exit status 0 when the thing looked for was found, 1 when not, 2 on usage.
 
 #include <windows.h>
+#include <psapi.h>
 #include <shlobj.h>
 
 #include <cstdint>
@@ -119,6 +124,56 @@ void PrintChild(HWND child) {
 
 double SecondsArgument(int argc, char** argv, int index, double fallback) {
   return argc > index ? std::atof(argv[index]) : fallback;
+}
+
+LRESULT CALLBACK ProbeProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return ::DefWindowProcA(window, msg, wParam, lParam);
+}
+
+// Presses the key in a window of this process and reports what came back.
+int PressInOwnWindow(UINT key, DWORD milliseconds) {
+  WNDCLASSA probeClass{};
+  probeClass.lpfnWndProc = ProbeProc;
+  probeClass.hInstance = ::GetModuleHandleA(nullptr);
+  probeClass.lpszClassName = "VorlaneKeyProbe";
+  ::RegisterClassA(&probeClass);
+  HWND window = ::CreateWindowExA(0, "VorlaneKeyProbe", "key probe", WS_POPUP | WS_VISIBLE, 10, 10, 100, 100,
+                                  nullptr, nullptr, probeClass.hInstance, nullptr);
+  if (!window) return 1;
+  ::SetForegroundWindow(window);
+  ::SetFocus(window);
+  auto pump = [&](DWORD span) {
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < span) {
+      MSG msg;
+      while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        const bool keyMessage = msg.message == WM_KEYDOWN || msg.message == WM_KEYUP ||
+                                msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP;
+        if (keyMessage && msg.wParam == key) std::printf("key=0x%02X message=0x%04X\n", key, msg.message);
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+      }
+      ::Sleep(10);
+    }
+  };
+  pump(200);
+  INPUT press[2] = {};
+  press[0].type = press[1].type = INPUT_KEYBOARD;
+  press[0].ki.wVk = press[1].ki.wVk = static_cast<WORD>(key);
+  press[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  ::SendInput(2, press, sizeof press[0]);
+  pump(milliseconds);
+  HMODULE modules[512];
+  DWORD needed = 0;
+  if (::K32EnumProcessModules(::GetCurrentProcess(), modules, sizeof modules, &needed)) {
+    for (DWORD i = 0; i < needed / sizeof modules[0] && i < 512; ++i) {
+      char name[MAX_PATH] = {};
+      ::GetModuleBaseNameA(::GetCurrentProcess(), modules[i], name, MAX_PATH);
+      std::printf("module=%s\n", name);
+    }
+  }
+  ::DestroyWindow(window);
+  return 0;
 }
 
 }  // namespace
@@ -221,6 +276,32 @@ int main(int argc, char** argv) {
                    argc >= 5 ? static_cast<WPARAM>(std::strtoul(argv[4], nullptr, 0)) : 0,
                    argc >= 6 ? static_cast<LPARAM>(std::strtol(argv[5], nullptr, 0)) : 0);
     return 0;
+  }
+  if (command == "keys" && argc >= 3)
+    return PressInOwnWindow(static_cast<UINT>(std::strtoul(argv[2], nullptr, 0)),
+                            argc >= 4 ? static_cast<DWORD>(std::atol(argv[3])) : 500);
+  if ((command == "settext" && argc >= 4) || (command == "enter" && argc >= 3)) {
+    const int id = std::atoi(argv[2]);
+    HWND control = nullptr;
+    if (!WaitFor(10, [&] {
+          HWND box = FindMessageBox();
+          return box && (control = ::GetDlgItem(box, id)) != nullptr;
+        }))
+      return 1;
+    if (command == "enter") {
+      ::PostMessageA(control, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+      ::PostMessageA(control, WM_CHAR, '\r', 0x001C0001);
+      ::PostMessageA(control, WM_KEYUP, VK_RETURN, 0xC01C0001);
+      return 0;
+    }
+    std::string text;
+    const long repeat = argc >= 5 ? std::atol(argv[4]) : 1;
+    for (long i = 0; i < repeat; ++i) text += argv[3];
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_BLOCK, 5000,
+                                 &result)
+               ? 0
+               : 1;
   }
   if (command == "children" && argc >= 3) {
     HWND window = FindByClass(argv[2], false);
