@@ -46,6 +46,9 @@ namespace vorlane::commands {
 class MovieCommands;
 struct BalloonRequest;
 }
+namespace vorlane::player {
+class PlayerMenuHost;
+}
 namespace vorlane::prefs {
 class TSetupFrm;
 }
@@ -110,6 +113,7 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   void AlignPlayerToClient() override;
   void UiActivatePlayer() override;
   void DrawPlayer(HDC dc, const RECT* bounds) override;
+  HCURSOR CustomCursor() override { return customCursor_; }
 
   // --- MainWindowHooks of shaped painting and full-screen (main_form_window.cpp) ---
   void PaintShaped() override;
@@ -401,6 +405,14 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   std::unique_ptr<player::BuiltInPlayer> builtInPlayer_;
   bool workingFolderReady_ = false;
   std::unique_ptr<window::ShapedFormLink> shaped_;
+  // What the edit of the player's own menu asks of this window (main_form_player.cpp).
+  struct PlayerMenuPart;
+  struct PlayerMenuPartDeleter {
+    void operator()(PlayerMenuPart* part) const noexcept;
+  };
+  std::unique_ptr<PlayerMenuPart, PlayerMenuPartDeleter> playerMenuPart_;
+  // The program's own cursor (show step 3), kept for the whole process; null without one.
+  HCURSOR customCursor_ = nullptr;
   // The Setup delay of setup-only mode (one-shot, 333 ms) and the one Setup
   // dialog; the dialog reads settings, so it goes first.
   framework::Timer Timer1;

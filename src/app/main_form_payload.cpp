@@ -4,6 +4,7 @@
 #include "framework/application.h"
 #include "framework/text.h"
 #include "payload/item_removal.h"
+#include "player/call_patch.h"
 
 namespace vorlane::app {
 
@@ -41,7 +42,20 @@ void TfrmMain::RunFullPass() {
   payload::RunFullPass(itemPasses, settings, workingFolder.folder.path, payload::KeyLockWanted(settings));
 }
 
-void TfrmMain::InstallCustomCursor() {}
+// Show step 3: the program's own cursor from "The Cursor File" becomes the
+// main window's for the run, and the player may no longer change it. The
+// file is not needed once loaded.
+void TfrmMain::InstallCustomCursor() {
+  const std::string& path = itemPasses.CursorFilePath();
+  if (path.empty() || path == " " || ::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+  const HCURSOR cursor = ::LoadCursorFromFileA(path.c_str());
+  if (!cursor) return;
+  customCursor_ = cursor;
+  ::SetClassLongPtrA(Handle(), GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor));
+  ::SetCursor(cursor);
+  ::DeleteFileA(path.c_str());
+  player::SetCustomCursorInUse(true);
+}
 
 void TfrmMain::RemoveExtractedItems() {
   payload::RemoveExtractedItems(itemPasses.Lists(), workingFolder.folder.path, RemovalWithMessages());

@@ -3,7 +3,9 @@
 #include "app/main_form.h"
 #include "core/player/movie_loading_rules.h"
 #include "core/player/player_choice.h"
+#include "core/prefs/preferences.h"
 #include "core/settings/offsets.h"
+#include "player/call_patch.h"
 #include "player/missing_player.h"
 
 namespace vorlane::app {
@@ -75,7 +77,33 @@ void TfrmMain::RunPlayerAvailabilityFlow() {
   if (flashPlayer && flashPlayer->Exists() && !CreateAndCheckPlayer()) flashPlayer->Free();
 }
 
-void TfrmMain::InstallPlayerInterception() {}
+struct TfrmMain::PlayerMenuPart final : player::PlayerMenuHost {
+  explicit PlayerMenuPart(TfrmMain& form) : form(form) {}
+  ~PlayerMenuPart() override { player::SetPlayerMenuHost(nullptr); }
+
+  HWND MainWindow() override { return form.Handle(); }
+  const settings::SettingsRecord& MenuSettings() override { return form.settings; }
+  player::EngineMenuState MenuState() override {
+    const prefs::Preferences& current = prefs::Current();
+    return {current.AlwaysOnTop == 1, current.Mute == 0, current.AudioMute == 0, current.WindowsStartup == 1,
+            ::IsZoomed(form.Handle()) != FALSE};
+  }
+  void ChooseCustomLine(std::uint32_t id) override { (void)form.ChooseCustomLine(id); }
+
+  TfrmMain& form;
+};
+
+void TfrmMain::PlayerMenuPartDeleter::operator()(PlayerMenuPart* part) const noexcept {
+  std::default_delete<PlayerMenuPart>()(part);
+}
+
+// The player's calls for files, sound, the cursor, its host name and its
+// menu become the engine's, from here to the end of the process.
+void TfrmMain::InstallPlayerInterception() {
+  if (!playerMenuPart_) playerMenuPart_.reset(std::make_unique<PlayerMenuPart>(*this).release());
+  player::SetPlayerMenuHost(playerMenuPart_.get());
+  (void)player::InstallPlayerCallReplacements();
+}
 
 // Window mode "Transparent" (the control is already a child of the main
 // window); the windowless in-place object is queried once, here.

@@ -7,8 +7,11 @@
 #include <msacm.h>
 #include <urlmon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +31,7 @@ namespace fw = vorlane::framework;
 // What the movie may make us read, hold or queue.
 constexpr DWORD kMaxVariableFile = 1u << 20;
 constexpr std::size_t kMaxQueuedSoundBlocks = 64;
+constexpr std::size_t kMaxPendingFileReads = 16;
 constexpr int kMaxBufferSide = 8192;
 
 COLORREF ToColorRef(swf::Rgba c) { return RGB(c.r, c.g, c.b); }
@@ -37,6 +41,84 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
     if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(prefix[i])) return false;
   return true;
 }
+
+// A variable file read the way the real player control reads one, through the
+// calls the host replaces in its import table and nothing else: the search
+// for the file, then open, size, read and close.
+std::optional<std::string> ReadVariableFile(const std::string& path) {
+  WIN32_FIND_DATAA found{};
+  {
+    fw::FindHandle search(::FindFirstFileA(path.c_str(), &found));
+    if (!search) return std::nullopt;
+  }
+  fw::FileHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return std::nullopt;
+  DWORD size = ::GetFileSize(file.Get(), nullptr);
+  if (size == INVALID_FILE_SIZE) return std::nullopt;
+  size = std::min(size, kMaxVariableFile);
+  std::string bytes(size, '\0');
+  DWORD done = 0;
+  // In blocks, as a loader reads: a file may change between two of them.
+  constexpr DWORD kBlock = 1024;
+  while (done < size) {
+    DWORD got = 0;
+    if (!::ReadFile(file.Get(), bytes.data() + done, std::min(size - done, kBlock), &got, nullptr) || got == 0) break;
+    done += got;
+  }
+  bytes.resize(done);
+  Trace(L"FileRead", Widen(path, CP_ACP), std::to_wstring(done));
+  // The start of the text on one trace line.
+  std::string shown = bytes.substr(0, 256);
+  std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\r' || c == '\n' || c == '\t'; }, ' ');
+  Trace(L"FileText", Widen(shown, CP_ACP));
+  return bytes;
+}
+
+// Variable files read on worker threads, as the real player control reads them
+// off its UI thread; the texts reach the movie on the UI thread, before the
+// next frame, so a movie sees its variables one frame after asking.
+class FileReads {
+ public:
+  FileReads() = default;
+  FileReads(const FileReads&) = delete;
+  FileReads& operator=(const FileReads&) = delete;
+  ~FileReads() { Forget(); }
+
+  bool Begin(std::string path, std::uint64_t target) {
+    if (workers_.size() >= kMaxPendingFileReads) return false;
+    auto read = std::make_shared<Read>();
+    read->target = target;
+    workers_.push_back(Worker{read, std::thread([read, path = std::move(path)] { read->text = ReadVariableFile(path); })});
+    return true;
+  }
+
+  // Waits for every read begun and hands each text over, in order.
+  template <typename Deliver>
+  void Finish(Deliver&& deliver) {
+    std::vector<Worker> done = std::move(workers_);
+    workers_.clear();
+    for (Worker& worker : done) {
+      worker.thread.join();
+      deliver(worker.read->target, std::move(worker.read->text));
+    }
+  }
+
+  void Forget() {
+    Finish([](std::uint64_t, std::optional<std::string>) {});
+  }
+
+ private:
+  struct Read {
+    std::uint64_t target = 0;
+    std::optional<std::string> text;
+  };
+  struct Worker {
+    std::shared_ptr<Read> read;
+    std::thread thread;
+  };
+  std::vector<Worker> workers_;
+};
 
 // Sound blocks through one wave-out device; each block's memory lives until the device is done with it.
 class WaveOut {
@@ -77,6 +159,9 @@ class WaveOut {
       ::waveOutUnprepareHeader(device_, &pending->header, sizeof pending->header);
       return;
     }
+    // What the device was given, after whatever the host did to the call.
+    const auto audible = std::count_if(pending->data.begin(), pending->data.end(), [](std::uint8_t b) { return b != 0; });
+    standin::Trace(L"WaveOut", std::to_wstring(pending->data.size()), std::to_wstring(audible));
     blocks_.push_back(std::move(pending));
   }
 
@@ -210,6 +295,7 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
 
   bool Load(std::span<const std::uint8_t> movie) override {
     wave_.Close();
+    fileReads_.Forget();
     auto player = std::make_unique<swf::Player>(static_cast<swf::Host*>(this));
     std::string error;
     // The first frame is entered on the first tick of the clock, as a freshly loaded movie starts playing.
@@ -231,6 +317,9 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
 
   void AdvanceFrame() override {
     if (!player_) return;
+    fileReads_.Finish([this](std::uint64_t target, std::optional<std::string> text) {
+      player_->FinishLoadVariables(target, std::move(text));
+    });
     player_->Tick();
     wave_.Reap();
     events_.Invalidate(nullptr);
@@ -401,7 +490,9 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
     events_.FSCommand(Widen(command, codePage_), Widen(arguments, codePage_));
   }
 
-  std::optional<std::string> ReadFile(const std::string& name) override {
+  // The full path of a file the movie names, or nullopt for a URL the
+  // runtime does not load (which goes to OpenUrl).
+  std::optional<std::string> VariableFilePath(const std::string& name) {
     std::wstring wideName = Widen(name, codePage_);
     if (name.find("://") != std::string::npos && !StartsWithNoCase(name, "file://")) {
       OpenUrl(name, std::string());
@@ -424,28 +515,19 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
       if (!base.empty() && base.back() != '\\') base += '\\';
       path = base + path;
     }
-    std::wstring widePath = Widen(path, CP_ACP);
-    Trace(L"OpenFile", widePath);
-    if (::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
-    WIN32_FIND_DATAA found{};
-    fw::FindHandle search(::FindFirstFileA(path.c_str(), &found));
-    fw::FileHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return std::nullopt;
-    DWORD size = ::GetFileSize(file.Get(), nullptr);
-    if (size == INVALID_FILE_SIZE) return std::nullopt;
-    size = std::min(size, kMaxVariableFile);
-    if (::SetFilePointer(file.Get(), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return std::nullopt;
-    std::string bytes(size, '\0');
-    DWORD done = 0;
-    while (done < size) {
-      DWORD got = 0;
-      if (!::ReadFile(file.Get(), bytes.data() + done, size - done, &got, nullptr) || got == 0) break;
-      done += got;
-    }
-    bytes.resize(done);
-    Trace(L"FileRead", widePath, std::to_wstring(done));
-    return bytes;
+    Trace(L"OpenFile", Widen(path, CP_ACP));
+    return path;
+  }
+
+  bool BeginReadFile(const std::string& name, std::uint64_t targetSerial) override {
+    auto path = VariableFilePath(name);
+    // A URL is not read at all; too many reads at once are read here and now.
+    return !path || fileReads_.Begin(std::move(*path), targetSerial);
+  }
+
+  std::optional<std::string> ReadFile(const std::string& name) override {
+    const auto path = VariableFilePath(name);
+    return path ? ReadVariableFile(*path) : std::nullopt;
   }
 
   void OpenUrl(const std::string& url, const std::string& target) override {
@@ -614,7 +696,13 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
 
   void ShowCursor() {
     bool overButton = player_ && player_->OverButton();
-    ::SetCursor(::LoadCursorA(nullptr, overButton ? IDC_HAND : IDC_ARROW));
+    const HCURSOR arrow = ::LoadCursorA(nullptr, IDC_ARROW), hand = ::LoadCursorA(nullptr, IDC_HAND);
+    ::SetCursor(overButton ? hand : arrow);
+    // What shows after asking (the host may refuse), traced when it changes.
+    const HCURSOR shown = ::GetCursor();
+    if (shown == lastCursor_) return;
+    lastCursor_ = shown;
+    Trace(L"Cursor", shown == arrow ? L"arrow" : shown == hand ? L"hand" : L"other");
   }
 
   void ShowContextMenu() {
@@ -658,6 +746,31 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
     // No TPM_RETURNCMD: the choice comes to the owner as WM_COMMAND.
     ::TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, GET_X_LPARAM(position), GET_Y_LPARAM(position), 0,
                      menuOwner_, nullptr);
+    Trace(L"MenuShown", MenuText(menu.Get()));
+  }
+
+  // The menu as it was shown, which the host may have edited: captions
+  // with their identifiers, "-" for separators, "*" before a checked item,
+  // ">" after a submenu's caption.
+  static std::wstring MenuText(HMENU menu) {
+    std::wstring text;
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+      MENUITEMINFOW info{};
+      info.cbSize = sizeof info;
+      info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STATE | MIIM_SUBMENU;
+      if (!::GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) continue;
+      if (!text.empty()) text += L"|";
+      if (info.fType & MFT_SEPARATOR) {
+        text += L"-";
+        continue;
+      }
+      wchar_t caption[256] = {};
+      ::GetMenuStringW(menu, static_cast<UINT>(i), caption, 256, MF_BYPOSITION);
+      text += (info.fState & MFS_CHECKED ? L"*" : L"") + std::wstring(caption) +
+              (info.hSubMenu ? std::wstring(L">") : L"=" + std::to_wstring(info.wID));
+    }
+    return text;
   }
 
   static void Trace(const std::wstring& event, const std::wstring& first = {}, const std::wstring& second = {}) {
@@ -667,6 +780,7 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
   MovieEvents& events_;
   std::unique_ptr<swf::Player> player_;
   WaveOut wave_;
+  FileReads fileReads_;  // joined before player_ goes
   Mp3Decoder mp3_;
   UINT codePage_ = CP_UTF8;
   bool playing_ = true;
@@ -677,6 +791,7 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
   swf::ScaleMode scaleMode_ = swf::ScaleMode::kShowAll;
   std::optional<swf::Rgba> background_;
   HWND menuOwner_ = nullptr;  // the control's auxiliary window; not owned
+  HCURSOR lastCursor_ = nullptr;  // the cursor last traced; not owned
   RECT lastBounds_{};
   HDC drawDc_ = nullptr;  // the context being drawn into during a Draw; not owned
   POINT drawOrigin_{};

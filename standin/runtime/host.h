@@ -39,6 +39,9 @@ public:
     virtual void FsCommand(const std::string& command, const std::string& arguments) {}
     // The bytes of a file the movie loads variables from; nullopt when it cannot be read.
     virtual std::optional<std::string> ReadFile(const std::string& name) { return std::nullopt; }
+    // True when the host reads the file in the background instead and hands
+    // the text to Player::FinishLoadVariables with this serial later.
+    virtual bool BeginReadFile(const std::string& name, std::uint64_t targetSerial) { return false; }
     // A URL the runtime does not load itself.
     virtual void OpenUrl(const std::string& url, const std::string& target) {}
     // Return false to have the runtime draw the line itself.

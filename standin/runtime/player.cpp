@@ -883,8 +883,12 @@ bool Player::TCallLabel(const std::string& target, const std::string& label) {
 void Player::LoadVariables(const std::string& url, Instance* target) {
     if (!target) return;
     const std::uint64_t serial = target->serial;
-    auto text = host->ReadFile(url);
-    target = Lookup(serial);
+    if (host->BeginReadFile(url, serial)) return;
+    FinishLoadVariables(serial, host->ReadFile(url));
+}
+
+void Player::FinishLoadVariables(std::uint64_t targetSerial, std::optional<std::string> text) {
+    Instance* target = Lookup(targetSerial);
     if (!text || !target) return;
     if (text->size() > limits.maxVariableFileBytes) text->resize(limits.maxVariableFileBytes);
     ForEachUrlVariable(*text, [&](std::string name, std::string value) { StoreVariable(*target, name, Value::String(std::move(value))); });

@@ -94,6 +94,9 @@ public:
     std::optional<std::string> GetVariable(const std::string& name);
     // Runs the actions of the labelled frame of the clip at target now; its playhead stays.
     bool TCallLabel(const std::string& target, const std::string& label);
+    // The text of a variable file the host began reading (Host::BeginReadFile)
+    // for the clip with that serial; nullopt when it could not be read.
+    void FinishLoadVariables(std::uint64_t targetSerial, std::optional<std::string> text);
 
     // Draws the current frame scaled into the viewport, clipped to it and to clip when given (device pixels).
     void Render(const Canvas& canvas, const Viewport& viewport, bool paintBackground, const ClipRect* clip = nullptr);
