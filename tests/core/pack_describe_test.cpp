@@ -16,6 +16,7 @@
 #include "core/pack/description.h"
 #include "core/payload/container.h"
 #include "core/settings/settings_record.h"
+#include "pack_program_test.h"
 #include "support/payload_builder.h"
 
 namespace vorlane::pack {
@@ -202,23 +203,10 @@ TEST(PackDescribe, RawFormErrors) {
 
 // ---- From outside: the native pack binary named by VORLANE_PACK ----
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string Quote(const fs::path& path) {
-  std::string quoted = "'";
-  for (char c : path.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
 }
 
 struct ItemRead {
@@ -245,29 +233,14 @@ std::vector<ItemRead> ReadItems(const fs::path& program) {
   return items;
 }
 
-class PackDescribeProgram : public ::testing::Test {
+class PackDescribeProgram : public PackProgramTest {
  protected:
-  void SetUp() override {
-    const char* pack = std::getenv("VORLANE_PACK");
-    if (pack == nullptr || !fs::exists(pack)) GTEST_SKIP() << "VORLANE_PACK does not name the pack binary";
-    pack_ = pack;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("vorlane_describe_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
+  // The exit code, and standard error into err when given.
   int Pack(const std::string& arguments, std::string* err = nullptr) {
-    const fs::path errFile = dir_ / "stderr.txt";
-    const int status = std::system((Quote(pack_) + " " + arguments + " >/dev/null 2>" + Quote(errFile)).c_str());
-    if (err != nullptr) *err = ReadFile(errFile);
-    fs::remove(errFile);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    PackRun run = PackProgramTest::Pack(arguments);
+    if (err != nullptr) *err = std::move(run.err);
+    return run.code;
   }
-  fs::path pack_;
-  fs::path dir_;
 };
 
 // A program written by the tests' own payload writer, every field set

@@ -18,28 +18,16 @@
 #include "core/pack/description.h"
 #include "core/payload/container.h"
 #include "core/settings/offsets.h"
+#include "pack_program_test.h"
 
 namespace vorlane::pack {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 void WriteFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string Quote(const fs::path& path) {
-  std::string quoted = "'";
-  for (char c : path.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
 }
 
 // A last-write time on a whole 100 ns step, so a FILETIME holds it exactly.
@@ -50,41 +38,8 @@ fs::file_time_type TimeAt(int daysAfter2020, int hundredNanoseconds) {
   return file_clock::from_sys(time);
 }
 
-struct PackRun {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-class PackRoundTrip : public ::testing::Test {
+class PackRoundTrip : public PackProgramTest {
  protected:
-  void SetUp() override {
-    const char* pack = std::getenv("VORLANE_PACK");
-    if (pack == nullptr || !fs::exists(pack)) GTEST_SKIP() << "VORLANE_PACK does not name the pack binary";
-    pack_ = pack;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("vorlane_pack_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-
-  PackRun Pack(const std::string& arguments) {
-    const fs::path out = dir_ / "stdout.txt";
-    const fs::path err = dir_ / "stderr.txt";
-    const std::string command = Quote(pack_) + " " + arguments + " >" + Quote(out) + " 2>" + Quote(err);
-    const int status = std::system(command.c_str());
-    PackRun run;
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadFile(out);
-    run.err = ReadFile(err);
-    fs::remove(out);
-    fs::remove(err);
-    return run;
-  }
-
   // Files a program is packed from, each with its own time.
   struct Source {
     std::string relative;
@@ -99,8 +54,6 @@ class PackRoundTrip : public ::testing::Test {
     }
   }
 
-  fs::path pack_;
-  fs::path dir_;
 };
 
 std::string Compressible(std::size_t size) {

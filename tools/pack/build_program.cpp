@@ -8,7 +8,6 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <sstream>
 #include <vector>
 
@@ -59,17 +58,6 @@ bool ReadText(const fs::path& path, std::string& text, std::string& error) {
   }
   text = content.str();
   return true;
-}
-
-fs::path TemporaryBeside(const fs::path& output) {
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path candidate = output;
-    candidate += ".pack-" + std::to_string(random() % 1000000000u) + ".tmp";
-    std::error_code ec;
-    if (!fs::exists(candidate, ec) && !ec) return candidate;
-  }
-  throw std::runtime_error("cannot find a temporary name beside \"" + output.string() + "\"");
 }
 
 // True when writing output would replace one of the inputs.
@@ -200,7 +188,7 @@ int BuildProgram(const fs::path& descriptionPath, const fs::path& output, const 
 
   fs::path temporary;
   try {
-    temporary = TemporaryBeside(output);
+    temporary = TemporaryBeside(output, "pack");
     {
       std::vector<std::uint8_t> image;
       try {

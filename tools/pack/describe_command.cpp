@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <random>
 #include <set>
 #include <sstream>
 
@@ -57,17 +56,6 @@ std::string NormalisedFolder(std::string folder) {
   std::replace(folder.begin(), folder.end(), '/', '\\');
   if (!folder.empty() && folder.back() != '\\' && folder.back() != ':') folder.push_back('\\');
   return folder;
-}
-
-fs::path TemporaryFolderBeside(const fs::path& target) {
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path candidate = target;
-    candidate += ".describe-" + std::to_string(random() % 1000000000u) + ".tmp";
-    std::error_code ec;
-    if (!fs::exists(candidate, ec) && !ec) return candidate;
-  }
-  throw DescribeError("cannot find a temporary name beside \"" + target.string() + "\"");
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -254,7 +242,7 @@ int DescribeCommand(const fs::path& program, const fs::path& output, const fs::p
       FileSource source(program);
       sessions = container::ListSessions(source);
     }
-    temporary = TemporaryFolderBeside(output);
+    temporary = TemporaryBeside(output, "describe");
     fs::create_directories(temporary);
     // Reads with the engine's reader, so a damaged payload gets its exact message.
     SessionContent content = ExtractSession(program, kDefaultSession, temporary, true);

@@ -1,6 +1,7 @@
 #include "file_streams.h"
 
 #include <algorithm>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -71,6 +72,17 @@ void FileStream::Close() {
   const bool good = static_cast<bool>(file_);
   file_.close();
   if (!good || file_.fail()) Fail("cannot write", path_);
+}
+
+std::filesystem::path TemporaryBeside(const std::filesystem::path& target, const std::string& purpose) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path candidate = target;
+    candidate += "." + purpose + "-" + std::to_string(random() % 1000000000u) + ".tmp";
+    std::error_code ec;
+    if (!std::filesystem::exists(candidate, ec) && !ec) return candidate;
+  }
+  throw std::runtime_error("cannot find a temporary name beside \"" + target.string() + "\"");
 }
 
 }  // namespace vorlane::pack

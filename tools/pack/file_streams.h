@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "core/io/stream.h"
 
@@ -49,5 +50,9 @@ class FileStream final : public SeekableStream {
   std::uint64_t size_ = 0;
   std::uint64_t position_ = 0;
 };
+
+// A name beside target that nothing has yet: target + ".<purpose>-<number>.tmp",
+// where the packer writes a result before renaming it into place.
+[[nodiscard]] std::filesystem::path TemporaryBeside(const std::filesystem::path& target, const std::string& purpose);
 
 }  // namespace vorlane::pack

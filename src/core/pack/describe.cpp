@@ -17,31 +17,10 @@ using settings::Field;
 using settings::FieldType;
 using settings::SettingsRecord;
 
-constexpr std::uint32_t kNoKeyColour = 0x1FFFFFFF;
-
 bool SameBytes(const SettingsRecord& a, const SettingsRecord& b, const Field& field) {
   const auto x = a.Bytes().subspan(field.offset, field.size);
   const auto y = b.Bytes().subspan(field.offset, field.size);
   return std::equal(x.begin(), x.end(), y.begin());
-}
-
-bool IsListCount(const Field& field) {
-  constexpr std::string_view kSuffix = "_count";
-  if (!field.name.ends_with(kSuffix)) return false;
-  const Field* list = settings::FindField(field.name.substr(0, field.name.size() - kSuffix.size()));
-  return list != nullptr && list->type == FieldType::Int32List;
-}
-
-std::string Colour(std::uint32_t colour) {
-  if (colour == kNoKeyColour) return "none";
-  if ((colour >> 24) != 0) return std::to_string(colour);
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-  return buffer;
-}
-
-std::string Policy(std::int32_t value) {
-  return value == 0 ? "off" : value == 1 ? "on" : value == 2 ? "user" : std::to_string(value);
 }
 
 // A list as long as its count says (when the count is sensible) or up to
@@ -69,34 +48,15 @@ std::string List(const SettingsRecord& record, const Field& field) {
   return text;
 }
 
-constexpr std::string_view kPitchNames[] = {"default", "variable", "fixed"};
-constexpr std::string_view kStyleNames[] = {"bold", "italic", "underline", "strikeout"};
-
-std::string Style(std::uint8_t style) {
-  if (style >> 4) return std::to_string(style);
-  std::string text;
-  for (std::size_t i = 0; i < 4; ++i) {
-    if ((style >> i) & 1) {
-      if (!text.empty()) text += ' ';
-      text += kStyleNames[i];
-    }
-  }
-  return text.empty() ? "none" : text;
-}
-
 void FontLines(const SettingsRecord& record, const Field& field, std::vector<std::string>& lines) {
   const settings::Font font = record.FontAt(field.offset);
   const settings::Font base = DefaultRecord().FontAt(field.offset);
-  const std::string name = std::string(field.name) + ".";
-  if (font.colour != base.colour) lines.push_back(name + "colour = " + Colour(font.colour));
-  if (font.height != base.height) lines.push_back(name + "height = " + std::to_string(font.height));
-  if (font.faceName != base.faceName) lines.push_back(name + "face = " + QuoteText(font.faceName));
-  if (font.pitch != base.pitch) {
-    lines.push_back(name + "pitch = " +
-                    (font.pitch < 3 ? std::string(kPitchNames[font.pitch]) : std::to_string(font.pitch)));
+  for (const FontPart& part : FontParts()) {
+    const std::string text = FontPartText(font, part.offset);
+    if (text != FontPartText(base, part.offset)) {
+      lines.push_back(std::string(field.name) + "." + std::string(part.name) + " = " + text);
+    }
   }
-  if (font.points != base.points) lines.push_back(name + "points = " + std::to_string(font.points));
-  if (font.style != base.style) lines.push_back(name + "style = " + Style(font.style));
 }
 
 // The plug-in list as the parser writes it: "name\vfile parameters\n" per
@@ -124,17 +84,13 @@ void PluginLines(const SettingsRecord& record, const Field& field, std::vector<s
 void ReadableLines(const SettingsRecord& record, const Field& field, std::vector<std::string>& lines) {
   const std::string name(field.name);
   switch (field.type) {
-    case FieldType::Flag: {
-      const std::uint8_t value = record.Byte(field.offset);
-      lines.push_back(name + " = " + (value == 0 ? "false" : value == 1 ? "true" : std::to_string(value)));
-      return;
-    }
-    case FieldType::Byte: lines.push_back(name + " = " + std::to_string(record.Byte(field.offset))); return;
+    case FieldType::Flag:
+    case FieldType::Byte:
     case FieldType::Int32:
-    case FieldType::Switch: lines.push_back(name + " = " + std::to_string(record.Int32(field.offset))); return;
-    case FieldType::Policy: lines.push_back(name + " = " + Policy(record.Policy(field.offset))); return;
-    case FieldType::Colour: lines.push_back(name + " = " + Colour(record.Colour(field.offset))); return;
-    case FieldType::Text: lines.push_back(name + " = " + QuoteText(record.Text(field.offset))); return;
+    case FieldType::Switch:
+    case FieldType::Policy:
+    case FieldType::Colour:
+    case FieldType::Text: lines.push_back(name + " = " + FieldValueText(record, field)); return;
     case FieldType::Int32List:
     case FieldType::ByteList: lines.push_back(name + " = " + List(record, field)); return;
     case FieldType::FontBlock: FontLines(record, field, lines); return;

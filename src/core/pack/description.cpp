@@ -253,12 +253,6 @@ std::string StyleText(std::uint8_t style) {
   return text.empty() ? "none" : text;
 }
 
-struct FontPart {
-  std::string_view name;
-  std::uint32_t offset;
-  FieldType type;  // Colour, Int32, Text, or Byte (pitch and style)
-};
-
 constexpr FontPart kFontParts[] = {
     {"colour", settings::font::kColour, FieldType::Colour},
     {"height", settings::font::kHeight, FieldType::Int32},
@@ -279,13 +273,6 @@ const FontPart* FindFontPart(std::string_view name) {
 const Field* CountFieldOf(const Field& list) {
   if (list.type != FieldType::Int32List) return nullptr;
   return settings::FindField(std::string(list.name) + "_count");
-}
-
-bool IsListCount(const Field& field) {
-  constexpr std::string_view kSuffix = "_count";
-  if (!field.name.ends_with(kSuffix)) return false;
-  const Field* list = settings::FindField(field.name.substr(0, field.name.size() - kSuffix.size()));
-  return list != nullptr && list->type == FieldType::Int32List;
 }
 
 class Parser {
@@ -849,6 +836,29 @@ std::span<const VersionKey> VersionKeys() noexcept {
   return kKeys;
 }
 
+bool IsListCount(const Field& field) {
+  constexpr std::string_view kSuffix = "_count";
+  if (!field.name.ends_with(kSuffix)) return false;
+  const Field* list = settings::FindField(field.name.substr(0, field.name.size() - kSuffix.size()));
+  return list != nullptr && list->type == FieldType::Int32List;
+}
+
+std::span<const FontPart> FontParts() noexcept { return kFontParts; }
+
+std::string FontPartText(const settings::Font& font, std::uint32_t partOffset) {
+  switch (partOffset) {
+    case settings::font::kColour: return FormatColour(font.colour);
+    case settings::font::kHeight: return std::to_string(font.height);
+    case settings::font::kFaceName: return QuoteText(font.faceName);
+    case settings::font::kPitch:
+      return font.pitch < kPitchNames.size() ? std::string(kPitchNames[font.pitch]) : std::to_string(font.pitch);
+    case settings::font::kPoints: return std::to_string(font.points);
+    default: return StyleText(font.style);
+  }
+}
+
+std::string FieldValueText(const SettingsRecord& record, const Field& field) { return FormatValue(record, field); }
+
 std::string FormatError(const DescriptionError& error) {
   if (error.line == 0) return error.message;
   return "line " + std::to_string(error.line) + ": " + error.message;
@@ -901,26 +911,11 @@ std::vector<FieldLine> FieldLines() {
     }
     const settings::Font font = defaults.FontAt(field.offset);
     for (const FontPart& part : kFontParts) {
-      FieldLine line{std::string(field.name) + "." + std::string(part.name), field.offset + part.offset, 4,
-                     std::string(settings::TypeName(part.type)), ""};
-      switch (part.offset) {
-        case settings::font::kColour: line.defaultValue = FormatColour(font.colour); break;
-        case settings::font::kHeight: line.defaultValue = std::to_string(font.height); break;
-        case settings::font::kFaceName:
-          line.size = settings::font::kFaceNameSize;
-          line.defaultValue = QuoteText(font.faceName);
-          break;
-        case settings::font::kPitch:
-          line.size = 1;
-          line.defaultValue = font.pitch < kPitchNames.size() ? std::string(kPitchNames[font.pitch]) : std::to_string(font.pitch);
-          break;
-        case settings::font::kPoints: line.defaultValue = std::to_string(font.points); break;
-        default:
-          line.size = 1;
-          line.defaultValue = StyleText(font.style);
-          break;
-      }
-      lines.push_back(std::move(line));
+      const std::uint32_t size = part.type == FieldType::Text ? settings::font::kFaceNameSize
+                                 : part.type == FieldType::Byte ? 1
+                                                                : 4;
+      lines.push_back({std::string(field.name) + "." + std::string(part.name), field.offset + part.offset, size,
+                       std::string(settings::TypeName(part.type)), FontPartText(font, part.offset)});
     }
   }
   return lines;

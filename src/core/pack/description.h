@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,22 @@ struct FieldLine {
   std::string defaultValue;  // in description syntax; "-" for reserved rows
 };
 [[nodiscard]] std::vector<FieldLine> FieldLines();
+
+// The parts of a font block as descriptions name them ("font.colour"), in
+// the block's order; type is Colour, Int32, Text, or Byte (pitch and style).
+struct FontPart {
+  std::string_view name;
+  std::uint32_t offset;
+  settings::FieldType type;
+};
+[[nodiscard]] std::span<const FontPart> FontParts() noexcept;
+// One part of a font in description syntax.
+[[nodiscard]] std::string FontPartText(const settings::Font& font, std::uint32_t partOffset);
+// A field's value in description syntax, as `pack fields` prints defaults:
+// "-" for rows without one (fonts, reserved rows), "(set)" for the plug-in list.
+[[nodiscard]] std::string FieldValueText(const settings::SettingsRecord& record, const settings::Field& field);
+// The count row an int32 list sets itself (hidden_items_count, ...).
+[[nodiscard]] bool IsListCount(const settings::Field& field);
 
 // A text in description syntax: quoted, with escapes where needed.
 [[nodiscard]] std::string QuoteText(std::string_view text);

@@ -442,6 +442,22 @@ std::vector<IconImage> ParseIconFile(std::span<const std::uint8_t> file) {
   return images;
 }
 
+namespace {
+
+// The entry fields an .ico file and an icon group share: size, colours,
+// planes, bits and the image's byte count (what follows differs).
+void AppendIconEntry(std::vector<std::uint8_t>& out, const IconImage& image) {
+  out.push_back(image.width);
+  out.push_back(image.height);
+  out.push_back(image.colourCount);
+  out.push_back(0);
+  Append16(out, image.planes);
+  Append16(out, image.bitCount);
+  Append32(out, static_cast<std::uint32_t>(image.data.size()));
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> IconFileOf(const std::vector<IconImage>& images) {
   std::vector<std::uint8_t> out;
   Append16(out, 0);
@@ -449,13 +465,7 @@ std::vector<std::uint8_t> IconFileOf(const std::vector<IconImage>& images) {
   Append16(out, static_cast<std::uint16_t>(images.size()));
   std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
   for (const IconImage& image : images) {
-    out.push_back(image.width);
-    out.push_back(image.height);
-    out.push_back(image.colourCount);
-    out.push_back(0);
-    Append16(out, image.planes);
-    Append16(out, image.bitCount);
-    Append32(out, static_cast<std::uint32_t>(image.data.size()));
+    AppendIconEntry(out, image);
     Append32(out, offset);
     offset += static_cast<std::uint32_t>(image.data.size());
   }
@@ -521,13 +531,7 @@ void SetIconGroup(std::vector<Resource>& resources, const ResourceId& group, con
   for (const IconImage& image : images) {
     while (taken.contains(next)) ++next;
     taken.insert(next);
-    groupData.push_back(image.width);
-    groupData.push_back(image.height);
-    groupData.push_back(image.colourCount);
-    groupData.push_back(0);
-    Append16(groupData, image.planes);
-    Append16(groupData, image.bitCount);
-    Append32(groupData, static_cast<std::uint32_t>(image.data.size()));
+    AppendIconEntry(groupData, image);
     Append16(groupData, next);
     resources.push_back({ResourceId::Number(kIconType), ResourceId::Number(next), language, 0, image.data});
   }
