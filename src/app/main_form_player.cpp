@@ -102,7 +102,7 @@ void TfrmMain::PlayerMenuPartDeleter::operator()(PlayerMenuPart* part) const noe
 void TfrmMain::InstallPlayerInterception() {
   if (!playerMenuPart_) playerMenuPart_.reset(std::make_unique<PlayerMenuPart>(*this).release());
   player::SetPlayerMenuHost(playerMenuPart_.get());
-  (void)player::InstallPlayerCallReplacements();
+  (void)player::InstallPlayerCallReplacements(flashPlayer ? flashPlayer->Module() : nullptr);
 }
 
 // Window mode "Transparent" (the control is already a child of the main

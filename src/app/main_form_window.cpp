@@ -133,7 +133,9 @@ void TfrmMain::CopyBounceSteps() { Movement().SetBounceSteps(settings.Int32(offs
 
 void TfrmMain::LookUpLayeredFunctions() { Shaped().LookUpLayeredFunctions(); }
 
-void TfrmMain::PatchPlayerGdiImports() { Shaped().PatchPlayerGdiImports(); }
+void TfrmMain::PatchPlayerGdiImports() {
+  Shaped().PatchPlayerGdiImports(flashPlayer ? flashPlayer->Module() : nullptr);
+}
 
 // The movie's background colour, black when it will be shown layered, or the
 // settings' key colour.

@@ -359,12 +359,15 @@ int PatchModuleCalls(HMODULE module, PatchedLibrary library) noexcept {
   return replaced;
 }
 
-std::array<int, kPatchedLibraryCount> InstallPlayerCallReplacements() noexcept {
+std::array<int, kPatchedLibraryCount> InstallPlayerCallReplacements(HMODULE playerModule) noexcept {
   std::array<int, kPatchedLibraryCount> replaced{};
   if (!Saved().complete) return replaced;
   for (std::size_t i = 0; i < kPatchedLibraryCount; ++i) {
     const auto library = static_cast<PatchedLibrary>(i);
-    replaced[i] = PatchModuleCalls(::GetModuleHandleA(PatchedLibraryName(library)), library);
+    const HMODULE module = library == PatchedLibrary::Player && playerModule
+                               ? playerModule
+                               : ::GetModuleHandleA(PatchedLibraryName(library));
+    replaced[i] = PatchModuleCalls(module, library);
   }
   return replaced;
 }

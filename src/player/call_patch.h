@@ -30,7 +30,8 @@ inline constexpr std::size_t kPatchedLibraryCount = 3;
 
 // Patches the three libraries in order; per library, the slots replaced. A
 // library that is not loaded is skipped, and a second call replaces nothing.
-std::array<int, kPatchedLibraryCount> InstallPlayerCallReplacements() noexcept;
+// playerModule is the player's library; null looks it up by name.
+std::array<int, kPatchedLibraryCount> InstallPlayerCallReplacements(HMODULE playerModule = nullptr) noexcept;
 // One module with the replacements of `library` (tests patch themselves).
 int PatchModuleCalls(HMODULE module, PatchedLibrary library) noexcept;
 // Puts the system routines back into the module's slots (tests only).

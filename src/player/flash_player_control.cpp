@@ -110,6 +110,17 @@ bool FlashPlayerControl::SetUp(HWND parent, const RECT& bounds, ComPtr<IOleObjec
   }
 }
 
+HMODULE FlashPlayerControl::Module() const noexcept {
+  if (!oleObject_) return nullptr;
+  // A COM object's first word is its table of methods, inside its library.
+  const void* methods = *reinterpret_cast<void* const*>(oleObject_.Get());
+  HMODULE module = nullptr;
+  if (!::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<const char*>(methods), &module))
+    return nullptr;
+  return module;
+}
+
 void FlashPlayerControl::Free() noexcept {
   if (eventPoint_) {
     eventPoint_->Unadvise(eventCookie_);

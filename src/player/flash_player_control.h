@@ -79,6 +79,11 @@ class FlashPlayerControl {
   [[nodiscard]] IDispatch* ControlInterface() const noexcept { return dispatch_.Get(); }
   [[nodiscard]] framework::ComPtr<IOleInPlaceObjectWindowless> QueryWindowlessObject() const noexcept;
 
+  // The library the control's code lives in (null without a control): the
+  // one whose calls are replaced, even when another library of the same
+  // name was loaded first (a registered control tried and found too old).
+  [[nodiscard]] HMODULE Module() const noexcept;
+
   // The control's version: major version in the high 16 bits; 0 on failure.
   [[nodiscard]] long FlashVersion() noexcept;
 

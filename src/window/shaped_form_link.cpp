@@ -48,9 +48,11 @@ void ShapedFormLink::LookUpLayeredFunctions() {
   if (!LookUpUpdateLayeredWindow()) layeredAvailable() = false;
 }
 
-void ShapedFormLink::PatchPlayerGdiImports() {
+void ShapedFormLink::PatchPlayerGdiImports(HMODULE playerModule) {
   if (gdiPatched_) return;
-  gdiPatched_ = player::PatchPlayerGdiImports(Rectangular()).gdiPatched;
+  gdiPatched_ = (playerModule ? player::PatchModuleGdiImports(playerModule, Rectangular())
+                              : player::PatchPlayerGdiImports(Rectangular()))
+                    .gdiPatched;
 }
 
 void ShapedFormLink::GiveInitialTransparency() {

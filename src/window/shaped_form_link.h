@@ -36,7 +36,8 @@ class ShapedFormLink final : private ShapedPaintHost, private FullScreenHost {
 
   // Start-up steps.
   void LookUpLayeredFunctions();
-  void PatchPlayerGdiImports();
+  // playerModule: the player control's library (null: looked up by name).
+  void PatchPlayerGdiImports(HMODULE playerModule);
   void GiveInitialTransparency();
   // Close and destroy steps.
   void LeaveFullScreen();

@@ -44,6 +44,20 @@ answers=$(got | paste -sd '|')
 echo "ok the same through the built-in player"
 finish
 
+# "system, then built-in" where the registered control is too old: it is made,
+# judged too old and freed (its library may stay loaded), and the calls that
+# get replaced must still be the built-in player's own.
+: > "$trace"
+pack fallback "movie = files.swf" "caption = Interception fallback" "item = data | level2.txt" \
+  "player = system, then built-in"
+FLASH_STANDIN_VERSION=1.0 start "$work/fallback.exe"
+for _ in $(seq 100); do [ "$(got | wc -l)" -ge 6 ] && break; sleep 0.1; done
+answers=$(got | paste -sd '|')
+[ "$answers" = "$expected" ] || fail "after the registered control was refused the movie got '$answers', expected '$expected'"
+grep 'InPlaceActivate' "$trace" | tail -1 | grep -qi 'Vrl_Rt[0-9]*\\Flash.ocx' || fail "not the built-in player: $(grep InPlaceActivate "$trace")"
+echo "ok the same after a refused registered control"
+finish
+
 # The movie replaces 'ReadReg.txt' again and again right after asking for
 # it, while the control reads it on a worker thread: every answer that
 # arrives is one whole answer.
