@@ -22,3 +22,25 @@ done
 [[ $title =~ ^[0-9]{2}:[0-9]{2}:[0-9]{2}$ ]] || fail "the title is '$title', not the time"
 close_engine
 echo "ok the example plug-in put the time into the title"
+
+# The example also adds "clock.txt" through the engine callback's in-memory
+# files (selector 101): a movie asking for the time and then loading that
+# file gets the time the plug-in wrote.
+trace=$WORK/trace.txt
+: > "$trace"
+python3 "$SRC/tests/e2e/interception_movie.py" "$WORK/load.swf" "fs exec vcommand:clock show" "load clock.txt" \
+  "" "" "report time"
+printf '%s\n' "movie = $WORK/load.swf" "item = | $WINBIN/clock_plugin.dll" "plugin_list = clock | clock_plugin.dll |" \
+  > "$WORK/load.settings"
+"$PACK" build "$WORK/load.settings" -o "$WORK/load.exe" --engine "$WINBIN/engine.exe" >/dev/null || fail "pack build"
+FLASH_STANDIN_TRACE=$(winpath "$trace") start_engine "$WORK/load.exe"
+main_window >/dev/null
+got=
+for _ in $(seq 100); do
+  got=$(grep -a $'^FSCommand\tgot\t' "$trace" | cut -f3 | tr -d '\r' | head -1 || true)
+  [ -n "$got" ] && break
+  sleep 0.1
+done
+[[ $got =~ ^[0-9]{2}:[0-9]{2}:[0-9]{2}$ ]] || fail "the movie read '$got' from clock.txt; trace: $(grep -a File "$trace")"
+close_engine
+echo "ok the movie loaded the plug-in's in-memory file"
