@@ -15,8 +15,19 @@ namespace vorlane::app {
 namespace offsets = vorlane::settings;
 using framework::Application;
 
-TfrmMain::TfrmMain(StartupOptions options) : options_(std::move(options)) {
-  if (!options_.payloadFile.empty()) itemPasses.SetSourceFile(options_.payloadFile);
+namespace {
+
+std::unique_ptr<payload::ItemPasses> TakeItemPasses(StartupOptions& options) {
+  if (options.startedPasses) return std::move(options.startedPasses);
+  auto passes = std::make_unique<payload::ItemPasses>();
+  if (!options.payloadFile.empty()) passes->SetSourceFile(options.payloadFile);
+  return passes;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(StartupOptions options)
+    : ownedPasses_(TakeItemPasses(options)), itemPasses(*ownedPasses_), options_(std::move(options)) {
   OnShow = [this] { FormShow(); };
   OnClose = [this](framework::CloseAction& action) { FormClose(action); };
   OnDestroy = [this] { FormDestroy(); };

@@ -61,6 +61,9 @@ struct StartupOptions {
   std::vector<std::string> arguments;  // without the program's own name
   // The file whose payload is read; empty = the running executable.
   std::string payloadFile;
+  // Item passes whose settings pass the entry has already started (their
+  // source is then the running executable); null: the window makes its own.
+  std::unique_ptr<payload::ItemPasses> startedPasses;
 };
 
 // Quit codes carried by the quit request (the exit status stays 0).
@@ -90,8 +93,13 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
 
   // The settings record, copied from the settings stream at every window creation.
   settings::SettingsRecord settings;
-  // The payload's streams and item lists (the settings pass runs at the first creation).
-  payload::ItemPasses itemPasses;
+  // The payload's streams and item lists (the settings pass runs at the
+  // first creation, or was started by the program entry).
+ private:
+  std::unique_ptr<payload::ItemPasses> ownedPasses_;
+
+ public:
+  payload::ItemPasses& itemPasses;
   payload::WorkingFolderSetup workingFolder;
   // The player control; null until start-up creates it.
   std::unique_ptr<player::FlashPlayerControl> flashPlayer;

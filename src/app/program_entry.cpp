@@ -38,7 +38,11 @@ int RunProgram(const std::vector<std::string>& arguments) {
     return 0;
   }
 
-  // 3. The application and the main window (creation parameters, then start-up).
+  // 3. The application and the main window (creation parameters, then
+  //    start-up). The payload is read meanwhile: the creation parameters
+  //    wait for it, so nothing waits on COM or window set-up to read it.
+  options.startedPasses = std::make_unique<payload::ItemPasses>();
+  options.startedPasses->StartSettingsPass();
   framework::OleInitializer ole;
   framework::Application& application = framework::Application::Instance();
   try {

@@ -1,5 +1,7 @@
 #include "payload/item_passes.h"
 
+#include <windows.h>
+
 #include <vector>
 
 namespace vorlane::payload {
@@ -29,9 +31,10 @@ void ItemPasses::PadSettingsStream() {
   while (settingsStream_.Size() < items::kSettingsSize) settingsStream_.Write(kZeros, sizeof kZeros);
 }
 
-bool ItemPasses::SettingsPass() noexcept {
-  if (settingsPassRan_) return settingsPassResult_;
-  settingsPassRan_ = true;
+ItemPasses::~ItemPasses() { (void)FinishStartedSettingsPass(); }
+
+bool ItemPasses::ReadSettingsAndMovie() noexcept {
+  bool result = false;
   try {
     settingsStream_ = MemoryStream();
     movieStream_ = ChunkedMemoryStream(std::vector<std::uint8_t>(items::kMovieReserved, 0));
@@ -42,16 +45,42 @@ bool ItemPasses::SettingsPass() noexcept {
     router_.settingsStream = &settingsStream_;
     router_.movieStream = &movieStream_;
     RunPass(std::string());
-    settingsPassResult_ = true;
+    result = true;
     router_.taggedPayload = sawTaggedItem_;
   } catch (...) {
-    settingsPassResult_ = false;
+    result = false;
   }
   try {
     PadSettingsStream();
   } catch (...) {
-    settingsPassResult_ = false;
+    result = false;
   }
+  return result;
+}
+
+unsigned long __stdcall ItemPasses::RunStartedPass(void* passes) noexcept {
+  auto& self = *static_cast<ItemPasses*>(passes);
+  self.startedPassResult_ = self.ReadSettingsAndMovie();
+  return 0;
+}
+
+void ItemPasses::StartSettingsPass() noexcept {
+  if (settingsPassRan_ || startedPass_) return;
+  startedPass_ = ::CreateThread(nullptr, 0, RunStartedPass, this, 0, nullptr);
+}
+
+bool ItemPasses::FinishStartedSettingsPass() noexcept {
+  if (!startedPass_) return false;
+  ::WaitForSingleObject(startedPass_, INFINITE);
+  ::CloseHandle(startedPass_);
+  startedPass_ = nullptr;
+  return true;
+}
+
+bool ItemPasses::SettingsPass() noexcept {
+  if (settingsPassRan_) return settingsPassResult_;
+  settingsPassRan_ = true;
+  settingsPassResult_ = FinishStartedSettingsPass() ? startedPassResult_ : ReadSettingsAndMovie();
   return settingsPassResult_;
 }
 

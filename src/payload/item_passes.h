@@ -23,6 +23,8 @@ class ItemPasses {
   ItemPasses(ContainerFileSystem& fileSystem, items::ItemPlatform& platform);
   ItemPasses(const ItemPasses&) = delete;
   ItemPasses& operator=(const ItemPasses&) = delete;
+  // Waits for a settings pass still running on its own thread.
+  ~ItemPasses();
 
   // The file whose payload is read; empty (the default) reads the running
   // executable, as the engine does. Tests point it at a built file.
@@ -36,6 +38,12 @@ class ItemPasses {
   // to at least 49,088 bytes in every case.
   [[nodiscard]] bool SettingsPass() noexcept;
   [[nodiscard]] bool SettingsPassRan() const noexcept { return settingsPassRan_; }
+  // Starts the settings pass's reading on a thread of its own, so that the
+  // payload is read while the program sets up COM and its first windows;
+  // the next SettingsPass() waits for it and returns what it found. Nothing
+  // else of this object may be used in between. When no thread can be
+  // made, SettingsPass() reads as usual.
+  void StartSettingsPass() noexcept;
 
   // The settings stream (the record is its first 49,088 bytes) and the movie
   // stream (8 reserved bytes, then the movie; in chunks, so that loading the
@@ -89,6 +97,10 @@ class ItemPasses {
  private:
   void RunPass(const std::string& extractPath);
   void PadSettingsStream();
+  // The settings pass's work: fills both streams; false on any error.
+  bool ReadSettingsAndMovie() noexcept;
+  bool FinishStartedSettingsPass() noexcept;
+  static unsigned long __stdcall RunStartedPass(void* passes) noexcept;
 
   ContainerFileSystem& fileSystem_;  // not owned
   Win32ItemPlatform ownPlatform_;
@@ -99,6 +111,8 @@ class ItemPasses {
   bool settingsPassRan_ = false;
   bool settingsPassResult_ = false;
   bool sawTaggedItem_ = false;  // in the current pass
+  void* startedPass_ = nullptr;  // the thread of a started settings pass
+  bool startedPassResult_ = false;
 };
 
 }  // namespace vorlane::payload

@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
+#include <memory>
+#include <new>
+#include <span>
+#include <utility>
 
 #include "player/flash_control_ids.h"
 #include "trace.h"
@@ -42,6 +46,27 @@ const Member kMembers[] = {
 
 // The largest movie Load accepts; a larger declared length is refused.
 constexpr DWORD kMaxMovieBytes = 512u << 20;
+
+// Leaves new bytes uninitialised: the movie's room is filled by the stream
+// at once, and zeroing it first would touch every page twice.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <class U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* place) noexcept {
+    ::new (static_cast<void*>(place)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* place, Args&&... args) {
+    ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+  }
+};
 
 // Argument i, counted from the first (DISPPARAMS holds them last to first).
 VARIANT* Argument(DISPPARAMS* parameters, UINT i) {
@@ -658,7 +683,7 @@ STDMETHODIMP FlashControl::Load(LPSTREAM stream) {
   }
   if (length > kMaxMovieBytes) return E_OUTOFMEMORY;
   // Read in chunks, so a length larger than the stream costs no memory.
-  std::vector<std::uint8_t> movie;
+  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> movie;
   // The room at once when the stream tells its size, so the copy does not
   // grow (and copy itself again) chunk by chunk.
   STATSTG stat{};
@@ -677,7 +702,7 @@ STDMETHODIMP FlashControl::Load(LPSTREAM stream) {
     }
     movie.resize(done + read);
   }
-  bool recognised = movie_->Load(movie);
+  bool recognised = movie_->Load(std::span<const std::uint8_t>(movie.data(), movie.size()));
   Trace(L"Load", std::to_wstring(length), recognised ? L"movie" : L"unknown");
   SetClockInterval();
   VARIANT percent;

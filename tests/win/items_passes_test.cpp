@@ -69,6 +69,41 @@ TEST(ItemsSettingsPass, MissingPayloadFailsButStillPadsAndRunsOnce) {
   EXPECT_TRUE(passes.SettingsPassRan());
 }
 
+TEST(ItemsSettingsPass, StartedOnItsOwnThreadGivesWhatTheSettingsPassReads) {
+  Scratch scratch;
+  const auto record = SampleRecord();
+  const std::string file = WritePayload(scratch, {SettingsItem(record),
+                                                  {"Intro.swf", Bytes("FWS-movie-bytes"), items::kTagMovie},
+                                                  {"data.txt", Bytes("data"), "d"}});
+  ItemPasses started;
+  started.SetSourceFile(file);
+  started.StartSettingsPass();
+  EXPECT_FALSE(started.SettingsPassRan());
+  ASSERT_TRUE(started.SettingsPass());
+  EXPECT_TRUE(started.SettingsPassRan());
+  ItemPasses plain;
+  plain.SetSourceFile(file);
+  ASSERT_TRUE(plain.SettingsPass());
+  EXPECT_EQ(started.SettingsStream().Bytes(), plain.SettingsStream().Bytes());
+  EXPECT_EQ(started.MovieStream().CopyAll(), plain.MovieStream().CopyAll());
+  EXPECT_EQ(started.MovieFileName(), "Intro.swf");
+  // The tag scan answers from the pass, as after an ordinary one.
+  ASSERT_TRUE(::DeleteFileA(file.c_str()));
+  EXPECT_TRUE(started.TagScanPass());
+
+  // A failure is reported by the pass that waits for it; a pass started and
+  // never waited for is waited for when the object goes.
+  ItemPasses failed;
+  failed.SetSourceFile(scratch / "missing.exe");
+  failed.StartSettingsPass();
+  EXPECT_FALSE(failed.SettingsPass());
+  EXPECT_GE(failed.SettingsStream().Size(), items::kSettingsSize);
+  auto abandoned = std::make_unique<ItemPasses>();
+  abandoned->SetSourceFile(scratch / "missing.exe");
+  abandoned->StartSettingsPass();
+  abandoned.reset();
+}
+
 TEST(ItemsTagScan, FindsTaggedItems) {
   Scratch scratch;
   ItemPasses untagged;
