@@ -26,23 +26,24 @@ std::vector<std::string> ProgramArguments() {
 }
 
 int RunProgram(const std::vector<std::string>& arguments) {
-  // 1. The screen window class, before anything else is decided.
-  screens::RegisterScreenWindowClass(::GetModuleHandleA(nullptr));
-
   StartupOptions options;
   options.arguments = arguments;
   options.commandLine = startup::ParseCommandLine(arguments);
+  // The payload is read while COM and the first windows are set up: the
+  // creation parameters wait for it (step 3).
+  if (options.commandLine.mode != startup::RunMode::Uninstaller) {
+    options.startedPasses = std::make_unique<payload::ItemPasses>();
+    options.startedPasses->StartSettingsPass();
+  }
+  // 1. The screen window class, before anything else is decided.
+  screens::RegisterScreenWindowClass(::GetModuleHandleA(nullptr));
   // 2.
   if (options.commandLine.mode == startup::RunMode::Uninstaller) {
     RunUninstaller(arguments);
     return 0;
   }
 
-  // 3. The application and the main window (creation parameters, then
-  //    start-up). The payload is read meanwhile: the creation parameters
-  //    wait for it, so nothing waits on COM or window set-up to read it.
-  options.startedPasses = std::make_unique<payload::ItemPasses>();
-  options.startedPasses->StartSettingsPass();
+  // 3. The application and the main window (creation parameters, then start-up).
   framework::OleInitializer ole;
   framework::Application& application = framework::Application::Instance();
   try {

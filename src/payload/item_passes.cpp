@@ -60,20 +60,32 @@ bool ItemPasses::ReadSettingsAndMovie() noexcept {
 
 unsigned long __stdcall ItemPasses::RunStartedPass(void* passes) noexcept {
   auto& self = *static_cast<ItemPasses*>(passes);
+  ::SetEvent(self.startedPassRunning_);
   self.startedPassResult_ = self.ReadSettingsAndMovie();
   return 0;
 }
 
 void ItemPasses::StartSettingsPass() noexcept {
   if (settingsPassRan_ || startedPass_) return;
+  startedPassRunning_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (!startedPassRunning_) return;
   startedPass_ = ::CreateThread(nullptr, 0, RunStartedPass, this, 0, nullptr);
+  // A thread only runs once the loader lets it in; waiting for that here
+  // keeps it from waiting behind the libraries that COM loads next.
+  if (startedPass_) {
+    ::WaitForSingleObject(startedPassRunning_, 1000);
+  } else {
+    ::CloseHandle(startedPassRunning_);
+    startedPassRunning_ = nullptr;
+  }
 }
 
 bool ItemPasses::FinishStartedSettingsPass() noexcept {
   if (!startedPass_) return false;
   ::WaitForSingleObject(startedPass_, INFINITE);
   ::CloseHandle(startedPass_);
-  startedPass_ = nullptr;
+  ::CloseHandle(startedPassRunning_);
+  startedPass_ = startedPassRunning_ = nullptr;
   return true;
 }
 

@@ -111,7 +111,8 @@ class ItemPasses {
   bool settingsPassRan_ = false;
   bool settingsPassResult_ = false;
   bool sawTaggedItem_ = false;  // in the current pass
-  void* startedPass_ = nullptr;  // the thread of a started settings pass
+  void* startedPass_ = nullptr;         // the thread of a started settings pass
+  void* startedPassRunning_ = nullptr;  // set once that thread runs
   bool startedPassResult_ = false;
 };
 

@@ -167,6 +167,111 @@ LRESULT CALLBACK ClockWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lP
   return ::DefWindowProcA(window, msg, wParam, lParam);
 }
 
+using MovieBytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+
+// Appends exactly `count` bytes from the stream; false when it ends first.
+// Reads in chunks, so a length larger than the stream costs no memory.
+bool AppendFromStream(IStream* stream, std::uint64_t count, MovieBytes& out) {
+  constexpr ULONG kChunk = 1u << 16;
+  while (count > 0) {
+    const std::size_t done = out.size();
+    const ULONG want = static_cast<ULONG>(std::min<std::uint64_t>(kChunk, count));
+    out.resize(done + want);
+    ULONG read = 0;
+    const HRESULT hr = stream->Read(out.data() + done, want, &read);
+    out.resize(done + read);
+    if (FAILED(hr) || read == 0) return false;
+    count -= read;
+  }
+  return true;
+}
+
+bool SkipInStream(IStream* stream, std::uint64_t count) {
+  LARGE_INTEGER move{};
+  move.QuadPart = static_cast<LONGLONG>(count);
+  if (SUCCEEDED(stream->Seek(move, STREAM_SEEK_CUR, nullptr))) return true;
+  MovieBytes scratch;
+  while (count > 0) {
+    const std::uint64_t part = std::min<std::uint64_t>(count, 1u << 16);
+    scratch.clear();
+    if (!AppendFromStream(stream, part, scratch)) return false;
+    count -= part;
+  }
+  return true;
+}
+
+// Tags that no version of this player plays: codes the format never
+// defined, and ActionScript 3 code (DoABC in both forms).
+bool UnplayedTag(std::uint16_t code) { return code > 94 || code == 72 || code == 82; }
+
+// Reads the persisted movie of `length` bytes. An uncompressed movie is read
+// tag by tag, and the tags no version of this player plays are passed over
+// with a seek instead of being copied: a movie that carries large data for
+// other programs costs neither the time nor the memory of that data. The
+// movie's own length field then counts what was kept.
+bool ReadPersistedMovie(IStream* stream, DWORD length, MovieBytes& movie) {
+  // The room at once when the stream tells its size, so the copy does not
+  // grow (and copy itself again) chunk by chunk.
+  STATSTG stat{};
+  if (SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME)) &&
+      stat.cbSize.QuadPart >= vorlane::player::kPersistedMoviePrefixSize)
+    movie.reserve(static_cast<std::size_t>(
+        std::min<ULONGLONG>(length, stat.cbSize.QuadPart - vorlane::player::kPersistedMoviePrefixSize)));
+  std::uint64_t consumed = 0;
+  const auto append = [&](std::uint64_t count) {
+    count = std::min<std::uint64_t>(count, length - consumed);
+    consumed += count;
+    return AppendFromStream(stream, count, movie);
+  };
+  if (!append(8)) return false;
+  const bool plain = movie.size() == 8 && movie[0] == 'F' && movie[1] == 'W' && movie[2] == 'S';
+  if (!plain) return append(length - consumed);
+  // The movie's own length bounds what the parser reads; nothing past it is needed.
+  const std::uint32_t declared = movie[4] | movie[5] << 8 | movie[6] << 16 | static_cast<std::uint32_t>(movie[7]) << 24;
+  const std::uint64_t end = declared >= 8 ? std::min<std::uint64_t>(length, declared) : length;
+  // The stage rectangle (its bit width in the first five bits), frame rate and count.
+  if (consumed < end) {
+    if (!append(1)) return false;
+    const unsigned bits = movie.back() >> 3;
+    if (!append((5 + 4 * bits + 7) / 8 - 1 + 4)) return false;
+  }
+  bool skipped = false;
+  while (consumed < end) {
+    const std::size_t at = movie.size();
+    if (end - consumed < 2) {
+      if (!append(end - consumed)) return false;
+      break;
+    }
+    if (!append(2)) return false;
+    const std::uint16_t word = static_cast<std::uint16_t>(movie[at] | movie[at + 1] << 8);
+    const std::uint16_t code = static_cast<std::uint16_t>(word >> 6);
+    std::uint64_t body = word & 0x3F;
+    if (body == 0x3F) {
+      if (end - consumed < 4) {
+        if (!append(end - consumed)) return false;
+        break;
+      }
+      if (!append(4)) return false;
+      body = movie[at + 2] | movie[at + 3] << 8 | movie[at + 4] << 16 | static_cast<std::uint32_t>(movie[at + 5]) << 24;
+    }
+    body = std::min<std::uint64_t>(body, end - consumed);  // a length past the end is cut to what there is
+    if (UnplayedTag(code)) {
+      movie.resize(at);
+      if (!SkipInStream(stream, body)) return false;
+      consumed += body;
+      skipped = true;
+      continue;
+    }
+    if (!append(body)) return false;
+    if (code == 0) break;  // the end tag: the parser reads no further
+  }
+  if (skipped) {
+    const auto kept = static_cast<std::uint32_t>(movie.size());
+    for (int i = 0; i < 4; ++i) movie[4 + i] = static_cast<std::uint8_t>(kept >> (8 * i));
+  }
+  return true;
+}
+
 }  // namespace
 
 long StandinVersion() noexcept {
@@ -682,28 +787,14 @@ STDMETHODIMP FlashControl::Load(LPSTREAM stream) {
     return E_FAIL;
   }
   if (length > kMaxMovieBytes) return E_OUTOFMEMORY;
-  // Read in chunks, so a length larger than the stream costs no memory.
-  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> movie;
-  // The room at once when the stream tells its size, so the copy does not
-  // grow (and copy itself again) chunk by chunk.
-  STATSTG stat{};
-  if (SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME)) && stat.cbSize.QuadPart >= sizeof prefix)
-    movie.reserve(static_cast<std::size_t>(std::min<ULONGLONG>(length, stat.cbSize.QuadPart - sizeof prefix)));
-  constexpr ULONG kChunk = 1u << 16;
-  while (movie.size() < length) {
-    std::size_t done = movie.size();
-    ULONG want = static_cast<ULONG>(std::min<std::size_t>(kChunk, length - done));
-    movie.resize(done + want);
-    ULONG read = 0;
-    HRESULT hr = stream->Read(movie.data() + done, want, &read);
-    if (FAILED(hr) || read == 0) {
-      Trace(L"LoadRefused", L"short");
-      return E_FAIL;
-    }
-    movie.resize(done + read);
+  MovieBytes movie;
+  if (!ReadPersistedMovie(stream, length, movie)) {
+    Trace(L"LoadRefused", L"short");
+    return E_FAIL;
   }
   bool recognised = movie_->Load(std::span<const std::uint8_t>(movie.data(), movie.size()));
-  Trace(L"Load", std::to_wstring(length), recognised ? L"movie" : L"unknown");
+  Trace(L"Load", std::to_wstring(length),
+        std::wstring(recognised ? L"movie" : L"unknown") + L" kept " + std::to_wstring(movie.size()));
   SetClockInterval();
   VARIANT percent;
   ::VariantInit(&percent);

@@ -156,6 +156,38 @@ TEST_F(StandinSwfTest, DrawsShapesWithAlphaIntoADibSection) {
   EXPECT_EQ(opaque.At(20, 20), 0xFFFF0000u);
 }
 
+TEST_F(StandinSwfTest, TagsNoVersionPlaysArePassedOverAndTheRestPlays) {
+  vt::Movie m(200, 100);
+  m.SetBackgroundColor({0x10, 0x20, 0x30});
+  auto red = m.DefineRect(10, 10, 40, 30, {255, 0, 0});
+  m.RawTag(777, vt::Bytes(300000, 0x55));     // no version defines it
+  m.RawTag(82, vt::Bytes(100, 0x3F));         // ActionScript 3 code
+  m.RawTag(95, vt::Bytes(10, 0x3F));
+  m.PlaceAt(red, 1, 0, 0).Do(vt::Actions().FsCommand("after", "skipped")).ShowFrame();
+  for (const bool compressed : {false, true}) {
+    commands_.clear();
+    ASSERT_EQ(player_.LoadMovie(PersistedStream(m.Build(compressed)).Get()), S_OK) << compressed;
+    Tick();
+    EXPECT_EQ(commands_, (std::vector<std::wstring>{L"after|skipped"})) << compressed;
+    ASSERT_TRUE(player_.SetWMode(kWModeOpaque));
+    Image image(200, 100, 0x01020304u);
+    ASSERT_EQ(player_.Draw(image.Dc(), RECT{0, 0, 200, 100}), S_OK);
+    EXPECT_EQ(image.At(20, 20), 0xFFFF0000u) << compressed;
+    EXPECT_EQ(image.At(5, 5), 0xFF102030u) << compressed;
+  }
+  // Uncompressed, the passed-over tags were never copied.
+  const std::string trace = ReadText(tracePath_);
+  const auto kept = trace.find("\tmovie kept ");
+  ASSERT_NE(kept, std::string::npos) << trace;
+  EXPECT_LT(std::stoul(trace.substr(kept + 12)), 1000u) << trace;
+  // A stream that ends inside a tag the player would keep is refused, as before.
+  vt::Bytes cut = m.Build(false);
+  cut.resize(cut.size() - 4);
+  EXPECT_EQ(player_.LoadMovie(PersistedStream(cut, static_cast<std::uint32_t>(cut.size() + 4),
+                                              player::kPersistedMovieMagic).Get()),
+            E_FAIL);
+}
+
 TEST_F(StandinSwfTest, FramesComeFromTheClockWindowsTimerAndFsCommandsFollowThem) {
   vt::Movie m(50, 50);
   m.Do(vt::Actions().FsCommand("one", "1")).ShowFrame();
