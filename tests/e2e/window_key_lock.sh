@@ -79,6 +79,7 @@ close_engine
 # once); the file itself is gone, which is what counts.
 echo "ok task switching: the Windows key swallowed by the library's hook, nothing left after exit"
 
+pending_before=$(pending_deletions)
 start_engine "$WORK/saver.exe"
 main_window >/dev/null
 result=$(wintool send "V_AXEngine main" 0x0112 0xF140 | tr -d '\r')
@@ -87,5 +88,6 @@ hooked || fail "the message hook did not bring the library into another program"
 close_engine
 ! hooked || fail "a hook of ours remains after the program ended"
 [ "$(print_screens)" = 1 ] || fail "keys do not reach other windows after the program ended"
-[ "$(pending_deletions)" = 1 ] || fail "the held library is not marked for deletion at restart"
+# Counted against what was pending before: the task-switching run may have left an entry of its own.
+[ "$(pending_deletions)" -gt "$pending_before" ] || fail "the held library is not marked for deletion at restart ($(pending_deletions) entries, $pending_before before)"
 echo "ok screen saver: refused, message hook installed and removed, held library deleted at restart"
