@@ -89,6 +89,27 @@ wintool windows '#32768' | grep -q 'visible=1' && fail "a menu opened though the
 close_engine
 echo "ok key instead of a menu"
 
+# --- Notification key 0: choosing a custom item has no effect ---
+menu_movie "$WORK/nokey.swf" "1:addmenuitems=Open" "1:setmenunotification=0,choice"
+pack_program "$WORK/nokey.exe" "$WORK/nokey.swf" "${base[@]}" "caption = NoKey" "show_minimize_item = 0" \
+  "show_always_on_top_item = 0" "show_sound_item = 0"
+launch "$WORK/nokey.exe" NoKey
+wait_for "$player_trace" $'FSCommand\tsetmenunotification' || fail "the movie's commands did not arrive"
+right_click
+wait_menu main 1
+expect_menu main "50000 Open
+-
+143 Setup...
+141 Close" "notification key 0"
+press Down Return
+wait_no_menu
+sleep 1
+grep -qF $'SetVariable\tchoice' "$player_trace" && fail "a custom item set the variable with key 0: $(cat "$player_trace")"
+grep -qE $'^WindowMessage\t0x010[01]\t0x0(\t|\r?$)' "$player_trace" && fail "a custom item sent a key with key 0: $(cat "$player_trace")"
+[ "$(window_visible "V_AXEngine main")" = 1 ] || fail "the window went with key 0"
+close_engine
+echo "ok custom item with notification key 0"
+
 # --- The player section: zoom states; a custom line without notification ---
 pack_program "$WORK/zoom.exe" "$WORK/plain.swf" "${base[@]}" "caption = Zoom" "policy_display_right = on" \
   "hidden_items = 20039, 20025, 20040, 20041" "custom_menu_lines = Z" "loop = true" \

@@ -4,7 +4,8 @@
 # message three times and end the program without a main window; the right
 # password with blanks around it is accepted; Enter in the input box accepts
 # like OK, and an empty text has a number of its own; of a 100,000-character
-# text only the first 1,024 characters count.
+# text only the first 1,024 characters count; with protection off no
+# dialog shows.
 source "$VORLANE_SOURCE_DIR/tests/tools/e2e_common.bash" || exit 1
 
 make_movie "$WORK/movie.swf"
@@ -82,3 +83,13 @@ wintool press OK 5 >/dev/null || fail "no OK button"
 main_window >/dev/null
 close_engine
 echo "ok of 100,000 characters the first 1,024 count"
+
+# Protection off: the same settings without the switch show no dialog; the main window comes at once.
+pack_program "$WORK/open.exe" "$WORK/movie.swf" "caption = Password test" "password_required = false" \
+  "password_number = $("$PACK" password secret)" "password_caption = Secret movie" \
+  "password_prompt = Type the word" "wrong_password_message = Nope"
+start_engine "$WORK/open.exe"
+main_window >/dev/null
+! wintool dialog 0.5 >/dev/null || fail "a dialog though protection is off"
+close_engine
+echo "ok protection off shows no dialog"
