@@ -136,7 +136,10 @@ Player::Instance* Player::CreateInstance(Instance* parent, std::uint16_t charact
                                          const PlaceTag& place, const Character* given) {
     const Character* c = given ? given : movie->Find(characterId);
     if (!c || c->kind == Character::kSound || c->kind == Character::kFont) return nullptr;
-    if (registry.size() >= limits.maxInstances || parent->nesting + 1 > limits.maxNesting) return nullptr;
+    if (registry.size() >= limits.maxInstances || parent->nesting + 1 > limits.maxNesting ||
+        placementsThisRun >= limits.maxPlacementsPerRun)
+        return nullptr;
+    ++placementsThisRun;
     auto inst = std::make_unique<Instance>();
     inst->serial = nextSerial++;
     inst->character = c;

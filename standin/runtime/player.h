@@ -28,6 +28,9 @@ struct Viewport {
 
 struct PlayerLimits {
     std::size_t maxInstances = 20000;
+    // Instances made in one tick or host call, replaced ones included: a clip that places
+    // itself more than once at a depth would otherwise cost the fan-out to the power of maxNesting.
+    std::size_t maxPlacementsPerRun = 100000;
     int maxNesting = 32;
     std::size_t maxActionSteps = 100000;  // per script
     std::size_t maxStepsPerRun = 400000;  // all scripts of one tick or host call
@@ -133,6 +136,7 @@ private:
     void StartRun() {
         scriptsThisRun = 0;
         stepsThisRun = 0;
+        placementsThisRun = 0;
     }
     void StoreVariable(Instance& inst, const std::string& name, Value value);
     void RunScript(Instance* context, std::span<const std::uint8_t> code, int nesting = 0);
@@ -252,6 +256,7 @@ private:
     std::deque<Script> queue;
     std::size_t scriptsThisRun = 0;
     std::size_t stepsThisRun = 0;
+    std::size_t placementsThisRun = 0;
     std::size_t variableBytes = 0;
     bool looping = true;
     ScaleMode scaleMode = ScaleMode::kShowAll;
