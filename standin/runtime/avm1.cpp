@@ -84,13 +84,17 @@ bool Player::OwnProperty(Object* o, const std::string& name, Value& out) {
         out = it->second;
         return true;
     }
-    for (const auto& [builtInName, id] : o->builtIns) {
-        if (!EqualsNoCase(name, builtInName)) continue;
+    for (const BuiltIn& member : o->builtIns) {
+        if (!EqualsNoCase(name, member.name)) continue;
+        if (!member.native) {
+            out = member.Constant();  // nothing to keep: a constant is made again each time
+            return true;
+        }
         Object* f = NewObject(Object::kFunction, functionProto);
         if (!f) return false;
-        f->native = id;
+        f->native = member.native;
         out = Value::Of(f);
-        o->properties[builtInName] = out;
+        o->properties[member.name] = out;
         return true;
     }
     return false;

@@ -153,8 +153,7 @@ private:
     Object* NewObject(Object::Kind kind, Object* proto);
     Object* NewNative(int id, const char* name = nullptr, Object* into = nullptr);
     Object* NewArray(std::vector<Value> elements = {});
-    void AddBuiltIn(Object* into, const char* name, int id) { into->builtIns.emplace_back(name, id); }
-    // An object's own property, its built-in methods included.
+    // An object's own property, its built-in members included.
     bool OwnProperty(Object* o, const std::string& name, Value& out);
     Object* ClipObject(Instance& inst);
     void RefreshClipPaths(Instance& inst, int nesting = 0);  // after a rename

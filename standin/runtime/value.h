@@ -8,15 +8,39 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorlane::swf {
 
 struct Object;
 
+// Names match without regard to ASCII case. Inline and byte by byte: every
+// name a script looks up goes through these.
+inline unsigned char FoldAscii(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+}
+
+inline bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    return true;
+}
+
 struct NoCaseLess {
-    bool operator()(const std::string& a, const std::string& b) const;
+    using is_transparent = void;  // found by a name's text without making a string of it
+    bool operator()(std::string_view a, std::string_view b) const {
+        const std::size_t n = std::min(a.size(), b.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char x = FoldAscii(a[i]), y = FoldAscii(b[i]);
+            if (x != y) return x < y;
+        }
+        return a.size() < b.size();
+    }
 };
 
 struct Value {
@@ -72,12 +96,30 @@ struct ScriptFunction {
     std::shared_ptr<const std::vector<std::string>> constants;
 };
 
+// A member of a built-in object, made when first looked up: a method (its
+// native number) or a constant. The tables are static, so the built-in objects
+// cost nothing for the members a movie never names.
+struct BuiltIn {
+    const char* name;
+    int native = 0;                        // 0 for a constant
+    Value::Type type = Value::kUndefined;  // the constant's
+    double number = 0;
+    bool boolean = false;
+    const char* text = "";
+
+    static constexpr BuiltIn Method(const char* name, int native) { return {name, native}; }
+    static constexpr BuiltIn Number(const char* name, double n) { return {name, 0, Value::kNumber, n}; }
+    static constexpr BuiltIn Bool(const char* name, bool b) { return {name, 0, Value::kBool, 0, b}; }
+    static constexpr BuiltIn String(const char* name, const char* s) { return {name, 0, Value::kString, 0, false, s}; }
+    Value Constant() const { return Value::Make(type, number, boolean, text); }
+};
+
 struct Object {
     enum Kind { kPlain, kArray, kFunction, kClip, kString, kNumber, kBoolean, kDate, kColor, kSound, kLoadVars } kind =
         kPlain;
     PropertyMap properties;
     std::map<std::string, std::pair<Value, Value>, NoCaseLess> accessors;  // addProperty: getter, setter
-    std::vector<std::pair<const char*, int>> builtIns;  // methods made into objects when first looked up
+    std::span<const BuiltIn> builtIns;  // a static table
     Object* proto = nullptr;                    // __proto__; not owned
     std::unique_ptr<ScriptFunction> function;   // kFunction written in the movie
     int native = 0;                             // kFunction built in: its number, else 0
