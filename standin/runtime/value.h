@@ -19,10 +19,15 @@ struct Object;
 
 // Names match without regard to ASCII case. Inline and byte by byte: every
 // name a script looks up goes through these.
-inline unsigned char FoldAscii(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
-}
+// A table rather than a range test: no branch per character.
+inline constexpr struct AsciiFold {
+    unsigned char lower[256];
+    constexpr AsciiFold() : lower() {
+        for (int i = 0; i < 256; ++i) lower[i] = static_cast<unsigned char>(i >= 'A' && i <= 'Z' ? i + ('a' - 'A') : i);
+    }
+} kAsciiFold;
+
+inline unsigned char FoldAscii(char c) { return kAsciiFold.lower[static_cast<unsigned char>(c)]; }
 
 inline bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

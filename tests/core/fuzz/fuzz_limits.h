@@ -14,10 +14,10 @@ inline PlayerLimits FuzzLimits() {
     limits.maxInstances = 64;
     limits.maxPlacementsPerRun = 128;
     limits.maxNesting = 8;
-    limits.maxActionSteps = 100;
-    limits.maxStepsPerRun = 250;
+    limits.maxActionSteps = 64;
+    limits.maxStepsPerRun = 128;
     limits.maxQueuedScripts = 32;
-    limits.maxObjects = 400;  // the built-in objects take about 50
+    limits.maxObjects = 256;  // the built-in objects take about 50
     limits.maxArrayLength = 256;
     limits.maxCallDepth = 12;
     limits.maxIntervals = 4;
