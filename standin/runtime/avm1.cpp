@@ -86,13 +86,13 @@ bool Player::OwnProperty(Object* o, const std::string& name, Value& out) {
     }
     for (const BuiltIn& member : o->builtIns) {
         if (!EqualsNoCase(name, member.name)) continue;
-        if (!member.native) {
+        if (!member.native && !member.made) {
             out = member.Constant();  // nothing to keep: a constant is made again each time
             return true;
         }
-        Object* f = NewObject(Object::kFunction, functionProto);
+        Object* f = member.made ? MakeBuiltIn(member.made) : NewObject(Object::kFunction, functionProto);
         if (!f) return false;
-        f->native = member.native;
+        if (member.native) f->native = member.native;
         out = Value::Of(f);
         o->properties[member.name] = out;
         return true;

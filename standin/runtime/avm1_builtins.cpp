@@ -98,6 +98,12 @@ using M = BuiltIn;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// The built-in objects and classes most movies never name, made when first looked up.
+enum Made : int {
+    kMadeMath = 1, kMadeKey, kMadeMouse, kMadeStage, kMadeDate, kMadeColor, kMadeSound, kMadeLoadVars, kMadeSystem,
+    kMadeFlash, kMadeContextMenu, kMadeContextMenuItem, kMadeAsBroadcaster,
+};
+
 constexpr BuiltIn kGlobalMembers[] = {
     M::Method("trace", kNativeTrace), M::Method("parseInt", kNativeParseInt),
     M::Method("parseFloat", kNativeParseFloat), M::Method("isNaN", kNativeIsNaN),
@@ -106,7 +112,11 @@ constexpr BuiltIn kGlobalMembers[] = {
     M::Method("clearInterval", kNativeClearInterval), M::Method("setTimeout", kNativeSetTimeout),
     M::Method("clearTimeout", kNativeClearInterval), M::Method("getTimer", kNativeGetTimer),
     M::Method("ASSetPropFlags", kNativeAsSetPropFlags), M::Method("fscommand", kNativeFsCommand),
-    M::Number("NaN", kNaN), M::Number("Infinity", kInfinity)};
+    M::Number("NaN", kNaN), M::Number("Infinity", kInfinity), M::Made("Math", kMadeMath), M::Made("Key", kMadeKey),
+    M::Made("Mouse", kMadeMouse), M::Made("Stage", kMadeStage), M::Made("Date", kMadeDate),
+    M::Made("Color", kMadeColor), M::Made("Sound", kMadeSound), M::Made("LoadVars", kMadeLoadVars),
+    M::Made("System", kMadeSystem), M::Made("flash", kMadeFlash), M::Made("ContextMenu", kMadeContextMenu),
+    M::Made("ContextMenuItem", kMadeContextMenuItem), M::Made("AsBroadcaster", kMadeAsBroadcaster)};
 constexpr BuiltIn kObjectMembers[] = {M::Method("registerClass", kNativeRegisterClass)};
 constexpr BuiltIn kStringMembers[] = {M::Method("fromCharCode", kNativeFromCharCode)};
 constexpr BuiltIn kArrayMembers[] = {M::Number("CASEINSENSITIVE", 1), M::Number("DESCENDING", 2),
@@ -217,6 +227,7 @@ constexpr BuiltIn kBroadcasterMembers[] = {M::Method("initialize", kNativeInterv
 }  // namespace
 
 void Player::InitGlobals() {
+    // What the player itself needs: the prototypes of values and clips, and their classes.
     objectProto = NewObject(Object::kPlain, nullptr);
     functionProto = NewObject(Object::kPlain, objectProto);
     global = NewObject(Object::kPlain, objectProto);
@@ -225,96 +236,100 @@ void Player::InitGlobals() {
     numberProto = NewObject(Object::kPlain, objectProto);
     booleanProto = NewObject(Object::kPlain, objectProto);
     clipProto = NewObject(Object::kPlain, objectProto);
-    dateProto = NewObject(Object::kPlain, objectProto);
-    colorProto = NewObject(Object::kPlain, objectProto);
-    soundProto = NewObject(Object::kPlain, objectProto);
-    loadVarsProto = NewObject(Object::kPlain, objectProto);
-    keyObject = NewObject(Object::kPlain, objectProto);
-    mouseObject = NewObject(Object::kPlain, objectProto);
-    stageObject = NewObject(Object::kPlain, objectProto);
     auto constructor = [&](int id, const char* name, Object* proto) {
         Object* c = NewNative(id, name, global);
         c->properties["prototype"] = Value::Of(proto);
         proto->properties["constructor"] = Value::Of(c);
         return c;
     };
-    Object* objectCtor = constructor(kNativeObject, "Object", objectProto);
+    constructor(kNativeObject, "Object", objectProto)->builtIns = kObjectMembers;
     constructor(kNativeFunction, "Function", functionProto);
-    Object* arrayCtor = constructor(kNativeArray, "Array", arrayProto);
-    Object* stringCtor = constructor(kNativeString, "String", stringProto);
-    Object* numberCtor = constructor(kNativeNumber, "Number", numberProto);
+    constructor(kNativeArray, "Array", arrayProto)->builtIns = kArrayMembers;
+    constructor(kNativeString, "String", stringProto)->builtIns = kStringMembers;
+    constructor(kNativeNumber, "Number", numberProto)->builtIns = kNumberMembers;
     constructor(kNativeBoolean, "Boolean", booleanProto);
     constructor(kNativeMovieClip, "MovieClip", clipProto);
-    constructor(kNativeDate, "Date", dateProto);
-    constructor(kNativeColor, "Color", colorProto);
-    constructor(kNativeSound, "Sound", soundProto);
-    constructor(kNativeLoadVars, "LoadVars", loadVarsProto);
-    objectCtor->builtIns = kObjectMembers;
-    stringCtor->builtIns = kStringMembers;
-    arrayCtor->builtIns = kArrayMembers;
-    numberCtor->builtIns = kNumberMembers;
     global->builtIns = kGlobalMembers;
     objectProto->builtIns = kObjectProtoMembers;
     functionProto->builtIns = kFunctionProtoMembers;
-
-    Object* math = NewObject(Object::kPlain, objectProto);
-    global->properties["Math"] = Value::Of(math);
-    math->builtIns = kMathMembers;
-
     stringProto->builtIns = kStringProtoMembers;
     arrayProto->builtIns = kArrayProtoMembers;
     numberProto->builtIns = kNumberProtoMembers;
     booleanProto->builtIns = kNumberProtoMembers;
     clipProto->builtIns = kClipProtoMembers;
 
-    global->properties["Key"] = Value::Of(keyObject);
-    global->properties["Mouse"] = Value::Of(mouseObject);
-    global->properties["Stage"] = Value::Of(stageObject);
-    for (Object* broadcaster : {keyObject, mouseObject, stageObject})
-        broadcaster->properties["_listeners"] = Value::Of(NewArray());
-    keyObject->builtIns = kKeyMembers;
-    mouseObject->builtIns = kMouseMembers;
-    stageObject->builtIns = kStageMembers;
-    if (movie) {
-        stageObject->properties["width"] = Value::Number(WidthPixels());
-        stageObject->properties["height"] = Value::Number(HeightPixels());
-    }
-
-    dateProto->builtIns = kDateProtoMembers;
-    colorProto->builtIns = kColorProtoMembers;
-    soundProto->builtIns = kSoundProtoMembers;
-    loadVarsProto->builtIns = kLoadVarsProtoMembers;
-
-    Object* system = NewObject(Object::kPlain, objectProto);
-    global->properties["System"] = Value::Of(system);
-    system->builtIns = kSystemMembers;
-    Object* security = NewObject(Object::kPlain, objectProto);
-    system->properties["security"] = Value::Of(security);
-    security->builtIns = kSecurityMembers;
-    Object* capabilities = NewObject(Object::kPlain, objectProto);
-    system->properties["capabilities"] = Value::Of(capabilities);
-    capabilities->builtIns = kCapabilitiesMembers;
-    Object* flashPackage = NewObject(Object::kPlain, objectProto);
-    Object* externalPackage = NewObject(Object::kPlain, objectProto);
-    Object* externalInterface = NewObject(Object::kPlain, objectProto);
-    global->properties["flash"] = Value::Of(flashPackage);
-    flashPackage->properties["external"] = Value::Of(externalPackage);
-    externalPackage->properties["ExternalInterface"] = Value::Of(externalInterface);
-    externalInterface->builtIns = kExternalInterfaceMembers;
-    Object* contextMenuProto = NewObject(Object::kPlain, objectProto);
-    Object* contextMenuItemProto = NewObject(Object::kPlain, objectProto);
-    constructor(kNativeContextMenu, "ContextMenu", contextMenuProto);
-    constructor(kNativeContextMenuItem, "ContextMenuItem", contextMenuItemProto);
-    contextMenuProto->builtIns = kContextMenuProtoMembers;
-
-    Object* broadcasterClass = NewObject(Object::kPlain, objectProto);
-    global->properties["AsBroadcaster"] = Value::Of(broadcasterClass);
-    broadcasterClass->builtIns = kBroadcasterMembers;
-
     emptySprite = std::make_unique<Character>();
     emptySprite->kind = Character::kSprite;
     emptySprite->sprite.timeline.frames.resize(1);
     heapAfterLastSweep = heap.size();
+}
+
+Object* Player::MakeBuiltIn(int made) {
+    auto plain = [&](std::span<const BuiltIn> members) {
+        Object* o = NewObject(Object::kPlain, objectProto);
+        if (o) o->builtIns = members;
+        return o;
+    };
+    // A class: its constructor and prototype, linked both ways.
+    auto makeClass = [&](int native, Object*& proto, std::span<const BuiltIn> protoMembers) -> Object* {
+        Object* p = plain(protoMembers);
+        Object* c = p ? NewObject(Object::kFunction, functionProto) : nullptr;
+        if (!c) return nullptr;
+        c->native = native;
+        c->properties["prototype"] = Value::Of(p);
+        p->properties["constructor"] = Value::Of(c);
+        proto = p;
+        return c;
+    };
+    // Key, Mouse and Stage broadcast to the listeners they keep.
+    auto broadcaster = [&](Object*& into, std::span<const BuiltIn> members) -> Object* {
+        Object* o = plain(members);
+        Object* listeners = o ? NewArray() : nullptr;
+        if (!listeners) return nullptr;
+        o->properties["_listeners"] = Value::Of(listeners);
+        into = o;
+        return o;
+    };
+    Object* unused = nullptr;
+    switch (made) {
+    case kMadeMath: return plain(kMathMembers);
+    case kMadeKey: return broadcaster(keyObject, kKeyMembers);
+    case kMadeMouse: return broadcaster(mouseObject, kMouseMembers);
+    case kMadeStage: {
+        Object* stage = broadcaster(stageObject, kStageMembers);
+        if (stage) {
+            stage->properties["width"] = Value::Number(WidthPixels());
+            stage->properties["height"] = Value::Number(HeightPixels());
+        }
+        return stage;
+    }
+    case kMadeDate: return makeClass(kNativeDate, dateProto, kDateProtoMembers);
+    case kMadeColor: return makeClass(kNativeColor, colorProto, kColorProtoMembers);
+    case kMadeSound: return makeClass(kNativeSound, soundProto, kSoundProtoMembers);
+    case kMadeLoadVars: return makeClass(kNativeLoadVars, loadVarsProto, kLoadVarsProtoMembers);
+    case kMadeSystem: {
+        Object* system = plain(kSystemMembers);
+        Object* security = system ? plain(kSecurityMembers) : nullptr;
+        Object* capabilities = security ? plain(kCapabilitiesMembers) : nullptr;
+        if (!capabilities) return nullptr;
+        system->properties["security"] = Value::Of(security);
+        system->properties["capabilities"] = Value::Of(capabilities);
+        return system;
+    }
+    case kMadeFlash: {
+        Object* flashPackage = plain({});
+        Object* externalPackage = flashPackage ? plain({}) : nullptr;
+        Object* externalInterface = externalPackage ? plain(kExternalInterfaceMembers) : nullptr;
+        if (!externalInterface) return nullptr;
+        flashPackage->properties["external"] = Value::Of(externalPackage);
+        externalPackage->properties["ExternalInterface"] = Value::Of(externalInterface);
+        return flashPackage;
+    }
+    case kMadeContextMenu: return makeClass(kNativeContextMenu, unused, kContextMenuProtoMembers);
+    case kMadeContextMenuItem: return makeClass(kNativeContextMenuItem, unused, {});
+    case kMadeAsBroadcaster: return plain(kBroadcasterMembers);
+    default: return nullptr;
+    }
 }
 
 namespace {

@@ -153,6 +153,7 @@ private:
     Object* NewObject(Object::Kind kind, Object* proto);
     Object* NewNative(int id, const char* name = nullptr, Object* into = nullptr);
     Object* NewArray(std::vector<Value> elements = {});
+    Object* MakeBuiltIn(int made);  // a built-in object or class of BuiltIn::made; null when the heap is full
     // An object's own property, its built-in members included.
     bool OwnProperty(Object* o, const std::string& name, Value& out);
     Object* ClipObject(Instance& inst);

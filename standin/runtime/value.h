@@ -102,7 +102,7 @@ struct ScriptFunction {
 };
 
 // A member of a built-in object, made when first looked up: a method (its
-// native number) or a constant. The tables are static, so the built-in objects
+// native number), a constant or one of the built-in objects and classes. The tables are static, so the built-in objects
 // cost nothing for the members a movie never names.
 struct BuiltIn {
     const char* name;
@@ -111,7 +111,13 @@ struct BuiltIn {
     double number = 0;
     bool boolean = false;
     const char* text = "";
+    int made = 0;  // not 0: an object the player makes (Player::MakeBuiltIn)
 
+    static constexpr BuiltIn Made(const char* name, int made) {
+        BuiltIn b{name};
+        b.made = made;
+        return b;
+    }
     static constexpr BuiltIn Method(const char* name, int native) { return {name, native}; }
     static constexpr BuiltIn Number(const char* name, double n) { return {name, 0, Value::kNumber, n}; }
     static constexpr BuiltIn Bool(const char* name, bool b) { return {name, 0, Value::kBool, 0, b}; }
