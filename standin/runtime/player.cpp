@@ -100,6 +100,7 @@ bool Player::Load(std::span<const std::uint8_t> file, std::string* error, bool e
         return false;
     }
     registry.clear();
+    lastLookup = {};
     queue.clear();
     decodedSounds.clear();
     variableBytes = 0;
@@ -128,8 +129,12 @@ Rgba Player::Background() const {
 }
 
 Player::Instance* Player::Lookup(std::uint64_t serial) const {
+    // Every action asks for its target clip: the last one found is kept until it leaves the registry.
+    if (serial == lastLookup.serial && serial != 0) return lastLookup.instance;
     auto it = registry.find(serial);
-    return it == registry.end() ? nullptr : it->second;
+    if (it == registry.end()) return nullptr;
+    lastLookup = {serial, it->second};
+    return it->second;
 }
 
 Player::Instance* Player::CreateInstance(Instance* parent, std::uint16_t characterId, std::uint16_t depth,
@@ -181,6 +186,7 @@ void Player::Release(Instance& inst) {
     for (const auto& [name, value] : inst.variables) variableBytes -= std::min(variableBytes, name.size() + value.text.size());
     inst.variables.clear();
     registry.erase(inst.serial);
+    if (lastLookup.serial == inst.serial) lastLookup = {};
     if (hoverButton == inst.serial) hoverButton = 0;
     if (pressedButton == inst.serial) pressedButton = 0;
 }

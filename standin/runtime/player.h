@@ -251,6 +251,10 @@ private:
     std::unique_ptr<MovieDef> movie;
     std::unique_ptr<Instance> root;
     std::map<std::uint64_t, Instance*> registry;  // live instances by serial; not owned
+    mutable struct {
+        std::uint64_t serial = 0;
+        Instance* instance = nullptr;
+    } lastLookup;  // what Lookup found last, while it is in the registry
     std::uint64_t nextSerial = 1;
     std::uint64_t tickNumber = 0;
     std::deque<Script> queue;
