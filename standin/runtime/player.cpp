@@ -428,7 +428,8 @@ void Player::Tick() {
 }
 
 void Player::RunQueue() {
-    while (!queue.empty() && scriptsThisRun < limits.maxQueuedScripts) {
+    // Once the run's steps are spent, every further script would end at its first action.
+    while (!queue.empty() && scriptsThisRun < limits.maxQueuedScripts && stepsThisRun < limits.maxStepsPerRun) {
         Script s = queue.front();
         queue.pop_front();
         ++scriptsThisRun;
