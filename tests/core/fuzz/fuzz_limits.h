@@ -11,8 +11,8 @@ namespace vorlane::swf::fuzzing {
 
 inline PlayerLimits FuzzLimits() {
     PlayerLimits limits;
-    limits.maxInstances = 64;
-    limits.maxPlacementsPerRun = 128;
+    limits.maxInstances = 32;
+    limits.maxPlacementsPerRun = 32;
     limits.maxNesting = 8;
     limits.maxActionSteps = 64;
     limits.maxStepsPerRun = 128;
