@@ -169,6 +169,14 @@ private:
     Value CallNative(int id, const Value& self, std::vector<Value>& args, int depth);
     Value Construct(const Value& constructor, std::vector<Value>& args, int depth);
     Flow Execute(ExecFrame& f, std::size_t begin, std::size_t end);
+    // The stack, registers and scope of finished frames are kept for the next: every script and call needs them.
+    struct SpareFrame {
+        std::vector<Value> stack, registers;
+        std::vector<Object*> scope;
+    };
+    std::vector<SpareFrame> spareFrames;
+    void TakeSpareVectors(ExecFrame& f);
+    void KeepSpareVectors(ExecFrame& f);
     Value LookupName(ExecFrame& f, const std::string& name);
     void AssignName(ExecFrame& f, const std::string& name, const Value& value);
     std::string Text(const Value& v);  // as a string, through a script's own toString where it has one
