@@ -4,11 +4,11 @@
 // stay in the clip, and it reads as the clip's target path.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <span>
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +17,8 @@ namespace vorlane::swf {
 
 struct Object;
 
-// Names match without regard to ASCII case. Inline and byte by byte: every
-// name a script looks up goes through these.
-// A table rather than a range test: no branch per character.
+// Names match without regard to ASCII case. Inline, byte by byte through a
+// table (no branch per character): every name a script looks up goes through these.
 inline constexpr struct AsciiFold {
     unsigned char lower[256];
     constexpr AsciiFold() : lower() {
@@ -102,8 +101,8 @@ struct ScriptFunction {
 };
 
 // A member of a built-in object, made when first looked up: a method (its
-// native number), a constant or one of the built-in objects and classes. The tables are static, so the built-in objects
-// cost nothing for the members a movie never names.
+// native number), a constant, or one of the built-in objects and classes. The
+// tables are static, so members a movie never names cost nothing.
 struct BuiltIn {
     const char* name;
     int native = 0;                        // 0 for a constant
