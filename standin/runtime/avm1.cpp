@@ -84,13 +84,17 @@ bool Player::OwnProperty(Object* o, const std::string& name, Value& out) {
         out = it->second;
         return true;
     }
-    for (const auto& [builtInName, id] : o->builtIns) {
-        if (!EqualsNoCase(name, builtInName)) continue;
-        Object* f = NewObject(Object::kFunction, functionProto);
+    for (const BuiltIn& member : o->builtIns) {
+        if (!EqualsNoCase(name, member.name)) continue;
+        if (!member.native && !member.made) {
+            out = member.Constant();  // nothing to keep: a constant is made again each time
+            return true;
+        }
+        Object* f = member.made ? MakeBuiltIn(member.made) : NewObject(Object::kFunction, functionProto);
         if (!f) return false;
-        f->native = id;
+        if (member.native) f->native = member.native;
         out = Value::Of(f);
-        o->properties[builtInName] = out;
+        o->properties[member.name] = out;
         return true;
     }
     return false;
@@ -359,15 +363,15 @@ Value Player::CallValue(const Value& function, const Value& self, std::vector<Va
     if (!fn->function) return Value::Undefined();
     const ScriptFunction& sf = *fn->function;
     ExecFrame f;
+    TakeSpareVectors(f);
     f.code = sf.body;
-    f.stack.reserve(16);
     f.constants = sf.constants;
     f.depth = depth + 1;
     f.inFunction = true;
     f.self = self;
     f.originalClip = f.targetClip = sf.clip;
     if (!Lookup(sf.clip)) f.originalClip = f.targetClip = root->serial;
-    f.scope = sf.scope;
+    f.scope.assign(sf.scope.begin(), sf.scope.end());
     Object* activation = NewObject(Object::kPlain, nullptr);
     if (!activation) return Value::Undefined();
     f.scope.push_back(activation);
@@ -425,6 +429,7 @@ Value Player::CallValue(const Value& function, const Value& self, std::vector<Va
         argumentsArray->properties["callee"] = function;
     }
     Flow flow = Execute(f, 0, f.code.size());
+    KeepSpareVectors(f);
     if (flow == Flow::kThrow) {
         // Carried on to the caller's handler by the caller (thrown stays set).
         return Value::Undefined();
@@ -544,17 +549,38 @@ void Player::RunScript(Instance* context, std::span<const std::uint8_t> code, in
     if (!context || nesting > 8) return;
     EnsureGlobals();
     ExecFrame f;
+    TakeSpareVectors(f);
     f.code = code;
     f.registers.resize(4);
-    f.stack.reserve(16);
     f.originalClip = f.targetClip = context->serial;
-    f.scope = {global, ClipObject(*context)};
-    if (!f.scope.back()) f.scope.pop_back();
+    f.scope.push_back(global);
+    if (Object* clip = ClipObject(*context)) f.scope.push_back(clip);
     f.depth = nesting;
     // A frame called from a script (Call) shares its caller's budget.
     if (nesting == 0) BeginScript();
     Execute(f, 0, code.size());
     if (nesting == 0) BeginScript();
+    KeepSpareVectors(f);
+}
+
+void Player::TakeSpareVectors(ExecFrame& f) {
+    if (spareFrames.empty()) {
+        f.stack.reserve(16);
+        return;
+    }
+    SpareFrame& spare = spareFrames.back();
+    f.stack = std::move(spare.stack);
+    f.registers = std::move(spare.registers);
+    f.scope = std::move(spare.scope);
+    spareFrames.pop_back();
+}
+
+void Player::KeepSpareVectors(ExecFrame& f) {
+    if (spareFrames.size() >= 8) return;
+    f.stack.clear();
+    f.registers.clear();
+    f.scope.clear();
+    spareFrames.push_back({std::move(f.stack), std::move(f.registers), std::move(f.scope)});
 }
 
 Player::Flow Player::Execute(ExecFrame& f, std::size_t begin, std::size_t end) {

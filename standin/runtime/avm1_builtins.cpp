@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 
 #include "runtime/avm1_natives.h"
@@ -91,7 +92,142 @@ void Player::DropGlobals() {
     heapAfterLastSweep = 0;
 }
 
+namespace {
+
+using M = BuiltIn;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// The built-in objects and classes most movies never name, made when first looked up.
+enum Made : int {
+    kMadeMath = 1, kMadeKey, kMadeMouse, kMadeStage, kMadeDate, kMadeColor, kMadeSound, kMadeLoadVars, kMadeSystem,
+    kMadeFlash, kMadeContextMenu, kMadeContextMenuItem, kMadeAsBroadcaster,
+};
+
+constexpr BuiltIn kGlobalMembers[] = {
+    M::Method("trace", kNativeTrace), M::Method("parseInt", kNativeParseInt),
+    M::Method("parseFloat", kNativeParseFloat), M::Method("isNaN", kNativeIsNaN),
+    M::Method("isFinite", kNativeIsFinite), M::Method("escape", kNativeEscape),
+    M::Method("unescape", kNativeUnescape), M::Method("setInterval", kNativeSetInterval),
+    M::Method("clearInterval", kNativeClearInterval), M::Method("setTimeout", kNativeSetTimeout),
+    M::Method("clearTimeout", kNativeClearInterval), M::Method("getTimer", kNativeGetTimer),
+    M::Method("ASSetPropFlags", kNativeAsSetPropFlags), M::Method("fscommand", kNativeFsCommand),
+    M::Number("NaN", kNaN), M::Number("Infinity", kInfinity), M::Made("Math", kMadeMath), M::Made("Key", kMadeKey),
+    M::Made("Mouse", kMadeMouse), M::Made("Stage", kMadeStage), M::Made("Date", kMadeDate),
+    M::Made("Color", kMadeColor), M::Made("Sound", kMadeSound), M::Made("LoadVars", kMadeLoadVars),
+    M::Made("System", kMadeSystem), M::Made("flash", kMadeFlash), M::Made("ContextMenu", kMadeContextMenu),
+    M::Made("ContextMenuItem", kMadeContextMenuItem), M::Made("AsBroadcaster", kMadeAsBroadcaster)};
+constexpr BuiltIn kObjectMembers[] = {M::Method("registerClass", kNativeRegisterClass)};
+constexpr BuiltIn kStringMembers[] = {M::Method("fromCharCode", kNativeFromCharCode)};
+constexpr BuiltIn kArrayMembers[] = {M::Number("CASEINSENSITIVE", 1), M::Number("DESCENDING", 2),
+                                     M::Number("UNIQUESORT", 4), M::Number("RETURNINDEXEDARRAY", 8),
+                                     M::Number("NUMERIC", 16)};
+constexpr BuiltIn kNumberMembers[] = {M::Number("MAX_VALUE", 1.79769313486231e+308),
+                                      M::Number("MIN_VALUE", 4.94065645841247e-324), M::Number("NaN", kNaN),
+                                      M::Number("POSITIVE_INFINITY", kInfinity),
+                                      M::Number("NEGATIVE_INFINITY", -kInfinity)};
+constexpr BuiltIn kObjectProtoMembers[] = {
+    M::Method("toString", kNativeObjectToString), M::Method("valueOf", kNativeObjectValueOf),
+    M::Method("hasOwnProperty", kNativeHasOwnProperty), M::Method("addProperty", kNativeAddProperty),
+    M::Method("watch", kNativeWatch)};
+constexpr BuiltIn kFunctionProtoMembers[] = {M::Method("call", kNativeFunctionCall),
+                                             M::Method("apply", kNativeFunctionApply)};
+constexpr BuiltIn kMathMembers[] = {
+    M::Method("abs", kNativeMathAbs), M::Method("ceil", kNativeMathCeil), M::Method("floor", kNativeMathFloor),
+    M::Method("round", kNativeMathRound), M::Method("sqrt", kNativeMathSqrt), M::Method("sin", kNativeMathSin),
+    M::Method("cos", kNativeMathCos), M::Method("tan", kNativeMathTan), M::Method("asin", kNativeMathAsin),
+    M::Method("acos", kNativeMathAcos), M::Method("atan", kNativeMathAtan), M::Method("atan2", kNativeMathAtan2),
+    M::Method("exp", kNativeMathExp), M::Method("log", kNativeMathLog), M::Method("pow", kNativeMathPow),
+    M::Method("min", kNativeMathMin), M::Method("max", kNativeMathMax), M::Method("random", kNativeMathRandom),
+    M::Number("PI", std::numbers::pi), M::Number("E", std::numbers::e), M::Number("LN2", std::numbers::ln2),
+    M::Number("LN10", std::numbers::ln10), M::Number("LOG2E", std::numbers::log2e),
+    M::Number("LOG10E", std::numbers::log10e), M::Number("SQRT2", std::numbers::sqrt2),
+    M::Number("SQRT1_2", std::numbers::sqrt2 / 2)};
+constexpr BuiltIn kStringProtoMembers[] = {
+    M::Method("charAt", kNativeCharAt), M::Method("charCodeAt", kNativeCharCodeAt),
+    M::Method("indexOf", kNativeIndexOf), M::Method("lastIndexOf", kNativeLastIndexOf),
+    M::Method("substr", kNativeSubstr), M::Method("substring", kNativeSubstring), M::Method("slice", kNativeSlice),
+    M::Method("split", kNativeSplit), M::Method("toUpperCase", kNativeToUpperCase),
+    M::Method("toLowerCase", kNativeToLowerCase), M::Method("concat", kNativeConcatString),
+    M::Method("toString", kNativeStringToString), M::Method("valueOf", kNativeValueOfPrimitive)};
+constexpr BuiltIn kArrayProtoMembers[] = {
+    M::Method("push", kNativePush), M::Method("pop", kNativePop), M::Method("shift", kNativeShift),
+    M::Method("unshift", kNativeUnshift), M::Method("slice", kNativeArraySlice), M::Method("splice", kNativeSplice),
+    M::Method("join", kNativeJoin), M::Method("reverse", kNativeReverse), M::Method("sort", kNativeSort),
+    M::Method("sortOn", kNativeSortOn), M::Method("concat", kNativeConcat),
+    M::Method("toString", kNativeArrayToString)};
+constexpr BuiltIn kNumberProtoMembers[] = {M::Method("toString", kNativeNumberToString),
+                                           M::Method("valueOf", kNativeValueOfPrimitive)};
+constexpr BuiltIn kClipProtoMembers[] = {
+    M::Method("play", kNativeClipPlay), M::Method("stop", kNativeClipStop),
+    M::Method("gotoAndPlay", kNativeClipGotoAndPlay), M::Method("gotoAndStop", kNativeClipGotoAndStop),
+    M::Method("nextFrame", kNativeClipNextFrame), M::Method("prevFrame", kNativeClipPrevFrame),
+    M::Method("attachMovie", kNativeClipAttach), M::Method("duplicateMovieClip", kNativeClipDuplicate),
+    M::Method("removeMovieClip", kNativeClipRemove), M::Method("createEmptyMovieClip", kNativeClipCreateEmpty),
+    M::Method("getBounds", kNativeClipGetBounds), M::Method("hitTest", kNativeClipHitTest),
+    M::Method("swapDepths", kNativeClipSwapDepths), M::Method("getDepth", kNativeClipGetDepth),
+    M::Method("getNextHighestDepth", kNativeClipNextHighestDepth),
+    M::Method("localToGlobal", kNativeClipLocalToGlobal), M::Method("globalToLocal", kNativeClipGlobalToLocal),
+    M::Method("beginFill", kNativeClipBeginFill), M::Method("beginGradientFill", kNativeClipBeginGradientFill),
+    M::Method("lineStyle", kNativeClipLineStyle), M::Method("moveTo", kNativeClipMoveTo),
+    M::Method("lineTo", kNativeClipLineTo), M::Method("curveTo", kNativeClipCurveTo),
+    M::Method("endFill", kNativeClipEndFill), M::Method("clear", kNativeClipClear),
+    M::Method("getURL", kNativeClipGetUrl), M::Method("loadVariables", kNativeClipLoadVariables),
+    M::Method("startDrag", kNativeClipStartDrag), M::Method("stopDrag", kNativeClipStopDrag),
+    M::Method("getBytesLoaded", kNativeClipGetBytesLoaded), M::Method("getBytesTotal", kNativeClipGetBytesTotal)};
+constexpr BuiltIn kKeyMembers[] = {
+    M::Method("addListener", kNativeAddListener), M::Method("removeListener", kNativeRemoveListener),
+    M::Method("broadcastMessage", kNativeBroadcastMessage),
+    M::Method("isDown", kNativeKeyIsDown), M::Method("getCode", kNativeKeyGetCode),
+    M::Method("getAscii", kNativeKeyGetAscii), M::Number("BACKSPACE", 8), M::Number("TAB", 9),
+    M::Number("ENTER", 13), M::Number("SHIFT", 16), M::Number("CONTROL", 17), M::Number("ESCAPE", 27),
+    M::Number("SPACE", 32), M::Number("PGUP", 33), M::Number("PGDN", 34), M::Number("END", 35),
+    M::Number("HOME", 36), M::Number("LEFT", 37), M::Number("UP", 38), M::Number("RIGHT", 39),
+    M::Number("DOWN", 40), M::Number("INSERT", 45), M::Number("DELETEKEY", 46), M::Number("CAPSLOCK", 20)};
+constexpr BuiltIn kMouseMembers[] = {
+    M::Method("addListener", kNativeAddListener), M::Method("removeListener", kNativeRemoveListener),
+    M::Method("broadcastMessage", kNativeBroadcastMessage),
+    M::Method("show", kNativeMouseShow), M::Method("hide", kNativeMouseHide)};
+constexpr BuiltIn kStageMembers[] = {
+    M::Method("addListener", kNativeAddListener), M::Method("removeListener", kNativeRemoveListener),
+    M::Method("broadcastMessage", kNativeBroadcastMessage)};
+constexpr BuiltIn kDateProtoMembers[] = {
+    M::Method("getTime", kNativeDateGetTime), M::Method("getFullYear", kNativeDateGetFullYear),
+    M::Method("getMonth", kNativeDateGetMonth), M::Method("getDate", kNativeDateGetDate),
+    M::Method("getDay", kNativeDateGetDay), M::Method("getHours", kNativeDateGetHours),
+    M::Method("getMinutes", kNativeDateGetMinutes), M::Method("getSeconds", kNativeDateGetSeconds),
+    M::Method("getMilliseconds", kNativeDateGetMilliseconds), M::Method("setTime", kNativeDateSetTime),
+    M::Method("valueOf", kNativeValueOfPrimitive)};
+constexpr BuiltIn kColorProtoMembers[] = {
+    M::Method("setRGB", kNativeColorSetRgb), M::Method("getRGB", kNativeColorGetRgb),
+    M::Method("setTransform", kNativeColorSetTransform), M::Method("getTransform", kNativeColorGetTransform)};
+constexpr BuiltIn kSoundProtoMembers[] = {
+    M::Method("attachSound", kNativeSoundAttach), M::Method("start", kNativeSoundStart),
+    M::Method("stop", kNativeSoundStop), M::Method("setVolume", kNativeSoundSetVolume),
+    M::Method("getVolume", kNativeSoundGetVolume), M::Method("setPan", kNativeSoundSetPan)};
+constexpr BuiltIn kLoadVarsProtoMembers[] = {
+    M::Method("load", kNativeLoadVarsLoad), M::Method("decode", kNativeLoadVarsDecode),
+    M::Method("toString", kNativeLoadVarsToString), M::Method("send", kNativeLoadVarsSend)};
+// System: security calls that a stand-alone player grants by doing nothing, and what it is.
+constexpr BuiltIn kSystemMembers[] = {M::Method("showSettings", kNativeIntervalNoop),
+                                      M::Method("setClipboard", kNativeIntervalNoop), M::Bool("useCodepage", false)};
+constexpr BuiltIn kSecurityMembers[] = {
+    M::Method("allowDomain", kNativeIntervalNoop), M::Method("allowInsecureDomain", kNativeIntervalNoop),
+    M::Method("loadPolicyFile", kNativeIntervalNoop), M::String("sandboxType", "localTrusted")};
+constexpr BuiltIn kCapabilitiesMembers[] = {
+    M::String("version", "WIN 8,0,0,0"), M::String("os", "Windows"), M::String("playerType", "StandAlone"),
+    M::String("manufacturer", "Vorlane"), M::Bool("hasAudio", true), M::Bool("hasMP3", true),
+    M::String("language", "en"), M::Number("screenResolutionX", 1024), M::Number("screenResolutionY", 768)};
+// No page around the movie: ExternalInterface is there, and not available.
+constexpr BuiltIn kExternalInterfaceMembers[] = {M::Method("addCallback", kNativeReturnFalse),
+                                                 M::Method("call", kNativeIntervalNoop), M::Bool("available", false)};
+constexpr BuiltIn kContextMenuProtoMembers[] = {M::Method("hideBuiltInItems", kNativeIntervalNoop)};
+constexpr BuiltIn kBroadcasterMembers[] = {M::Method("initialize", kNativeIntervalNoop)};
+
+}  // namespace
+
 void Player::InitGlobals() {
+    // What the player itself needs: the prototypes of values and clips, and their classes.
     objectProto = NewObject(Object::kPlain, nullptr);
     functionProto = NewObject(Object::kPlain, objectProto);
     global = NewObject(Object::kPlain, objectProto);
@@ -100,179 +236,100 @@ void Player::InitGlobals() {
     numberProto = NewObject(Object::kPlain, objectProto);
     booleanProto = NewObject(Object::kPlain, objectProto);
     clipProto = NewObject(Object::kPlain, objectProto);
-    dateProto = NewObject(Object::kPlain, objectProto);
-    colorProto = NewObject(Object::kPlain, objectProto);
-    soundProto = NewObject(Object::kPlain, objectProto);
-    loadVarsProto = NewObject(Object::kPlain, objectProto);
-    keyObject = NewObject(Object::kPlain, objectProto);
-    mouseObject = NewObject(Object::kPlain, objectProto);
-    stageObject = NewObject(Object::kPlain, objectProto);
     auto constructor = [&](int id, const char* name, Object* proto) {
         Object* c = NewNative(id, name, global);
         c->properties["prototype"] = Value::Of(proto);
         proto->properties["constructor"] = Value::Of(c);
         return c;
     };
-    Object* objectCtor = constructor(kNativeObject, "Object", objectProto);
+    constructor(kNativeObject, "Object", objectProto)->builtIns = kObjectMembers;
     constructor(kNativeFunction, "Function", functionProto);
-    Object* arrayCtor = constructor(kNativeArray, "Array", arrayProto);
-    Object* stringCtor = constructor(kNativeString, "String", stringProto);
-    Object* numberCtor = constructor(kNativeNumber, "Number", numberProto);
+    constructor(kNativeArray, "Array", arrayProto)->builtIns = kArrayMembers;
+    constructor(kNativeString, "String", stringProto)->builtIns = kStringMembers;
+    constructor(kNativeNumber, "Number", numberProto)->builtIns = kNumberMembers;
     constructor(kNativeBoolean, "Boolean", booleanProto);
     constructor(kNativeMovieClip, "MovieClip", clipProto);
-    constructor(kNativeDate, "Date", dateProto);
-    constructor(kNativeColor, "Color", colorProto);
-    constructor(kNativeSound, "Sound", soundProto);
-    constructor(kNativeLoadVars, "LoadVars", loadVarsProto);
-    AddBuiltIn(objectCtor, "registerClass", kNativeRegisterClass);
-    AddBuiltIn(stringCtor, "fromCharCode", kNativeFromCharCode);
-    arrayCtor->properties["CASEINSENSITIVE"] = Value::Number(1);
-    arrayCtor->properties["DESCENDING"] = Value::Number(2);
-    arrayCtor->properties["UNIQUESORT"] = Value::Number(4);
-    arrayCtor->properties["RETURNINDEXEDARRAY"] = Value::Number(8);
-    arrayCtor->properties["NUMERIC"] = Value::Number(16);
-    numberCtor->properties["MAX_VALUE"] = Value::Number(1.79769313486231e+308);
-    numberCtor->properties["MIN_VALUE"] = Value::Number(4.94065645841247e-324);
-    numberCtor->properties["NaN"] = Value::Number(std::nan(""));
-    numberCtor->properties["POSITIVE_INFINITY"] = Value::Number(INFINITY);
-    numberCtor->properties["NEGATIVE_INFINITY"] = Value::Number(-INFINITY);
-
-    struct Named {
-        const char* name;
-        int id;
-    };
-    for (const Named& n : {Named{"trace", kNativeTrace}, {"parseInt", kNativeParseInt}, {"parseFloat", kNativeParseFloat},
-                           {"isNaN", kNativeIsNaN}, {"isFinite", kNativeIsFinite}, {"escape", kNativeEscape},
-                           {"unescape", kNativeUnescape}, {"setInterval", kNativeSetInterval},
-                           {"clearInterval", kNativeClearInterval}, {"setTimeout", kNativeSetTimeout},
-                           {"clearTimeout", kNativeClearInterval}, {"getTimer", kNativeGetTimer},
-                           {"ASSetPropFlags", kNativeAsSetPropFlags}, {"fscommand", kNativeFsCommand}})
-        AddBuiltIn(global, n.name, n.id);
-    global->properties["NaN"] = Value::Number(std::nan(""));
-    global->properties["Infinity"] = Value::Number(INFINITY);
-
-    for (const Named& n : {Named{"toString", kNativeObjectToString}, {"valueOf", kNativeObjectValueOf},
-                           {"hasOwnProperty", kNativeHasOwnProperty}, {"addProperty", kNativeAddProperty},
-                           {"watch", kNativeWatch}})
-        AddBuiltIn(objectProto, n.name, n.id);
-    AddBuiltIn(functionProto, "call", kNativeFunctionCall);
-    AddBuiltIn(functionProto, "apply", kNativeFunctionApply);
-
-    Object* math = NewObject(Object::kPlain, objectProto);
-    global->properties["Math"] = Value::Of(math);
-    const char* mathNames[] = {"abs", "ceil", "floor", "round", "sqrt", "sin", "cos", "tan", "asin",
-                               "acos", "atan", "atan2", "exp", "log", "pow", "min", "max", "random"};
-    for (int i = 0; i < 18; ++i) AddBuiltIn(math, mathNames[i], kNativeMathAbs + i);
-    math->properties["PI"] = Value::Number(std::numbers::pi);
-    math->properties["E"] = Value::Number(std::numbers::e);
-    math->properties["LN2"] = Value::Number(std::numbers::ln2);
-    math->properties["LN10"] = Value::Number(std::numbers::ln10);
-    math->properties["LOG2E"] = Value::Number(std::numbers::log2e);
-    math->properties["LOG10E"] = Value::Number(std::numbers::log10e);
-    math->properties["SQRT2"] = Value::Number(std::numbers::sqrt2);
-    math->properties["SQRT1_2"] = Value::Number(std::numbers::sqrt2 / 2);
-
-    const char* stringNames[] = {"charAt", "charCodeAt", "indexOf", "lastIndexOf", "substr", "substring",
-                                 "slice", "split", "toUpperCase", "toLowerCase", "concat", "toString"};
-    for (int i = 0; i <= kNativeStringLast - kNativeStringFirst; ++i) AddBuiltIn(stringProto, stringNames[i], kNativeStringFirst + i);
-    AddBuiltIn(stringProto, "valueOf", kNativeValueOfPrimitive);
-    const char* arrayNames[] = {"push", "pop", "shift", "unshift", "slice", "splice",
-                                "join", "reverse", "sort", "sortOn", "concat", "toString"};
-    for (int i = 0; i <= kNativeArrayLast - kNativeArrayFirst; ++i) AddBuiltIn(arrayProto, arrayNames[i], kNativeArrayFirst + i);
-    AddBuiltIn(numberProto, "toString", kNativeNumberToString);
-    AddBuiltIn(numberProto, "valueOf", kNativeValueOfPrimitive);
-    AddBuiltIn(booleanProto, "toString", kNativeNumberToString);
-    AddBuiltIn(booleanProto, "valueOf", kNativeValueOfPrimitive);
-
-    const char* clipNames[] = {"play", "stop", "gotoAndPlay", "gotoAndStop", "nextFrame", "prevFrame",
-                               "attachMovie", "duplicateMovieClip", "removeMovieClip", "createEmptyMovieClip",
-                               "getBounds", "hitTest", "swapDepths", "getDepth", "getNextHighestDepth",
-                               "localToGlobal", "globalToLocal", "beginFill", "beginGradientFill", "lineStyle",
-                               "moveTo", "lineTo", "curveTo", "endFill", "clear", "getURL", "loadVariables",
-                               "startDrag", "stopDrag", "getBytesLoaded", "getBytesTotal"};
-    for (int i = 0; i <= kNativeClipLast - kNativeClipFirst; ++i) AddBuiltIn(clipProto, clipNames[i], kNativeClipFirst + i);
-
-    global->properties["Key"] = Value::Of(keyObject);
-    global->properties["Mouse"] = Value::Of(mouseObject);
-    global->properties["Stage"] = Value::Of(stageObject);
-    for (Object* broadcaster : {keyObject, mouseObject, stageObject}) {
-        AddBuiltIn(broadcaster, "addListener", kNativeAddListener);
-        AddBuiltIn(broadcaster, "removeListener", kNativeRemoveListener);
-        AddBuiltIn(broadcaster, "broadcastMessage", kNativeBroadcastMessage);
-        broadcaster->properties["_listeners"] = Value::Of(NewArray());
-    }
-    AddBuiltIn(keyObject, "isDown", kNativeKeyIsDown);
-    AddBuiltIn(keyObject, "getCode", kNativeKeyGetCode);
-    AddBuiltIn(keyObject, "getAscii", kNativeKeyGetAscii);
-    AddBuiltIn(mouseObject, "show", kNativeMouseShow);
-    AddBuiltIn(mouseObject, "hide", kNativeMouseHide);
-    const std::pair<const char*, int> keys[] = {{"BACKSPACE", 8}, {"TAB", 9},     {"ENTER", 13},   {"SHIFT", 16},
-                                                {"CONTROL", 17},  {"ESCAPE", 27}, {"SPACE", 32},   {"PGUP", 33},
-                                                {"PGDN", 34},     {"END", 35},    {"HOME", 36},    {"LEFT", 37},
-                                                {"UP", 38},       {"RIGHT", 39},  {"DOWN", 40},    {"INSERT", 45},
-                                                {"DELETEKEY", 46}, {"CAPSLOCK", 20}};
-    for (const auto& [name, code] : keys) keyObject->properties[name] = Value::Number(code);
-    if (movie) {
-        stageObject->properties["width"] = Value::Number(WidthPixels());
-        stageObject->properties["height"] = Value::Number(HeightPixels());
-    }
-
-    const char* dateNames[] = {"getTime", "getFullYear", "getMonth", "getDate", "getDay", "getHours",
-                               "getMinutes", "getSeconds", "getMilliseconds", "setTime"};
-    for (int i = 0; i < 10; ++i) AddBuiltIn(dateProto, dateNames[i], kNativeDateGetTime + i);
-    AddBuiltIn(dateProto, "valueOf", kNativeValueOfPrimitive);
-    const char* colorNames[] = {"setRGB", "getRGB", "setTransform", "getTransform"};
-    for (int i = 0; i < 4; ++i) AddBuiltIn(colorProto, colorNames[i], kNativeColorSetRgb + i);
-    const char* soundNames[] = {"attachSound", "start", "stop", "setVolume", "getVolume", "setPan"};
-    for (int i = 0; i < 6; ++i) AddBuiltIn(soundProto, soundNames[i], kNativeSoundAttach + i);
-    const char* loadVarsNames[] = {"load", "decode", "toString", "send"};
-    for (int i = 0; i < 4; ++i) AddBuiltIn(loadVarsProto, loadVarsNames[i], kNativeLoadVarsLoad + i);
-
-    // System: security calls that a stand-alone player grants by doing nothing, and what it is.
-    Object* system = NewObject(Object::kPlain, objectProto);
-    global->properties["System"] = Value::Of(system);
-    Object* security = NewObject(Object::kPlain, objectProto);
-    system->properties["security"] = Value::Of(security);
-    for (const char* name : {"allowDomain", "allowInsecureDomain", "loadPolicyFile"}) AddBuiltIn(security, name, kNativeIntervalNoop);
-    security->properties["sandboxType"] = Value::String("localTrusted");
-    Object* capabilities = NewObject(Object::kPlain, objectProto);
-    system->properties["capabilities"] = Value::Of(capabilities);
-    capabilities->properties["version"] = Value::String("WIN 8,0,0,0");
-    capabilities->properties["os"] = Value::String("Windows");
-    capabilities->properties["playerType"] = Value::String("StandAlone");
-    capabilities->properties["manufacturer"] = Value::String("Vorlane");
-    capabilities->properties["hasAudio"] = Value::Bool(true);
-    capabilities->properties["hasMP3"] = Value::Bool(true);
-    capabilities->properties["language"] = Value::String("en");
-    capabilities->properties["screenResolutionX"] = Value::Number(1024);
-    capabilities->properties["screenResolutionY"] = Value::Number(768);
-    system->properties["useCodepage"] = Value::Bool(false);
-    AddBuiltIn(system, "showSettings", kNativeIntervalNoop);
-    AddBuiltIn(system, "setClipboard", kNativeIntervalNoop);
-    // No page around the movie: ExternalInterface is there, and not available.
-    Object* flashPackage = NewObject(Object::kPlain, objectProto);
-    Object* externalPackage = NewObject(Object::kPlain, objectProto);
-    Object* externalInterface = NewObject(Object::kPlain, objectProto);
-    global->properties["flash"] = Value::Of(flashPackage);
-    flashPackage->properties["external"] = Value::Of(externalPackage);
-    externalPackage->properties["ExternalInterface"] = Value::Of(externalInterface);
-    externalInterface->properties["available"] = Value::Bool(false);
-    AddBuiltIn(externalInterface, "addCallback", kNativeReturnFalse);
-    AddBuiltIn(externalInterface, "call", kNativeIntervalNoop);
-    Object* contextMenuProto = NewObject(Object::kPlain, objectProto);
-    Object* contextMenuItemProto = NewObject(Object::kPlain, objectProto);
-    constructor(kNativeContextMenu, "ContextMenu", contextMenuProto);
-    constructor(kNativeContextMenuItem, "ContextMenuItem", contextMenuItemProto);
-    AddBuiltIn(contextMenuProto, "hideBuiltInItems", kNativeIntervalNoop);
-
-    Object* broadcasterClass = NewObject(Object::kPlain, objectProto);
-    global->properties["AsBroadcaster"] = Value::Of(broadcasterClass);
-    AddBuiltIn(broadcasterClass, "initialize", kNativeIntervalNoop);
+    global->builtIns = kGlobalMembers;
+    objectProto->builtIns = kObjectProtoMembers;
+    functionProto->builtIns = kFunctionProtoMembers;
+    stringProto->builtIns = kStringProtoMembers;
+    arrayProto->builtIns = kArrayProtoMembers;
+    numberProto->builtIns = kNumberProtoMembers;
+    booleanProto->builtIns = kNumberProtoMembers;
+    clipProto->builtIns = kClipProtoMembers;
 
     emptySprite = std::make_unique<Character>();
     emptySprite->kind = Character::kSprite;
     emptySprite->sprite.timeline.frames.resize(1);
     heapAfterLastSweep = heap.size();
+}
+
+Object* Player::MakeBuiltIn(int made) {
+    auto plain = [&](std::span<const BuiltIn> members) {
+        Object* o = NewObject(Object::kPlain, objectProto);
+        if (o) o->builtIns = members;
+        return o;
+    };
+    // A class: its constructor and prototype, linked both ways.
+    auto makeClass = [&](int native, Object*& proto, std::span<const BuiltIn> protoMembers) -> Object* {
+        Object* p = plain(protoMembers);
+        Object* c = p ? NewObject(Object::kFunction, functionProto) : nullptr;
+        if (!c) return nullptr;
+        c->native = native;
+        c->properties["prototype"] = Value::Of(p);
+        p->properties["constructor"] = Value::Of(c);
+        proto = p;
+        return c;
+    };
+    // Key, Mouse and Stage broadcast to the listeners they keep.
+    auto broadcaster = [&](Object*& into, std::span<const BuiltIn> members) -> Object* {
+        Object* o = plain(members);
+        Object* listeners = o ? NewArray() : nullptr;
+        if (!listeners) return nullptr;
+        o->properties["_listeners"] = Value::Of(listeners);
+        into = o;
+        return o;
+    };
+    Object* unused = nullptr;
+    switch (made) {
+    case kMadeMath: return plain(kMathMembers);
+    case kMadeKey: return broadcaster(keyObject, kKeyMembers);
+    case kMadeMouse: return broadcaster(mouseObject, kMouseMembers);
+    case kMadeStage: {
+        Object* stage = broadcaster(stageObject, kStageMembers);
+        if (stage) {
+            stage->properties["width"] = Value::Number(WidthPixels());
+            stage->properties["height"] = Value::Number(HeightPixels());
+        }
+        return stage;
+    }
+    case kMadeDate: return makeClass(kNativeDate, dateProto, kDateProtoMembers);
+    case kMadeColor: return makeClass(kNativeColor, colorProto, kColorProtoMembers);
+    case kMadeSound: return makeClass(kNativeSound, soundProto, kSoundProtoMembers);
+    case kMadeLoadVars: return makeClass(kNativeLoadVars, loadVarsProto, kLoadVarsProtoMembers);
+    case kMadeSystem: {
+        Object* system = plain(kSystemMembers);
+        Object* security = system ? plain(kSecurityMembers) : nullptr;
+        Object* capabilities = security ? plain(kCapabilitiesMembers) : nullptr;
+        if (!capabilities) return nullptr;
+        system->properties["security"] = Value::Of(security);
+        system->properties["capabilities"] = Value::Of(capabilities);
+        return system;
+    }
+    case kMadeFlash: {
+        Object* flashPackage = plain({});
+        Object* externalPackage = flashPackage ? plain({}) : nullptr;
+        Object* externalInterface = externalPackage ? plain(kExternalInterfaceMembers) : nullptr;
+        if (!externalInterface) return nullptr;
+        flashPackage->properties["external"] = Value::Of(externalPackage);
+        externalPackage->properties["ExternalInterface"] = Value::Of(externalInterface);
+        return flashPackage;
+    }
+    case kMadeContextMenu: return makeClass(kNativeContextMenu, unused, kContextMenuProtoMembers);
+    case kMadeContextMenuItem: return makeClass(kNativeContextMenuItem, unused, {});
+    case kMadeAsBroadcaster: return plain(kBroadcasterMembers);
+    default: return nullptr;
+    }
 }
 
 namespace {
@@ -454,7 +511,14 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
         return Value::String(selfObject && selfObject->kind == Object::kFunction ? "[type Function]" : "[object Object]");
     case kNativeObjectValueOf: return self;
     case kNativeValueOfPrimitive: return selfObject ? selfObject->primitive : self;
-    case kNativeHasOwnProperty: return Value::Bool(selfObject && selfObject->properties.count(text(0)));
+    case kNativeHasOwnProperty: {
+        if (!selfObject) return Value::Bool(false);
+        const std::string name = text(0);
+        if (selfObject->properties.count(name)) return Value::Bool(true);
+        for (const BuiltIn& member : selfObject->builtIns)
+            if (EqualsNoCase(name, member.name)) return Value::Bool(true);
+        return Value::Bool(false);
+    }
     case kNativeAddProperty: {
         // addProperty(name, getter, setter): the setter may be null for a read-only property.
         if (!selfObject || args.size() < 2 || !args[1].IsObject() || args[1].object->kind != Object::kFunction) return Value::Bool(false);

@@ -1071,14 +1071,6 @@ const Character* MovieDef::Find(std::uint16_t id) const {
     return it == dictionary.end() ? nullptr : it->second.get();
 }
 
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 std::unique_ptr<MovieDef> ParseMovie(std::span<const std::uint8_t> file, ParseError* error, const ParseLimits& limits) {
     auto fail = [&](const char* message) -> std::unique_ptr<MovieDef> {
         if (error) error->message = message;

@@ -289,7 +289,4 @@ void InterpolateMorph(const MorphDef& morph, double ratio, ShapeDef& out);
 std::unique_ptr<MovieDef> ParseMovie(std::span<const std::uint8_t> file, ParseError* error = nullptr,
                                      const ParseLimits& limits = {});
 
-// Action body helpers for tests and tools.
-bool EqualsNoCase(const std::string& a, const std::string& b);
-
 }  // namespace vorlane::swf

@@ -100,6 +100,7 @@ bool Player::Load(std::span<const std::uint8_t> file, std::string* error, bool e
         return false;
     }
     registry.clear();
+    lastLookup = {};
     queue.clear();
     decodedSounds.clear();
     variableBytes = 0;
@@ -128,15 +129,22 @@ Rgba Player::Background() const {
 }
 
 Player::Instance* Player::Lookup(std::uint64_t serial) const {
+    // Every action asks for its target clip: the last one found is kept until it leaves the registry.
+    if (serial == lastLookup.serial && serial != 0) return lastLookup.instance;
     auto it = registry.find(serial);
-    return it == registry.end() ? nullptr : it->second;
+    if (it == registry.end()) return nullptr;
+    lastLookup = {serial, it->second};
+    return it->second;
 }
 
 Player::Instance* Player::CreateInstance(Instance* parent, std::uint16_t characterId, std::uint16_t depth,
                                          const PlaceTag& place, const Character* given) {
     const Character* c = given ? given : movie->Find(characterId);
     if (!c || c->kind == Character::kSound || c->kind == Character::kFont) return nullptr;
-    if (registry.size() >= limits.maxInstances || parent->nesting + 1 > limits.maxNesting) return nullptr;
+    if (registry.size() >= limits.maxInstances || parent->nesting + 1 > limits.maxNesting ||
+        placementsThisRun >= limits.maxPlacementsPerRun)
+        return nullptr;
+    ++placementsThisRun;
     auto inst = std::make_unique<Instance>();
     inst->serial = nextSerial++;
     inst->character = c;
@@ -178,6 +186,7 @@ void Player::Release(Instance& inst) {
     for (const auto& [name, value] : inst.variables) variableBytes -= std::min(variableBytes, name.size() + value.text.size());
     inst.variables.clear();
     registry.erase(inst.serial);
+    if (lastLookup.serial == inst.serial) lastLookup = {};
     if (hoverButton == inst.serial) hoverButton = 0;
     if (pressedButton == inst.serial) pressedButton = 0;
 }
@@ -419,7 +428,8 @@ void Player::Tick() {
 }
 
 void Player::RunQueue() {
-    while (!queue.empty() && scriptsThisRun < limits.maxQueuedScripts) {
+    // Once the run's steps are spent, every further script would end at its first action.
+    while (!queue.empty() && scriptsThisRun < limits.maxQueuedScripts && stepsThisRun < limits.maxStepsPerRun) {
         Script s = queue.front();
         queue.pop_front();
         ++scriptsThisRun;

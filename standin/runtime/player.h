@@ -28,6 +28,9 @@ struct Viewport {
 
 struct PlayerLimits {
     std::size_t maxInstances = 20000;
+    // Instances made in one tick or host call, replaced ones included: a clip that places
+    // itself more than once at a depth would otherwise cost the fan-out to the power of maxNesting.
+    std::size_t maxPlacementsPerRun = 100000;
     int maxNesting = 32;
     std::size_t maxActionSteps = 100000;  // per script
     std::size_t maxStepsPerRun = 400000;  // all scripts of one tick or host call
@@ -133,6 +136,7 @@ private:
     void StartRun() {
         scriptsThisRun = 0;
         stepsThisRun = 0;
+        placementsThisRun = 0;
     }
     void StoreVariable(Instance& inst, const std::string& name, Value value);
     void RunScript(Instance* context, std::span<const std::uint8_t> code, int nesting = 0);
@@ -149,8 +153,8 @@ private:
     Object* NewObject(Object::Kind kind, Object* proto);
     Object* NewNative(int id, const char* name = nullptr, Object* into = nullptr);
     Object* NewArray(std::vector<Value> elements = {});
-    void AddBuiltIn(Object* into, const char* name, int id) { into->builtIns.emplace_back(name, id); }
-    // An object's own property, its built-in methods included.
+    Object* MakeBuiltIn(int made);  // a built-in object or class of BuiltIn::made; null when the heap is full
+    // An object's own property, its built-in members included.
     bool OwnProperty(Object* o, const std::string& name, Value& out);
     Object* ClipObject(Instance& inst);
     void RefreshClipPaths(Instance& inst, int nesting = 0);  // after a rename
@@ -165,6 +169,14 @@ private:
     Value CallNative(int id, const Value& self, std::vector<Value>& args, int depth);
     Value Construct(const Value& constructor, std::vector<Value>& args, int depth);
     Flow Execute(ExecFrame& f, std::size_t begin, std::size_t end);
+    // The stack, registers and scope of finished frames are kept for the next: every script and call needs them.
+    struct SpareFrame {
+        std::vector<Value> stack, registers;
+        std::vector<Object*> scope;
+    };
+    std::vector<SpareFrame> spareFrames;
+    void TakeSpareVectors(ExecFrame& f);
+    void KeepSpareVectors(ExecFrame& f);
     Value LookupName(ExecFrame& f, const std::string& name);
     void AssignName(ExecFrame& f, const std::string& name, const Value& value);
     std::string Text(const Value& v);  // as a string, through a script's own toString where it has one
@@ -247,11 +259,16 @@ private:
     std::unique_ptr<MovieDef> movie;
     std::unique_ptr<Instance> root;
     std::map<std::uint64_t, Instance*> registry;  // live instances by serial; not owned
+    mutable struct {
+        std::uint64_t serial = 0;
+        Instance* instance = nullptr;
+    } lastLookup;  // what Lookup found last, while it is in the registry
     std::uint64_t nextSerial = 1;
     std::uint64_t tickNumber = 0;
     std::deque<Script> queue;
     std::size_t scriptsThisRun = 0;
     std::size_t stepsThisRun = 0;
+    std::size_t placementsThisRun = 0;
     std::size_t variableBytes = 0;
     bool looping = true;
     ScaleMode scaleMode = ScaleMode::kShowAll;

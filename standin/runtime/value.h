@@ -4,19 +4,47 @@
 // stay in the clip, and it reads as the clip's target path.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorlane::swf {
 
 struct Object;
 
+// Names match without regard to ASCII case. Inline, byte by byte through a
+// table (no branch per character): every name a script looks up goes through these.
+inline constexpr struct AsciiFold {
+    unsigned char lower[256];
+    constexpr AsciiFold() : lower() {
+        for (int i = 0; i < 256; ++i) lower[i] = static_cast<unsigned char>(i >= 'A' && i <= 'Z' ? i + ('a' - 'A') : i);
+    }
+} kAsciiFold;
+
+inline unsigned char FoldAscii(char c) { return kAsciiFold.lower[static_cast<unsigned char>(c)]; }
+
+inline bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    return true;
+}
+
 struct NoCaseLess {
-    bool operator()(const std::string& a, const std::string& b) const;
+    using is_transparent = void;  // found by a name's text without making a string of it
+    bool operator()(std::string_view a, std::string_view b) const {
+        const std::size_t n = std::min(a.size(), b.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char x = FoldAscii(a[i]), y = FoldAscii(b[i]);
+            if (x != y) return x < y;
+        }
+        return a.size() < b.size();
+    }
 };
 
 struct Value {
@@ -72,12 +100,36 @@ struct ScriptFunction {
     std::shared_ptr<const std::vector<std::string>> constants;
 };
 
+// A member of a built-in object, made when first looked up: a method (its
+// native number), a constant, or one of the built-in objects and classes. The
+// tables are static, so members a movie never names cost nothing.
+struct BuiltIn {
+    const char* name;
+    int native = 0;                        // 0 for a constant
+    Value::Type type = Value::kUndefined;  // the constant's
+    double number = 0;
+    bool boolean = false;
+    const char* text = "";
+    int made = 0;  // not 0: an object the player makes (Player::MakeBuiltIn)
+
+    static constexpr BuiltIn Made(const char* name, int made) {
+        BuiltIn b{name};
+        b.made = made;
+        return b;
+    }
+    static constexpr BuiltIn Method(const char* name, int native) { return {name, native}; }
+    static constexpr BuiltIn Number(const char* name, double n) { return {name, 0, Value::kNumber, n}; }
+    static constexpr BuiltIn Bool(const char* name, bool b) { return {name, 0, Value::kBool, 0, b}; }
+    static constexpr BuiltIn String(const char* name, const char* s) { return {name, 0, Value::kString, 0, false, s}; }
+    Value Constant() const { return Value::Make(type, number, boolean, text); }
+};
+
 struct Object {
     enum Kind { kPlain, kArray, kFunction, kClip, kString, kNumber, kBoolean, kDate, kColor, kSound, kLoadVars } kind =
         kPlain;
     PropertyMap properties;
     std::map<std::string, std::pair<Value, Value>, NoCaseLess> accessors;  // addProperty: getter, setter
-    std::vector<std::pair<const char*, int>> builtIns;  // methods made into objects when first looked up
+    std::span<const BuiltIn> builtIns;  // a static table
     Object* proto = nullptr;                    // __proto__; not owned
     std::unique_ptr<ScriptFunction> function;   // kFunction written in the movie
     int native = 0;                             // kFunction built in: its number, else 0

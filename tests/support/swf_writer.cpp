@@ -372,15 +372,21 @@ Bytes Actions::Build() const {
 }
 
 Bytes EncodeTag(std::uint16_t code, const Bytes& body) {
-    BitWriter w;
+    Bytes out;
+    out.reserve(body.size() + 6);
+    auto u16 = [&](std::uint32_t v) {
+        out.push_back(static_cast<std::uint8_t>(v));
+        out.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
     if (body.size() < 63) {
-        w.U16(static_cast<std::uint16_t>((code << 6) | body.size()));
+        u16((code << 6) | static_cast<std::uint32_t>(body.size()));
     } else {
-        w.U16(static_cast<std::uint16_t>((code << 6) | 0x3F));
-        w.U32(static_cast<std::uint32_t>(body.size()));
+        u16((code << 6) | 0x3Fu);
+        u16(static_cast<std::uint32_t>(body.size()) & 0xFFFFu);
+        u16(static_cast<std::uint32_t>(body.size()) >> 16);
     }
-    w.Append(body);
-    return w.Data();
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
 }
 
 Bytes EncodeRect(std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, std::int32_t yMax) {

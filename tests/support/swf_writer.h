@@ -21,6 +21,7 @@ struct Rgba {
 // Writes bit fields most significant bit first, then bytes little-endian.
 class BitWriter {
 public:
+    BitWriter() { data.reserve(64); }  // most pieces are small: one allocation, not one per doubling
     void Bits(std::uint32_t value, int count);
     void SignedBits(std::int32_t value, int count);
     void Align();

@@ -13,17 +13,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PlayerLimits limits = fuzzing::FuzzLimits();
     Player player(nullptr, limits);
     if (!player.Load({data, size})) return 0;
-    std::vector<std::uint32_t> pixels(64 * 48, 0);
-    Canvas canvas{reinterpret_cast<std::uint8_t*>(pixels.data()), 64 * 4, 64, 48};
+    // A small canvas: drawing takes the same paths at any size, and every pixel costs.
+    std::vector<std::uint32_t> pixels(32 * 24, 0);
+    Canvas canvas{reinterpret_cast<std::uint8_t*>(pixels.data()), 32 * 4, 32, 24};
     for (int frame = 0; frame < 4; ++frame) {
-        player.Render(canvas, {0, 0, 64, 48}, frame & 1);
+        player.Render(canvas, {0, 0, 32, 24}, frame & 1);
         player.Tick();
     }
     player.MouseDown(10, 10);
     player.MouseUp(10, 10);
     player.KeyPress(13);
     player.Zoom(50);
-    player.Render(canvas, {-8, -8, 80, 60}, true);
+    player.Render(canvas, {-4, -4, 40, 30}, true);
     (void)player.GetVariable("a");
     return 0;
 }

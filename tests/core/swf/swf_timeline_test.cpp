@@ -96,6 +96,34 @@ TEST(SwfTimeline, DisplayListFollowsPlaceMoveAndRemove) {
     EXPECT_EQ(RenderMovie(*player).At(5, 5), 0xFFFF0000u);
 }
 
+TEST(SwfTimeline, AClipPlacingItselfTwiceAtADepthStopsAtThePlacementBudget) {
+    // Each copy starts its sound as it enters its frame, then places the clip twice at depth 1,
+    // the second copy replacing the first: left alone that makes 2^maxNesting copies in one run.
+    vt::Movie m(10, 10);
+    const auto sound = m.DefineSound({.samples = {1, -1}});
+    vt::Sprite plain;
+    plain.ShowFrame();
+    const auto later = m.DefineSprite(plain);
+    const std::uint16_t fan = m.NextId();
+    vt::Sprite s;
+    s.StartSound(sound).Place(fan, 1, {.name = "c"}).Place(fan, 1, {.name = "c"}).ShowFrame();
+    ASSERT_EQ(m.DefineSprite(s), fan);
+    m.Place(fan, 1, {.name = "c"}).ShowFrame();
+    m.Place(later, 2, {.name = "later"}).ShowFrame();
+    PlayerLimits limits;
+    limits.maxNesting = 16;
+    limits.maxPlacementsPerRun = 100;
+    RecordingHost host;
+    Player player(&host, limits);
+    ASSERT_TRUE(player.Load(m.Build()));
+    EXPECT_EQ(host.sounds.size(), 100u) << "one sound per copy made";
+    // The first copies went deepest and stay.
+    EXPECT_EQ(player.GetVariable("c.c.c.c._name"), "c");
+    // The next tick has a budget of its own.
+    player.Tick();
+    EXPECT_EQ(player.GetVariable("later._name"), "later");
+}
+
 TEST(SwfTimeline, ClipsPlayTheirOwnTimelines) {
     vt::Movie m(40, 40);
     vt::Sprite clip;
