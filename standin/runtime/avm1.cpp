@@ -679,7 +679,7 @@ Player::Flow Player::Execute(ExecFrame& f, std::size_t begin, std::size_t end) {
         case 0x06: t->playing = true; break;
         case 0x07: t->playing = false; break;
         case 0x08: break;  // ToggleQuality
-        case 0x09: host->StopSounds(); break;
+        case 0x09: StopAllSounds(); break;
         case 0x0A: { double b = num(pop()), a = num(pop()); push(Value::Number(a + b)); break; }
         case 0x0B: { double b = num(pop()), a = num(pop()); push(Value::Number(a - b)); break; }
         case 0x0C: { double b = num(pop()), a = num(pop()); push(Value::Number(a * b)); break; }
