@@ -357,6 +357,39 @@ TEST(SwfSoundMix, EachFramesStreamBlockPlaysWithItsFrame) {
     EXPECT_EQ(out.Left(100), 2000);
 }
 
+TEST(SwfSoundMix, DamagedStreamsPlayWhatIsWholeAndNothingMore) {
+    struct Case {
+        const char* name;
+        int format;  // -1: no head at all
+        bool stereo;
+        vt::Bytes block;
+        std::size_t frames;  // output frames the block reaches
+    } cases[] = {
+        {"16-bit stereo cut inside its second frame", 3, true, {0x10, 0, 0x20, 0, 0x30, 0, 0x40}, 2},
+        {"a block with no head before it", -1, false, {0x10, 0, 0x10, 0}, 0},
+        {"a format that does not exist", 15, false, {0x10, 0, 0x10, 0}, 0},
+        {"Nellymoser", 6, false, {0x10, 0, 0x10, 0}, 0},
+        {"ADPCM shorter than its first packet's header", 1, false, {0x80, 0x01}, 0},
+        {"MP3 holding only its counts", 2, false, {0x00, 0x04, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        vt::Movie m(10, 10);
+        if (c.format >= 0) m.SoundStreamHead(c.format, 2, true, c.stereo, 100);  // 22 kHz: two output frames a sample
+        auto box = m.DefineRect(0, 0, 10, 10, {0, 0, 255});
+        m.Place(box, 1).SoundStreamBlock(c.block).Do(vt::Actions().Stop()).ShowFrame();
+        RecordingHost host;
+        auto player = LoadPlayer(m, &host);
+        ASSERT_TRUE(player) << c.name;
+        const Mixed out = Mix(*player, 100);
+        EXPECT_EQ(out.reached, c.frames) << c.name;
+        if (c.frames) {
+            EXPECT_EQ(out.Left(0), 0x10) << c.name;
+            EXPECT_EQ(out.Right(1), 0x20) << c.name;
+        }
+        EXPECT_EQ(RenderMovie(*player).At(5, 5), 0xFF0000FFu) << c.name;
+    }
+}
+
 TEST(SwfSoundMix, AStreamInAClipEndsWhenTheClipIsRemoved) {
     vt::Movie m(10, 10);
     vt::Sprite clip;
