@@ -364,9 +364,11 @@ std::shared_ptr<const SoundSource> Player::SourceOf(std::uint16_t id, const Soun
                                s.rate, channels);
         break;
     case 2: {
-        // MP3: two bytes of seek samples, then the frames.
+        // MP3: the samples the encoder put before the sound (to be skipped), then the frames.
         if (s.data.size() <= 2) break;
         std::vector<std::int16_t> pcm = host->DecodeMp3(std::span<const std::uint8_t>(s.data).subspan(2), s.rate, channels, false);
+        const auto seek = static_cast<std::int16_t>(s.data[0] | (s.data[1] << 8));
+        if (seek > 0) pcm.erase(pcm.begin(), pcm.begin() + static_cast<std::ptrdiff_t>(std::min(pcm.size(), static_cast<std::size_t>(seek) * static_cast<std::size_t>(channels))));
         pcm.resize(std::min<std::size_t>(pcm.size(), limits.maxDecodedSoundSamples * static_cast<std::size_t>(channels)));
         source = SamplesSource(std::move(pcm), s.rate, channels);
         break;

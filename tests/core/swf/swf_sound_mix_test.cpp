@@ -390,6 +390,54 @@ TEST(SwfSoundMix, DamagedStreamsPlayWhatIsWholeAndNothingMore) {
     }
 }
 
+// A host whose "codec" turns each byte of the frames into one sample of 100 times its value.
+struct Mp3Host : RecordingHost {
+    bool hasCodec = true;
+    std::vector<std::string> calls;
+    std::vector<std::int16_t> DecodeMp3(std::span<const std::uint8_t> frames, int rate, int channels, bool stream) override {
+        calls.push_back(std::to_string(frames.size()) + " bytes " + std::to_string(rate) + "/" + std::to_string(channels) +
+                        (stream ? " stream" : " sound"));
+        std::vector<std::int16_t> out;
+        if (!hasCodec) return out;
+        for (std::uint8_t b : frames)
+            for (int c = 0; c < channels; ++c) out.push_back(static_cast<std::int16_t>(100 * b + c));
+        return out;
+    }
+};
+
+TEST(SwfSoundMix, Mp3IsDecodedByTheHostOnceAndMixedWithoutItsSeekSamples) {
+    for (bool hasCodec : {true, false}) {
+        vt::Movie m(10, 10);
+        // Two samples to skip, then "frames" 1..10 at 44.1 kHz stereo.
+        vt::Bytes data = {2, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        auto sound = m.DefineSoundData(2, 3, true, true, 10, data);
+        m.SoundStreamHead(2, 3, true, false, 4);
+        auto box = m.DefineRect(0, 0, 10, 10, {0, 0, 255});
+        m.Place(box, 1).StartSound(sound).SoundStreamBlock({4, 0, 0, 0, 50, 60, 70, 80}).ShowFrame();
+        m.StartSound(sound).Do(vt::Actions().Stop()).ShowFrame();
+        Mp3Host host;
+        host.hasCodec = hasCodec;
+        auto player = LoadPlayer(m, &host);
+        ASSERT_TRUE(player);
+        Mixed out = Mix(*player, 10);
+        player->Tick();
+        EXPECT_EQ(host.calls, (std::vector<std::string>{"10 bytes 44100/2 sound", "4 bytes 44100/1 stream"}))
+            << "the sound is decoded once, the stream block on its frame";
+        EXPECT_EQ(RenderMovie(*player).At(5, 5), 0xFF0000FFu) << hasCodec;
+        if (!hasCodec) {
+            EXPECT_EQ(out.reached, 0u) << "no codec: silence";
+            EXPECT_FALSE(player->SoundPlaying());
+            continue;
+        }
+        EXPECT_EQ(out.reached, 8u);
+        EXPECT_EQ(out.Left(0), 300 + 5000) << "the sound from its third sample, with the stream";
+        EXPECT_EQ(out.Right(0), 301 + 5000);
+        EXPECT_EQ(out.Left(3), 600 + 8000);
+        EXPECT_EQ(out.Left(7), 1000);
+        EXPECT_EQ(Mix(*player, 10).Left(0), 300) << "started again in the second frame from the decoded copy";
+    }
+}
+
 TEST(SwfSoundMix, AStreamInAClipEndsWhenTheClipIsRemoved) {
     vt::Movie m(10, 10);
     vt::Sprite clip;
