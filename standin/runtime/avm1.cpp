@@ -148,6 +148,7 @@ void Player::CollectGarbage() {
     }
     MarkValue(thrown);
     for (auto& r : registers) MarkValue(r);
+    for (auto& [token, sound] : startedSounds) Mark(sound);  // until their onSoundComplete
     // Clip objects of clips that are gone keep no serial that could match a later clip.
     std::erase_if(heap, [](const std::unique_ptr<Object>& o) { return !o->marked; });
 }

@@ -652,7 +652,9 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
         }
         const double loops = args.size() > 1 ? num(1) : 1;
         info.loops = static_cast<std::uint16_t>(std::isfinite(loops) ? std::clamp(loops, 1.0, 65535.0) : 1);
-        PlayDefinedSound(static_cast<std::uint16_t>(selfObject->primitive.number), info, selfObject->clip);
+        const std::uint64_t token = nextSoundToken++;
+        if (PlayDefinedSound(static_cast<std::uint16_t>(selfObject->primitive.number), info, selfObject->clip, token))
+            startedSounds[token] = selfObject;
         return Value::Undefined();
     }
     case kNativeSoundStop: {

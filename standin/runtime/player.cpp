@@ -103,6 +103,7 @@ bool Player::Load(std::span<const std::uint8_t> file, std::string* error, bool e
     queue.clear();
     decodedSounds.clear();
     mixer = SoundMixer();
+    startedSounds.clear();
     variableBytes = 0;
     root.reset();
     hoverButton = pressedButton = 0;
@@ -380,18 +381,18 @@ std::shared_ptr<const SoundSource> Player::SourceOf(std::uint16_t id, const Soun
     return source;
 }
 
-void Player::PlayDefinedSound(std::uint16_t id, const SoundInfo& info, std::uint64_t key) {
+bool Player::PlayDefinedSound(std::uint16_t id, const SoundInfo& info, std::uint64_t key, std::uint64_t token) {
     const Character* c = movie->Find(id);
-    if (!c || c->kind != Character::kSound) return;
+    if (!c || c->kind != Character::kSound) return false;
     if (info.syncStop) {
         mixer.StopSound(id);
-        return;
+        return false;
     }
-    if (info.syncNoMultiple && mixer.IsPlaying(id)) return;
+    if (info.syncNoMultiple && mixer.IsPlaying(id)) return false;
     const SoundDef& s = c->sound;
     const int channels = s.stereo ? 2 : 1;
-    if (s.format == 2 && s.data.size() <= 2) return;
-    if (s.format != 0 && s.format != 1 && s.format != 2 && s.format != 3) return;
+    if (s.format == 2 && s.data.size() <= 2) return false;
+    if (s.format != 0 && s.format != 1 && s.format != 2 && s.format != 3) return false;
     std::shared_ptr<const SoundSource> source = SourceOf(id, s);
     switch (s.format) {
     case 0:
@@ -406,7 +407,22 @@ void Player::PlayDefinedSound(std::uint16_t id, const SoundInfo& info, std::uint
         break;
     }
     }
-    if (source) mixer.Start(id, std::move(source), info, key);
+    return source && mixer.Start(id, std::move(source), info, key, token);
+}
+
+void Player::RunSoundCompletions() {
+    for (std::uint64_t token : mixer.TakeEnded()) {
+        auto it = startedSounds.find(token);
+        if (it == startedSounds.end()) continue;
+        Value self = Value::Of(it->second);
+        startedSounds.erase(it);
+        std::vector<Value> args;
+        BeginScript();
+        CallMember(self, "onSoundComplete", args, 0);
+        BeginScript();
+    }
+    // Voices stopped before their end report nothing: their objects are let go.
+    std::erase_if(startedSounds, [&](const auto& entry) { return !mixer.HasToken(entry.first); });
 }
 
 void Player::PlayStreamBlock(const Instance& inst, const Frame& frame) {
@@ -490,6 +506,8 @@ void Player::Tick() {
     BroadcastClipEvent(ClipAction::kEnterFrame, "onEnterFrame");
     StartRun();
     RunIntervals();
+    StartRun();
+    RunSoundCompletions();
     RunQueue();
     for (auto& [key, down] : keysDown) down = false;
     if (global && (heap.size() > heapAfterLastSweep * 2 + 1024 || heap.size() >= limits.maxObjects)) {

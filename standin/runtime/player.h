@@ -238,7 +238,10 @@ private:
 
     // Starts a voice of a defined sound as its info record says, for the clip
     // with that serial (0: no clip's volume applies); tells the host.
-    void PlayDefinedSound(std::uint16_t id, const SoundInfo& info = {}, std::uint64_t key = 0);
+    // token: what the mixer reports when the voice ends (a Sound object's start). False when none started.
+    bool PlayDefinedSound(std::uint16_t id, const SoundInfo& info = {}, std::uint64_t key = 0, std::uint64_t token = 0);
+    // onSoundComplete of the Sound objects whose sounds played to their end.
+    void RunSoundCompletions();
     void PlayStreamBlock(const Instance& inst, const Frame& frame);
     void PlayButtonSound(const Instance& button, int transition);
     // The samples of a defined sound, decoded once; null when it has none.
@@ -271,6 +274,8 @@ private:
     std::uint64_t hoverButton = 0, pressedButton = 0;
     std::map<std::uint16_t, std::shared_ptr<const SoundSource>> decodedSounds;  // by id
     SoundMixer mixer;
+    std::map<std::uint64_t, Object*> startedSounds;  // by mixer token: the Sound object that started the voice
+    std::uint64_t nextSoundToken = 1;
     Value registers[4];
     std::uint32_t randomState = 12345;
 

@@ -26,23 +26,25 @@ std::uint64_t SourceFrameAt(std::uint64_t position44, int rate) {
     return position44 * static_cast<std::uint64_t>(std::max(rate, 0)) / kMixRate;
 }
 
-void SoundMixer::Start(std::uint16_t id, std::shared_ptr<const SoundSource> source, const SoundInfo& info,
-                       std::uint64_t key) {
+bool SoundMixer::Start(std::uint16_t id, std::shared_ptr<const SoundSource> source, const SoundInfo& info,
+                       std::uint64_t key, std::uint64_t token) {
     if (info.syncStop) {
         StopSound(id);
-        return;
+        return false;
     }
-    if (info.syncNoMultiple && IsPlaying(id)) return;
+    if (info.syncNoMultiple && IsPlaying(id)) return false;
     if (!source || source->Frames() == 0 || source->channels < 1 || source->channels > 2 || voices.size() >= kMaxVoices)
-        return;
+        return false;
     Voice v;
     v.id = id;
     v.key = key;
+    v.token = token;
     v.source = std::move(source);
     v.info = info;
     v.position = info.hasIn ? info.inPoint : 0;
     v.loopsLeft = std::max<std::uint32_t>(info.loops, 1);
     voices.push_back(std::move(v));
+    return true;
 }
 
 void SoundMixer::StopSound(std::uint16_t id) {
@@ -58,6 +60,10 @@ void SoundMixer::StopStream(std::uint64_t key) {
 }
 
 void SoundMixer::StopAll() { voices.clear(); }
+
+bool SoundMixer::HasToken(std::uint64_t token) const {
+    return std::any_of(voices.begin(), voices.end(), [&](const Voice& v) { return v.token == token; });
+}
 
 bool SoundMixer::IsPlaying(std::uint16_t id) const {
     return std::any_of(voices.begin(), voices.end(), [&](const Voice& v) { return !v.stream && v.id == id; });
@@ -193,9 +199,11 @@ std::size_t SoundMixer::Mix(std::span<std::int16_t> out) {
         }
         reached = std::max(reached, i);
     }
-    std::erase_if(voices, [](const Voice& v) {
+    std::erase_if(voices, [this](const Voice& v) {
         if (v.stream) return SourceFrameAt(v.streamPosition, v.streamRate) >= v.queued.size() / static_cast<std::size_t>(v.streamChannels);
-        return v.loopsLeft == 0;
+        if (v.loopsLeft != 0) return false;
+        if (v.token) ended.push_back(v.token);
+        return true;
     });
     for (std::size_t i = 0; i < frames * 2; ++i) {
         const double mixed = std::clamp(std::round(out[i] + sum[i]), -32768.0, 32767.0);

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace vorlane::swf {
@@ -43,12 +44,18 @@ struct SoundInfo {
 class SoundMixer {
 public:
     // key: whose volume and pan apply besides the global one (a clip's serial; 0 for none).
-    void Start(std::uint16_t id, std::shared_ptr<const SoundSource> source, const SoundInfo& info, std::uint64_t key);
+    // token: reported by TakeEnded when the voice plays to its end (0: not reported).
+    // False when no voice was started.
+    bool Start(std::uint16_t id, std::shared_ptr<const SoundSource> source, const SoundInfo& info, std::uint64_t key,
+               std::uint64_t token = 0);
     void StopSound(std::uint16_t id);
     void StopKey(std::uint64_t key);  // the voices started for that clip (streams included)
     void StopStream(std::uint64_t key);
     void StopAll();
     bool IsPlaying(std::uint16_t id) const;
+    bool HasToken(std::uint64_t token) const;
+    // The tokens of the voices that played to their end since the last call, in the order they ended.
+    std::vector<std::uint64_t> TakeEnded() { return std::exchange(ended, {}); }
     bool Active() const { return !voices.empty(); }
     std::size_t VoiceCount() const { return voices.size(); }
 
@@ -72,6 +79,7 @@ private:
     struct Voice {
         std::uint16_t id = 0;  // 0 for a stream
         std::uint64_t key = 0;
+        std::uint64_t token = 0;
         std::shared_ptr<const SoundSource> source;
         SoundInfo info;
         std::uint64_t position = 0;  // 44.1 kHz frames into the sound
@@ -92,6 +100,7 @@ private:
 
     std::vector<Voice> voices;
     std::map<std::uint64_t, Transform> transforms;
+    std::vector<std::uint64_t> ended;
 };
 
 // The source frame that plays at a 44.1 kHz position (the format's 5.5 kHz is exactly an eighth).

@@ -298,6 +298,47 @@ TEST(SwfSoundMix, SoundObjectsAttachStartWithOffsetAndLoopsSetVolumeAndPanAndSto
     EXPECT_FALSE(player->SoundPlaying());
 }
 
+TEST(SwfSoundMix, OnSoundCompleteRunsOnceWhenASoundPlaysToItsEndNotWhenItIsStopped) {
+    vt::Movie m(10, 10);
+    auto shortSound = m.DefineSound({.samples = std::vector<std::int16_t>(1000, 10), .rateIndex = 3});
+    auto longSound = m.DefineSound({.samples = std::vector<std::int16_t>(44100, 20), .rateIndex = 3});
+    m.Export(shortSound, "short").Export(longSound, "long");
+    vt::Actions a;
+    for (const char* name : {"s", "t"}) {
+        const std::string object = name;
+        a.Push({V::Str(object), V::Int(0), V::Str("Sound")}).NewObject().SetVariable();
+        Call(a, object, "attachSound", {V::Str(object == "s" ? "short" : "long")}).Pop();
+        // onSoundComplete adds one to _root.<name>Done, with this being the object.
+        vt::Actions body;
+        body.Push(V::Str("_root." + object + "Done")).Push(V::Str("_root." + object + "Done")).GetVariable()
+            .Push(V::Int(1)).Add2().SetVariable();
+        body.Push(V::Str("_root.self")).Get("this").Push(V::Str("tag")).GetMember().SetVariable();
+        a.Get(object).Push(V::Str("tag")).Push(V::Str(object)).SetMember();
+        a.Get(object).Push(V::Str("onSoundComplete")).DefineFunction("", {}, body).SetMember();
+        a.Push({V::Str(object + "Done"), V::Int(0)}).SetVariable();
+    }
+    Call(a, "s", "start", {V::Int(0), V::Int(2)}).Pop();
+    Call(a, "t", "start", {}).Pop();
+    m.Do(a).ShowFrame();
+    vt::Actions stopLong;
+    Call(stopLong, "t", "stop", {V::Str("long")}).Pop();
+    m.Do(stopLong).Do(vt::Actions().Stop()).ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    Mix(*player, 1500);  // the first of two loops and half the second
+    EXPECT_EQ(player->GetVariable("sDone"), "0") << "not at the end of a loop";
+    Mix(*player, 600);  // the short sound has ended, the long one plays on
+    player->Tick();     // frame 2 stops the long one
+    EXPECT_EQ(player->GetVariable("sDone"), "1");
+    EXPECT_EQ(player->GetVariable("self"), "s");
+    player->Tick();
+    Mix(*player, 44100);
+    player->Tick();
+    EXPECT_EQ(player->GetVariable("sDone"), "1") << "once";
+    EXPECT_EQ(player->GetVariable("tDone"), "0") << "a stopped sound did not complete";
+}
+
 TEST(SwfSoundMix, ASoundObjectOfAClipSetsThatClipsVolumeOnly) {
     vt::Movie m(10, 10);
     auto sound = m.DefineSound({.samples = std::vector<std::int16_t>(44100, 1000), .rateIndex = 3});
