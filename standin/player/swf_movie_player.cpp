@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -162,6 +163,7 @@ class WaveOut {
     // What the device was given, after whatever the host did to the call.
     const auto audible = std::count_if(pending->data.begin(), pending->data.end(), [](std::uint8_t b) { return b != 0; });
     standin::Trace(L"WaveOut", std::to_wstring(pending->data.size()), std::to_wstring(audible));
+    standin::RecordWave(pending->data);
     blocks_.push_back(std::move(pending));
   }
 
@@ -207,8 +209,10 @@ class Mp3Decoder {
   Mp3Decoder& operator=(const Mp3Decoder&) = delete;
   ~Mp3Decoder() { Close(); }
 
-  // PCM (16-bit) for the frames; empty when they cannot be converted.
-  std::vector<std::uint8_t> Convert(std::span<const std::uint8_t> frames, int rate, int channels) {
+  // PCM (16-bit) for the frames; empty when they cannot be converted. A
+  // whole sound is converted to its end; a stream's block leaves the
+  // decoder's state for the next one.
+  std::vector<std::uint8_t> Convert(std::span<const std::uint8_t> frames, int rate, int channels, bool whole = false) {
     std::vector<std::uint8_t> pcm;
     if (frames.empty() || frames.size() > (1u << 24)) return pcm;
     if (!stream_ || rate != rate_ || channels != channels_) {
@@ -253,18 +257,19 @@ class Mp3Decoder {
     header.pbDst = pcm.data();
     header.cbDstLength = outSize;
     if (::acmStreamPrepareHeader(stream_, &header, 0) != 0) return {};
-    const bool converted = ::acmStreamConvert(stream_, &header, ACM_STREAMCONVERTF_BLOCKALIGN) == 0;
+    const DWORD flags = whole ? ACM_STREAMCONVERTF_START | ACM_STREAMCONVERTF_END : ACM_STREAMCONVERTF_BLOCKALIGN;
+    const bool converted = ::acmStreamConvert(stream_, &header, flags) == 0;
     ::acmStreamUnprepareHeader(stream_, &header, 0);
     pcm.resize(converted ? header.cbDstLengthUsed : 0);
     return pcm;
   }
 
- private:
   void Close() {
     if (stream_) ::acmStreamClose(stream_, 0);
     stream_ = nullptr;
   }
 
+ private:
   HACMSTREAM stream_ = nullptr;
   int rate_ = 0, channels_ = 0;
 };
@@ -295,6 +300,8 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
 
   bool Load(std::span<const std::uint8_t> movie) override {
     wave_.Close();
+    streamMp3_.Close();
+    mixCarry_ = 0;
     fileReads_.Forget();
     auto player = std::make_unique<swf::Player>(static_cast<swf::Host*>(this));
     std::string error;
@@ -321,6 +328,7 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
       player_->FinishLoadVariables(target, std::move(text));
     });
     player_->Tick();
+    MixFrame();
     wave_.Reap();
     events_.Invalidate(nullptr);
   }
@@ -577,22 +585,45 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
     Trace(L"Text", text);
   }
 
+  // The output is the runtime's mix (see MixFrame); a sound starting is only traced.
   void PlaySound(const swf::SoundBlock& block) override {
-    if (block.encoding == swf::SoundBlock::kMp3) {
-      std::vector<std::uint8_t> pcm = mp3_.Convert(block.data, block.sampleRate, block.channels);
-      Trace(L"SoundMp3", std::to_wstring(block.data.size()), std::to_wstring(pcm.size()));
-      if (pcm.empty()) return;
-      swf::SoundBlock decoded = block;
-      decoded.encoding = swf::SoundBlock::kPcm;
-      decoded.bitsPerSample = 16;
-      decoded.data = pcm;
-      wave_.Write(decoded);
-      return;
-    }
-    wave_.Write(block);
+    if (block.encoding == swf::SoundBlock::kMp3) return;
     Trace(L"SoundBlock", std::to_wstring(block.data.size()),
           std::to_wstring(block.sampleRate) + L"/" + std::to_wstring(block.bitsPerSample) + L"/" +
               std::to_wstring(block.channels));
+  }
+
+  std::vector<std::int16_t> DecodeMp3(std::span<const std::uint8_t> frames, int sampleRate, int channels,
+                                      bool stream) override {
+    std::vector<std::uint8_t> pcm;
+    if (stream) {
+      pcm = streamMp3_.Convert(frames, sampleRate, channels);
+    } else {
+      Mp3Decoder once;
+      pcm = once.Convert(frames, sampleRate, channels, true);
+    }
+    Trace(L"SoundMp3", std::to_wstring(frames.size()), std::to_wstring(pcm.size()));
+    std::vector<std::int16_t> samples(pcm.size() / 2);
+    std::memcpy(samples.data(), pcm.data(), samples.size() * 2);
+    return samples;
+  }
+
+  // One frame's length of the mix to the device, while any sound plays; a
+  // sound that ends within the frame is written up to its end.
+  void MixFrame() {
+    if (!player_->SoundPlaying()) {
+      mixCarry_ = 0;
+      return;
+    }
+    mixCarry_ += swf::kMixRate / std::max(player_->FrameRate(), 1.0);
+    const auto frames = static_cast<std::size_t>(std::clamp(mixCarry_, 1.0, static_cast<double>(swf::kMixRate)));
+    mixCarry_ -= static_cast<double>(frames);
+    std::vector<std::int16_t> mixed(frames * 2, 0);
+    std::size_t reached = player_->MixSound(mixed);
+    if (!player_->SoundPlaying()) mixed.resize(reached * 2);
+    swf::SoundBlock block{swf::kMixRate, 2, 16,
+                          std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(mixed.data()), mixed.size() * 2)};
+    wave_.Write(block);
   }
 
   void StopSounds() override { wave_.Stop(); }
@@ -781,7 +812,8 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
   std::unique_ptr<swf::Player> player_;
   WaveOut wave_;
   FileReads fileReads_;  // joined before player_ goes
-  Mp3Decoder mp3_;
+  Mp3Decoder streamMp3_;
+  double mixCarry_ = 0;  // output frames owed to the clock, below one
   UINT codePage_ = CP_UTF8;
   bool playing_ = true;
   bool loop_ = true;

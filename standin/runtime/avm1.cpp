@@ -152,6 +152,7 @@ void Player::CollectGarbage() {
     }
     MarkValue(thrown);
     for (auto& r : registers) MarkValue(r);
+    for (auto& [token, sound] : startedSounds) Mark(sound);  // until their onSoundComplete
     // Clip objects of clips that are gone keep no serial that could match a later clip.
     std::erase_if(heap, [](const std::unique_ptr<Object>& o) { return !o->marked; });
 }
@@ -705,7 +706,7 @@ Player::Flow Player::Execute(ExecFrame& f, std::size_t begin, std::size_t end) {
         case 0x06: t->playing = true; break;
         case 0x07: t->playing = false; break;
         case 0x08: break;  // ToggleQuality
-        case 0x09: host->StopSounds(); break;
+        case 0x09: StopAllSounds(); break;
         case 0x0A: { double b = num(pop()), a = num(pop()); push(Value::Number(a + b)); break; }
         case 0x0B: { double b = num(pop()), a = num(pop()); push(Value::Number(a - b)); break; }
         case 0x0C: { double b = num(pop()), a = num(pop()); push(Value::Number(a * b)); break; }

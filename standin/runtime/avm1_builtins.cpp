@@ -204,7 +204,8 @@ constexpr BuiltIn kColorProtoMembers[] = {
 constexpr BuiltIn kSoundProtoMembers[] = {
     M::Method("attachSound", kNativeSoundAttach), M::Method("start", kNativeSoundStart),
     M::Method("stop", kNativeSoundStop), M::Method("setVolume", kNativeSoundSetVolume),
-    M::Method("getVolume", kNativeSoundGetVolume), M::Method("setPan", kNativeSoundSetPan)};
+    M::Method("getVolume", kNativeSoundGetVolume), M::Method("setPan", kNativeSoundSetPan),
+    M::Method("getPan", kNativeSoundGetPan)};
 constexpr BuiltIn kLoadVarsProtoMembers[] = {
     M::Method("load", kNativeLoadVarsLoad), M::Method("decode", kNativeLoadVarsDecode),
     M::Method("toString", kNativeLoadVarsToString), M::Method("send", kNativeLoadVarsSend)};
@@ -422,8 +423,12 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
         return Value::Of(o);
     }
     case kNativeSound: {
+        // Without a clip it speaks for every sound; with one, for that clip's.
         Object* o = NewObject(Object::kSound, soundProto);
-        if (o) o->properties["__volume"] = Value::Number(100);
+        if (!o) return Value::Undefined();
+        Instance* clip = args.empty() ? nullptr : ClipOf(Arg(args, 0));
+        if (!clip && Arg(args, 0).type == Value::kString) clip = ResolveTarget(root.get(), text(0));
+        o->clip = clip ? clip->serial : 0;
         return Value::Of(o);
     }
     case kNativeLoadVars: return Value::Of(NewObject(Object::kLoadVars, loadVarsProto));
@@ -693,23 +698,53 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
     }
 
     case kNativeSoundAttach: {
-        if (!selfObject) return Value::Undefined();
+        if (!selfObject || selfObject->kind != Object::kSound) return Value::Undefined();
         auto it = movie->exports.find(text(0));
-        if (it != movie->exports.end()) selfObject->properties["__sound"] = Value::Number(it->second);
+        const Character* c = it == movie->exports.end() ? nullptr : movie->Find(it->second);
+        // The linked sound's id; a name that is no sound leaves the object without one.
+        selfObject->primitive = c && c->kind == Character::kSound ? Value::Number(it->second) : Value::Undefined();
         return Value::Undefined();
     }
     case kNativeSoundStart: {
-        if (!selfObject) return Value::Undefined();
-        Value sound = selfObject->properties["__sound"];
-        if (sound.type == Value::kNumber) PlayDefinedSound(static_cast<std::uint16_t>(sound.number));
+        if (!selfObject || selfObject->kind != Object::kSound || selfObject->primitive.type != Value::kNumber)
+            return Value::Undefined();
+        SoundInfo info;
+        // The offset in seconds becomes an in point; each loop starts from it again.
+        const double offset = args.empty() ? 0 : num(0);
+        if (std::isfinite(offset) && offset > 0) {
+            info.hasIn = true;
+            info.inPoint = static_cast<std::uint32_t>(std::min(offset * kMixRate, 4294967295.0));
+        }
+        const double loops = args.size() > 1 ? num(1) : 1;
+        info.loops = static_cast<std::uint16_t>(std::isfinite(loops) ? std::clamp(loops, 1.0, 65535.0) : 1);
+        const std::uint64_t token = nextSoundToken++;
+        if (PlayDefinedSound(static_cast<std::uint16_t>(selfObject->primitive.number), info, selfObject->clip, token))
+            startedSounds[token] = selfObject;
         return Value::Undefined();
     }
-    case kNativeSoundStop: host->StopSounds(); return Value::Undefined();
-    case kNativeSoundSetVolume:
-        if (selfObject) selfObject->properties["__volume"] = Value::Number(num(0));
+    case kNativeSoundStop: {
+        if (!selfObject || selfObject->kind != Object::kSound) return Value::Undefined();
+        if (!args.empty()) {
+            auto it = movie->exports.find(text(0));
+            if (it != movie->exports.end()) mixer.StopSound(it->second);
+        } else if (selfObject->clip == 0) {
+            StopAllSounds();
+        } else {
+            mixer.StopKey(selfObject->clip);
+        }
         return Value::Undefined();
-    case kNativeSoundGetVolume: return selfObject ? selfObject->properties["__volume"] : Value::Undefined();
-    case kNativeSoundSetPan: return Value::Undefined();
+    }
+    case kNativeSoundSetVolume:
+        if (selfObject && selfObject->kind == Object::kSound && std::isfinite(num(0))) mixer.SetVolume(selfObject->clip, num(0));
+        return Value::Undefined();
+    case kNativeSoundGetVolume:
+        return selfObject && selfObject->kind == Object::kSound ? Value::Number(mixer.Volume(selfObject->clip)) : Value::Undefined();
+    case kNativeSoundSetPan:
+        if (selfObject && selfObject->kind == Object::kSound && std::isfinite(num(0)))
+            mixer.SetPan(selfObject->clip, std::clamp(num(0), -100.0, 100.0));
+        return Value::Undefined();
+    case kNativeSoundGetPan:
+        return selfObject && selfObject->kind == Object::kSound ? Value::Number(mixer.Pan(selfObject->clip)) : Value::Undefined();
 
     case kNativeLoadVarsLoad:
     case kNativeLoadVarsDecode: {

@@ -50,7 +50,7 @@ enum Native : int {
     kNativeColorSetRgb = 300, kNativeColorGetRgb, kNativeColorSetTransform, kNativeColorGetTransform,
     // Sound.prototype.
     kNativeSoundAttach = 320, kNativeSoundStart, kNativeSoundStop, kNativeSoundSetVolume, kNativeSoundGetVolume,
-    kNativeSoundSetPan,
+    kNativeSoundSetPan, kNativeSoundGetPan,
     // LoadVars.prototype.
     kNativeLoadVarsLoad = 340, kNativeLoadVarsDecode, kNativeLoadVarsToString, kNativeLoadVarsSend,
     // System, ContextMenu, ExternalInterface: what movies ask of a stand-alone player with no page around it.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "runtime/rasterizer.h"
 #include "runtime/types.h"
@@ -47,7 +48,16 @@ public:
     // Return false to have the runtime draw the line itself.
     virtual bool DrawLine(const Canvas& canvas, Point from, Point to, Rgba color) { return false; }
     virtual void DrawText(const Canvas& canvas, const TextRun& run) {}
+    // A sound starts (or a stream block plays), as the movie holds it; the
+    // output itself is the player's mix (Player::MixSound).
     virtual void PlaySound(const SoundBlock& block) {}
+    // 16-bit PCM for MP3 frames, through the system's codec; empty when there
+    // is none or the frames do not decode. A stream's frames come in order,
+    // so a decoder may carry its state from one call to the next.
+    virtual std::vector<std::int16_t> DecodeMp3(std::span<const std::uint8_t> frames, int sampleRate, int channels,
+                                                bool stream) {
+        return {};
+    }
     virtual void StopSounds() {}
     virtual void FrameEntered(int frameNumber) {}  // 1-based, main timeline
     virtual void Trace(const std::string& text) {}

@@ -25,6 +25,29 @@ enum TagCode : std::uint16_t {
 
 constexpr int kSoundRates[] = {5512, 11025, 22050, 44100};
 
+// A SOUNDINFO record. False when it is damaged (runs past its tag): the sound is then not started.
+bool ReadSoundInfo(BitReader& r, SoundInfo& info) {
+    info = {};
+    const std::uint8_t flags = r.U8();
+    info.syncStop = flags & 0x20;
+    info.syncNoMultiple = flags & 0x10;
+    if ((info.hasIn = flags & 0x01)) info.inPoint = r.U32();
+    if ((info.hasOut = flags & 0x02)) info.outPoint = r.U32();
+    if (flags & 0x04) info.loops = r.U16();
+    if (flags & 0x08) {
+        const std::size_t count = r.U8();
+        // Eight bytes a point; a count the tag cannot hold is not read at all.
+        if (!r.Ok() || r.Remaining() < count * 8) return false;
+        info.envelope.resize(count);
+        for (EnvelopePoint& point : info.envelope) {
+            point.position = r.U32();
+            point.left = std::min<std::uint16_t>(r.U16(), 32768);
+            point.right = std::min<std::uint16_t>(r.U16(), 32768);
+        }
+    }
+    return r.Ok();
+}
+
 // Skips a filter list (the filters are not drawn); false when it is damaged.
 bool SkipFilters(BitReader& r) {
     int count = r.U8();
@@ -519,8 +542,9 @@ public:
                 break;
             }
             case kStartSound: {
-                std::uint16_t id = body.U16();
-                if (body.Ok()) current.sounds.push_back(id);
+                StartSoundTag start;
+                start.id = body.U16();
+                if (body.Ok() && ReadSoundInfo(body, start.info)) current.sounds.push_back(std::move(start));
                 pending = true;
                 break;
             }
@@ -630,13 +654,9 @@ private:
             for (int i = 0; i < 4 && body.Ok() && body.Remaining() >= 2; ++i) {
                 std::uint16_t sound = body.U16();
                 if (sound == 0) continue;
-                // The sound's info record (in/out points, loops, envelope) is skipped.
-                std::uint8_t info = body.U8();
-                if (info & 0x01) body.U32();
-                if (info & 0x02) body.U32();
-                if (info & 0x04) body.U16();
-                if (info & 0x08) body.Skip(static_cast<std::size_t>(body.U8()) * 8);
-                if (body.Ok()) button.sounds[i] = sound;
+                // A damaged record ends the list: what follows it cannot be found.
+                if (!ReadSoundInfo(body, button.soundInfo[i])) break;
+                button.sounds[i] = sound;
             }
             return;
         }

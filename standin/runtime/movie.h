@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/sound_mixer.h"
 #include "runtime/types.h"
 #include "runtime/value.h"
 
@@ -170,11 +171,16 @@ struct ControlTag {
     RemoveTag remove;
 };
 
+struct StartSoundTag {
+    std::uint16_t id = 0;
+    SoundInfo info;
+};
+
 struct Frame {
     std::vector<ControlTag> displayTags;  // in file order
     std::vector<ByteVector> actions;      // DoAction bodies, run after the display list is built
     std::vector<ByteVector> initActions;  // DoInitAction bodies, run once before the frame's actions
-    std::vector<std::uint16_t> sounds;    // StartSound ids
+    std::vector<StartSoundTag> sounds;    // StartSound, in file order
     std::vector<std::string> labels;
     ByteVector streamBlock;               // this frame's SoundStreamBlock, if any
 };
@@ -227,6 +233,7 @@ struct ButtonDef {
     std::vector<ButtonRecord> records;
     std::vector<ButtonCondition> conditions;
     std::uint16_t sounds[4] = {};  // DefineButtonSound: over-up to idle, idle to over-up, to down, to over-up
+    SoundInfo soundInfo[4];
 };
 
 struct SoundDef {

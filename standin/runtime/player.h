@@ -114,6 +114,12 @@ public:
     bool KeyPress(int keyCode);          // true when a button reacted
     bool OverButton() const { return hoverButton != 0; }
 
+    // The next frames of the movie's sound (interleaved stereo at kMixRate,
+    // out.size() / 2 frames), added into out. Returns how many frames at its
+    // start any sound reached; SoundPlaying tells whether any is left.
+    std::size_t MixSound(std::span<std::int16_t> out) { return mixer.Mix(out); }
+    bool SoundPlaying() const { return mixer.Active(); }
+
     struct Instance;
 
 private:
@@ -242,10 +248,17 @@ private:
     bool MakePaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx, Paint& paint,
                    std::vector<std::uint32_t>& ramp) const;
 
-    // Hands a defined sound to the host in a form it plays (PCM, or MP3 for the system's codec).
-    void PlayDefinedSound(std::uint16_t id);
-    void PlayStreamBlock(const TimelineDef& timeline, const Frame& frame);
+    // Starts a voice of a defined sound as its info record says, for the clip
+    // with that serial (0: no clip's volume applies); tells the host.
+    // token: what the mixer reports when the voice ends (a Sound object's start). False when none started.
+    bool PlayDefinedSound(std::uint16_t id, const SoundInfo& info = {}, std::uint64_t key = 0, std::uint64_t token = 0);
+    // onSoundComplete of the Sound objects whose sounds played to their end.
+    void RunSoundCompletions();
+    void PlayStreamBlock(const Instance& inst, const Frame& frame);
     void PlayButtonSound(const Instance& button, int transition);
+    // The samples of a defined sound, decoded once; null when it has none.
+    std::shared_ptr<const SoundSource> SourceOf(std::uint16_t id, const SoundDef& s);
+    void StopAllSounds();
 
     std::uint64_t ButtonAt(double x, double y) const;
     bool FindButtonAt(const Instance& inst, const Matrix& toDevice, Point p, std::uint64_t& found, int nesting) const;
@@ -276,7 +289,10 @@ private:
     Viewport lastViewport;
     bool viewportSet = false;
     std::uint64_t hoverButton = 0, pressedButton = 0;
-    std::map<std::uint16_t, std::vector<std::uint8_t>> decodedSounds;  // ADPCM sounds as PCM, by id
+    std::map<std::uint16_t, std::shared_ptr<const SoundSource>> decodedSounds;  // by id
+    SoundMixer mixer;
+    std::map<std::uint64_t, Object*> startedSounds;  // by mixer token: the Sound object that started the voice
+    std::uint64_t nextSoundToken = 1;
     Value registers[4];
     std::uint32_t randomState = 12345;
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The player's sound output follows the user's sound switch: with the sound
-# on, the stand-in's sound block reaches the wave output as it is; with the
+# on, the stand-in's mixed sound reaches the wave output as it is; with the
 # sound off (Mute at start), the same block reaches it as silence. The
 # stand-in's trace records each block written: its bytes and how many of
 # them are not zero.
@@ -22,9 +22,9 @@ written() {
 }
 
 on=$(written "Sound on" 0)
-[ "$on" = "882 882" ] || fail "with the sound on the wave output got '$on'"
-echo "ok sound on: 882 bytes, all as played"
+[ "$on" = "1764 1764" ] || fail "with the sound on the wave output got '$on'"
+echo "ok sound on: 1764 bytes (the mix, stereo), all as played"
 off=$(written "Sound off" 1)
-[ "$off" = "882 0" ] || fail "with the sound off the wave output got '$off'"
-echo "ok sound off: 882 bytes of silence"
+[ "$off" = "1764 0" ] || fail "with the sound off the wave output got '$off'"
+echo "ok sound off: 1764 bytes of silence"
 echo "interception sound: ok"

@@ -528,6 +528,33 @@ Timeline& Timeline::Label(const std::string& name) {
     return RawTag(43, w.Data());
 }
 
+Bytes SoundInfo::Build() const {
+    BitWriter w;
+    w.U8(static_cast<std::uint8_t>((syncStop ? 0x20 : 0) | (syncNoMultiple ? 0x10 : 0) | (!envelope.empty() || envelopeCount ? 0x08 : 0) |
+                                   (loops ? 0x04 : 0) | (outPoint ? 0x02 : 0) | (inPoint ? 0x01 : 0)));
+    if (inPoint) w.U32(*inPoint);
+    if (outPoint) w.U32(*outPoint);
+    if (loops) w.U16(*loops);
+    if (!envelope.empty() || envelopeCount) {
+        w.U8(envelopeCount ? *envelopeCount : static_cast<std::uint8_t>(envelope.size()));
+        for (const Point& p : envelope) {
+            w.U32(p.position);
+            w.U16(p.left);
+            w.U16(p.right);
+        }
+    }
+    return w.Data();
+}
+
+Timeline& Timeline::StartSound(std::uint16_t soundId, const SoundInfo& info) {
+    BitWriter w;
+    w.U16(soundId);
+    Bytes body = w.Data();
+    const Bytes record = info.Build();
+    body.insert(body.end(), record.begin(), record.end());
+    return RawTag(15, body);
+}
+
 Timeline& Timeline::StartSound(std::uint16_t soundId) {
     BitWriter w;
     w.U16(soundId);
@@ -1109,6 +1136,15 @@ std::uint16_t Movie::DefineButton(const std::vector<ButtonState>& states, const 
     w.Append(conditions.Data());
     RawTag(34, w.Data());
     return id;
+}
+
+Movie& Movie::Export(std::uint16_t characterId, const std::string& name) {
+    BitWriter w;
+    w.U16(1);
+    w.U16(characterId);
+    w.String(name);
+    RawTag(56, w.Data());
+    return *this;
 }
 
 std::uint16_t Movie::DefineSound(const Sound& sound) {

@@ -258,6 +258,22 @@ struct PlaceOptions {
     bool placeObject3 = false;               // written as PlaceObject3 (with an empty filter list)
 };
 
+// The info record of StartSound and DefineButtonSound. Positions in 44.1 kHz
+// sample frames, levels 0..32768.
+struct SoundInfo {
+    bool syncStop = false, syncNoMultiple = false;
+    std::optional<std::uint32_t> inPoint, outPoint;
+    std::optional<std::uint16_t> loops;
+    struct Point {
+        std::uint32_t position;
+        std::uint16_t left, right;
+    };
+    std::vector<Point> envelope;
+    std::optional<std::uint8_t> envelopeCount;  // written in place of the real count (damaged records)
+
+    Bytes Build() const;
+};
+
 // A timeline: the control tags of the main movie or of a sprite.
 class Timeline {
 public:
@@ -271,6 +287,7 @@ public:
     Timeline& Do(const Actions& actions);
     Timeline& Label(const std::string& name);
     Timeline& StartSound(std::uint16_t soundId);
+    Timeline& StartSound(std::uint16_t soundId, const SoundInfo& info);
     // SoundStreamHead2: format 0/3 PCM, 1 ADPCM, 2 MP3; rateIndex as in Sound.
     Timeline& SoundStreamHead(int format, int rateIndex, bool sixteenBit, bool stereo, std::uint16_t samplesPerFrame);
     Timeline& SoundStreamBlock(const Bytes& data);
@@ -338,6 +355,8 @@ public:
     std::uint16_t DefineButton(const std::vector<ButtonState>& states,
                                const std::vector<ButtonAction>& actions, bool trackAsMenu = false);
     std::uint16_t DefineSound(const Sound& sound);
+    // ExportAssets with one name: what attachSound and attachMovie find.
+    Movie& Export(std::uint16_t characterId, const std::string& name);
     // A sound of any format with its data as the tag holds it.
     std::uint16_t DefineSoundData(int format, int rateIndex, bool sixteenBit, bool stereo, std::uint32_t sampleCount,
                                   const Bytes& data);

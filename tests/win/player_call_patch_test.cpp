@@ -646,8 +646,9 @@ TEST_F(StandinCallsTest, TheSoundBlocksAreSilentWhileTheSoundIsOff) {
   Tick();
   const std::vector<std::string> written = TraceLines("WaveOut");
   ASSERT_EQ(written.size(), 2u) << ReadText(tracePath_);
-  EXPECT_EQ(written[0], "882\t882");
-  EXPECT_EQ(written[1], "882\t0");
+  // The mix: 441 frames of 16-bit stereo, every byte of the level 1000 non-zero.
+  EXPECT_EQ(written[0], "1764\t1764");
+  EXPECT_EQ(written[1], "1764\t0");
 }
 
 }  // namespace

@@ -4,6 +4,13 @@
 // trace file, buttons, the context menu and the render tool.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <mmsystem.h>
+#include <mmreg.h>
+#include <msacm.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -16,6 +23,7 @@
 #include "player/flash_player_control.h"
 #include "support/swf_writer.h"
 #include "control_test_support.h"
+#include "mp3_tone_fixture.h"
 
 namespace vorlane::player {
 namespace {
@@ -308,6 +316,140 @@ TEST_F(StandinSwfTest, Mp3GoesThroughTheAudioCompressionManagerAndDamagedFramesP
   Image image(20, 20, 0);
   ASSERT_EQ(player_.Draw(image.Dc(), RECT{0, 0, 20, 20}), S_OK);
   EXPECT_EQ(image.At(10, 10), 0xFFFF0000u);
+}
+
+// What the control wrote to the sound device: 44.1 kHz stereo, the left side.
+struct Heard {
+  std::vector<std::int16_t> left;
+  std::size_t loud = 0;      // samples above a tenth of full scale
+  double frequency = 0;      // from the rising zero crossings between the first and last loud sample
+};
+
+Heard Listen(const std::string& path) {
+  const std::string bytes = ReadText(path);
+  Heard heard;
+  for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+    std::int16_t sample;
+    std::memcpy(&sample, bytes.data() + i, 2);
+    heard.left.push_back(sample);
+  }
+  std::size_t first = heard.left.size(), last = 0;
+  for (std::size_t i = 0; i < heard.left.size(); ++i) {
+    if (std::abs(heard.left[i]) < 3277) continue;
+    ++heard.loud;
+    first = std::min(first, i);
+    last = i;
+  }
+  std::size_t crossings = 0, firstCrossing = 0, lastCrossing = 0;
+  for (std::size_t i = first + 1; i <= last && i < heard.left.size(); ++i) {
+    if (heard.left[i - 1] >= 0 || heard.left[i] < 0) continue;
+    if (crossings++ == 0) firstCrossing = i;
+    lastCrossing = i;
+  }
+  if (crossings > 1) heard.frequency = 44100.0 * static_cast<double>(crossings - 1) / static_cast<double>(lastCrossing - firstCrossing);
+  return heard;
+}
+
+// The tone's frames grouped for a sound stream: each block holds `perBlock` frames.
+std::vector<vt::Bytes> Mp3StreamBlocks(int perBlock) {
+  std::vector<vt::Bytes> blocks;
+  std::size_t at = 0;
+  const std::size_t size = sizeof kMp3Tone;
+  while (at + 4 <= size) {
+    vt::Bytes block = {static_cast<std::uint8_t>(1152 * perBlock & 0xFF), static_cast<std::uint8_t>(1152 * perBlock >> 8), 0, 0};
+    for (int n = 0; n < perBlock && at + 4 <= size; ++n) {
+      // 128 kbit/s at 44.1 kHz: 417 bytes, one more when padded.
+      const std::size_t length = std::min<std::size_t>(417 + ((kMp3Tone[at + 2] >> 1) & 1), size - at);
+      block.insert(block.end(), kMp3Tone + at, kMp3Tone + at + length);
+      at += length;
+    }
+    blocks.push_back(block);
+  }
+  return blocks;
+}
+
+bool NoMp3CodecExpected() { return ::GetEnvironmentVariableA("VORLANE_NO_MP3_CODEC", nullptr, 0) != 0; }
+
+TEST_F(StandinSwfTest, Mp3SoundsAndStreamsAreDecodedByTheSystemsCodecIntoTheTone) {
+  if (NoMp3CodecExpected()) GTEST_SKIP() << "this run has no MP3 codec";
+  const std::string wavePath = folder_ + "\\wave.pcm";
+  ::SetEnvironmentVariableA("FLASH_STANDIN_WAVE", wavePath.c_str());
+  struct Case {
+    const char* name;
+    bool stream;
+  } cases[] = {{"a defined sound", false}, {"a sound stream, three frames a block", true}};
+  for (const Case& c : cases) {
+    ::DeleteFileA(wavePath.c_str());
+    vt::Movie m(20, 20);
+    auto box = m.DefineRect(0, 0, 20, 20, {255, 0, 0});
+    m.Place(box, 1);
+    if (c.stream) {
+      m.SoundStreamHead(2, 3, true, false, 3 * 1152);
+      for (const vt::Bytes& block : Mp3StreamBlocks(3)) m.SoundStreamBlock(block).ShowFrame();
+      m.Do(vt::Actions().Stop()).ShowFrame();
+    } else {
+      vt::Bytes data = {0, 0};  // no seek samples
+      data.insert(data.end(), kMp3Tone, kMp3Tone + sizeof kMp3Tone);
+      auto sound = m.DefineSoundData(2, 3, true, false, kMp3ToneSamples, data);
+      m.StartSound(sound).Do(vt::Actions().Stop()).ShowFrame();
+    }
+    Load(m);
+    Tick(8);
+    const Heard heard = Listen(wavePath);
+    // A quarter second of the tone, give or take the codec's delay and the frames' padding.
+    EXPECT_GT(heard.loud, 11025u / 3) << c.name << ": " << heard.left.size() << " samples written";
+    EXPECT_NEAR(heard.frequency, kMp3ToneHz, kMp3ToneHz * 0.03) << c.name;
+    const std::string trace = ReadText(tracePath_);
+    EXPECT_NE(trace.find("SoundMp3\t"), std::string::npos) << c.name;
+    EXPECT_EQ(trace.find("SoundMp3\t" + std::to_string(c.stream ? Mp3StreamBlocks(3)[0].size() - 4 : sizeof kMp3Tone) + "\t0\r"),
+              std::string::npos)
+        << c.name << ": the codec gave samples\n" << trace;
+  }
+  ::SetEnvironmentVariableA("FLASH_STANDIN_WAVE", nullptr);
+  ::DeleteFileA(wavePath.c_str());
+}
+
+TEST_F(StandinSwfTest, WithoutAnMp3CodecTheMovieGoesOnSilently) {
+  if (!NoMp3CodecExpected()) GTEST_SKIP() << "run by win_tests.without_mp3_codec, with the system's MP3 decoder off";
+  // The system really has no decoder for it in this run.
+  MPEGLAYER3WAVEFORMAT mp3{};
+  mp3.wfx.wFormatTag = WAVE_FORMAT_MPEGLAYER3;
+  mp3.wfx.nChannels = 1;
+  mp3.wfx.nSamplesPerSec = 44100;
+  mp3.wfx.nAvgBytesPerSec = 16000;
+  mp3.wfx.nBlockAlign = 1;
+  mp3.wfx.cbSize = MPEGLAYER3_WFX_EXTRA_BYTES;
+  mp3.wID = MPEGLAYER3_ID_MPEG;
+  mp3.nBlockSize = 417;
+  mp3.nFramesPerBlock = 1;
+  WAVEFORMATEX pcm{WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};
+  HACMSTREAM stream = nullptr;
+  ASSERT_NE(::acmStreamOpen(&stream, nullptr, &mp3.wfx, &pcm, nullptr, 0, 0, ACM_STREAMOPENF_NONREALTIME), 0u);
+
+  const std::string wavePath = folder_ + "\\wave.pcm";
+  ::DeleteFileA(wavePath.c_str());
+  ::SetEnvironmentVariableA("FLASH_STANDIN_WAVE", wavePath.c_str());
+  vt::Movie m(20, 20);
+  vt::Bytes data = {0, 0};
+  data.insert(data.end(), kMp3Tone, kMp3Tone + sizeof kMp3Tone);
+  auto sound = m.DefineSoundData(2, 3, true, false, kMp3ToneSamples, data);
+  auto red = m.DefineRect(0, 0, 20, 20, {255, 0, 0});
+  auto green = m.DefineRect(0, 0, 20, 20, {0, 255, 0});
+  m.Place(red, 1).StartSound(sound).SoundStreamHead(2, 3, true, false, 3 * 1152);
+  m.SoundStreamBlock(Mp3StreamBlocks(3)[0]).ShowFrame();
+  m.Remove(1).Place(green, 2).SoundStreamBlock(Mp3StreamBlocks(3)[1]).Do(vt::Actions().Stop()).ShowFrame();
+  Load(m);
+  Tick(3);
+  ::SetEnvironmentVariableA("FLASH_STANDIN_WAVE", nullptr);
+  const std::string trace = ReadText(tracePath_);
+  EXPECT_NE(trace.find("SoundMp3\t" + std::to_string(sizeof kMp3Tone) + "\t0\r"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("Frame\t2\t"), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("WaveOut\t"), std::string::npos) << "nothing was written to the device\n" << trace;
+  EXPECT_TRUE(ReadText(wavePath).empty());
+  Image image(20, 20, 0);
+  ASSERT_EQ(player_.Draw(image.Dc(), RECT{0, 0, 20, 20}), S_OK);
+  EXPECT_EQ(image.At(10, 10), 0xFF00FF00u) << "the second frame is drawn";
+  ::DeleteFileA(wavePath.c_str());
 }
 
 TEST_F(StandinSwfTest, DrawsIntoACompatibleBitmapSmallerThanTheMovieAndKeepsToTheClipBox) {
