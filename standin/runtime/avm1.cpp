@@ -401,8 +401,8 @@ Value Player::CallValue(const Value& function, const Value& self, std::vector<Va
         preload(0x0001, 0x0002, "this", self);
         preload(0x0004, 0x0008, "arguments", Value::Of(argumentsArray));
         preload(0x0010, 0x0020, "super", superValue);
-        preload(0x0040, 0, nullptr, Value::Of(ClipObject(*root)));
         Instance* clip = Lookup(f.originalClip);
+        preload(0x0040, 0, nullptr, Value::Of(ClipObject(*TopOf(clip))));
         preload(0x0080, 0, nullptr, clip && clip->parent ? Value::Of(ClipObject(*clip->parent)) : Value::Undefined());
         preload(0x0100, 0, nullptr, Value::Of(global));
         for (std::size_t i = 0; i < sf.params.size(); ++i) {
@@ -1033,6 +1033,8 @@ Player::Flow Player::Execute(ExecFrame& f, std::size_t begin, std::size_t end) {
             std::string url = p.String(), window = p.String();
             if (StartsWithNoCaseText(url, "FSCommand:")) {
                 host->FsCommand(url.substr(10), window);
+            } else if (int level = LevelNumber(window); level >= 0) {
+                QueueMovieLoad(url, nullptr, level);  // loadMovieNum, unloadMovieNum with an empty URL
             } else {
                 host->OpenUrl(url, window);
             }
@@ -1192,9 +1194,14 @@ Player::Flow Player::Execute(ExecFrame& f, std::size_t begin, std::size_t end) {
                 host->FsCommand(url.substr(10), window);
             } else if (loadVariables) {
                 // A level number or "_levelN" without the target flag; a clip path with it.
-                Instance* into = loadTarget ? ResolveTarget(t, window) : root.get();
-                LoadVariables(url, into);
-            } else if (!loadTarget) {
+                Instance* into = loadTarget ? ResolveTarget(t, window) : Level(LevelOf(window));
+                if (into) LoadVariables(url, into);
+            } else if (loadTarget) {
+                // loadMovie into a clip (unloadMovie with an empty URL).
+                if (Instance* into = ResolveTarget(t, window)) QueueMovieLoad(url, into, -1);
+            } else if (int level = LevelNumber(window); level >= 0) {
+                QueueMovieLoad(url, nullptr, level);
+            } else {
                 host->OpenUrl(url, window);
             }
             break;

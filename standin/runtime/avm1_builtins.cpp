@@ -189,7 +189,7 @@ void Player::InitGlobals() {
                                "getBounds", "hitTest", "swapDepths", "getDepth", "getNextHighestDepth",
                                "localToGlobal", "globalToLocal", "beginFill", "beginGradientFill", "lineStyle",
                                "moveTo", "lineTo", "curveTo", "endFill", "clear", "getURL", "loadVariables",
-                               "startDrag", "stopDrag", "getBytesLoaded", "getBytesTotal"};
+                               "startDrag", "stopDrag", "getBytesLoaded", "getBytesTotal", "loadMovie", "unloadMovie"};
     for (int i = 0; i <= kNativeClipLast - kNativeClipFirst; ++i) AddBuiltIn(clipProto, clipNames[i], kNativeClipFirst + i);
 
     global->properties["Key"] = Value::Of(keyObject);
@@ -225,8 +225,8 @@ void Player::InitGlobals() {
     for (int i = 0; i < 4; ++i) AddBuiltIn(colorProto, colorNames[i], kNativeColorSetRgb + i);
     const char* soundNames[] = {"attachSound", "start", "stop", "setVolume", "getVolume", "setPan"};
     for (int i = 0; i < 6; ++i) AddBuiltIn(soundProto, soundNames[i], kNativeSoundAttach + i);
-    const char* loadVarsNames[] = {"load", "decode", "toString", "send"};
-    for (int i = 0; i < 4; ++i) AddBuiltIn(loadVarsProto, loadVarsNames[i], kNativeLoadVarsLoad + i);
+    const char* loadVarsNames[] = {"load", "decode", "toString", "send", "onData"};
+    for (int i = 0; i < 5; ++i) AddBuiltIn(loadVarsProto, loadVarsNames[i], kNativeLoadVarsLoad + i);
 
     // System: security calls that a stand-alone player grants by doing nothing, and what it is.
     Object* system = NewObject(Object::kPlain, objectProto);
@@ -647,26 +647,33 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
     case kNativeSoundGetVolume: return selfObject ? selfObject->properties["__volume"] : Value::Undefined();
     case kNativeSoundSetPan: return Value::Undefined();
 
-    case kNativeLoadVarsLoad:
-    case kNativeLoadVarsDecode: {
+    case kNativeLoadVarsLoad: {
+        // The text goes to onData, whose built-in form decodes it and calls onLoad; a movie may replace it.
         if (!selfObject) return Value::Bool(false);
-        std::optional<std::string> body;
-        if (id == kNativeLoadVarsLoad) {
-            body = host->ReadFile(text(0));
-            if (body && body->size() > limits.maxVariableFileBytes) body->resize(limits.maxVariableFileBytes);
-        } else {
-            body = text(0);
+        std::optional<std::string> body = host->ReadFile(text(0));
+        if (body && body->size() > limits.maxVariableFileBytes) body->resize(limits.maxVariableFileBytes);
+        std::vector<Value> data{body ? Value::String(std::move(*body)) : Value::Undefined()};
+        CallMember(self, "onData", data, depth);
+        return Value::Bool(!text(0).empty());
+    }
+    case kNativeLoadVarsOnData: {
+        if (!selfObject) return Value::Undefined();
+        const bool arrived = Arg(args, 0).type != Value::kUndefined;
+        if (arrived) {
+            std::vector<Value> source{Arg(args, 0)};
+            CallNative(kNativeLoadVarsDecode, self, source, depth);
         }
-        if (body)
-            ForEachUrlVariable(*body, [&](std::string name, std::string value) {
-                if (selfObject->properties.size() < limits.maxArrayLength) selfObject->properties[name] = Value::String(std::move(value));
-            });
-        if (id == kNativeLoadVarsLoad) {
-            selfObject->properties["loaded"] = Value::Bool(body.has_value());
-            std::vector<Value> success{Value::Bool(body.has_value())};
-            CallMember(self, "onLoad", success, depth);
-        }
-        return Value::Bool(body.has_value());
+        selfObject->properties["loaded"] = Value::Bool(arrived);
+        std::vector<Value> success{Value::Bool(arrived)};
+        CallMember(self, "onLoad", success, depth);
+        return Value::Undefined();
+    }
+    case kNativeLoadVarsDecode: {
+        if (!selfObject) return Value::Undefined();
+        ForEachUrlVariable(text(0), [&](std::string name, std::string value) {
+            if (selfObject->properties.size() < limits.maxArrayLength) selfObject->properties[name] = Value::String(std::move(value));
+        });
+        return Value::Undefined();
     }
     case kNativeLoadVarsToString: {
         std::string out;
@@ -909,6 +916,11 @@ Value Player::ArrayMethod(int id, Object* array, std::vector<Value>& args, int d
             }
             items.swap(scratch);
         }
+        if (options & 4) {
+            // UNIQUESORT: two equal elements and the array stays as it was.
+            for (std::size_t i = 1; i < items.size() && !aborted; ++i)
+                if (!less(items[i - 1].value, items[i].value) && !less(items[i].value, items[i - 1].value)) return Value::Number(0);
+        }
         if (options & 8) {
             std::vector<Value> order;
             for (auto& item : items) order.push_back(Value::Number(static_cast<double>(item.index)));
@@ -962,9 +974,11 @@ Value Player::ClipMethod(int id, Instance* clip, std::vector<Value>& args, int d
     case kNativeClipNextFrame: GotoIn(*clip, Value::Number(clip->frame + 2), false); return Value::Undefined();
     case kNativeClipPrevFrame: GotoIn(*clip, Value::Number(clip->frame), false); return Value::Undefined();
     case kNativeClipAttach: {
-        auto it = movie->exports.find(text(0));
-        if (it == movie->exports.end()) return Value::Undefined();
-        const Character* c = movie->Find(it->second);
+        // The linkage names of the movie the clip belongs to.
+        const MovieDef& dictionary = DictOf(clip);
+        auto it = dictionary.exports.find(text(0));
+        if (it == dictionary.exports.end()) return Value::Undefined();
+        const Character* c = dictionary.Find(it->second);
         if (!c || c->kind != Character::kSprite) return Value::Undefined();
         double d = num(2);
         Instance* made = AttachClip(*clip, it->second, text(1), std::isfinite(d) ? static_cast<int>(std::clamp(d, -16384.0, 1048575.0)) : 0);
@@ -979,9 +993,12 @@ Value Player::ClipMethod(int id, Instance* clip, std::vector<Value>& args, int d
         }
         if (Arg(args, 3).IsObject())
             for (const std::string& name : EnumerableNames(args[3])) SetMember(Value::Of(object), name, GetMember(args[3], name));
-        if (registered.IsObject()) {
-            std::vector<Value> none;
-            CallValue(registered, Value::Of(object), none, depth);
+        std::vector<Value> none;
+        if (registered.IsObject()) CallValue(registered, Value::Of(object), none, depth);
+        // Then its onLoad, its own or its class's.
+        if (Lookup(made->serial)) {
+            Value onLoad = GetMember(Value::Of(object), "onLoad");
+            if (onLoad.IsObject() && onLoad.object->kind == Object::kFunction) CallValue(onLoad, Value::Of(object), none, depth);
         }
         return Lookup(made->serial) ? Value::Of(object) : Value::Undefined();
     }
@@ -1120,6 +1137,8 @@ Value Player::ClipMethod(int id, Instance* clip, std::vector<Value>& args, int d
         return Value::Undefined();
     }
     case kNativeClipLoadVariables: LoadVariables(text(0), clip); return Value::Undefined();
+    case kNativeClipLoadMovie: QueueMovieLoad(text(0), clip, -1); return Value::Undefined();
+    case kNativeClipUnloadMovie: QueueMovieLoad("", clip, -1); return Value::Undefined();
     case kNativeClipStartDrag:
     case kNativeClipStopDrag: return Value::Undefined();
     case kNativeClipGetBytesLoaded:

@@ -39,7 +39,8 @@ enum Native : int {
     kNativeClipBeginFill, kNativeClipBeginGradientFill, kNativeClipLineStyle, kNativeClipMoveTo, kNativeClipLineTo,
     kNativeClipCurveTo, kNativeClipEndFill, kNativeClipClear, kNativeClipGetUrl, kNativeClipLoadVariables,
     kNativeClipStartDrag, kNativeClipStopDrag, kNativeClipGetBytesLoaded, kNativeClipGetBytesTotal,
-    kNativeClipLast = kNativeClipGetBytesTotal,
+    kNativeClipLoadMovie, kNativeClipUnloadMovie,
+    kNativeClipLast = kNativeClipUnloadMovie,
     // Key, Mouse, Stage.
     kNativeKeyIsDown = 260, kNativeKeyGetCode, kNativeKeyGetAscii, kNativeMouseShow, kNativeMouseHide,
     // Date.prototype.
@@ -52,7 +53,7 @@ enum Native : int {
     kNativeSoundAttach = 320, kNativeSoundStart, kNativeSoundStop, kNativeSoundSetVolume, kNativeSoundGetVolume,
     kNativeSoundSetPan,
     // LoadVars.prototype.
-    kNativeLoadVarsLoad = 340, kNativeLoadVarsDecode, kNativeLoadVarsToString, kNativeLoadVarsSend,
+    kNativeLoadVarsLoad = 340, kNativeLoadVarsDecode, kNativeLoadVarsToString, kNativeLoadVarsSend, kNativeLoadVarsOnData,
     // System, ContextMenu, ExternalInterface: what movies ask of a stand-alone player with no page around it.
     kNativeReturnFalse = 360, kNativeContextMenu, kNativeContextMenuItem,
 };

@@ -100,6 +100,8 @@ bool Player::Load(std::span<const std::uint8_t> file, std::string* error, bool e
         return false;
     }
     registry.clear();
+    levels.clear();
+    pendingLoads.clear();
     queue.clear();
     decodedSounds.clear();
     variableBytes = 0;
@@ -107,6 +109,7 @@ bool Player::Load(std::span<const std::uint8_t> file, std::string* error, bool e
     hoverButton = pressedButton = 0;
     zoomRect.reset();
     movie = std::move(parsed);
+    loadedMovies.clear();
     initActionsRun.clear();
     for (auto& r : registers) r = Value::Undefined();
     DropGlobals();
@@ -134,7 +137,7 @@ Player::Instance* Player::Lookup(std::uint64_t serial) const {
 
 Player::Instance* Player::CreateInstance(Instance* parent, std::uint16_t characterId, std::uint16_t depth,
                                          const PlaceTag& place, const Character* given) {
-    const Character* c = given ? given : movie->Find(characterId);
+    const Character* c = given ? given : DictOf(parent).Find(characterId);
     if (!c || c->kind == Character::kSound || c->kind == Character::kFont) return nullptr;
     if (registry.size() >= limits.maxInstances || parent->nesting + 1 > limits.maxNesting) return nullptr;
     auto inst = std::make_unique<Instance>();
@@ -144,6 +147,7 @@ Player::Instance* Player::CreateInstance(Instance* parent, std::uint16_t charact
     inst->depth = depth;
     inst->parent = parent;
     inst->nesting = parent->nesting + 1;
+    inst->def = parent->def;
     inst->bornTick = tickNumber;
     if (place.matrix) inst->matrix = *place.matrix;
     if (place.colorTransform) inst->colorTransform = *place.colorTransform;
@@ -301,18 +305,21 @@ void Player::QueueFrame(Instance& inst, int frame, std::size_t position) {
         if (std::find(initActionsRun.begin(), initActionsRun.end(), &code) != initActionsRun.end()) continue;
         initActionsRun.push_back(&code);
         if (queue.size() >= limits.maxQueuedScripts) break;
-        queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(position++), Script{root->serial, code});
+        // A loaded movie's own ones run on the clip it was loaded into.
+        const bool loadedTop = inst.def && (!inst.parent || inst.parent->def != inst.def);
+        queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(position++), Script{loadedTop ? inst.serial : root->serial, code});
     }
     for (const auto& code : f.actions) {
         if (queue.size() >= limits.maxQueuedScripts) break;
         queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(position++), Script{inst.serial, code});
     }
+    DictScope dictionary(dict_, inst.def);
     for (std::uint16_t id : f.sounds) PlayDefinedSound(id);
     if (inst.timeline->stream && !f.streamBlock.empty()) PlayStreamBlock(*inst.timeline, f);
 }
 
 void Player::PlayDefinedSound(std::uint16_t id) {
-    const Character* c = movie->Find(id);
+    const Character* c = Dict().Find(id);
     if (!c || c->kind != Character::kSound) return;
     const SoundDef& s = c->sound;
     const int channels = s.stereo ? 2 : 1;
@@ -370,6 +377,7 @@ void Player::PlayStreamBlock(const TimelineDef& timeline, const Frame& frame) {
 
 void Player::PlayButtonSound(const Instance& button, int transition) {
     if (!button.IsButton()) return;
+    DictScope dictionary(dict_, button.def);
     if (std::uint16_t id = button.character->button.sounds[transition]) PlayDefinedSound(id);
 }
 
@@ -401,8 +409,14 @@ void Player::AdvanceTree(Instance& inst) {
 void Player::Tick() {
     if (!root) return;
     ++tickNumber;
+    ProcessMovieLoads();
+    if (!root) return;
     StartRun();
     AdvanceTree(*root);
+    std::vector<std::uint64_t> levelSerials;
+    for (auto& [n, level] : levels) levelSerials.push_back(level->serial);
+    for (std::uint64_t serial : levelSerials)
+        if (Instance* level = Lookup(serial)) AdvanceTree(*level);
     RunQueue();
     // Then onEnterFrame and onClipEvent(enterFrame) of every clip, then the timers.
     clockMs += 1000.0 / FrameRate();
@@ -514,8 +528,13 @@ Matrix Player::ViewMatrix(const Viewport& vp) const {
 
 std::string Player::TargetPath(const Instance& inst, bool slash) const {
     std::vector<const Instance*> chain;
-    for (const Instance* i = &inst; i && i != root.get(); i = i->parent) chain.push_back(i);
-    std::string out = slash ? "" : "_level0";
+    const Instance* top = &inst;
+    for (const Instance* i = &inst; i && i->parent; i = i->parent) {
+        chain.push_back(i);
+        top = i->parent;
+    }
+    const std::string level = "_level" + std::to_string(top->level);
+    std::string out = slash ? (top->level ? level : "") : level;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) out += (slash ? "/" : ".") + (*it)->name;
     if (slash && out.empty()) out = "/";
     return out;
@@ -527,7 +546,7 @@ Player::Instance* Player::ResolveTarget(Instance* context, const std::string& pa
     std::string p = path;
     const bool slash = p.find('/') != std::string::npos;
     if (slash && p[0] == '/') {
-        cur = root.get();
+        cur = TopOf(context);
         p.erase(0, 1);
     }
     const char sep = slash ? '/' : '.';
@@ -541,8 +560,10 @@ Player::Instance* Player::ResolveTarget(Instance* context, const std::string& pa
             if (end >= p.size()) break;
             continue;
         }
-        if (EqualsNoCase(seg, "_root") || EqualsNoCase(seg, "_level0")) {
-            cur = root.get();
+        if (EqualsNoCase(seg, "_root")) {
+            cur = TopOf(cur);
+        } else if (int level = LevelNumber(seg); level >= 0) {
+            cur = Level(level);
         } else if (EqualsNoCase(seg, "_parent") || seg == "..") {
             cur = cur->parent;
         } else if (EqualsNoCase(seg, "this")) {
@@ -588,7 +609,7 @@ bool Player::FindVar(Instance* context, const std::string& name, Value& out) {
         return true;
     }
     if (!SplitVariable(context, name, target, variable)) return false;
-    if (EqualsNoCase(variable, "_root") || EqualsNoCase(variable, "_level0") || EqualsNoCase(variable, "_parent") ||
+    if (EqualsNoCase(variable, "_root") || LevelNumber(variable) >= 0 || EqualsNoCase(variable, "_parent") ||
         EqualsNoCase(variable, "this")) {
         Instance* clip = ResolveTarget(target, variable);
         if (!clip) return false;
@@ -718,7 +739,7 @@ Bounds Player::DefinitionBounds(const Character& c, int nesting) const {
             if (tag.kind == ControlTag::kPlace && tag.place.character)
                 list[tag.place.depth] = {*tag.place.character, tag.place.matrix.value_or(Matrix{})};
         for (const auto& [depth, placed] : list)
-            if (const Character* inner = movie->Find(placed.first))
+            if (const Character* inner = Dict().Find(placed.first))
                 b.Add(placed.second.Apply(CharacterBounds(*inner, nesting + 1)));
         return b;
     }
@@ -726,7 +747,7 @@ Bounds Player::DefinitionBounds(const Character& c, int nesting) const {
         if (nesting > limits.maxNesting) return b;
         for (const auto& rec : c.button.records)
             if (rec.states & 1)
-                if (const Character* inner = movie->Find(rec.character))
+                if (const Character* inner = Dict().Find(rec.character))
                     b.Add(rec.matrix.Apply(CharacterBounds(*inner, nesting + 1)));
         return b;
     default: return b;
@@ -734,6 +755,7 @@ Bounds Player::DefinitionBounds(const Character& c, int nesting) const {
 }
 
 Bounds Player::InstanceBounds(const Instance& inst, int nesting) const {
+    DictScope dictionary(dict_, inst.def);
     Bounds local;
     if (inst.timeline) {
         if (inst.drawing) local.Add(inst.drawing->shape.bounds);
@@ -894,6 +916,110 @@ void Player::FinishLoadVariables(std::uint64_t targetSerial, std::optional<std::
     ForEachUrlVariable(*text, [&](std::string name, std::string value) { StoreVariable(*target, name, Value::String(std::move(value))); });
 }
 
+const MovieDef& Player::DictOf(const Instance* inst) const { return inst && inst->def ? *inst->def : *movie; }
+
+Player::Instance* Player::TopOf(Instance* inst) const {
+    if (!inst) return root.get();
+    while (inst->parent) inst = inst->parent;
+    return inst;
+}
+
+Player::Instance* Player::Level(int n) const {
+    if (n == 0) return root.get();
+    auto it = levels.find(n);
+    return it == levels.end() ? nullptr : it->second.get();
+}
+
+int Player::LevelNumber(const std::string& name) {
+    if (name.size() < 7 || !StartsWithNoCaseText(name, "_level")) return -1;
+    int n = 0;
+    for (std::size_t i = 6; i < name.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(name[i])) || n > 100000) return -1;
+        n = n * 10 + (name[i] - '0');
+    }
+    return n;
+}
+
+void Player::QueueMovieLoad(const std::string& url, Instance* target, int level) {
+    if (pendingLoads.size() >= 64 || (!target && level < 0)) return;
+    PendingLoad load;
+    load.url = url;
+    if (target && !target->parent) {
+        load.level = target->level;  // a top clip is its level
+    } else if (target) {
+        load.target = target->serial;
+    } else {
+        load.level = level;
+    }
+    pendingLoads.push_back(std::move(load));
+}
+
+void Player::ClearContent(Instance& inst) {
+    for (auto& [depth, child] : inst.children) Release(*child);
+    inst.children.clear();
+    for (const auto& [name, value] : inst.variables) variableBytes -= std::min(variableBytes, name.size() + value.text.size());
+    inst.variables.clear();
+    inst.drawing.reset();
+}
+
+void Player::ProcessMovieLoads() {
+    std::vector<PendingLoad> loads = std::move(pendingLoads);
+    pendingLoads.clear();
+    for (const PendingLoad& load : loads) {
+        Instance* target = load.target ? Lookup(load.target) : Level(load.level);
+        if (load.url.empty()) {  // unload
+            if (!target) continue;
+            if (target->level > 0 && !target->parent) {
+                Release(*target);
+                levels.erase(target->level);
+            } else {
+                ClearContent(*target);
+                EnsureGlobals();
+                target->timeline = &emptySprite->sprite.timeline;
+                if (target->parent) target->character = emptySprite.get();
+                target->frame = 0;
+            }
+            continue;
+        }
+        if (load.target && !target) continue;  // the clip went before its movie came
+        std::optional<std::string> bytes = host->ReadFile(load.url);
+        if (!bytes) continue;
+        std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+        if (load.level == 0) {
+            // A new movie in level 0 replaces everything, the other loads with it.
+            Load(file, nullptr, true);
+            return;
+        }
+        if (loadedMovies.size() >= limits.maxLoadedMovies) continue;
+        auto parsed = ParseMovie(file, nullptr, limits.parse);
+        if (!parsed) continue;
+        const MovieDef* def = parsed.get();
+        loadedMovies.push_back(std::move(parsed));
+        if (!target) {
+            if (levels.size() >= 64) continue;
+            auto top = std::make_unique<Instance>();
+            top->serial = nextSerial++;
+            top->level = load.level;
+            registry[top->serial] = top.get();
+            target = top.get();
+            levels[load.level] = std::move(top);
+        } else {
+            // The clip keeps its place, name and depth; what it shows and holds is the new movie's.
+            ClearContent(*target);
+            EnsureGlobals();
+            if (target->parent) target->character = emptySprite.get();
+        }
+        target->def = def;
+        target->timeline = &def->timeline;
+        target->frame = -1;
+        target->playing = true;
+        target->bornTick = tickNumber;
+        StartRun();
+        EnterFrame(*target, 0, true);
+        RunQueue();
+    }
+}
+
 void Player::GotoIn(Instance& inst, const Value& frame, bool play) {
     if (!inst.timeline) return;
     Instance* target = &inst;
@@ -939,11 +1065,13 @@ void Player::Render(const Canvas& canvas, const Viewport& viewport, bool paintBa
     }
     if (paintBackground) rasterizer.FillRect(canvas, clip, Background());
     RenderInstance(canvas, clip, *root, ViewMatrix(viewport), ColorTransform{}, 0);
+    for (auto& [n, level] : levels) RenderInstance(canvas, clip, *level, ViewMatrix(viewport), ColorTransform{}, 0);
 }
 
 void Player::RenderInstance(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
                             const ColorTransform& cx, int nesting) {
     if (!inst.visible || nesting > limits.maxNesting) return;
+    DictScope dictionary(dict_, inst.def);
     Matrix m = toDevice * inst.matrix;
     ColorTransform c = cx * inst.colorTransform;
     if (inst.timeline) {
@@ -1031,7 +1159,7 @@ void Player::RenderCharacter(const Canvas& canvas, const ClipRect& clip, const C
     case Character::kText: {
         Matrix textMatrix = m * ch.text.matrix;
         for (const TextRecord& record : ch.text.records) {
-            const Character* font = movie->Find(record.fontId);
+            const Character* font = Dict().Find(record.fontId);
             if (font && font->kind == Character::kFont) RenderGlyphs(canvas, clip, font->font, record, textMatrix, cx);
         }
         break;
@@ -1049,7 +1177,7 @@ void Player::RenderCharacter(const Canvas& canvas, const ClipRect& clip, const C
         std::stable_sort(records.begin(), records.end(),
                          [](const ButtonRecord* a, const ButtonRecord* b) { return a->depth < b->depth; });
         for (const ButtonRecord* rec : records) {
-            const Character* inner = movie->Find(rec->character);
+            const Character* inner = Dict().Find(rec->character);
             if (inner && inner->kind != Character::kButton)
                 RenderCharacter(canvas, clip, *inner, owner, m * rec->matrix, cx * rec->colorTransform, nesting + 1);
         }
@@ -1081,7 +1209,7 @@ void Player::RenderStaticSprite(const Canvas& canvas, const ClipRect& clip, cons
         if (p.colorTransform) placed.colorTransform = *p.colorTransform;
     }
     for (const auto& [depth, placed] : list) {
-        const Character* inner = movie->Find(placed.character);
+        const Character* inner = Dict().Find(placed.character);
         if (inner && inner->kind != Character::kButton)
             RenderCharacter(canvas, clip, *inner, nullptr, m * placed.matrix, cx * placed.colorTransform, nesting + 1);
     }
@@ -1149,7 +1277,7 @@ void Player::RenderEditText(const Canvas& canvas, const ClipRect& clip, const Ed
         text = std::move(plain);
     }
     if (text.empty()) return;
-    const Character* fontChar = movie->Find(t.fontId);
+    const Character* fontChar = Dict().Find(t.fontId);
     const FontDef* font = fontChar && fontChar->kind == Character::kFont ? &fontChar->font : nullptr;
     Rgba color = cx.Apply(t.color);
     if (color.a == 0) return;
@@ -1271,7 +1399,7 @@ bool Player::MakePaint(const FillStyle& fill, const Matrix& m, const ColorTransf
         return true;
     }
     case FillStyle::kBitmap: {
-        const Character* c = movie->Find(fill.bitmapId);
+        const Character* c = Dict().Find(fill.bitmapId);
         if (!c || c->kind != Character::kBitmap || c->bitmap.pixels.empty()) {
             // A missing bitmap shows as the format's fallback: nothing.
             return false;
@@ -1415,11 +1543,12 @@ void Player::RenderShape(const Canvas& canvas, const ClipRect& clip, const Shape
 bool Player::FindButtonAt(const Instance& inst, const Matrix& toDevice, Point p, std::uint64_t& found,
                           int nesting) const {
     if (!inst.visible || nesting > limits.maxNesting) return false;
+    DictScope dictionary(dict_, inst.def);
     Matrix m = toDevice * inst.matrix;
     if (inst.IsButton()) {
         for (const auto& rec : inst.character->button.records) {
             if (!(rec.states & 8)) continue;
-            const Character* inner = movie->Find(rec.character);
+            const Character* inner = Dict().Find(rec.character);
             if (!inner) continue;
             if ((m * rec.matrix).Apply(CharacterBounds(*inner, nesting + 1)).Contains(p)) {
                 found = inst.serial;
@@ -1431,7 +1560,7 @@ bool Player::FindButtonAt(const Instance& inst, const Matrix& toDevice, Point p,
     for (auto it = inst.children.rbegin(); it != inst.children.rend(); ++it)
         if (FindButtonAt(*it->second, m, p, found, nesting + 1)) return true;
     // A clip with button handlers acts as a button over its bounds.
-    if (&inst != root.get() && inst.timeline) {
+    if (inst.parent && inst.timeline) {
         for (const char* handler : {"onPress", "onRelease", "onRollOver", "onRollOut"}) {
             auto it = inst.variables.find(handler);
             if (it == inst.variables.end() || !it->second.IsObject() || it->second.object->kind != Object::kFunction) continue;
@@ -1453,6 +1582,8 @@ std::uint64_t Player::ButtonAt(double x, double y) const {
     Viewport vp = lastViewport;
     if (!viewportSet) vp = {0, 0, WidthPixels(), HeightPixels()};
     std::uint64_t found = 0;
+    for (auto it = levels.rbegin(); it != levels.rend(); ++it)
+        if (FindButtonAt(*it->second, ViewMatrix(vp), {x, y}, found, 0)) return found;
     FindButtonAt(*root, ViewMatrix(vp), {x, y}, found, 0);
     return found;
 }

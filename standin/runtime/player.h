@@ -43,6 +43,7 @@ struct PlayerLimits {
     int maxCallDepth = 200;                            // nested function calls before the script is ended
     std::size_t maxScriptStackBytes = 256u << 10;      // native stack the nested calls may use
     std::size_t maxIntervals = 256;
+    std::size_t maxLoadedMovies = 32;  // movies loadMovie keeps (their scripts may still run)
     ParseLimits parse;
 };
 
@@ -205,6 +206,32 @@ private:
     mutable std::unordered_set<const Character*> boundsActive_;
     mutable int boundsDepth_ = 0;
     void LoadVariables(const std::string& url, Instance* target);
+    // loadMovie, loadMovieNum and their unloads: done between ticks, as a loader hands the file over later.
+    struct PendingLoad {
+        std::uint64_t target = 0;  // a clip, or 0 for a level
+        int level = -1;
+        std::string url;           // empty: unload
+    };
+    void QueueMovieLoad(const std::string& url, Instance* target, int level);
+    void ProcessMovieLoads();
+    void ClearContent(Instance& inst);  // children, variables and drawing go
+    Instance* TopOf(Instance* inst) const;
+    Instance* Level(int n) const;
+    static int LevelNumber(const std::string& name);  // "_levelN": N, else -1
+    static int LevelOf(const std::string& window) {   // "_levelN" or a plain number; else 0
+        int n = LevelNumber(window);
+        if (n >= 0) return n;
+        if (window.empty() || window.size() > 6 || window.find_first_not_of("0123456789") != std::string::npos) return 0;
+        return std::stoi(window);
+    }
+    const MovieDef& DictOf(const Instance* inst) const;
+    const MovieDef& Dict() const { return dict_ ? *dict_ : *movie; }
+    struct DictScope {
+        const MovieDef*& slot;
+        const MovieDef* saved;
+        DictScope(const MovieDef*& s, const MovieDef* v) : slot(s), saved(s) { slot = v; }
+        ~DictScope() { slot = saved; }
+    };
     void GotoIn(Instance& inst, const Value& frame, bool play);
 
     void RenderInstance(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
@@ -246,6 +273,10 @@ private:
     PlayerLimits limits;
     std::unique_ptr<MovieDef> movie;
     std::unique_ptr<Instance> root;
+    std::map<int, std::unique_ptr<Instance>> levels;       // _level1 and up, drawn over _level0
+    std::vector<std::unique_ptr<MovieDef>> loadedMovies;  // kept while the main movie lives
+    std::vector<PendingLoad> pendingLoads;
+    mutable const MovieDef* dict_ = nullptr;  // the dictionary of what is being drawn or measured
     std::map<std::uint64_t, Instance*> registry;  // live instances by serial; not owned
     std::uint64_t nextSerial = 1;
     std::uint64_t tickNumber = 0;
