@@ -44,6 +44,10 @@ Object* Player::NewObject(Object::Kind kind, Object* proto) {
     // Full: nothing new until the sweep after the tick (a script's own values are not roots the sweep knows).
     if (heap.size() >= limits.maxObjects) return nullptr;
     auto o = std::make_unique<Object>();
+    if (exactNames) {
+        o->properties = PropertyMap(NoCaseLess{true});
+        o->accessors = decltype(o->accessors)(NoCaseLess{true});
+    }
     o->kind = kind;
     o->proto = proto;
     heap.push_back(std::move(o));

@@ -852,7 +852,7 @@ Value Player::ArrayMethod(int id, Object* array, std::vector<Value>& args, int d
         std::string out;
         for (std::size_t i = 0; i < e.size(); ++i) {
             if (i) out += separator;
-            if (e[i].type != Value::kUndefined) out += Text(e[i]);
+            out += Text(e[i]);  // an empty slot as undefined reads, by the movie's version
             if (out.size() > limits.maxStringLength) break;
         }
         return Value::String(out);

@@ -109,11 +109,13 @@ bool Player::Load(std::span<const std::uint8_t> file, std::string* error, bool e
     hoverButton = pressedButton = 0;
     zoomRect.reset();
     movie = std::move(parsed);
+    exactNames = movie->version >= 7;
     loadedMovies.clear();
     initActionsRun.clear();
     for (auto& r : registers) r = Value::Undefined();
     DropGlobals();
     root = std::make_unique<Instance>();
+    root->variables = NewVarMap();
     root->serial = nextSerial++;
     root->timeline = &movie->timeline;
     registry[root->serial] = root.get();
@@ -141,6 +143,7 @@ Player::Instance* Player::CreateInstance(Instance* parent, std::uint16_t charact
     if (!c || c->kind == Character::kSound || c->kind == Character::kFont) return nullptr;
     if (registry.size() >= limits.maxInstances || parent->nesting + 1 > limits.maxNesting) return nullptr;
     auto inst = std::make_unique<Instance>();
+    inst->variables = NewVarMap();
     inst->serial = nextSerial++;
     inst->character = c;
     inst->characterId = characterId;
@@ -570,7 +573,7 @@ Player::Instance* Player::ResolveTarget(Instance* context, const std::string& pa
         } else {
             Instance* found = nullptr;
             for (auto& [depth, child] : cur->children)
-                if (!child->name.empty() && EqualsNoCase(child->name, seg)) {
+                if (!child->name.empty() && SameName(child->name, seg)) {
                     found = child.get();
                     break;
                 }
@@ -627,7 +630,7 @@ bool Player::FindVar(Instance* context, const std::string& name, Value& out) {
         return true;
     }
     for (auto& [depth, child] : target->children)
-        if (!child->name.empty() && EqualsNoCase(child->name, variable)) {
+        if (!child->name.empty() && SameName(child->name, variable)) {
             out = ClipValue(*child);
             return true;
         }
@@ -998,6 +1001,7 @@ void Player::ProcessMovieLoads() {
         if (!target) {
             if (levels.size() >= 64) continue;
             auto top = std::make_unique<Instance>();
+            top->variables = NewVarMap();
             top->serial = nextSerial++;
             top->level = load.level;
             registry[top->serial] = top.get();

@@ -268,6 +268,10 @@ private:
     void RunButtonActions(Instance& button, bool press, bool release, int keyCode, std::uint16_t transitions = 0);
     bool KeyPressIn(Instance& inst, int keyCode, int nesting);
 
+    bool exactNames = false;  // format 7 and later: names are case-sensitive
+    bool SameName(const std::string& a, const std::string& b) const { return exactNames ? a == b : EqualsNoCase(a, b); }
+    VarMap NewVarMap() const { return VarMap(NoCaseLess{exactNames}); }
+
     Host* host;  // not owned
     Host fallbackHost;
     PlayerLimits limits;

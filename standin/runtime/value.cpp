@@ -10,6 +10,7 @@
 namespace vorlane::swf {
 
 bool NoCaseLess::operator()(const std::string& a, const std::string& b) const {
+    if (exact) return a < b;
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
     });

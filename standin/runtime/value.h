@@ -15,7 +15,9 @@ namespace vorlane::swf {
 
 struct Object;
 
+// Names of variables and members: movies of format 7 and later tell case apart, earlier ones do not.
 struct NoCaseLess {
+    bool exact = false;
     bool operator()(const std::string& a, const std::string& b) const;
 };
 

@@ -72,10 +72,10 @@ struct Case {
     const char* expected;
 };
 
-void RunCases(const std::vector<Case>& cases) {
+void RunCases(const std::vector<Case>& cases, int version = 6) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        vt::Movie m(20, 20);
+        vt::Movie m(20, 20, 12, version);
         m.Do(A().Append(c.setup).Append(Report("r", c.value))).ShowFrame();
         RecordingHost host;
         auto player = LoadPlayer(m, &host);
@@ -124,6 +124,24 @@ TEST(SwfScript, ObjectsPrototypesAndCalls) {
          Join({Call(Var("f"), "call", {Var("o"), N(1), N(2)}), Call(Var("f"), "apply", {Var("o"), ArrayOf({N(10), N(20)})})}),
          "10,37"},
     });
+}
+
+TEST(SwfScript, NamesTellCaseApartFromFormatSeven) {
+    // var player = new Player(): a common pattern that needs the class and the variable kept apart.
+    A classAndVariable = A().DefineFunction("Player", {}, SetMem(Var("this"), "ok", S("made")))
+                             .Append(SetVar("player", New("Player"))).Append(SetVar("second", New("Player")));
+    A members = SetVar("o", ObjectOf({{"Size", N(1)}, {"size", N(2)}}));
+    A emptySlots = SetVar("e", New("Array", {N(2)}));
+    RunCases({
+        {"variables", classAndVariable, Join({Mem(Var("second"), "ok"), TypeOf(Var("Player"))}), "made,function"},
+        {"members", members, Join({Mem(Var("o"), "Size"), Mem(Var("o"), "size"), TypeOf(Mem(Var("o"), "SIZE"))}), "1,2,undefined"},
+        {"empty slots join as undefined", emptySlots, Call(Var("e"), "join"), "undefined,undefined"},
+    }, 7);
+    RunCases({
+        {"variables", classAndVariable, TypeOf(Var("Player")), "object"},
+        {"members", SetVar("o", ObjectOf({{"Size", N(1)}})), Mem(Var("o"), "SIZE"), "1"},
+        {"empty slots join empty", emptySlots, Call(Var("e"), "join"), ","},
+    }, 6);
 }
 
 TEST(SwfScript, Function2RegistersAndItsFlags) {
