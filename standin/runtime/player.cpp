@@ -100,6 +100,8 @@ bool Player::Load(std::span<const std::uint8_t> file, std::string* error, bool e
         return false;
     }
     registry.clear();
+    placedLinked.clear();
+    placing = 0;
     levels.clear();
     pendingLoads.clear();
     queue.clear();
@@ -165,6 +167,8 @@ Player::Instance* Player::CreateInstance(Instance* parent, std::uint16_t charact
         Release(*slot);
     }
     slot = std::move(inst);
+    if (c->kind == Character::kSprite && placing > 0 && !given && DictOf(parent).exportNames.count(characterId))
+        placedLinked.push_back(raw->serial);
     // onClipEvent(load) runs after the clip's first frame is in place.
     if (c->kind == Character::kSprite) {
         raw->timeline = &c->sprite.timeline;
@@ -290,19 +294,25 @@ void Player::EnterFrame(Instance& inst, int frame, bool runActions) {
     frame = std::clamp(frame, 0, total - 1);
     // The frame's own scripts run before those of clips it places.
     const std::size_t mark = queue.size();
+    const std::size_t linkedMark = placedLinked.size();
+    ++placing;
     if (frame == inst.frame + 1) {
         for (const auto& tag : inst.timeline->frames[static_cast<std::size_t>(frame)].displayTags)
             ApplyDisplayTag(inst, tag);
     } else if (frame != inst.frame) {
         RebuildTo(inst, frame);
     }
+    --placing;
+    std::vector<std::uint64_t> constructs(placedLinked.begin() + static_cast<std::ptrdiff_t>(std::min(linkedMark, placedLinked.size())),
+                                          placedLinked.end());
+    placedLinked.resize(std::min(linkedMark, placedLinked.size()));
     inst.frame = frame;
     if (!runActions) return;
-    QueueFrame(inst, frame, std::min(mark, queue.size()));
+    QueueFrame(inst, frame, std::min(mark, queue.size()), constructs);
     if (&inst == root.get()) host->FrameEntered(frame + 1);
 }
 
-void Player::QueueFrame(Instance& inst, int frame, std::size_t position) {
+void Player::QueueFrame(Instance& inst, int frame, std::size_t position, const std::vector<std::uint64_t>& constructs) {
     const Frame& f = inst.timeline->frames[static_cast<std::size_t>(frame)];
     for (const auto& code : f.initActions) {
         if (std::find(initActionsRun.begin(), initActionsRun.end(), &code) != initActionsRun.end()) continue;
@@ -311,6 +321,13 @@ void Player::QueueFrame(Instance& inst, int frame, std::size_t position) {
         // A loaded movie's own ones run on the clip it was loaded into.
         const bool loadedTop = inst.def && (!inst.parent || inst.parent->def != inst.def);
         queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(position++), Script{loadedTop ? inst.serial : root->serial, code});
+    }
+    // The clips it placed meet their classes after the init actions (which register them), before its own scripts.
+    for (std::uint64_t serial : constructs) {
+        if (queue.size() >= limits.maxQueuedScripts) break;
+        Script s{serial, {}};
+        s.construct = true;
+        queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(position++), s);
     }
     for (const auto& code : f.actions) {
         if (queue.size() >= limits.maxQueuedScripts) break;
@@ -440,9 +457,40 @@ void Player::RunQueue() {
         Script s = queue.front();
         queue.pop_front();
         ++scriptsThisRun;
-        if (Instance* inst = Lookup(s.instance)) RunScript(inst, s.code);
+        if (Instance* inst = Lookup(s.instance)) {
+            if (s.construct) {
+                ConstructPlaced(*inst);
+            } else {
+                RunScript(inst, s.code);
+            }
+        }
     }
     queue.clear();
+}
+
+void Player::ConstructPlaced(Instance& inst) {
+    if (!inst.parent) return;
+    const MovieDef& dictionary = DictOf(inst.parent);
+    auto name = dictionary.exportNames.find(inst.characterId);
+    if (name == dictionary.exportNames.end()) return;
+    EnsureGlobals();
+    Value registered;
+    if (!OwnProperty(global, "__class_" + name->second, registered) || !registered.IsObject() ||
+        registered.object->kind != Object::kFunction)
+        return;
+    Object* object = ClipObject(inst);
+    if (!object) return;
+    Value proto = GetMember(registered, "prototype");
+    if (proto.IsObject()) object->proto = proto.object;
+    std::vector<Value> none;
+    BeginScript();
+    CallValue(registered, Value::Of(object), none, 0);
+    if (Lookup(inst.serial)) {
+        BeginScript();
+        Value onLoad = GetMember(Value::Of(object), "onLoad");
+        if (onLoad.IsObject() && onLoad.object->kind == Object::kFunction) CallValue(onLoad, Value::Of(object), none, 0);
+    }
+    BeginScript();
 }
 
 void Player::Play() {

@@ -119,6 +119,7 @@ private:
     struct Script {
         std::uint64_t instance;
         std::span<const std::uint8_t> code;
+        bool construct = false;  // no code: a placed clip of a linked symbol meets its registered class
     };
 
     // given: a character of the player's own (an empty clip) in place of the dictionary's.
@@ -128,7 +129,12 @@ private:
     void EnterFrame(Instance& inst, int frame, bool runActions);
     void ApplyDisplayTag(Instance& inst, const ControlTag& tag);
     void RebuildTo(Instance& inst, int frame);
-    void QueueFrame(Instance& inst, int frame, std::size_t position);
+    void QueueFrame(Instance& inst, int frame, std::size_t position, const std::vector<std::uint64_t>& constructs = {});
+    // A clip the timeline placed, of a symbol with a class registered for its linkage name: made an
+    // instance of the class (its constructor, then its onLoad), before the scripts of the frame run.
+    void ConstructPlaced(Instance& inst);
+    int placing = 0;                          // inside a timeline's display-tag phase
+    std::vector<std::uint64_t> placedLinked;  // clips of linked symbols placed in that phase
     void AdvanceTree(Instance& inst);
     void RunQueue();
     void StartRun() {

@@ -534,22 +534,25 @@ vt::Bytes InitActions(std::uint16_t sprite, const A& actions) {
     return body;
 }
 
+// function Box() { this.made = "yes"; } with area() and an onLoad that logs the clip's name, registered for "box".
+A RegisterBox() {
+    return A().DefineFunction("Box", {}, SetMem(Var("this"), "made", S("yes")))
+        .Append(SetVar("_global.Box", Var("Box")))
+        .Append(SetMem(Mem(Var("Box"), "prototype"), "area",
+                       Fun({}, A().Append(Mem(Var("this"), "_width")).Append(Mem(Var("this"), "_height")).Multiply().Return())))
+        .Append(SetMem(Mem(Var("Box"), "prototype"), "onLoad",
+                       Fun({}, SetVar("_root.loads", A().Append(Var("_root.loads")).Append(Mem(Var("this"), "_name")).Add2()))))
+        .Append(Do(Call(Var("Object"), "registerClass", {S("box"), Var("Box")})))
+        .Append(SetVar("_root.inits", A().Append(Var("_root.inits")).Op(0x50)));
+}
+
 TEST(SwfScript, InitActionsRunOnceBeforeTheFirstUseOfALinkedSymbol) {
     Stage stage;
-    // function Box() { this.made = "yes"; }  Box.prototype.onLoad = ...; Box.prototype.area = ...
-    A init = A().DefineFunction("Box", {}, SetMem(Var("this"), "made", S("yes")))
-                 .Append(SetVar("_global.Box", Var("Box")))
-                 .Append(SetMem(Mem(Var("Box"), "prototype"), "area",
-                                Fun({}, A().Append(Mem(Var("this"), "_width")).Append(Mem(Var("this"), "_height")).Multiply().Return())))
-                 .Append(SetMem(Mem(Var("Box"), "prototype"), "onLoad",
-                                Fun({}, SetVar("_root.loads", A().Append(Var("_root.loads")).Append(Mem(Var("this"), "_name")).Add2()))))
-                 .Append(Do(Call(Var("Object"), "registerClass", {S("box"), Var("Box")})))
-                 .Append(SetVar("_root.inits", A().Append(Var("_root.inits")).Op(0x50)));
-    stage.m.RawTag(59, InitActions(stage.box, init));
-    A frame = SetVar("loads", S(""))
-                  .Append(SetVar("b", Call(Var("this"), "attachMovie", {S("box"), S("b"), N(1), ObjectOf({{"_x", N(30)}})})))
+    stage.m.RawTag(59, InitActions(stage.box, RegisterBox()));
+    A frame = SetVar("b", Call(Var("this"), "attachMovie", {S("box"), S("b"), N(1), ObjectOf({{"_x", N(30)}})}))
                   .Append(Report("attached", Join({Var("inits"), Mem(Var("b"), "made"), Call(Var("b"), "area"), Var("b._x"),
-                                                   A().Append(Var("b")).Append(Var("Box")).Op(0x54), Var("loads")})));
+                                                   A().Append(Var("b")).Append(Var("Box")).Op(0x54), Var("loads")})))
+                  .Append(SetVar("loads", S("")));
     // Two frames, looping: the init actions do not run again when frame 1 comes round.
     stage.m.Do(frame).ShowFrame().ShowFrame();
     RecordingHost host;
@@ -558,6 +561,22 @@ TEST(SwfScript, InitActionsRunOnceBeforeTheFirstUseOfALinkedSymbol) {
     for (int i = 0; i < 4; ++i) player->Tick();
     ASSERT_EQ(host.commands.size(), 3u);  // frame 1 three times
     for (const auto& [command, args] : host.commands) EXPECT_EQ(args, "1,yes,100,30,true,b");
+}
+
+TEST(SwfScript, ALinkedSymbolPlacedOnTheTimelineIsMadeAnInstanceOfItsClass) {
+    Stage stage;
+    stage.m.PlaceAt(stage.box, 2, 0, 0, "placed");
+    stage.m.RawTag(59, InitActions(stage.box, RegisterBox()));
+    // The frame's own script already sees the constructed instance and its class's methods.
+    stage.m.Do(Report("placed", Join({Mem(Var("placed"), "made"), Call(Var("placed"), "area"), Var("loads"),
+                                      A().Append(Var("placed")).Append(Var("Box")).Op(0x54)}))
+                   .Stop())
+        .ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(stage.m, &host);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(Reports(host)["placed"], "yes,100,placed,true");
+    EXPECT_EQ(player->GetVariable("c.made"), std::nullopt) << "a clip of another symbol is left alone";
 }
 
 // A movie to load: a 10x10 red box at (0,0) and a script that marks the clip it plays in.
