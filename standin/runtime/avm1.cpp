@@ -139,7 +139,8 @@ void Player::CollectGarbage() {
     for (auto& o : heap) o->marked = false;
     Mark(global);
     for (Object* root : {objectProto, functionProto, arrayProto, stringProto, numberProto, booleanProto, clipProto,
-                         dateProto, colorProto, soundProto, loadVarsProto, keyObject, mouseObject, stageObject})
+                         dateProto, colorProto, soundProto, loadVarsProto, keyObject, mouseObject, stageObject, xmlProto,
+                         xmlNodeProto, sharedObjectProto})
         Mark(root);
     for (auto& [serial, inst] : registry) {
         Mark(inst->object);

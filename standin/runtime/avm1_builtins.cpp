@@ -87,7 +87,8 @@ void Player::DropGlobals() {
     throwing = aborted = false;
     thrown = Value::Undefined();
     global = objectProto = functionProto = arrayProto = stringProto = numberProto = booleanProto = clipProto = dateProto =
-        colorProto = soundProto = loadVarsProto = keyObject = mouseObject = stageObject = nullptr;
+        colorProto = soundProto = loadVarsProto = keyObject = mouseObject = stageObject = xmlProto = xmlNodeProto =
+            sharedObjectProto = nullptr;
     heapAfterLastSweep = 0;
 }
 
@@ -269,6 +270,8 @@ void Player::InitGlobals() {
     global->properties["AsBroadcaster"] = Value::Of(broadcasterClass);
     AddBuiltIn(broadcasterClass, "initialize", kNativeIntervalNoop);
 
+    InitXml();
+
     emptySprite = std::make_unique<Character>();
     emptySprite->kind = Character::kSprite;
     emptySprite->sprite.timeline.frames.resize(1);
@@ -296,6 +299,9 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
         if (!selfObject || selfObject->kind != Object::kArray) return Value::Undefined();
         return ArrayMethod(id, selfObject, args, depth);
     }
+    if ((id >= kNativeXmlFirst && id <= kNativeXmlLast) || id == kNativeXml || id == kNativeXmlNode ||
+        (id >= kNativeSharedGetLocal && id <= kNativeSharedGetSize))
+        return XmlMethod(id, self, args, depth);
     if (id >= kNativeClipFirst && id <= kNativeClipLast) {
         Instance* clip = ClipOf(self);
         return clip ? ClipMethod(id, clip, args, depth) : Value::Undefined();

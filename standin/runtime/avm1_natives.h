@@ -7,7 +7,7 @@ enum Native : int {
     kNativeNone = 0,
     // Constructors and conversion functions.
     kNativeObject = 1, kNativeArray, kNativeString, kNativeNumber, kNativeBoolean, kNativeDate, kNativeColor,
-    kNativeSound, kNativeLoadVars, kNativeFunction, kNativeMovieClip,
+    kNativeSound, kNativeLoadVars, kNativeFunction, kNativeMovieClip, kNativeXml, kNativeXmlNode,
     // Global functions.
     kNativeTrace = 20, kNativeParseInt, kNativeParseFloat, kNativeIsNaN, kNativeIsFinite, kNativeEscape,
     kNativeUnescape, kNativeSetInterval, kNativeClearInterval, kNativeGetTimer, kNativeSetTimeout,
@@ -54,6 +54,12 @@ enum Native : int {
     kNativeSoundSetPan,
     // LoadVars.prototype.
     kNativeLoadVarsLoad = 340, kNativeLoadVarsDecode, kNativeLoadVarsToString, kNativeLoadVarsSend, kNativeLoadVarsOnData,
+    // XML.prototype and XMLNode.prototype.
+    kNativeXmlFirst = 380, kNativeXmlParse = kNativeXmlFirst, kNativeXmlLoad, kNativeXmlOnData, kNativeXmlToString,
+    kNativeXmlAppendChild, kNativeXmlCreateElement, kNativeXmlCreateTextNode, kNativeXmlHasChildNodes,
+    kNativeXmlRemoveNode, kNativeXmlLast = kNativeXmlRemoveNode,
+    // SharedObject.
+    kNativeSharedGetLocal = 400, kNativeSharedFlush, kNativeSharedClear, kNativeSharedGetSize,
     // System, ContextMenu, ExternalInterface: what movies ask of a stand-alone player with no page around it.
     kNativeReturnFalse = 360, kNativeContextMenu, kNativeContextMenuItem,
 };

@@ -193,6 +193,13 @@ private:
     Value ArrayMethod(int id, Object* array, std::vector<Value>& args, int depth);
     Value StringMethod(int id, const std::string& text, std::vector<Value>& args);
     Value ClipMethod(int id, Instance* clip, std::vector<Value>& args, int depth);
+    // XML documents and nodes (avm1_xml.cpp): plain objects whose links are kept as properties.
+    void InitXml();
+    Value XmlMethod(int id, const Value& self, std::vector<Value>& args, int depth);
+    Object* NewXmlNode(Object* proto, int type, const std::string& text);
+    int ParseXml(Object* document, const std::string& text);  // the status code: 0 or a negative error
+    void RelinkXml(Object* parent);
+    void XmlText(const Value& node, std::string& out, int nesting);
     void CallFrame(Instance& inst, int frame, int nesting);
     Instance* Lookup(std::uint64_t serial) const;
 
@@ -309,7 +316,8 @@ private:
     Object *objectProto = nullptr, *functionProto = nullptr, *arrayProto = nullptr, *stringProto = nullptr,
            *numberProto = nullptr, *booleanProto = nullptr, *clipProto = nullptr, *dateProto = nullptr,
            *colorProto = nullptr, *soundProto = nullptr, *loadVarsProto = nullptr, *keyObject = nullptr,
-           *mouseObject = nullptr, *stageObject = nullptr;
+           *mouseObject = nullptr, *stageObject = nullptr, *xmlProto = nullptr, *xmlNodeProto = nullptr,
+           *sharedObjectProto = nullptr;
     struct Interval {
         int id = 0;
         Value function, self;

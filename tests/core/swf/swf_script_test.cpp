@@ -18,6 +18,7 @@ namespace {
 A S(const std::string& s) { return A().Push(V::Str(s)); }
 A N(double n) { return n == static_cast<int>(n) ? A().Push(V::Int(static_cast<int>(n))) : A().Push(V::Num(n)); }
 A Var(const std::string& name) { return A().Get(name); }
+A B(bool b) { return A().Push(V::Bool(b)); }
 A PushArgs(const std::vector<A>& args) {
     A a;
     for (auto it = args.rbegin(); it != args.rend(); ++it) a.Append(*it);
@@ -357,14 +358,14 @@ TEST(SwfScript, ClipMethods) {
          Join({Call(Var("this"), "getNextHighestDepth"), Call(Var("e"), "getNextHighestDepth")}), "8,0"},
         {"hitTest against another clip", attach("h1", 1, 0).Append(attach("h2", 2, 5)).Append(attach("h3", 3, 50)),
          Join({Call(Var("h1"), "hitTest", {Var("h2")}), Call(Var("h1"), "hitTest", {Var("h3")}),
-               Call(Var("h3"), "hitTest", {N(55), N(5), Var("true")}), Call(Var("h3"), "hitTest", {N(45), N(5)})}),
+               Call(Var("h3"), "hitTest", {N(55), N(5), B(true)}), Call(Var("h3"), "hitTest", {N(45), N(5)})}),
          "true,false,true,false"},
         {"getBounds in another clip's space", attach("g", 1, 20).Append(SetVar("c._x", N(5))),
          Join({Mem(Call(Var("g"), "getBounds", {Var("this")}), "xMin"), Mem(Call(Var("g"), "getBounds", {Var("c")}), "xMin"),
                Mem(Call(Var("g"), "getBounds"), "xMax")}),
          "20,15,10"},
         {"properties", attach("k", 1, 0).Append(SetVar("k._xscale", N(200))).Append(SetVar("k._yscale", N(50)))
-             .Append(SetVar("k._y", N(7))).Append(SetVar("k._alpha", N(30))).Append(SetVar("k._visible", Var("false"))),
+             .Append(SetVar("k._y", N(7))).Append(SetVar("k._alpha", N(30))).Append(SetVar("k._visible", B(false))),
          Join({Var("k._width"), Var("k._height"), Var("k._xscale"), Var("k._y"), Var("k._alpha"), Var("k._visible")}),
          "20,5,200,7,30,false"},
         {"rotation turns the bounds", attach("r", 1, 0).Append(SetVar("r._xscale", N(300))).Append(SetVar("r._rotation", N(90))),
@@ -650,6 +651,74 @@ TEST(SwfScript, LoadMovieNumIntoLevelsAndLevelZero) {
     EXPECT_EQ(player->GetVariable("fresh"), "yes");
     EXPECT_EQ(player->GetVariable("_level1.here"), std::nullopt) << "a new level 0 replaces every level";
     EXPECT_EQ(player->WidthPixels(), 30);
+}
+
+TEST(SwfScript, XmlParsesIntoNodes) {
+    auto parsed = [](const std::string& text) { return SetVar("x", New("XML", {S(text)})); };
+    A first = Mem(Var("x"), "firstChild");
+    A element = parsed("<a k='v' n=\"&quot;1&quot;\"><b>hi &amp; bye</b><c/></a>");
+    A byHand = SetVar("x", New("XML")).Append(SetVar("e", Call(Var("x"), "createElement", {S("item")})))
+                   .Append(SetMem(Mem(Var("e"), "attributes"), "id", N(3)))
+                   .Append(Do(Call(Var("e"), "appendChild", {Call(Var("x"), "createTextNode", {S("a<b")})})))
+                   .Append(Do(Call(Var("x"), "appendChild", {Var("e")})));
+    auto status = [&](const std::string& text) { return Mem(New("XML", {S(text)}), "status"); };
+    A spaced = SetVar("x", New("XML")).Append(SetMem(Var("x"), "ignoreWhite", B(true)))
+                   .Append(Do(Call(Var("x"), "parseXML", {S("<a>\n  <b/>\n  <c/>\n</a>")})))
+                   .Append(SetVar("y", New("XML", {S("<a>\n  <b/>\n  <c/>\n</a>")})));
+    RunCases({
+        {"elements, attributes, text and links", element,
+         Join({Mem(first, "nodeName"), Mem(Mem(first, "attributes"), "k"), Mem(Mem(first, "attributes"), "n"),
+               Mem(Mem(first, "childNodes"), "length"), Mem(Mem(Mem(first, "firstChild"), "firstChild"), "nodeValue"),
+               Mem(Mem(first, "lastChild"), "nodeName"), Mem(Mem(Mem(first, "firstChild"), "nextSibling"), "nodeName"),
+               Mem(Mem(Mem(first, "lastChild"), "parentNode"), "nodeName"), Mem(first, "nodeType"),
+               Mem(Mem(Mem(first, "firstChild"), "firstChild"), "nodeType"), TypeOf(Mem(Mem(Mem(first, "firstChild"), "firstChild"), "nodeName")),
+               Mem(Var("x"), "status")}),
+         "a,v,\"1\",2,hi & bye,c,c,a,1,3,null,0"},
+        {"toString writes it back", element, Call(Var("x"), "toString"), "<a k=\"v\" n=\"&quot;1&quot;\"><b>hi &amp; bye</b><c /></a>"},
+        {"ignoreWhite drops the white space between elements", spaced,
+         Join({Mem(Mem(Mem(Var("x"), "firstChild"), "childNodes"), "length"), Mem(Mem(Mem(Var("y"), "firstChild"), "childNodes"), "length")}),
+         "2,5"},
+        {"declaration, comment and CDATA", parsed("<?xml version=\"1.0\"?><!-- note --><r><![CDATA[<raw> & all]]></r>"),
+         Join({Mem(Var("x"), "xmlDecl"), Mem(Mem(Var("x"), "childNodes"), "length"), Mem(Mem(first, "firstChild"), "nodeValue")}),
+         "<?xml version=\"1.0\"?>,1,<raw> & all"},
+        {"a tree built by hand", byHand, Join({Call(Var("x"), "toString"), Call(Var("e"), "hasChildNodes"), Mem(Mem(Var("x"), "firstChild"), "nodeName")}),
+         "<item id=\"3\">a&lt;b</item>,true,item"},
+        {"a node moved to another parent leaves the first", byHand.Append(SetVar("other", New("XML")))
+             .Append(Do(Call(Var("other"), "appendChild", {Var("e")}))),
+         Join({Call(Var("x"), "hasChildNodes"), Call(Var("other"), "toString")}), "false,<item id=\"3\">a&lt;b</item>"},
+        {"errors", A(), Join({status("<a><b></a>"), status("<a>"), status("</a>"), status("<a k='v>"), status("<!-- open")}),
+         "-9,-9,-10,-8,-5"},
+    });
+}
+
+TEST(SwfScript, XmlLoadsThroughTheHostAndSharedObjectsKeepTheirData) {
+    vt::Movie m(20, 20);
+    A onLoad = SetVar("_root.result", Join({Var("ok"), Mem(Mem(Var("this"), "firstChild"), "nodeName"), Mem(Var("this"), "loaded")}));
+    // Frame 1: load a document; keep a value in a shared object. Frame 2: make garbage enough for a sweep.
+    // Frame 3: the shared object, asked for again by name, still has it.
+    m.Do(SetVar("doc", New("XML")).Append(SetMem(Var("doc"), "onLoad", Fun({"ok"}, onLoad)))
+             .Append(Do(Call(Var("doc"), "load", {S("list.xml")})))
+             .Append(SetVar("so", Call(Var("SharedObject"), "getLocal", {S("prefs")})))
+             .Append(SetMem(Mem(Var("so"), "data"), "score", N(42)))
+             .Append(SetVar("flushed", Call(Var("so"), "flush")))
+             .Append(SetVar("so", Var("undefined"))))
+        .ShowFrame();
+    m.Do(SetVar("i", N(0)).Label("junk").Append(SetVar("g", ObjectOf({})))
+             .Push({V::Str("i"), V::Str("i")}).GetVariable().Op(0x50).SetVariable()
+             .Get("i").Push(V::Int(3000)).Less2().If("junk"))
+        .ShowFrame();
+    m.Do(Report("kept", Join({Mem(Mem(Call(Var("SharedObject"), "getLocal", {S("prefs")}), "data"), "score"),
+                              TypeOf(Mem(Mem(Call(Var("SharedObject"), "getLocal", {S("other")}), "data"), "score")), Var("flushed")}))
+             .Stop())
+        .ShowFrame();
+    RecordingHost host;
+    host.files["list.xml"] = "<list><item/></list>";
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->GetVariable("result"), "true,list,true");
+    player->Tick();
+    player->Tick();
+    EXPECT_EQ(Reports(host)["kept"], "42,undefined,true");
 }
 
 }  // namespace
