@@ -1089,7 +1089,11 @@ Value Player::ClipMethod(int id, Instance* clip, std::vector<Value>& args, int d
             return Value::Bool(!theirs.Empty() && mine.xMin <= theirs.xMax && theirs.xMin <= mine.xMax &&
                                mine.yMin <= theirs.yMax && theirs.yMin <= mine.yMax);
         }
-        return Value::Bool(mine.Contains({num(0) * kTwipsPerPixel, num(1) * kTwipsPerPixel}));
+        const Point point{num(0) * kTwipsPerPixel, num(1) * kTwipsPerPixel};
+        if (!mine.Contains(point)) return Value::Bool(false);
+        // With the shape flag: on what the clip draws, not merely inside its box.
+        if (Arg(args, 2).ToBool(version)) return Value::Bool(HitsInstance(*clip, clip->parent ? GlobalMatrix(clip->parent) : Matrix{}, point, 0));
+        return Value::Bool(true);
     }
     case kNativeClipSwapDepths: {
         Instance* parent = clip->parent;
@@ -1151,6 +1155,94 @@ Value Player::ClipMethod(int id, Instance* clip, std::vector<Value>& args, int d
     case kNativeClipGetBytesTotal: return Value::Number(static_cast<double>(movie->declaredFrameCount) * 1000 + 1000);
     default: (void)serial; return Value::Undefined();
     }
+}
+
+bool Player::HitsShape(const ShapeDef& shape, Point p) const {
+    std::vector<Point> points;
+    auto segments = [&](const Edge& e, auto&& each) {
+        points.clear();
+        if (e.curved) {
+            FlattenQuad(e.from, e.control, e.to, points);
+        } else {
+            points.push_back(e.to);
+        }
+        Point a = e.from;
+        for (const Point& b : points) {
+            each(a, b);
+            a = b;
+        }
+    };
+    for (const FillLayer& fill : shape.fills) {
+        int crossings = 0, winding = 0;
+        for (const Edge& e : fill.edges)
+            segments(e, [&](Point a, Point b) {
+                if ((a.y > p.y) == (b.y > p.y)) return;
+                const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+                if (x <= p.x) return;
+                ++crossings;
+                winding += b.y > a.y ? 1 : -1;
+            });
+        if (shape.nonZeroWinding ? winding != 0 : (crossings & 1)) return true;
+    }
+    for (const StrokeLayer& stroke : shape.strokes) {
+        const double half = std::max(stroke.style.width, 20.0) / 2;
+        bool near = false;
+        for (const Edge& e : stroke.edges) {
+            segments(e, [&](Point a, Point b) {
+                const double dx = b.x - a.x, dy = b.y - a.y, length = dx * dx + dy * dy;
+                double t = length > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length : 0;
+                t = std::clamp(t, 0.0, 1.0);
+                const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+                if (ex * ex + ey * ey <= half * half) near = true;
+            });
+            if (near) return true;
+        }
+    }
+    return false;
+}
+
+bool Player::HitsCharacter(const Character& c, const Instance* owner, const Matrix& toGlobal, Point global, int nesting) const {
+    if (nesting > limits.maxNesting) return false;
+    Matrix inverse;
+    if (!toGlobal.Invert(inverse)) return false;
+    const Point local = inverse.Apply(global);
+    switch (c.kind) {
+    case Character::kShape: return c.shape.bounds.Contains(local) && HitsShape(c.shape, local);
+    case Character::kMorph: {
+        ShapeDef shape;
+        InterpolateMorph(c.morph, owner ? owner->ratio / 65535.0 : 0, shape);
+        return HitsShape(shape, local);
+    }
+    case Character::kButton:
+        for (const auto& rec : c.button.records)
+            if (rec.states & 8)
+                if (const Character* inner = Dict().Find(rec.character); inner && inner->kind != Character::kButton)
+                    if (HitsCharacter(*inner, nullptr, toGlobal * rec.matrix, global, nesting + 1)) return true;
+        return false;
+    case Character::kSprite: {
+        // A clip inside a button state: its first frame.
+        for (const auto& tag : c.sprite.timeline.frames.front().displayTags)
+            if (tag.kind == ControlTag::kPlace && tag.place.character)
+                if (const Character* inner = Dict().Find(*tag.place.character); inner && inner != &c && inner->kind != Character::kButton)
+                    if (HitsCharacter(*inner, nullptr, toGlobal * tag.place.matrix.value_or(Matrix{}), global, nesting + 1)) return true;
+        return false;
+    }
+    default: return CharacterBounds(c, nesting).Contains(local);  // text: its box
+    }
+}
+
+bool Player::HitsInstance(const Instance& inst, const Matrix& parentToGlobal, Point global, int nesting) const {
+    if (nesting > limits.maxNesting) return false;
+    DictScope dictionary(dict_, inst.def);
+    const Matrix toGlobal = parentToGlobal * inst.matrix;
+    if (!inst.timeline) return inst.character && HitsCharacter(*inst.character, &inst, toGlobal, global, nesting);
+    if (inst.drawing) {
+        Matrix inverse;
+        if (toGlobal.Invert(inverse) && HitsShape(inst.drawing->shape, inverse.Apply(global))) return true;
+    }
+    for (const auto& [depth, child] : inst.children)
+        if (HitsInstance(*child, toGlobal, global, nesting + 1)) return true;
+    return false;
 }
 
 void Player::DrawingCommand(Instance& inst, int op, std::vector<Value>& args) {

@@ -190,6 +190,10 @@ private:
     void RunIntervals();
     Instance* AttachClip(Instance& parent, std::uint16_t characterId, const std::string& name, int depth);
     void DrawingCommand(Instance& inst, int op, std::vector<Value>& args);
+    // hitTest with its shape flag: the point (twips, in the space toParent maps from the parent) on what the clip draws.
+    bool HitsShape(const ShapeDef& shape, Point local) const;
+    bool HitsInstance(const Instance& inst, const Matrix& parentToGlobal, Point global, int nesting) const;
+    bool HitsCharacter(const Character& c, const Instance* owner, const Matrix& toGlobal, Point global, int nesting) const;
     Value ArrayMethod(int id, Object* array, std::vector<Value>& args, int depth);
     Value StringMethod(int id, const std::string& text, std::vector<Value>& args);
     Value ClipMethod(int id, Instance* clip, std::vector<Value>& args, int depth);

@@ -360,6 +360,14 @@ TEST(SwfScript, ClipMethods) {
          Join({Call(Var("h1"), "hitTest", {Var("h2")}), Call(Var("h1"), "hitTest", {Var("h3")}),
                Call(Var("h3"), "hitTest", {N(55), N(5), B(true)}), Call(Var("h3"), "hitTest", {N(45), N(5)})}),
          "true,false,true,false"},
+        {"hitTest with the shape flag", Do(Call(Var("this"), "createEmptyMovieClip", {S("tri"), N(1)})).Append(SetVar("tri._x", N(10)))
+             .Append(Do(Call(Var("tri"), "beginFill", {N(0xFF)}))).Append(Do(Call(Var("tri"), "moveTo", {N(0), N(0)})))
+             .Append(Do(Call(Var("tri"), "lineTo", {N(40), N(0)}))).Append(Do(Call(Var("tri"), "lineTo", {N(0), N(40)})))
+             .Append(Do(Call(Var("tri"), "endFill"))).Append(attach("sq", 2, 60)).Append(SetVar("sq._xscale", N(200))),
+         Join({Call(Var("tri"), "hitTest", {N(15), N(5), B(true)}), Call(Var("tri"), "hitTest", {N(45), N(35), B(true)}),
+               Call(Var("tri"), "hitTest", {N(45), N(35), B(false)}), Call(Var("sq"), "hitTest", {N(78), N(5), B(true)}),
+               Call(Var("this"), "hitTest", {N(78), N(5), B(true)}), Call(Var("this"), "hitTest", {N(50), N(30), B(true)})}),
+         "true,false,true,true,true,false"},
         {"getBounds in another clip's space", attach("g", 1, 20).Append(SetVar("c._x", N(5))),
          Join({Mem(Call(Var("g"), "getBounds", {Var("this")}), "xMin"), Mem(Call(Var("g"), "getBounds", {Var("c")}), "xMin"),
                Mem(Call(Var("g"), "getBounds"), "xMax")}),
