@@ -729,4 +729,47 @@ TEST(SwfScript, XmlLoadsThroughTheHostAndSharedObjectsKeepTheirData) {
     EXPECT_EQ(Reports(host)["kept"], "42,undefined,true");
 }
 
+TEST(SwfScript, GetUrl2FlagByteAsAuthoringToolsWriteIt) {
+    // 0x80 load variables, 0x40 into a clip (else a level), the method in the low two bits.
+    struct Row {
+        std::uint8_t flags;
+        const char* url;
+        const char* window;
+        const char* variable;  // what to read after a tick; empty: the URL is opened
+        const char* expected;
+    } rows[] = {
+        {0x00, "page.html", "_blank", "", "page.html|_blank"},
+        {0x01, "page.html", "_self", "", "page.html|_self"},
+        {0x02, "page.html", "_top", "", "page.html|_top"},
+        {0x80, "vars.txt", "_level0", "v", "1"},
+        {0x81, "vars.txt", "0", "v", "1"},
+        {0xC0, "vars.txt", "c", "c.v", "1"},
+        {0xC2, "vars.txt", "_root.c", "c.v", "1"},
+        {0x40, "child.swf", "c", "c.here", "flagged"},
+        {0x41, "child.swf", "/c", "c.here", "flagged"},
+        {0x00, "child.swf", "_level3", "_level3.here", "flagged"},
+    };
+    auto child = Loadable("flagged");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "flags " << int(row.flags) << " " << row.window);
+        vt::Movie m(20, 20);
+        vt::Sprite clip;
+        clip.ShowFrame();
+        m.PlaceAt(m.DefineSprite(clip), 1, 0, 0, "c");
+        m.Do(A().Append(S(row.url)).Append(S(row.window)).Raw(0x9A, {row.flags}).Stop()).ShowFrame();
+        RecordingHost host;
+        host.files["vars.txt"] = "v=1";
+        host.files["child.swf"] = std::string(child.begin(), child.end());
+        auto player = LoadPlayer(m, &host);
+        ASSERT_TRUE(player);
+        player->Tick();
+        if (*row.variable) {
+            EXPECT_EQ(player->GetVariable(row.variable), row.expected);
+            EXPECT_TRUE(host.urls.empty());
+        } else {
+            EXPECT_EQ(host.urls, std::vector<std::string>{row.expected});
+        }
+    }
+}
+
 }  // namespace
