@@ -113,6 +113,7 @@ bool Player::Load(std::span<const std::uint8_t> file, std::string* error, bool e
     movie = std::move(parsed);
     exactNames = movie->version >= 7;
     loadedMovies.clear();
+    loadedMovieBytes = 0;
     initActionsRun.clear();
     for (auto& r : registers) r = Value::Undefined();
     DropGlobals();
@@ -1013,6 +1014,24 @@ void Player::ClearContent(Instance& inst) {
     inst.drawing.reset();
 }
 
+const MovieDef* Player::KeepLoadedMovie(std::string bytes) {
+    for (LoadedMovie& kept : loadedMovies) {
+        if (kept.bytes != bytes) continue;
+        // Loaded anew: its init actions run again.
+        for (const Frame& frame : kept.def->timeline.frames)
+            for (const ByteVector& code : frame.initActions) std::erase(initActionsRun, &code);
+        return kept.def.get();
+    }
+    if (loadedMovies.size() >= limits.maxLoadedMovies || loadedMovieBytes + bytes.size() > limits.maxLoadedMovieBytes)
+        return nullptr;
+    std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    auto parsed = ParseMovie(file, nullptr, limits.parse);
+    if (!parsed) return nullptr;
+    loadedMovieBytes += bytes.size();
+    loadedMovies.push_back({std::move(bytes), std::move(parsed)});
+    return loadedMovies.back().def.get();
+}
+
 void Player::ProcessMovieLoads() {
     std::vector<PendingLoad> loads = std::move(pendingLoads);
     pendingLoads.clear();
@@ -1041,11 +1060,8 @@ void Player::ProcessMovieLoads() {
             Load(file, nullptr, true);
             return;
         }
-        if (loadedMovies.size() >= limits.maxLoadedMovies) continue;
-        auto parsed = ParseMovie(file, nullptr, limits.parse);
-        if (!parsed) continue;
-        const MovieDef* def = parsed.get();
-        loadedMovies.push_back(std::move(parsed));
+        const MovieDef* def = KeepLoadedMovie(std::move(*bytes));
+        if (!def) continue;
         if (!target) {
             if (levels.size() >= 64) continue;
             auto top = std::make_unique<Instance>();

@@ -43,7 +43,10 @@ struct PlayerLimits {
     int maxCallDepth = 200;                            // nested function calls before the script is ended
     std::size_t maxScriptStackBytes = 256u << 10;      // native stack the nested calls may use
     std::size_t maxIntervals = 256;
-    std::size_t maxLoadedMovies = 32;  // movies loadMovie keeps (their scripts may still run)
+    // Movies loadMovie keeps while the main movie plays (their scripts may still run); the same file
+    // loaded again is the one kept.
+    std::size_t maxLoadedMovies = 256;
+    std::size_t maxLoadedMovieBytes = 64u << 20;
     ParseLimits parse;
 };
 
@@ -295,7 +298,13 @@ private:
     std::unique_ptr<MovieDef> movie;
     std::unique_ptr<Instance> root;
     std::map<int, std::unique_ptr<Instance>> levels;       // _level1 and up, drawn over _level0
-    std::vector<std::unique_ptr<MovieDef>> loadedMovies;  // kept while the main movie lives
+    struct LoadedMovie {
+        std::string bytes;  // the file as read, to know it again
+        std::unique_ptr<MovieDef> def;
+    };
+    std::vector<LoadedMovie> loadedMovies;  // kept while the main movie lives
+    std::size_t loadedMovieBytes = 0;
+    const MovieDef* KeepLoadedMovie(std::string bytes);
     std::vector<PendingLoad> pendingLoads;
     mutable const MovieDef* dict_ = nullptr;  // the dictionary of what is being drawn or measured
     std::map<std::uint64_t, Instance*> registry;  // live instances by serial; not owned

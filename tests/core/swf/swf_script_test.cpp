@@ -772,4 +772,30 @@ TEST(SwfScript, GetUrl2FlagByteAsAuthoringToolsWriteIt) {
     }
 }
 
+TEST(SwfScript, AMovieLoadedOverAndOverIsKeptOnceAndItsInitActionsRunEachTime) {
+    vt::Movie child(20, 20);
+    vt::Sprite symbol;
+    symbol.ShowFrame();
+    child.RawTag(59, InitActions(child.DefineSprite(symbol), SetVar("_root.inits", A().Append(Var("_root.inits")).Op(0x50))));
+    child.Do(SetVar("here", S("yes"))).ShowFrame();
+    auto bytes = child.Build();
+    vt::Movie m(20, 20);
+    vt::Sprite empty;
+    empty.ShowFrame();
+    m.PlaceAt(m.DefineSprite(empty), 1, 0, 0, "holder");
+    m.Do(SetVar("holder.here", S("no")).Append(S("child.swf")).Append(S("holder")).Raw(0x9A, {0x40}).Stop()).ShowFrame();
+    RecordingHost host;
+    host.files["child.swf"] = std::string(bytes.begin(), bytes.end());
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    // More loads than the player keeps movies: the same file is the movie it already has.
+    const int loads = static_cast<int>(PlayerLimits{}.maxLoadedMovies) + 10;
+    for (int i = 0; i < loads; ++i) {
+        player->Tick();
+        ASSERT_EQ(player->GetVariable("holder.here"), "yes") << "load " << i;
+        player->GotoFrame(0, false);  // the script again: holder.here = "no", and the load
+    }
+    EXPECT_EQ(player->GetVariable("inits"), std::to_string(loads));
+}
+
 }  // namespace
