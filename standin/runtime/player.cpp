@@ -1630,8 +1630,7 @@ bool Player::FindButtonAt(const Instance& inst, const Matrix& toDevice, Point p,
     // A clip with button handlers acts as a button over its bounds.
     if (inst.parent && inst.timeline) {
         for (const char* handler : {"onPress", "onRelease", "onRollOver", "onRollOut"}) {
-            auto it = inst.variables.find(handler);
-            if (it == inst.variables.end() || !it->second.IsObject() || it->second.object->kind != Object::kFunction) continue;
+            if (!HasHandler(inst, handler)) continue;
             Bounds local;
             if (inst.drawing) local.Add(inst.drawing->shape.bounds);
             for (const auto& [depth, child] : inst.children) local.Add(InstanceBounds(*child, nesting + 1));
@@ -1642,6 +1641,16 @@ bool Player::FindButtonAt(const Instance& inst, const Matrix& toDevice, Point p,
             break;
         }
     }
+    return false;
+}
+
+bool Player::HasHandler(const Instance& inst, const char* name) const {
+    auto isFunction = [](const Value& v) { return v.IsObject() && v.object->kind == Object::kFunction; };
+    if (auto it = inst.variables.find(name); it != inst.variables.end()) return isFunction(it->second);
+    // A class's method (the clip's prototype is not MovieClip's own).
+    int guard = 0;
+    for (const Object* p = inst.object ? inst.object->proto : nullptr; p && p != clipProto && guard < 256; p = p->proto, ++guard)
+        if (auto it = p->properties.find(name); it != p->properties.end()) return isFunction(it->second);
     return false;
 }
 
@@ -1658,12 +1667,11 @@ std::uint64_t Player::ButtonAt(double x, double y) const {
 
 void Player::RunButtonActions(Instance& button, bool press, bool release, int keyCode, std::uint16_t transitions) {
     const std::uint64_t serial = button.serial;
-    if (!button.IsButton()) {
-        if (press) CallHandler(button, "onPress");
-        if (release) CallHandler(button, "onRelease");
-        if (transitions & 0x0040) CallHandler(button, "onReleaseOutside");
-        return;
-    }
+    // Handlers a script set (on the clip or button, or its class), then a button's own actions.
+    if (press) CallHandler(button, "onPress");
+    if (release && Lookup(serial)) CallHandler(button, "onRelease");
+    if ((transitions & 0x0040) && Lookup(serial)) CallHandler(button, "onReleaseOutside");
+    if (!Lookup(serial) || !button.IsButton()) return;
     for (const auto& cond : button.character->button.conditions) {
         bool match = (press && cond.OnPress()) || (release && cond.OnRelease()) ||
                      (keyCode != 0 && cond.keyCode == keyCode) || (cond.conditions & transitions);
@@ -1682,20 +1690,14 @@ bool Player::MouseMove(double x, double y) {
         if (Instance* old = Lookup(hoverButton)) {
             old->buttonState = Instance::ButtonState::kUp;
             PlayButtonSound(*old, 0);
-            if (old->IsButton()) {
-                RunButtonActions(*old, false, false, 0, 0x0200);
-            } else {
-                CallHandler(*old, "onRollOut");
-            }
+            CallHandler(*old, "onRollOut");
+            if (Instance* still = Lookup(hoverButton); still && still->IsButton()) RunButtonActions(*still, false, false, 0, 0x0200);
         }
         hoverButton = over;
         if (Instance* now = Lookup(hoverButton); now && pressedButton == 0) {
             PlayButtonSound(*now, 1);
-            if (now->IsButton()) {
-                RunButtonActions(*now, false, false, 0, 0x0100);
-            } else {
-                CallHandler(*now, "onRollOver");
-            }
+            CallHandler(*now, "onRollOver");
+            if (Instance* still = Lookup(hoverButton); still && still->IsButton()) RunButtonActions(*still, false, false, 0, 0x0100);
         }
         RunQueue();
     }

@@ -283,6 +283,7 @@ private:
     void PlayButtonSound(const Instance& button, int transition);
 
     std::uint64_t ButtonAt(double x, double y) const;
+    bool HasHandler(const Instance& inst, const char* name) const;  // a script's function of that name
     bool FindButtonAt(const Instance& inst, const Matrix& toDevice, Point p, std::uint64_t& found, int nesting) const;
     // transitions: further condition flags that match (roll over 0x0100, roll out 0x0200, release outside 0x0040).
     void RunButtonActions(Instance& button, bool press, bool release, int keyCode, std::uint16_t transitions = 0);

@@ -456,7 +456,12 @@ TEST(SwfScript, ColorSetsTheClipsColours) {
 // ---- Events ----
 
 TEST(SwfScript, ClipButtonHandlersFollowTheMouse) {
-    vt::Movie m(100, 100);
+    // A drawn clip with handlers of its own, a button instance given handlers by script, and an attached
+    // clip whose class has them: each acts as a button.
+    Stage stage;
+    vt::Movie& m = stage.m;
+    const std::uint16_t face = m.DefineRect(0, 0, 20, 20, {0, 255, 0});
+    m.PlaceAt(m.DefineButton({{.characterId = face}}, {}), 3, 60, 60, "btn");
     auto log = [](const std::string& what) {
         return Fun({}, SetVar("_root.log", A().Append(Var("_root.log")).Push(V::Str(what + " ")).Add2()));
     };
@@ -466,16 +471,27 @@ TEST(SwfScript, ClipButtonHandlersFollowTheMouse) {
                    .Append(Do(Call(Var("b"), "lineTo", {N(40), N(10)}))).Append(Do(Call(Var("b"), "lineTo", {N(40), N(40)})))
                    .Append(Do(Call(Var("b"), "lineTo", {N(10), N(40)}))).Append(Do(Call(Var("b"), "endFill")));
     for (const char* h : {"onRollOver", "onRollOut", "onPress", "onRelease"}) script.Append(SetMem(Var("b"), h, log(h)));
+    script.Append(SetMem(Var("btn"), "onRelease", log("button"))).Append(SetMem(Var("btn"), "onRollOver", log("buttonOver")));
+    script.DefineFunction("Knob", {}, A())
+        .Append(SetMem(Mem(Var("Knob"), "prototype"), "onPress", log("knob")))
+        .Append(Do(Call(Var("Object"), "registerClass", {S("box"), Var("Knob")})))
+        .Append(Do(Call(Var("this"), "attachMovie", {S("box"), S("k"), N(2)}))).Append(SetVar("k._x", N(80)));
     m.Do(script.Stop()).ShowFrame();
     auto player = LoadPlayer(m, nullptr);
     ASSERT_TRUE(player);
     player->SetViewport({0, 0, 100, 100});
-    player->MouseMove(80, 80);
+    player->MouseMove(80, 80);  // the button's face runs 60..80: just inside
+    player->MouseMove(90, 50);
     player->MouseMove(20, 20);
     player->MouseDown(20, 20);
     player->MouseUp(20, 20);
-    player->MouseMove(80, 80);
-    EXPECT_EQ(player->GetVariable("log"), "onRollOver onPress onRelease onRollOut ");
+    player->MouseMove(90, 50);
+    player->MouseMove(65, 65);
+    player->MouseDown(65, 65);
+    player->MouseUp(65, 65);
+    player->MouseDown(85, 5);
+    player->MouseUp(85, 5);
+    EXPECT_EQ(player->GetVariable("log"), "buttonOver onRollOver onPress onRelease onRollOut buttonOver button knob ");
 }
 
 TEST(SwfScript, MouseAndKeyListenersComeAndGo) {
