@@ -140,12 +140,13 @@ void Player::CollectGarbage() {
     Mark(global);
     for (Object* root : {objectProto, functionProto, arrayProto, stringProto, numberProto, booleanProto, clipProto,
                          dateProto, colorProto, soundProto, loadVarsProto, keyObject, mouseObject, stageObject, xmlProto,
-                         xmlNodeProto, sharedObjectProto})
+                         xmlNodeProto, sharedObjectProto, loaderProto})
         Mark(root);
     for (auto& [serial, inst] : registry) {
         Mark(inst->object);
         for (auto& [name, v] : inst->variables) MarkValue(v);
     }
+    for (auto& load : pendingLoads) MarkValue(load.loader);
     for (auto& i : intervals) {
         MarkValue(i.function);
         MarkValue(i.self);
@@ -523,9 +524,20 @@ void Player::AssignName(ExecFrame& f, const std::string& name, const Value& valu
         return;
     }
     // The innermost activation or with-object that has the name gets it; otherwise the clip.
-    for (auto it = f.scope.rbegin(); it != f.scope.rend(); ++it) {
-        Object* s = *it;
-        if (s->kind == Object::kClip || s == global) break;
+    for (std::size_t i = f.scope.size(); i-- > 0;) {
+        Object* s = f.scope[i];
+        if (s == global) break;
+        if (s->kind == Object::kClip) {
+            if (i <= 1) break;  // the script's own clip
+            // with (clip): a property or a name the clip has is set on it.
+            Instance* inst = Lookup(s->clip);
+            Value existing;
+            if (inst && (PropertyIndexOf(name) >= 0 || FindVar(inst, name, existing))) {
+                SetVar(inst, name, value);
+                return;
+            }
+            continue;
+        }
         if (s->properties.count(name)) {
             s->properties[name] = value;
             return;

@@ -88,7 +88,7 @@ void Player::DropGlobals() {
     thrown = Value::Undefined();
     global = objectProto = functionProto = arrayProto = stringProto = numberProto = booleanProto = clipProto = dateProto =
         colorProto = soundProto = loadVarsProto = keyObject = mouseObject = stageObject = xmlProto = xmlNodeProto =
-            sharedObjectProto = nullptr;
+            sharedObjectProto = loaderProto = nullptr;
     heapAfterLastSweep = 0;
 }
 
@@ -125,6 +125,14 @@ void Player::InitGlobals() {
     constructor(kNativeColor, "Color", colorProto);
     constructor(kNativeSound, "Sound", soundProto);
     constructor(kNativeLoadVars, "LoadVars", loadVarsProto);
+    loaderProto = NewObject(Object::kPlain, objectProto);
+    constructor(kNativeMovieClipLoader, "MovieClipLoader", loaderProto);
+    AddBuiltIn(loaderProto, "loadClip", kNativeLoaderLoadClip);
+    AddBuiltIn(loaderProto, "unloadClip", kNativeLoaderUnloadClip);
+    AddBuiltIn(loaderProto, "getProgress", kNativeLoaderGetProgress);
+    AddBuiltIn(loaderProto, "addListener", kNativeAddListener);
+    AddBuiltIn(loaderProto, "removeListener", kNativeRemoveListener);
+    AddBuiltIn(loaderProto, "broadcastMessage", kNativeBroadcastMessage);
     AddBuiltIn(objectCtor, "registerClass", kNativeRegisterClass);
     AddBuiltIn(stringCtor, "fromCharCode", kNativeFromCharCode);
     arrayCtor->properties["CASEINSENSITIVE"] = Value::Number(1);
@@ -376,6 +384,44 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
         return Value::Of(o);
     }
     case kNativeLoadVars: return Value::Of(NewObject(Object::kLoadVars, loadVarsProto));
+    case kNativeMovieClipLoader: {
+        // A broadcaster that hears itself: handlers set on the loader are called as well as its listeners'.
+        Object* o = NewObject(Object::kPlain, loaderProto);
+        Object* listeners = NewArray();
+        if (!o || !listeners) return Value::Undefined();
+        listeners->elements.push_back(Value::Of(o));
+        o->properties["_listeners"] = Value::Of(listeners);
+        return Value::Of(o);
+    }
+    case kNativeLoaderLoadClip:
+    case kNativeLoaderUnloadClip:
+    case kNativeLoaderGetProgress: {
+        // The target: a clip, a level number, or a path.
+        const Value where = Arg(args, id == kNativeLoaderLoadClip ? 1 : 0);
+        Instance* target = ClipOf(where);
+        int level = -1;
+        if (!target && where.type == Value::kNumber) {
+            level = std::isfinite(where.number) ? static_cast<int>(std::clamp(where.number, 0.0, 100000.0)) : 0;
+            target = Level(level);
+        } else if (!target && where.type == Value::kString) {
+            level = LevelNumber(where.text);
+            target = level >= 0 ? Level(level) : ResolveTarget(root.get(), where.text);
+        }
+        if (id == kNativeLoaderGetProgress) {
+            Object* o = NewObject(Object::kPlain, objectProto);
+            if (!o) return Value::Undefined();
+            // A movie comes whole or not at all: its file's size, once it is there.
+            double size = 0;
+            for (const LoadedMovie& kept : loadedMovies)
+                if (target && kept.def.get() == target->def) size = static_cast<double>(kept.bytes.size());
+            o->properties["bytesLoaded"] = Value::Number(size);
+            o->properties["bytesTotal"] = Value::Number(size);
+            return Value::Of(o);
+        }
+        if (!target && level < 0) return Value::Bool(false);
+        QueueMovieLoad(id == kNativeLoaderLoadClip ? text(0) : std::string(), target, target ? -1 : level, self);
+        return Value::Bool(true);
+    }
     case kNativeMovieClip: return Value::Undefined();
 
     case kNativeTrace: host->Trace(text(0)); return Value::Undefined();

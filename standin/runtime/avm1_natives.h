@@ -8,6 +8,7 @@ enum Native : int {
     // Constructors and conversion functions.
     kNativeObject = 1, kNativeArray, kNativeString, kNativeNumber, kNativeBoolean, kNativeDate, kNativeColor,
     kNativeSound, kNativeLoadVars, kNativeFunction, kNativeMovieClip, kNativeXml, kNativeXmlNode,
+    kNativeMovieClipLoader,
     // Global functions.
     kNativeTrace = 20, kNativeParseInt, kNativeParseFloat, kNativeIsNaN, kNativeIsFinite, kNativeEscape,
     kNativeUnescape, kNativeSetInterval, kNativeClearInterval, kNativeGetTimer, kNativeSetTimeout,
@@ -60,6 +61,8 @@ enum Native : int {
     kNativeXmlRemoveNode, kNativeXmlLast = kNativeXmlRemoveNode,
     // SharedObject.
     kNativeSharedGetLocal = 400, kNativeSharedFlush, kNativeSharedClear, kNativeSharedGetSize,
+    // MovieClipLoader.prototype.
+    kNativeLoaderLoadClip = 420, kNativeLoaderUnloadClip, kNativeLoaderGetProgress,
     // System, ContextMenu, ExternalInterface: what movies ask of a stand-alone player with no page around it.
     kNativeReturnFalse = 360, kNativeContextMenu, kNativeContextMenuItem,
 };

@@ -992,10 +992,11 @@ int Player::LevelNumber(const std::string& name) {
     return n;
 }
 
-void Player::QueueMovieLoad(const std::string& url, Instance* target, int level) {
+void Player::QueueMovieLoad(const std::string& url, Instance* target, int level, Value loader) {
     if (pendingLoads.size() >= 64 || (!target && level < 0)) return;
     PendingLoad load;
     load.url = url;
+    load.loader = std::move(loader);
     if (target && !target->parent) {
         load.level = target->level;  // a top clip is its level
     } else if (target) {
@@ -1053,7 +1054,11 @@ void Player::ProcessMovieLoads() {
         }
         if (load.target && !target) continue;  // the clip went before its movie came
         std::optional<std::string> bytes = host->ReadFile(load.url);
-        if (!bytes) continue;
+        if (!bytes) {
+            TellLoader(load.loader, "onLoadError", target, {Value::String("URLNotFound")});
+            continue;
+        }
+        const double size = static_cast<double>(bytes->size());
         std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
         if (load.level == 0) {
             // A new movie in level 0 replaces everything, the other loads with it.
@@ -1061,7 +1066,10 @@ void Player::ProcessMovieLoads() {
             return;
         }
         const MovieDef* def = KeepLoadedMovie(std::move(*bytes));
-        if (!def) continue;
+        if (!def) {
+            TellLoader(load.loader, "onLoadError", target, {Value::String("LoadNeverCompleted")});
+            continue;
+        }
         if (!target) {
             if (levels.size() >= 64) continue;
             auto top = std::make_unique<Instance>();
@@ -1082,10 +1090,24 @@ void Player::ProcessMovieLoads() {
         target->frame = -1;
         target->playing = true;
         target->bornTick = tickNumber;
+        const std::uint64_t serial = target->serial;
+        TellLoader(load.loader, "onLoadStart", target);
+        TellLoader(load.loader, "onLoadProgress", Lookup(serial), {Value::Number(size), Value::Number(size)});
+        TellLoader(load.loader, "onLoadComplete", Lookup(serial), {Value::Number(200)});
+        if (!Lookup(serial)) continue;
         StartRun();
         EnterFrame(*target, 0, true);
         RunQueue();
+        // Its first frame's scripts have run: what they set up is there.
+        TellLoader(load.loader, "onLoadInit", Lookup(serial));
     }
+}
+
+void Player::TellLoader(const Value& loader, const char* event, Instance* target, std::vector<Value> more) {
+    if (!loader.IsObject()) return;
+    std::vector<Value> args{target ? ClipValue(*target) : Value::Undefined()};
+    args.insert(args.end(), more.begin(), more.end());
+    NotifyListeners(loader.object, event, args);
 }
 
 void Player::GotoIn(Instance& inst, const Value& frame, bool play) {

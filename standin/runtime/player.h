@@ -231,8 +231,10 @@ private:
         std::uint64_t target = 0;  // a clip, or 0 for a level
         int level = -1;
         std::string url;           // empty: unload
+        Value loader;              // a MovieClipLoader told of the load's progress
     };
-    void QueueMovieLoad(const std::string& url, Instance* target, int level);
+    void QueueMovieLoad(const std::string& url, Instance* target, int level, Value loader = {});
+    void TellLoader(const Value& loader, const char* event, Instance* target, std::vector<Value> more = {});
     void ProcessMovieLoads();
     void ClearContent(Instance& inst);  // children, variables and drawing go
     Instance* TopOf(Instance* inst) const;
@@ -331,7 +333,7 @@ private:
            *numberProto = nullptr, *booleanProto = nullptr, *clipProto = nullptr, *dateProto = nullptr,
            *colorProto = nullptr, *soundProto = nullptr, *loadVarsProto = nullptr, *keyObject = nullptr,
            *mouseObject = nullptr, *stageObject = nullptr, *xmlProto = nullptr, *xmlNodeProto = nullptr,
-           *sharedObjectProto = nullptr;
+           *sharedObjectProto = nullptr, *loaderProto = nullptr;
     struct Interval {
         int id = 0;
         Value function, self;

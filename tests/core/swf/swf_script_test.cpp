@@ -378,6 +378,9 @@ TEST(SwfScript, ClipMethods) {
          "20,5,200,7,30,false"},
         {"rotation turns the bounds", attach("r", 1, 0).Append(SetVar("r._xscale", N(300))).Append(SetVar("r._rotation", N(90))),
          Join({Var("r._rotation"), Var("r._width"), Var("r._height")}), "90,10,30"},
+        {"with (clip) sets its properties and its own names, others outside",
+         SetVar("c.v", N(1)).Append(Var("c")).With(SetVar("_x", N(33)).Append(SetVar("v", N(2))).Append(SetVar("fresh", N(3)))),
+         Join({Var("c._x"), Var("c.v"), Var("fresh"), TypeOf(Var("c.fresh"))}), "33,2,3,undefined"},
         {"_width sets the scale", attach("w", 1, 0).Append(SetVar("w._width", N(25))), Var("w._xscale"), "250"},
     };
     for (const ClipCase& c : cases) {
@@ -812,6 +815,35 @@ TEST(SwfScript, AMovieLoadedOverAndOverIsKeptOnceAndItsInitActionsRunEachTime) {
         player->GotoFrame(0, false);  // the script again: holder.here = "no", and the load
     }
     EXPECT_EQ(player->GetVariable("inits"), std::to_string(loads));
+}
+
+TEST(SwfScript, MovieClipLoaderTellsItsListenersHowTheLoadWent) {
+    vt::Movie m(100, 100);
+    auto log = [](const std::string& event, const A& extra) {
+        return Fun({"target", "a", "b"}, SetVar("_root.log", A().Append(Var("_root.log")).Push(V::Str(event + ":")).Add2()
+                                                               .Append(extra).Add2().Push(V::Str(" ")).Add2()));
+    };
+    A script = SetVar("log", S("")).Append(Do(Call(Var("this"), "createEmptyMovieClip", {S("holder"), N(1)})))
+                   .Append(SetVar("mcl", New("MovieClipLoader")))
+                   .Append(SetVar("watcher", ObjectOf({})));
+    // Handlers on the loader itself and on a listener; onLoadInit sees what the loaded movie's first frame set.
+    for (const char* event : {"onLoadStart", "onLoadComplete", "onLoadError"})
+        script.Append(SetMem(Var("watcher"), event, log(event, A().Append(Var("target")).Op(0x4B))));
+    script.Append(SetMem(Var("watcher"), "onLoadProgress", log("onLoadProgress", A().Append(Var("a")).Op(0x4B))))
+        .Append(SetMem(Var("mcl"), "onLoadInit", log("onLoadInit", Mem(Var("target"), "here"))))
+        .Append(Do(Call(Var("mcl"), "addListener", {Var("watcher")})))
+        .Append(Do(Call(Var("mcl"), "loadClip", {S("child.swf"), Var("holder")})))
+        .Append(Do(Call(Var("mcl"), "loadClip", {S("missing.swf"), N(5)})));
+    m.Do(script.Stop()).ShowFrame();
+    RecordingHost host;
+    auto child = Loadable("child");
+    host.files["child.swf"] = std::string(child.begin(), child.end());
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    player->Tick();
+    EXPECT_EQ(player->GetVariable("log"), "onLoadStart:_level0.holder onLoadProgress:" + std::to_string(child.size()) +
+                                              " onLoadComplete:_level0.holder onLoadInit:child onLoadError: ");
+    EXPECT_EQ(player->GetVariable("holder.here"), "child");
 }
 
 }  // namespace
