@@ -1798,6 +1798,10 @@ bool Player::KeyPress(int keyCode) {
     if (!root || keyCode <= 0 || keyCode > 127) return false;
     StartRun();
     bool reacted = KeyPressIn(*root, keyCode, 0);
+    std::vector<std::uint64_t> levelSerials;
+    for (auto& [n, level] : levels) levelSerials.push_back(level->serial);
+    for (std::uint64_t serial : levelSerials)
+        if (Instance* level = Lookup(serial)) reacted |= KeyPressIn(*level, keyCode, 0);
     RunQueue();
     // Then the key listeners and the clips' key events: the key goes down and, with no word of its release, up.
     lastKey = keyCode;

@@ -846,4 +846,38 @@ TEST(SwfScript, MovieClipLoaderTellsItsListenersHowTheLoadWent) {
     EXPECT_EQ(player->GetVariable("holder.here"), "child");
 }
 
+TEST(SwfScript, ALoadedMovieKeepsItsOwnSymbolsAndLinkageNames) {
+    // Both movies use character 1 and 2; the loaded one exports "piece", a green square.
+    vt::Movie child(50, 50);
+    vt::Sprite piece;
+    piece.Place(child.DefineRect(0, 0, 10, 10, {0, 255, 0}), 1).ShowFrame();
+    vt::BitWriter exports;
+    exports.U16(1);
+    exports.U16(child.DefineSprite(piece));
+    exports.String("piece");
+    child.RawTag(56, exports.Data());
+    // Its own script attaches it: in the clip it was loaded into.
+    child.Do(Do(Call(Var("this"), "attachMovie", {S("piece"), S("p"), N(1)})).Append(SetVar("p._x", N(20)))).ShowFrame();
+    auto bytes = child.Build();
+    vt::Movie m(100, 100);
+    vt::Sprite red;
+    red.Place(m.DefineRect(0, 0, 10, 10, {255, 0, 0}), 1).ShowFrame();
+    m.PlaceAt(m.DefineSprite(red), 1, 0, 0, "holder");
+    m.Do(A().Append(S("child.swf")).Append(S("holder")).Raw(0x9A, {0x40})
+             .Append(SetVar("here", TypeOf(Call(Var("this"), "attachMovie", {S("piece"), S("q"), N(5)}))))
+             .Stop())
+        .ShowFrame();
+    RecordingHost host;
+    host.files["child.swf"] = std::string(bytes.begin(), bytes.end());
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->GetVariable("here"), "undefined") << "not a linkage name of the main movie";
+    EXPECT_EQ(RenderMovie(*player).At(5, 5), 0xFFFF0000u);
+    player->Tick();
+    Image image = RenderMovie(*player);
+    EXPECT_EQ(image.At(5, 5), 0u) << "the red square went with the clip's old content";
+    EXPECT_EQ(image.At(25, 5), 0xFF00FF00u);
+    EXPECT_EQ(player->GetVariable("holder.p._x"), "20");
+}
+
 }  // namespace
