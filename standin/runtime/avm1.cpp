@@ -241,9 +241,19 @@ void Player::SetMember(const Value& target, const std::string& name, const Value
             int property = PropertyIndexOf(name);
             if (property >= 0) {
                 SetProp(*inst, property, value);
-            } else {
-                StoreVariable(*inst, name, value);
+                return;
             }
+            // A class's getter and setter (addProperty on its prototype) take the name.
+            int guard = 0;
+            for (Object* p = o->proto; p && p != clipProto && guard < 256; p = p->proto, ++guard) {
+                auto accessor = p->accessors.find(name);
+                if (accessor == p->accessors.end()) continue;
+                std::vector<Value> one{value};
+                Value setter = accessor->second.second;
+                CallValue(setter, target, one, 0);
+                return;
+            }
+            StoreVariable(*inst, name, value);
         }
         return;
     }

@@ -381,6 +381,14 @@ TEST(SwfScript, ClipMethods) {
         {"with (clip) sets its properties and its own names, others outside",
          SetVar("c.v", N(1)).Append(Var("c")).With(SetVar("_x", N(33)).Append(SetVar("v", N(2))).Append(SetVar("fresh", N(3)))),
          Join({Var("c._x"), Var("c.v"), Var("fresh"), TypeOf(Var("c.fresh"))}), "33,2,3,undefined"},
+        {"a class's getter and setter on an attached clip",
+         A().DefineFunction("Sized", {}, A())
+             .Append(Do(Call(Mem(Var("Sized"), "prototype"), "addProperty",
+                             {S("size"), Fun({}, A().Append(Mem(Var("this"), "stored")).Return()),
+                              Fun({"v"}, SetMem(Var("this"), "stored", A().Append(Var("v")).Push(V::Int(2)).Multiply()))})))
+             .Append(Do(Call(Var("Object"), "registerClass", {S("box"), Var("Sized")})))
+             .Append(attach("z", 1, 0)).Append(SetMem(Var("z"), "size", N(4))),
+         Join({Mem(Var("z"), "size"), Var("z.stored")}), "8,8"},
         {"_width sets the scale", attach("w", 1, 0).Append(SetVar("w._width", N(25))), Var("w._xscale"), "250"},
     };
     for (const ClipCase& c : cases) {
