@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <numbers>
 
@@ -57,6 +58,36 @@ long long DaysFromCivil(long long y, unsigned m, unsigned d) {
     const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
     const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+// A time from its parts (months past 11 and days past the month's end carry over); NaN when a part is not finite.
+double ComposeTime(double y, double mo, double d, double h, double mi, double s, double ms) {
+    for (double part : {y, mo, d, h, mi, s, ms})
+        if (!std::isfinite(part)) return std::nan("");
+    mo = std::clamp(mo, -1e6, 1e6);
+    long long years = static_cast<long long>(std::clamp(y, -100000.0, 100000.0)) + static_cast<long long>(std::floor(mo / 12));
+    unsigned month = static_cast<unsigned>(static_cast<long long>(mo) % 12 + 12) % 12 + 1;
+    double days = static_cast<double>(DaysFromCivil(years, month, 1)) + std::clamp(d, -1e6, 1e6) - 1;
+    return ((days * 24 + std::clamp(h, -1e9, 1e9)) * 60 + std::clamp(mi, -1e9, 1e9)) * 60000 + std::clamp(s, -1e12, 1e12) * 1000 +
+           std::clamp(ms, -1e15, 1e15);
+}
+
+struct CivilTime {
+    double year, month, date, hours, minutes, seconds, milliseconds, day;  // month from 0, day of the week from Sunday
+};
+
+bool DecomposeTime(double t, CivilTime& out) {
+    if (!std::isfinite(t) || std::fabs(t) > 8.64e15) return false;
+    long long total = static_cast<long long>(std::floor(t));
+    long long days = total >= 0 ? total / 86400000 : -((-total + 86399999) / 86400000);
+    long long inDay = total - days * 86400000;
+    long long y;
+    unsigned m, d;
+    CivilFromDays(days, y, m, d);
+    out = {static_cast<double>(y), static_cast<double>(m - 1), static_cast<double>(d), static_cast<double>(inDay / 3600000),
+           static_cast<double>(inDay / 60000 % 60), static_cast<double>(inDay / 1000 % 60), static_cast<double>(inDay % 1000),
+           static_cast<double>(((days % 7) + 11) % 7)};
+    return true;
 }
 
 int KeyCodeForScripts(int code) {
@@ -226,9 +257,20 @@ void Player::InitGlobals() {
         stageObject->properties["height"] = Value::Number(HeightPixels());
     }
 
-    const char* dateNames[] = {"getTime", "getFullYear", "getMonth", "getDate", "getDay", "getHours",
-                               "getMinutes", "getSeconds", "getMilliseconds", "setTime"};
-    for (int i = 0; i < 10; ++i) AddBuiltIn(dateProto, dateNames[i], kNativeDateGetTime + i);
+    const char* dateNames[] = {"getTime", "getFullYear", "getMonth", "getDate", "getDay", "getHours", "getMinutes",
+                               "getSeconds", "getMilliseconds", "setTime", "setFullYear", "setMonth", "setDate",
+                               "setHours", "setMinutes", "setSeconds", "setMilliseconds", "getTimezoneOffset",
+                               "toString", "getYear"};
+    for (int i = 0; i < 20; ++i) AddBuiltIn(dateProto, dateNames[i], kNativeDateGetTime + i);
+    // Local time is universal time here: the UTC forms are the same methods.
+    const std::pair<const char*, int> utc[] = {
+        {"getUTCFullYear", kNativeDateGetFullYear}, {"getUTCMonth", kNativeDateGetMonth}, {"getUTCDate", kNativeDateGetDate},
+        {"getUTCDay", kNativeDateGetDay}, {"getUTCHours", kNativeDateGetHours}, {"getUTCMinutes", kNativeDateGetMinutes},
+        {"getUTCSeconds", kNativeDateGetSeconds}, {"getUTCMilliseconds", kNativeDateGetMilliseconds},
+        {"setUTCFullYear", kNativeDateSetFullYear}, {"setUTCMonth", kNativeDateSetMonth}, {"setUTCDate", kNativeDateSetDate},
+        {"setUTCHours", kNativeDateSetHours}, {"setUTCMinutes", kNativeDateSetMinutes}, {"setUTCSeconds", kNativeDateSetSeconds},
+        {"setUTCMilliseconds", kNativeDateSetMilliseconds}};
+    for (const auto& [name, id] : utc) AddBuiltIn(dateProto, name, id);
     AddBuiltIn(dateProto, "valueOf", kNativeValueOfPrimitive);
     const char* colorNames[] = {"setRGB", "getRGB", "setTransform", "getTransform"};
     for (int i = 0; i < 4; ++i) AddBuiltIn(colorProto, colorNames[i], kNativeColorSetRgb + i);
@@ -355,17 +397,9 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
             ms = num(0);
         } else {
             auto part = [&](std::size_t i, double fallback) { return i < args.size() ? num(i) : fallback; };
-            double y = part(0, 1970), mo = part(1, 0), d = part(2, 1);
-            mo = std::isfinite(mo) ? std::clamp(mo, -1e6, 1e6) : mo;
-            if (!std::isfinite(y) || !std::isfinite(mo) || !std::isfinite(d)) {
-                ms = std::nan("");
-            } else {
-                long long years = static_cast<long long>(std::clamp(y, -100000.0, 100000.0)) +
-                                  static_cast<long long>(std::floor(mo / 12));
-                unsigned month = static_cast<unsigned>(static_cast<long long>(mo) % 12 + 12) % 12 + 1;
-                double days = static_cast<double>(DaysFromCivil(years, month, 1)) + std::clamp(d, -1e6, 1e6) - 1;
-                ms = ((days * 24 + part(3, 0)) * 60 + part(4, 0)) * 60000 + part(5, 0) * 1000 + part(6, 0);
-            }
+            double y = part(0, 1970);
+            if (std::isfinite(y) && y >= 0 && y < 100) y += 1900;  // two-digit years are of the 1900s
+            ms = ComposeTime(y, part(1, 0), part(2, 1), part(3, 0), part(4, 0), part(5, 0), part(6, 0));
         }
         o->primitive = Value::Number(ms);
         return Value::Of(o);
@@ -640,6 +674,41 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
     case kNativeDateSetTime:
         if (selfObject && selfObject->kind == Object::kDate) selfObject->primitive = Value::Number(num(0));
         return Value::Number(num(0));
+    case kNativeDateGetTimezoneOffset: return Value::Number(0);
+    case kNativeDateGetYear:
+    case kNativeDateToString:
+    case kNativeDateSetFullYear:
+    case kNativeDateSetMonth:
+    case kNativeDateSetDate:
+    case kNativeDateSetHours:
+    case kNativeDateSetMinutes:
+    case kNativeDateSetSeconds:
+    case kNativeDateSetMilliseconds: {
+        if (!selfObject || selfObject->kind != Object::kDate) return Value::Undefined();
+        CivilTime t;
+        const bool valid = DecomposeTime(selfObject->primitive.number, t);
+        if (id == kNativeDateGetYear) return Value::Number(valid ? t.year - 1900 : std::nan(""));
+        if (id == kNativeDateToString) {
+            if (!valid) return Value::String("Invalid Date");
+            static const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+            static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "%s %s %d %02d:%02d:%02d GMT+0000 %lld", days[static_cast<int>(t.day)],
+                          months[static_cast<int>(t.month)], static_cast<int>(t.date), static_cast<int>(t.hours),
+                          static_cast<int>(t.minutes), static_cast<int>(t.seconds), static_cast<long long>(t.year));
+            return Value::String(buffer);
+        }
+        if (!valid) t = {1970, 0, 1, 0, 0, 0, 0, 4};  // setting parts of an invalid date starts from the epoch
+        // Each setter takes its part and, optionally, the smaller ones after it.
+        double* parts[] = {&t.year, &t.month, &t.date, &t.hours, &t.minutes, &t.seconds, &t.milliseconds};
+        static const int first[] = {0, 1, 2, 3, 4, 5, 6};
+        static const int count[] = {3, 2, 1, 4, 3, 2, 1};
+        const int which = id - kNativeDateSetFullYear;
+        for (int i = 0; i < count[which] && i < static_cast<int>(args.size()); ++i) *parts[first[which] + i] = num(static_cast<std::size_t>(i));
+        const double ms = ComposeTime(t.year, t.month, t.date, t.hours, t.minutes, t.seconds, t.milliseconds);
+        selfObject->primitive = Value::Number(ms);
+        return Value::Number(ms);
+    }
 
     case kNativeColorSetRgb:
     case kNativeColorGetRgb:

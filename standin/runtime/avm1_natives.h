@@ -47,7 +47,9 @@ enum Native : int {
     // Date.prototype.
     kNativeDateGetTime = 280, kNativeDateGetFullYear, kNativeDateGetMonth, kNativeDateGetDate, kNativeDateGetDay,
     kNativeDateGetHours, kNativeDateGetMinutes, kNativeDateGetSeconds, kNativeDateGetMilliseconds,
-    kNativeDateSetTime,
+    kNativeDateSetTime, kNativeDateSetFullYear, kNativeDateSetMonth, kNativeDateSetDate, kNativeDateSetHours,
+    kNativeDateSetMinutes, kNativeDateSetSeconds, kNativeDateSetMilliseconds, kNativeDateGetTimezoneOffset,
+    kNativeDateToString, kNativeDateGetYear,
     // Color.prototype.
     kNativeColorSetRgb = 300, kNativeColorGetRgb, kNativeColorSetTransform, kNativeColorGetTransform,
     // Sound.prototype.

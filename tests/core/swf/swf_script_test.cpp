@@ -261,6 +261,15 @@ TEST(SwfScript, BuiltInObjects) {
          Join({Call(Var("d"), "getFullYear"), Call(Var("d"), "getMonth"), Call(Var("d"), "getDate"), Call(Var("d"), "getDay"),
                Call(Var("d"), "getHours"), Call(Var("d"), "getMinutes")}),
          "2001,0,31,3,13,5"},
+        {"Date setters carry over and a two-digit year is of the 1900s", SetVar("d", New("Date", {N(99), N(0), N(31)}))
+             .Append(Do(Call(Var("d"), "setMonth", {N(1)})))  // 31 February: 3 March
+             .Append(Do(Call(Var("d"), "setHours", {N(25), N(30)}))),
+         Join({Call(Var("d"), "getFullYear"), Call(Var("d"), "getMonth"), Call(Var("d"), "getDate"), Call(Var("d"), "getHours"),
+               Call(Var("d"), "getMinutes"), Call(Var("d"), "getYear"), Call(Var("d"), "getUTCDate"), Call(Var("d"), "getTimezoneOffset"),
+               Call(Var("d"), "toString")}),
+         "1999,2,4,1,30,99,4,0,Thu Mar 4 01:30:00 GMT+0000 1999"},
+        {"Date setFullYear and setTime", SetVar("d", New("Date", {N(0)})).Append(Do(Call(Var("d"), "setFullYear", {N(2004), N(1), N(29)}))),
+         Join({Call(Var("d"), "getDay"), Call(Var("d"), "setTime", {N(1000)}), Call(Var("d"), "getSeconds")}), "0,1000,1"},
         {"Date from a time", SetVar("d", New("Date", {N(86400000)})),
          Join({Call(Var("d"), "getFullYear"), Call(Var("d"), "getMonth"), Call(Var("d"), "getDate"), Call(Var("d"), "getTime")}),
          "1970,0,2,86400000"},
