@@ -540,7 +540,10 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
         return Value::String(selfObject && selfObject->kind == Object::kFunction ? "[type Function]" : "[object Object]");
     case kNativeObjectValueOf: return self;
     case kNativeValueOfPrimitive: return selfObject ? selfObject->primitive : self;
-    case kNativeHasOwnProperty: return Value::Bool(selfObject && selfObject->properties.count(text(0)));
+    case kNativeHasOwnProperty:
+        // A clip's own members are its variables.
+        if (Instance* clip = ClipOf(self)) return Value::Bool(clip->variables.count(text(0)) > 0);
+        return Value::Bool(selfObject && (selfObject->properties.count(text(0)) || selfObject->accessors.count(text(0))));
     case kNativeAddProperty: {
         // addProperty(name, getter, setter): the setter may be null for a read-only property.
         if (!selfObject || args.size() < 2 || !args[1].IsObject() || args[1].object->kind != Object::kFunction) return Value::Bool(false);

@@ -186,12 +186,37 @@ TEST(SwfScript, ExceptionsThroughNestedCallsAndFinally) {
     A innerTry = A().Try(A().Push(V::Str("first")).Op(0x2A), "x", &rethrow, &innerCleanup);
     A outerHandler = SetVar("outer", Var("y"));
     A twoLevels = A().Try(innerTry, "y", &outerHandler, nullptr);
-    // A throw nobody catches ends the script; the next frame's script runs.
+    // As a compiler writes a try inside a function2: the caught value in a register.
+    auto tryInRegister = [](const A& body, std::uint8_t reg, const A& handler) {
+        vt::BitWriter w;
+        w.U8(0x01 | 0x04);
+        w.U16(static_cast<std::uint16_t>(body.Build().size() - 1));
+        w.U16(static_cast<std::uint16_t>(handler.Build().size() - 1));
+        w.U16(0);
+        w.U8(reg);
+        return A().Raw(0x8F, w.Data()).Append(body).Append(handler);
+    };
+    A registerCatch = A().DefineFunction2(
+        "g", 3, 0x0002 | 0x0008 | 0x0020, {},
+        tryInRegister(A().Push(V::Str("x")).Op(0x2A), 2, A().Push(V::Str("caught ")).Push(V::Register(2)).Add2().Return()));
     RunCases({
+        {"caught into a register", registerCatch, Join({Fn("g"), TypeOf(Var("r2"))}), "caught x,undefined"},
         {"through two calls", nested, Join({Var("got"), TypeOf(Var("after"))}), "deep,undefined"},
         {"finally on return", finallyOnReturn, Join({Fn("f"), Var("log")}), "t,fin"},
         {"rethrown from catch", twoLevels, Join({Var("outer"), Var("innerFinally")}), "again,ran"},
     });
+    // A throw nobody catches ends its script, not the frame's next one nor the movie.
+    vt::Movie m(20, 20);
+    m.Do(SetVar("v", S("before")).Append(Do(Fn("nothere"))).Push(V::Str("up")).Op(0x2A).Append(SetVar("v", S("after"))))
+        .Do(Report("next", Var("v")))
+        .ShowFrame();
+    m.Do(Report("frame2", S("ran")).Stop()).ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    player->Tick();
+    EXPECT_EQ(Reports(host)["next"], "before");
+    EXPECT_EQ(Reports(host)["frame2"], "ran");
 }
 
 TEST(SwfScript, EnumerateNamesTheMembers) {
@@ -390,6 +415,8 @@ TEST(SwfScript, ClipMethods) {
         {"with (clip) sets its properties and its own names, others outside",
          SetVar("c.v", N(1)).Append(Var("c")).With(SetVar("_x", N(33)).Append(SetVar("v", N(2))).Append(SetVar("fresh", N(3)))),
          Join({Var("c._x"), Var("c.v"), Var("fresh"), TypeOf(Var("c.fresh"))}), "33,2,3,undefined"},
+        {"hasOwnProperty of a clip", SetVar("c.mine", N(1)),
+         Join({Call(Var("c"), "hasOwnProperty", {S("mine")}), Call(Var("c"), "hasOwnProperty", {S("other")})}), "true,false"},
         {"a class's getter and setter on an attached clip",
          A().DefineFunction("Sized", {}, A())
              .Append(Do(Call(Mem(Var("Sized"), "prototype"), "addProperty",
