@@ -1061,8 +1061,9 @@ void Player::ProcessMovieLoads() {
         const double size = static_cast<double>(bytes->size());
         std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
         if (load.level == 0) {
-            // A new movie in level 0 replaces everything, the other loads with it.
-            Load(file, nullptr, true);
+            // A new movie in level 0 replaces everything, the other loads with it; its first frame
+            // shows for this tick.
+            if (Load(file, nullptr, true) && root) root->bornTick = tickNumber;
             return;
         }
         const MovieDef* def = KeepLoadedMovie(std::move(*bytes));

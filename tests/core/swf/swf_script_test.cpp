@@ -702,7 +702,7 @@ TEST(SwfScript, LoadMovieNumIntoLevelsAndLevelZero) {
     host.files["child.swf"] = std::string(child.begin(), child.end());
     host.files["vars.txt"] = "v=7";
     vt::Movie next(30, 30);
-    next.Do(SetVar("fresh", S("yes"))).ShowFrame();
+    next.Do(SetVar("fresh", S("yes"))).ShowFrame().ShowFrame();
     auto nextBytes = next.Build();
     host.files["next.swf"] = std::string(nextBytes.begin(), nextBytes.end());
     auto player = LoadPlayer(m, &host);
@@ -720,6 +720,7 @@ TEST(SwfScript, LoadMovieNumIntoLevelsAndLevelZero) {
     player->GotoFrame(2, false);
     player->Tick();
     EXPECT_EQ(player->GetVariable("fresh"), "yes");
+    EXPECT_EQ(player->CurrentFrame(), 0) << "the new movie's first frame is shown first";
     EXPECT_EQ(player->GetVariable("_level1.here"), std::nullopt) << "a new level 0 replaces every level";
     EXPECT_EQ(player->WidthPixels(), 30);
 }
