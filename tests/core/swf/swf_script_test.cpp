@@ -162,7 +162,18 @@ TEST(SwfScript, Function2RegistersAndItsFlags) {
                                           .Push(V::Register(1)).Push(V::Register(1)).Push(V::Int(1)).Subtract()
                                           .Push({V::Int(1), V::Str("depth")}).CallFunction().Add2().Return()
                                           .Label("base").Push(V::Int(0)).Return());
+    // In a subclass's method, this (0x01) preloaded into register 1 and super (0x10) after it, into register 2.
+    A superInRegister = A().DefineFunction("Base", {}, A()).DefineFunction("Sub", {}, A())
+                            .Append(Var("Sub")).Append(Var("Base")).Op(0x69)
+                            .Append(SetMem(Mem(Var("Base"), "prototype"), "who", Fun({}, S("base").Return())))
+                            .Append(SetMem(Mem(Var("Sub"), "prototype"), "who",
+                                           A().DefineFunction2("", 3, 0x0010 | 0x0001, {},
+                                                               PushArgs({}).Push(V::Register(2)).Push(V::Str("who")).CallMethod()
+                                                                   .Push(V::Str("+")).Add2().Append(Mem(A().Push(V::Register(1)), "tag"))
+                                                                   .Add2().Return())))
+                            .Append(SetMem(Mem(Var("Sub"), "prototype"), "tag", S("sub")));
     RunCases({
+        {"super in a register", superInRegister, Call(New("Sub"), "who"), "base+sub"},
         {"preloads", preloading, Call(Var("o"), "f", {S("p"), S("q")}), "T,2,true,object,p"},
         {"suppressed", suppressing, Fn("g", {S("N")}), "undefined,N"},
         {"own registers per call", recursive, Fn("depth", {N(4)}), "10"},
