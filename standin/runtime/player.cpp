@@ -1053,7 +1053,7 @@ void Player::ProcessMovieLoads() {
             continue;
         }
         if (load.target && !target) continue;  // the clip went before its movie came
-        std::optional<std::string> bytes = host->ReadFile(load.url);
+        std::optional<std::string> bytes = host->ReadMovieFile(load.url);
         if (!bytes) {
             TellLoader(load.loader, "onLoadError", target, {Value::String("URLNotFound")});
             continue;

@@ -936,4 +936,24 @@ TEST(SwfScript, ALoadedMovieKeepsItsOwnSymbolsAndLinkageNames) {
     EXPECT_EQ(player->GetVariable("holder.p._x"), "20");
 }
 
+TEST(SwfScript, MoviesAreReadThroughTheHostsMovieFileAccess) {
+    // The host reads movies apart from variable files (it lets them be larger).
+    struct MovieHost : RecordingHost {
+        std::map<std::string, std::string> movies;
+        std::optional<std::string> ReadMovieFile(const std::string& name) override {
+            auto it = movies.find(name);
+            return it == movies.end() ? std::nullopt : std::optional<std::string>(it->second);
+        }
+    } host;
+    auto child = Loadable("via movies");
+    host.movies["child.swf"] = std::string(child.begin(), child.end());
+    vt::Movie m(20, 20);
+    m.Do(A().GetUrl("child.swf", "_level1").Stop()).ShowFrame();
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    player->Tick();
+    EXPECT_EQ(player->GetVariable("_level1.here"), "via movies");
+    EXPECT_TRUE(host.filesRead.empty());
+}
+
 }  // namespace
