@@ -229,7 +229,8 @@ void Player::InitGlobals() {
                                "getBounds", "hitTest", "swapDepths", "getDepth", "getNextHighestDepth",
                                "localToGlobal", "globalToLocal", "beginFill", "beginGradientFill", "lineStyle",
                                "moveTo", "lineTo", "curveTo", "endFill", "clear", "getURL", "loadVariables",
-                               "startDrag", "stopDrag", "getBytesLoaded", "getBytesTotal", "loadMovie", "unloadMovie"};
+                               "startDrag", "stopDrag", "getBytesLoaded", "getBytesTotal", "loadMovie", "unloadMovie",
+                               "getInstanceAtDepth", "getSWFVersion"};
     for (int i = 0; i <= kNativeClipLast - kNativeClipFirst; ++i) AddBuiltIn(clipProto, clipNames[i], kNativeClipFirst + i);
 
     global->properties["Key"] = Value::Of(keyObject);
@@ -1267,6 +1268,13 @@ Value Player::ClipMethod(int id, Instance* clip, std::vector<Value>& args, int d
     case kNativeClipLoadVariables: LoadVariables(text(0), clip); return Value::Undefined();
     case kNativeClipLoadMovie: QueueMovieLoad(text(0), clip, -1); return Value::Undefined();
     case kNativeClipUnloadMovie: QueueMovieLoad("", clip, -1); return Value::Undefined();
+    case kNativeClipGetInstanceAtDepth: {
+        const double d = num(0);
+        if (!std::isfinite(d) || d < -16384 || d > 1048575) return Value::Undefined();
+        auto it = clip->children.find(static_cast<std::uint16_t>(std::clamp(static_cast<int>(d) + kDepthOffset, 0, 65535)));
+        return it == clip->children.end() ? Value::Undefined() : ClipValue(*it->second);
+    }
+    case kNativeClipGetSwfVersion: return Value::Number(DictOf(clip).version);
     case kNativeClipStartDrag:
     case kNativeClipStopDrag: return Value::Undefined();
     case kNativeClipGetBytesLoaded:

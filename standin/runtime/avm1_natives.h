@@ -40,8 +40,8 @@ enum Native : int {
     kNativeClipBeginFill, kNativeClipBeginGradientFill, kNativeClipLineStyle, kNativeClipMoveTo, kNativeClipLineTo,
     kNativeClipCurveTo, kNativeClipEndFill, kNativeClipClear, kNativeClipGetUrl, kNativeClipLoadVariables,
     kNativeClipStartDrag, kNativeClipStopDrag, kNativeClipGetBytesLoaded, kNativeClipGetBytesTotal,
-    kNativeClipLoadMovie, kNativeClipUnloadMovie,
-    kNativeClipLast = kNativeClipUnloadMovie,
+    kNativeClipLoadMovie, kNativeClipUnloadMovie, kNativeClipGetInstanceAtDepth, kNativeClipGetSwfVersion,
+    kNativeClipLast = kNativeClipGetSwfVersion,
     // Key, Mouse, Stage.
     kNativeKeyIsDown = 260, kNativeKeyGetCode, kNativeKeyGetAscii, kNativeMouseShow, kNativeMouseHide,
     // Date.prototype.
