@@ -230,7 +230,7 @@ void Player::InitGlobals() {
                                "localToGlobal", "globalToLocal", "beginFill", "beginGradientFill", "lineStyle",
                                "moveTo", "lineTo", "curveTo", "endFill", "clear", "getURL", "loadVariables",
                                "startDrag", "stopDrag", "getBytesLoaded", "getBytesTotal", "loadMovie", "unloadMovie",
-                               "getInstanceAtDepth", "getSWFVersion"};
+                               "getInstanceAtDepth", "getSWFVersion", "setMask"};
     for (int i = 0; i <= kNativeClipLast - kNativeClipFirst; ++i) AddBuiltIn(clipProto, clipNames[i], kNativeClipFirst + i);
 
     global->properties["Key"] = Value::Of(keyObject);
@@ -1275,6 +1275,18 @@ Value Player::ClipMethod(int id, Instance* clip, std::vector<Value>& args, int d
         return it == clip->children.end() ? Value::Undefined() : ClipValue(*it->second);
     }
     case kNativeClipGetSwfVersion: return Value::Number(DictOf(clip).version);
+    case kNativeClipSetMask: {
+        // setMask(clip) or setMask(null): a clip masks one clip at a time, and is masked by one.
+        if (Instance* old = Lookup(clip->maskedBy)) old->masking = 0;
+        clip->maskedBy = 0;
+        Instance* mask = ClipOf(Arg(args, 0));
+        if (!mask && Arg(args, 0).type == Value::kString) mask = ResolveTarget(clip, text(0));
+        if (!mask || mask == clip) return Value::Bool(mask == nullptr);
+        if (Instance* before = Lookup(mask->masking)) before->maskedBy = 0;
+        mask->masking = serial;
+        clip->maskedBy = mask->serial;
+        return Value::Bool(true);
+    }
     case kNativeClipStartDrag:
     case kNativeClipStopDrag: return Value::Undefined();
     case kNativeClipGetBytesLoaded:

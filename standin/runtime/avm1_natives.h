@@ -41,7 +41,7 @@ enum Native : int {
     kNativeClipCurveTo, kNativeClipEndFill, kNativeClipClear, kNativeClipGetUrl, kNativeClipLoadVariables,
     kNativeClipStartDrag, kNativeClipStopDrag, kNativeClipGetBytesLoaded, kNativeClipGetBytesTotal,
     kNativeClipLoadMovie, kNativeClipUnloadMovie, kNativeClipGetInstanceAtDepth, kNativeClipGetSwfVersion,
-    kNativeClipLast = kNativeClipGetSwfVersion,
+    kNativeClipSetMask, kNativeClipLast = kNativeClipSetMask,
     // Key, Mouse, Stage.
     kNativeKeyIsDown = 260, kNativeKeyGetCode, kNativeKeyGetAscii, kNativeMouseShow, kNativeMouseHide,
     // Date.prototype.

@@ -1155,13 +1155,41 @@ void Player::Render(const Canvas& canvas, const Viewport& viewport, bool paintBa
         if (clip.left >= clip.right || clip.top >= clip.bottom) return;
     }
     if (paintBackground) rasterizer.FillRect(canvas, clip, Background());
-    RenderInstance(canvas, clip, *root, ViewMatrix(viewport), ColorTransform{}, 0);
-    for (auto& [n, level] : levels) RenderInstance(canvas, clip, *level, ViewMatrix(viewport), ColorTransform{}, 0);
+    renderView_ = ViewMatrix(viewport);
+    RenderInstance(canvas, clip, *root, renderView_, ColorTransform{}, 0);
+    for (auto& [n, level] : levels) RenderInstance(canvas, clip, *level, renderView_, ColorTransform{}, 0);
 }
 
 void Player::RenderInstance(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
                             const ColorTransform& cx, int nesting) {
     if (!inst.visible || nesting > limits.maxNesting) return;
+    if (!drawingMask_) {
+        // setMask: a mask is not drawn itself; a masked clip shows only where its mask covers.
+        if (inst.masking && Lookup(inst.masking)) return;
+        if (const Instance* mask = inst.maskedBy ? Lookup(inst.maskedBy) : nullptr) {
+            Matrix maskParent = renderView_;
+            std::vector<const Instance*> chain;
+            for (const Instance* i = mask->parent; i; i = i->parent) chain.push_back(i);
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it) maskParent = maskParent * (*it)->matrix;
+            ColorTransform solid;
+            solid.mul[3] = 0;
+            solid.add[3] = 255;
+            CompositeMasked(
+                canvas, clip, maskParent.Apply(InstanceBounds(*mask)),
+                [&](const Canvas& layer, const ClipRect& area) {
+                    drawingMask_ = true;
+                    RenderInstance(layer, area, *mask, maskParent, solid, nesting + 1);
+                    drawingMask_ = false;
+                },
+                [&](const Canvas& layer, const ClipRect& area) { RenderInstanceBody(layer, area, inst, toDevice, cx, nesting); });
+            return;
+        }
+    }
+    RenderInstanceBody(canvas, clip, inst, toDevice, cx, nesting);
+}
+
+void Player::RenderInstanceBody(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
+                                const ColorTransform& cx, int nesting) {
     DictScope dictionary(dict_, inst.def);
     Matrix m = toDevice * inst.matrix;
     ColorTransform c = cx * inst.colorTransform;
@@ -1193,7 +1221,21 @@ template <typename Iterator>
 void Player::RenderMasked(const Canvas& canvas, const ClipRect& clip, const Instance& mask, Iterator first,
                           Iterator last, const Matrix& m, const ColorTransform& cx, int nesting) {
     if (first == last || nesting > limits.maxNesting) return;
-    Bounds device = m.Apply(InstanceBounds(mask));
+    // A mask counts by its shapes' coverage alone, whatever their colours and alpha.
+    ColorTransform solid;
+    solid.mul[3] = 0;
+    solid.add[3] = 255;
+    CompositeMasked(
+        canvas, clip, m.Apply(InstanceBounds(mask)),
+        [&](const Canvas& layer, const ClipRect& area) { RenderInstance(layer, area, mask, m, solid, nesting); },
+        [&](const Canvas& layer, const ClipRect& area) {
+            for (auto it = first; it != last; ++it) RenderInstance(layer, area, *it->second, m, cx, nesting);
+        });
+}
+
+void Player::CompositeMasked(const Canvas& canvas, const ClipRect& clip, const Bounds& device,
+                             const std::function<void(const Canvas&, const ClipRect&)>& drawMask,
+                             const std::function<void(const Canvas&, const ClipRect&)>& drawContent) {
     if (device.Empty()) return;
     ClipRect area{std::max({clip.left, canvas.left, FloorPixel(device.xMin)}),
                   std::max({clip.top, canvas.top, FloorPixel(device.yMin)}),
@@ -1209,12 +1251,8 @@ void Player::RenderMasked(const Canvas& canvas, const ClipRect& clip, const Inst
     std::vector<std::uint32_t> maskPixels, layerPixels;
     Canvas maskCanvas = layerCanvas(maskPixels), layer = layerCanvas(layerPixels);
     ++offscreen;
-    // A mask counts by its shapes' coverage alone, whatever their colours and alpha.
-    ColorTransform solid;
-    solid.mul[3] = 0;
-    solid.add[3] = 255;
-    RenderInstance(maskCanvas, area, mask, m, solid, nesting);
-    for (auto it = first; it != last; ++it) RenderInstance(layer, area, *it->second, m, cx, nesting);
+    drawMask(maskCanvas, area);
+    drawContent(layer, area);
     --offscreen;
     for (int y = 0; y < h; ++y) {
         const std::uint32_t* from = layer.Row(y);

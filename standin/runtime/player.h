@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -256,6 +257,14 @@ private:
     };
     void GotoIn(Instance& inst, const Value& frame, bool play);
 
+    // Draws through a layer: what drawContent draws shows where drawMask covers (within device, the mask's box).
+    void CompositeMasked(const Canvas& canvas, const ClipRect& clip, const Bounds& device,
+                         const std::function<void(const Canvas&, const ClipRect&)>& drawMask,
+                         const std::function<void(const Canvas&, const ClipRect&)>& drawContent);
+    void RenderInstanceBody(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
+                            const ColorTransform& cx, int nesting);
+    Matrix renderView_;      // the movie-to-device matrix of the frame being drawn
+    bool drawingMask_ = false;
     void RenderInstance(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
                         const ColorTransform& cx, int nesting);
     void RenderCharacter(const Canvas& canvas, const ClipRect& clip, const Character& c, const Instance* owner,

@@ -69,6 +69,8 @@ struct Player::Instance {
     std::unique_ptr<Drawing> drawing;  // what the drawing methods drew, under the children
     const MovieDef* def = nullptr;     // the dictionary its timeline and children come from; null: the main movie's
     int level = 0;                     // a top clip (no parent): its _levelN
+    std::uint64_t maskedBy = 0;        // setMask: the clip it shows through
+    std::uint64_t masking = 0;         // setMask: the clip it is the mask of (and so not drawn itself)
 
     enum class ButtonState { kUp, kOver, kDown } buttonState = ButtonState::kUp;
 

@@ -964,4 +964,36 @@ TEST(SwfScript, MoviesAreReadThroughTheHostsMovieFileAccess) {
     EXPECT_TRUE(host.filesRead.empty());
 }
 
+TEST(SwfScript, SetMaskShowsAClipOnlyThroughAnother) {
+    // A red 40x40 square masked by a drawn 10x10 square at (20, 20) in another clip moved by (5, 5).
+    vt::Movie m(60, 60);
+    auto square = [](const std::string& clip, int x, int size, int colour) {
+        return Do(Call(Var(clip), "beginFill", {N(colour)})).Append(Do(Call(Var(clip), "moveTo", {N(x), N(x)})))
+            .Append(Do(Call(Var(clip), "lineTo", {N(x + size), N(x)}))).Append(Do(Call(Var(clip), "lineTo", {N(x + size), N(x + size)})))
+            .Append(Do(Call(Var(clip), "lineTo", {N(x), N(x + size)}))).Append(Do(Call(Var(clip), "endFill")));
+    };
+    A script = Do(Call(Var("this"), "createEmptyMovieClip", {S("art"), N(1)})).Append(square("art", 0, 40, 0xFF0000))
+                   .Append(Do(Call(Var("this"), "createEmptyMovieClip", {S("holder"), N(2)}))).Append(SetVar("holder._x", N(5)))
+                   .Append(SetVar("holder._y", N(5)))
+                   .Append(Do(Call(Var("holder"), "createEmptyMovieClip", {S("window"), N(1)}))).Append(square("holder.window", 20, 10, 0x00FF00))
+                   .Append(SetVar("set", Call(Var("art"), "setMask", {Var("holder.window")})))
+                   .Stop();
+    m.Do(script).ShowFrame();
+    auto player = LoadPlayer(m, nullptr);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->GetVariable("set"), "true");
+    Image image = RenderMovie(*player);
+    EXPECT_EQ(image.At(30, 30), 0xFFFF0000u) << "the masked clip, through the mask";
+    EXPECT_EQ(image.At(10, 10), 0u) << "outside the mask";
+    EXPECT_EQ(image.At(37, 30), 0u) << "the mask runs 25..35";
+    // setMask(null): the clip shows whole again, and the mask is drawn again.
+    vt::Movie again(60, 60);
+    again.Do(A().Append(script).Append(Do(Call(Var("art"), "setMask", {A().Push(V::Null())})))).ShowFrame();
+    auto unmasked = LoadPlayer(again, nullptr);
+    ASSERT_TRUE(unmasked);
+    Image whole = RenderMovie(*unmasked);
+    EXPECT_EQ(whole.At(10, 10), 0xFFFF0000u);
+    EXPECT_EQ(whole.At(30, 30), 0xFF00FF00u);
+}
+
 }  // namespace
