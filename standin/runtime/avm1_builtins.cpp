@@ -152,7 +152,7 @@ void Player::InitGlobals() {
     Object* numberCtor = constructor(kNativeNumber, "Number", numberProto);
     constructor(kNativeBoolean, "Boolean", booleanProto);
     constructor(kNativeMovieClip, "MovieClip", clipProto);
-    constructor(kNativeDate, "Date", dateProto);
+    AddBuiltIn(constructor(kNativeDate, "Date", dateProto), "UTC", kNativeDateUtc);
     constructor(kNativeColor, "Color", colorProto);
     constructor(kNativeSound, "Sound", soundProto);
     constructor(kNativeLoadVars, "LoadVars", loadVarsProto);
@@ -263,7 +263,7 @@ void Player::InitGlobals() {
                                "setHours", "setMinutes", "setSeconds", "setMilliseconds", "getTimezoneOffset",
                                "toString", "getYear"};
     for (int i = 0; i < 20; ++i) AddBuiltIn(dateProto, dateNames[i], kNativeDateGetTime + i);
-    // Local time is universal time here: the UTC forms are the same methods.
+    // The UTC forms: the same methods in universal time.
     const std::pair<const char*, int> utc[] = {
         {"getUTCFullYear", kNativeDateGetFullYear}, {"getUTCMonth", kNativeDateGetMonth}, {"getUTCDate", kNativeDateGetDate},
         {"getUTCDay", kNativeDateGetDay}, {"getUTCHours", kNativeDateGetHours}, {"getUTCMinutes", kNativeDateGetMinutes},
@@ -271,7 +271,7 @@ void Player::InitGlobals() {
         {"setUTCFullYear", kNativeDateSetFullYear}, {"setUTCMonth", kNativeDateSetMonth}, {"setUTCDate", kNativeDateSetDate},
         {"setUTCHours", kNativeDateSetHours}, {"setUTCMinutes", kNativeDateSetMinutes}, {"setUTCSeconds", kNativeDateSetSeconds},
         {"setUTCMilliseconds", kNativeDateSetMilliseconds}};
-    for (const auto& [name, id] : utc) AddBuiltIn(dateProto, name, id);
+    for (const auto& [name, id] : utc) AddBuiltIn(dateProto, name, id + kNativeDateUtcForm);
     AddBuiltIn(dateProto, "valueOf", kNativeValueOfPrimitive);
     const char* colorNames[] = {"setRGB", "getRGB", "setTransform", "getTransform"};
     for (int i = 0; i < 4; ++i) AddBuiltIn(colorProto, colorNames[i], kNativeColorSetRgb + i);
@@ -340,6 +340,16 @@ struct SortKey {
 
 Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, int depth) {
     const int version = movie->version;
+    const bool utc = id >= kNativeDateGetTime + kNativeDateUtcForm && id <= kNativeDateGetYear + kNativeDateUtcForm;
+    if (utc) id -= kNativeDateUtcForm;
+    // Local time: how far ahead of universal time the host's zone is at an instant.
+    auto offsetAt = [&](double ms) {
+        if (utc || !std::isfinite(ms)) return 0.0;
+        double minutes = host->LocalTimeOffsetMinutes(ms);
+        return std::isfinite(minutes) ? std::clamp(minutes, -1440.0, 1440.0) * 60000 : 0.0;
+    };
+    // A local time's parts to the instant (the zone's offset taken where the result lands).
+    auto fromLocal = [&](double localMs) { return localMs - offsetAt(localMs - offsetAt(localMs)); };
     auto num = [&](std::size_t i) { return Primitive(Arg(args, i)).ToNumber(version); };
     auto text = [&](std::size_t i) { return Text(Arg(args, i)); };
     auto mathOne = [&](double (*fn)(double)) { return Value::Number(fn(num(0))); };
@@ -400,7 +410,7 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
             auto part = [&](std::size_t i, double fallback) { return i < args.size() ? num(i) : fallback; };
             double y = part(0, 1970);
             if (std::isfinite(y) && y >= 0 && y < 100) y += 1900;  // two-digit years are of the 1900s
-            ms = ComposeTime(y, part(1, 0), part(2, 1), part(3, 0), part(4, 0), part(5, 0), part(6, 0));
+            ms = fromLocal(ComposeTime(y, part(1, 0), part(2, 1), part(3, 0), part(4, 0), part(5, 0), part(6, 0)));
         }
         o->primitive = Value::Number(ms);
         return Value::Of(o);
@@ -657,7 +667,7 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
         double ms = selfObject->primitive.number;
         if (id == kNativeDateGetTime) return Value::Number(ms);
         if (!std::isfinite(ms) || std::fabs(ms) > 8.64e15) return Value::Number(std::nan(""));
-        // In universal time: the stand-in has no time zone of its own.
+        ms += offsetAt(ms);
         long long total = static_cast<long long>(std::floor(ms));
         long long days = total >= 0 ? total / 86400000 : -((-total + 86399999) / 86400000);
         long long inDay = total - days * 86400000;
@@ -678,7 +688,16 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
     case kNativeDateSetTime:
         if (selfObject && selfObject->kind == Object::kDate) selfObject->primitive = Value::Number(num(0));
         return Value::Number(num(0));
-    case kNativeDateGetTimezoneOffset: return Value::Number(0);
+    case kNativeDateGetTimezoneOffset:
+        // Minutes behind universal time, as the format's players count it.
+        if (!selfObject || selfObject->kind != Object::kDate) return Value::Undefined();
+        return Value::Number(-offsetAt(selfObject->primitive.number) / 60000);
+    case kNativeDateUtc: {
+        auto part = [&](std::size_t i, double fallback) { return i < args.size() ? num(i) : fallback; };
+        double y = part(0, 1970);
+        if (std::isfinite(y) && y >= 0 && y < 100) y += 1900;
+        return Value::Number(ComposeTime(y, part(1, 0), part(2, 1), part(3, 0), part(4, 0), part(5, 0), part(6, 0)));
+    }
     case kNativeDateGetYear:
     case kNativeDateToString:
     case kNativeDateSetFullYear:
@@ -690,16 +709,20 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
     case kNativeDateSetMilliseconds: {
         if (!selfObject || selfObject->kind != Object::kDate) return Value::Undefined();
         CivilTime t;
-        const bool valid = DecomposeTime(selfObject->primitive.number, t);
+        const double instant = selfObject->primitive.number;
+        const double offset = offsetAt(instant);
+        const bool valid = DecomposeTime(instant + offset, t);
         if (id == kNativeDateGetYear) return Value::Number(valid ? t.year - 1900 : std::nan(""));
         if (id == kNativeDateToString) {
             if (!valid) return Value::String("Invalid Date");
             static const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
             static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-            char buffer[64];
-            std::snprintf(buffer, sizeof buffer, "%s %s %d %02d:%02d:%02d GMT+0000 %lld", days[static_cast<int>(t.day)],
+            char buffer[80];
+            const int zone = static_cast<int>(std::lround(offset / 60000));
+            std::snprintf(buffer, sizeof buffer, "%s %s %d %02d:%02d:%02d GMT%c%02d%02d %lld", days[static_cast<int>(t.day)],
                           months[static_cast<int>(t.month)], static_cast<int>(t.date), static_cast<int>(t.hours),
-                          static_cast<int>(t.minutes), static_cast<int>(t.seconds), static_cast<long long>(t.year));
+                          static_cast<int>(t.minutes), static_cast<int>(t.seconds), zone < 0 ? '-' : '+', std::abs(zone) / 60,
+                          std::abs(zone) % 60, static_cast<long long>(t.year));
             return Value::String(buffer);
         }
         if (!valid) t = {1970, 0, 1, 0, 0, 0, 0, 4};  // setting parts of an invalid date starts from the epoch
@@ -709,7 +732,7 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
         static const int count[] = {3, 2, 1, 4, 3, 2, 1};
         const int which = id - kNativeDateSetFullYear;
         for (int i = 0; i < count[which] && i < static_cast<int>(args.size()); ++i) *parts[first[which] + i] = num(static_cast<std::size_t>(i));
-        const double ms = ComposeTime(t.year, t.month, t.date, t.hours, t.minutes, t.seconds, t.milliseconds);
+        const double ms = fromLocal(ComposeTime(t.year, t.month, t.date, t.hours, t.minutes, t.seconds, t.milliseconds));
         selfObject->primitive = Value::Number(ms);
         return Value::Number(ms);
     }

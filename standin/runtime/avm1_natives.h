@@ -49,7 +49,8 @@ enum Native : int {
     kNativeDateGetHours, kNativeDateGetMinutes, kNativeDateGetSeconds, kNativeDateGetMilliseconds,
     kNativeDateSetTime, kNativeDateSetFullYear, kNativeDateSetMonth, kNativeDateSetDate, kNativeDateSetHours,
     kNativeDateSetMinutes, kNativeDateSetSeconds, kNativeDateSetMilliseconds, kNativeDateGetTimezoneOffset,
-    kNativeDateToString, kNativeDateGetYear,
+    kNativeDateToString, kNativeDateGetYear, kNativeDateUtc = 310,
+    kNativeDateUtcForm = 1000,  // added to a Date method's number: its universal-time form
     // Color.prototype.
     kNativeColorSetRgb = 300, kNativeColorGetRgb, kNativeColorSetTransform, kNativeColorGetTransform,
     // Sound.prototype.

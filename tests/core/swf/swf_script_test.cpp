@@ -73,12 +73,13 @@ struct Case {
     const char* expected;
 };
 
-void RunCases(const std::vector<Case>& cases, int version = 6) {
+void RunCases(const std::vector<Case>& cases, int version = 6, double zoneMinutes = 0) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         vt::Movie m(20, 20, 12, version);
         m.Do(A().Append(c.setup).Append(Report("r", c.value))).ShowFrame();
         RecordingHost host;
+        host.zoneMinutes = zoneMinutes;
         auto player = LoadPlayer(m, &host);
         ASSERT_TRUE(player);
         EXPECT_EQ(Reports(host)["r"], c.expected);
@@ -310,6 +311,45 @@ TEST(SwfScript, BuiltInObjects) {
          Join({Call(Var("d"), "getFullYear"), Call(Var("d"), "getMonth"), Call(Var("d"), "getDate"), Call(Var("d"), "getTime")}),
          "1970,0,2,86400000"},
     });
+}
+
+TEST(SwfScript, DatesInTheHostsTimeZone) {
+    A newYear = SetVar("d", New("Date", {N(2000), N(0), N(1), N(0), N(30)}));
+    RunCases({
+        {"parts are local", newYear,
+         Join({Call(Var("d"), "getTime"), Call(Var("d"), "getHours"), Call(Var("d"), "getUTCHours"), Call(Var("d"), "getUTCDate"),
+               Call(Var("d"), "getTimezoneOffset"), Call(Var("d"), "toString")}),
+         "946683000000,0,23,31,-60,Sat Jan 1 00:30:00 GMT+0100 2000"},
+        {"UTC setters", newYear.Append(Do(Call(Var("d"), "setUTCHours", {N(12)}))),
+         Join({Call(Var("d"), "getHours"), Call(Var("d"), "getUTCHours"), Call(Var("d"), "getDate")}), "13,12,31"},
+    }, 6, 60);
+    RunCases({
+        {"behind universal time", SetVar("d", New("Date", {N(86400000)})),
+         Join({Call(Var("d"), "getHours"), Call(Var("d"), "getDate"), Call(Var("d"), "getTimezoneOffset")}), "19,1,300"},
+        {"Date.UTC and a local setter", SetVar("d", New("Date", {Call(Var("Date"), "UTC", {N(1970), N(0), N(2)})}))
+             .Append(Do(Call(Var("d"), "setHours", {N(0)}))),
+         Join({Call(Var("Date"), "UTC", {N(1970), N(0), N(2)}), Call(Var("d"), "getTime")}), "86400000,18000000"},
+    }, 6, -300);
+}
+
+TEST(SwfScript, TheDefaultHostTakesTheMachinesTimeZone) {
+    const char* before = std::getenv("TZ");
+    const std::string saved = before ? before : "";
+    Host host;
+    setenv("TZ", "EST5", 1);
+    tzset();
+    const double est = host.LocalTimeOffsetMinutes(946684800000.0);
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    const double utc = host.LocalTimeOffsetMinutes(946684800000.0);
+    if (before) {
+        setenv("TZ", saved.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+    EXPECT_EQ(est, -300);
+    EXPECT_EQ(utc, 0);
 }
 
 TEST(SwfScript, LoadVarsLoadsDecodesAndHandsOverRawData) {
