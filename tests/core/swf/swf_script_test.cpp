@@ -56,6 +56,12 @@ A SetMem(const A& object, const std::string& name, const A& value) {
 }
 A Do(const A& expression) { return A().Append(expression).Pop(); }
 
+std::string Repeat(const std::string& s, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += s;
+    return out;
+}
+
 A Report(const std::string& name, const A& value) {
     return A().Push(V::Str("FSCommand:" + name)).Append(value).GetUrl2(false);
 }
@@ -819,6 +825,7 @@ TEST(SwfScript, XmlParsesIntoNodes) {
          Join({Call(Var("x"), "hasChildNodes"), Call(Var("other"), "toString")}), "false,<item id=\"3\">a&lt;b</item>"},
         {"errors", A(), Join({status("<a><b></a>"), status("<a>"), status("</a>"), status("<a k='v>"), status("<!-- open")}),
          "-9,-9,-10,-8,-5"},
+        {"nesting past the parser's depth is an error, not a crash", A(), status(Repeat("<a>", 20000)), "-6"},
     });
 }
 
