@@ -1283,6 +1283,8 @@ Value Player::ClipMethod(int id, Instance* clip, std::vector<Value>& args, int d
         std::string url = text(0);
         if (StartsWithNoCaseText(url, "FSCommand:")) {
             host->FsCommand(url.substr(10), text(1));
+        } else if (int level = LevelNumber(text(1)); level >= 0) {
+            QueueMovieLoad(url, nullptr, level);  // as the action does: a movie into a level
         } else {
             host->OpenUrl(url, text(1));
         }

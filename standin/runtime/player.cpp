@@ -461,6 +461,8 @@ void Player::RunQueue() {
         if (Instance* inst = Lookup(s.instance)) {
             if (s.construct) {
                 ConstructPlaced(*inst);
+            } else if (s.handler) {
+                CallHandler(*inst, s.handler);
             } else {
                 RunScript(inst, s.code);
             }
@@ -966,6 +968,13 @@ void Player::FinishLoadVariables(std::uint64_t targetSerial, std::optional<std::
     if (!text || !target) return;
     if (text->size() > limits.maxVariableFileBytes) text->resize(limits.maxVariableFileBytes);
     ForEachUrlVariable(*text, [&](std::string name, std::string value) { StoreVariable(*target, name, Value::String(std::move(value))); });
+    // Then the clip hears of it (onClipEvent(data), onData), after the script that asked.
+    RunClipEvent(*target, ClipAction::kData);
+    if (queue.size() < limits.maxQueuedScripts) {
+        Script s{targetSerial, {}};
+        s.handler = "onData";
+        queue.push_back(s);
+    }
 }
 
 const MovieDef& Player::DictOf(const Instance* inst) const { return inst && inst->def ? *inst->def : *movie; }

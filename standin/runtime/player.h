@@ -124,6 +124,7 @@ private:
         std::uint64_t instance;
         std::span<const std::uint8_t> code;
         bool construct = false;  // no code: a placed clip of a linked symbol meets its registered class
+        const char* handler = nullptr;  // no code: the clip's handler of that name is called
     };
 
     // given: a character of the player's own (an empty clip) in place of the dictionary's.

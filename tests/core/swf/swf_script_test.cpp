@@ -1043,4 +1043,25 @@ TEST(SwfScript, SetMaskShowsAClipOnlyThroughAnother) {
     EXPECT_EQ(whole.At(30, 30), 0xFF00FF00u);
 }
 
+TEST(SwfScript, AClipHearsOfItsLoadedVariablesAndItsGetUrlLoadsLevels) {
+    Stage stage;
+    A script = SetMem(Var("c"), "onData", Fun({}, SetVar("_root.got", Join({Mem(Var("this"), "v"), Mem(Var("this"), "_name")}))))
+                   .Append(Do(Call(Var("c"), "loadVariables", {S("vars.txt")})))
+                   .Append(SetVar("before", TypeOf(Var("got"))))  // onData comes after the script that asked
+                   .Append(Do(Call(Var("c"), "getURL", {S("child.swf"), S("_level2")})))
+                   .Stop();
+    stage.m.Do(script).ShowFrame();
+    RecordingHost host;
+    host.files["vars.txt"] = "v=1";
+    auto child = Loadable("by getURL");
+    host.files["child.swf"] = std::string(child.begin(), child.end());
+    auto player = LoadPlayer(stage.m, &host);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->GetVariable("before"), "undefined");
+    EXPECT_EQ(player->GetVariable("got"), "1,c");
+    player->Tick();
+    EXPECT_EQ(player->GetVariable("_level2.here"), "by getURL");
+    EXPECT_TRUE(host.urls.empty());
+}
+
 }  // namespace
