@@ -31,6 +31,7 @@ namespace fw = vorlane::framework;
 
 // What the movie may make us read, hold or queue.
 constexpr DWORD kMaxVariableFile = 1u << 20;
+constexpr DWORD kMaxMovieFile = 64u << 20;  // a movie loaded into a clip or level
 constexpr std::size_t kMaxQueuedSoundBlocks = 64;
 constexpr std::size_t kMaxPendingFileReads = 16;
 constexpr int kMaxBufferSide = 8192;
@@ -45,8 +46,9 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
 
 // A variable file read the way the real player control reads one, through the
 // calls the host replaces in its import table and nothing else: the search
-// for the file, then open, size, read and close.
-std::optional<std::string> ReadVariableFile(const std::string& path) {
+// for the file, then open, size, read and close. A movie loaded into a clip or
+// level is read the same way, with a larger cap and without the text trace.
+std::optional<std::string> ReadVariableFile(const std::string& path, DWORD cap = kMaxVariableFile, bool text = true) {
   WIN32_FIND_DATAA found{};
   {
     fw::FindHandle search(::FindFirstFileA(path.c_str(), &found));
@@ -57,7 +59,7 @@ std::optional<std::string> ReadVariableFile(const std::string& path) {
   if (!file) return std::nullopt;
   DWORD size = ::GetFileSize(file.Get(), nullptr);
   if (size == INVALID_FILE_SIZE) return std::nullopt;
-  size = std::min(size, kMaxVariableFile);
+  size = std::min(size, cap);
   std::string bytes(size, '\0');
   DWORD done = 0;
   // In blocks, as a loader reads: a file may change between two of them.
@@ -69,6 +71,7 @@ std::optional<std::string> ReadVariableFile(const std::string& path) {
   }
   bytes.resize(done);
   Trace(L"FileRead", Widen(path, CP_ACP), std::to_wstring(done));
+  if (!text) return bytes;
   // The start of the text on one trace line.
   std::string shown = bytes.substr(0, 256);
   std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\r' || c == '\n' || c == '\t'; }, ' ');
@@ -536,6 +539,11 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
   std::optional<std::string> ReadFile(const std::string& name) override {
     const auto path = VariableFilePath(name);
     return path ? ReadVariableFile(*path) : std::nullopt;
+  }
+
+  std::optional<std::string> ReadMovieFile(const std::string& name) override {
+    const auto path = VariableFilePath(name);
+    return path ? ReadVariableFile(*path, kMaxMovieFile, false) : std::nullopt;
   }
 
   void OpenUrl(const std::string& url, const std::string& target) override {

@@ -44,6 +44,10 @@ Object* Player::NewObject(Object::Kind kind, Object* proto) {
     // Full: nothing new until the sweep after the tick (a script's own values are not roots the sweep knows).
     if (heap.size() >= limits.maxObjects) return nullptr;
     auto o = std::make_unique<Object>();
+    if (exactNames) {
+        o->properties = PropertyMap(NoCaseLess{true});
+        o->accessors = decltype(o->accessors)(NoCaseLess{true});
+    }
     o->kind = kind;
     o->proto = proto;
     heap.push_back(std::move(o));
@@ -139,12 +143,14 @@ void Player::CollectGarbage() {
     for (auto& o : heap) o->marked = false;
     Mark(global);
     for (Object* root : {objectProto, functionProto, arrayProto, stringProto, numberProto, booleanProto, clipProto,
-                         dateProto, colorProto, soundProto, loadVarsProto, keyObject, mouseObject, stageObject})
+                         dateProto, colorProto, soundProto, loadVarsProto, keyObject, mouseObject, stageObject, xmlProto,
+                         xmlNodeProto, sharedObjectProto, loaderProto})
         Mark(root);
     for (auto& [serial, inst] : registry) {
         Mark(inst->object);
         for (auto& [name, v] : inst->variables) MarkValue(v);
     }
+    for (auto& load : pendingLoads) MarkValue(load.loader);
     for (auto& i : intervals) {
         MarkValue(i.function);
         MarkValue(i.self);
@@ -240,9 +246,19 @@ void Player::SetMember(const Value& target, const std::string& name, const Value
             int property = PropertyIndexOf(name);
             if (property >= 0) {
                 SetProp(*inst, property, value);
-            } else {
-                StoreVariable(*inst, name, value);
+                return;
             }
+            // A class's getter and setter (addProperty on its prototype) take the name.
+            int guard = 0;
+            for (Object* p = o->proto; p && p != clipProto && guard < 256; p = p->proto, ++guard) {
+                auto accessor = p->accessors.find(name);
+                if (accessor == p->accessors.end()) continue;
+                std::vector<Value> one{value};
+                Value setter = accessor->second.second;
+                CallValue(setter, target, one, 0);
+                return;
+            }
+            StoreVariable(*inst, name, value);
         }
         return;
     }
@@ -406,8 +422,8 @@ Value Player::CallValue(const Value& function, const Value& self, std::vector<Va
         preload(0x0001, 0x0002, "this", self);
         preload(0x0004, 0x0008, "arguments", Value::Of(argumentsArray));
         preload(0x0010, 0x0020, "super", superValue);
-        preload(0x0040, 0, nullptr, Value::Of(ClipObject(*root)));
         Instance* clip = Lookup(f.originalClip);
+        preload(0x0040, 0, nullptr, Value::Of(ClipObject(*TopOf(clip))));
         preload(0x0080, 0, nullptr, clip && clip->parent ? Value::Of(ClipObject(*clip->parent)) : Value::Undefined());
         preload(0x0100, 0, nullptr, Value::Of(global));
         for (std::size_t i = 0; i < sf.params.size(); ++i) {
@@ -524,9 +540,20 @@ void Player::AssignName(ExecFrame& f, const std::string& name, const Value& valu
         return;
     }
     // The innermost activation or with-object that has the name gets it; otherwise the clip.
-    for (auto it = f.scope.rbegin(); it != f.scope.rend(); ++it) {
-        Object* s = *it;
-        if (s->kind == Object::kClip || s == global) break;
+    for (std::size_t i = f.scope.size(); i-- > 0;) {
+        Object* s = f.scope[i];
+        if (s == global) break;
+        if (s->kind == Object::kClip) {
+            if (i <= 1) break;  // the script's own clip
+            // with (clip): a property or a name the clip has is set on it.
+            Instance* inst = Lookup(s->clip);
+            Value existing;
+            if (inst && (PropertyIndexOf(name) >= 0 || FindVar(inst, name, existing))) {
+                SetVar(inst, name, value);
+                return;
+            }
+            continue;
+        }
         if (s->properties.count(name)) {
             s->properties[name] = value;
             return;
@@ -1060,6 +1087,8 @@ Player::Flow Player::Execute(ExecFrame& f, std::size_t begin, std::size_t end) {
             std::string url = p.String(), window = p.String();
             if (StartsWithNoCaseText(url, "FSCommand:")) {
                 host->FsCommand(url.substr(10), window);
+            } else if (int level = LevelNumber(window); level >= 0) {
+                QueueMovieLoad(url, nullptr, level);  // loadMovieNum, unloadMovieNum with an empty URL
             } else {
                 host->OpenUrl(url, window);
             }
@@ -1219,9 +1248,14 @@ Player::Flow Player::Execute(ExecFrame& f, std::size_t begin, std::size_t end) {
                 host->FsCommand(url.substr(10), window);
             } else if (loadVariables) {
                 // A level number or "_levelN" without the target flag; a clip path with it.
-                Instance* into = loadTarget ? ResolveTarget(t, window) : root.get();
-                LoadVariables(url, into);
-            } else if (!loadTarget) {
+                Instance* into = loadTarget ? ResolveTarget(t, window) : Level(LevelOf(window));
+                if (into) LoadVariables(url, into);
+            } else if (loadTarget) {
+                // loadMovie into a clip (unloadMovie with an empty URL).
+                if (Instance* into = ResolveTarget(t, window)) QueueMovieLoad(url, into, -1);
+            } else if (int level = LevelNumber(window); level >= 0) {
+                QueueMovieLoad(url, nullptr, level);
+            } else {
                 host->OpenUrl(url, window);
             }
             break;

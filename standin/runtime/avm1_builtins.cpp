@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <numbers>
@@ -60,6 +61,36 @@ long long DaysFromCivil(long long y, unsigned m, unsigned d) {
     return era * 146097 + static_cast<long long>(doe) - 719468;
 }
 
+// A time from its parts (months past 11 and days past the month's end carry over); NaN when a part is not finite.
+double ComposeTime(double y, double mo, double d, double h, double mi, double s, double ms) {
+    for (double part : {y, mo, d, h, mi, s, ms})
+        if (!std::isfinite(part)) return std::nan("");
+    mo = std::clamp(mo, -1e6, 1e6);
+    long long years = static_cast<long long>(std::clamp(y, -100000.0, 100000.0)) + static_cast<long long>(std::floor(mo / 12));
+    unsigned month = static_cast<unsigned>(static_cast<long long>(mo) % 12 + 12) % 12 + 1;
+    double days = static_cast<double>(DaysFromCivil(years, month, 1)) + std::clamp(d, -1e6, 1e6) - 1;
+    return ((days * 24 + std::clamp(h, -1e9, 1e9)) * 60 + std::clamp(mi, -1e9, 1e9)) * 60000 + std::clamp(s, -1e12, 1e12) * 1000 +
+           std::clamp(ms, -1e15, 1e15);
+}
+
+struct CivilTime {
+    double year, month, date, hours, minutes, seconds, milliseconds, day;  // month from 0, day of the week from Sunday
+};
+
+bool DecomposeTime(double t, CivilTime& out) {
+    if (!std::isfinite(t) || std::fabs(t) > 8.64e15) return false;
+    long long total = static_cast<long long>(std::floor(t));
+    long long days = total >= 0 ? total / 86400000 : -((-total + 86399999) / 86400000);
+    long long inDay = total - days * 86400000;
+    long long y;
+    unsigned m, d;
+    CivilFromDays(days, y, m, d);
+    out = {static_cast<double>(y), static_cast<double>(m - 1), static_cast<double>(d), static_cast<double>(inDay / 3600000),
+           static_cast<double>(inDay / 60000 % 60), static_cast<double>(inDay / 1000 % 60), static_cast<double>(inDay % 1000),
+           static_cast<double>(((days % 7) + 11) % 7)};
+    return true;
+}
+
 int KeyCodeForScripts(int code) {
     switch (code) {
     case 1: return 37;
@@ -88,7 +119,8 @@ void Player::DropGlobals() {
     throwing = aborted = false;
     thrown = Value::Undefined();
     global = objectProto = functionProto = arrayProto = stringProto = numberProto = booleanProto = clipProto = dateProto =
-        colorProto = soundProto = loadVarsProto = keyObject = mouseObject = stageObject = nullptr;
+        colorProto = soundProto = loadVarsProto = keyObject = mouseObject = stageObject = xmlProto = xmlNodeProto =
+            sharedObjectProto = loaderProto = nullptr;
     heapAfterLastSweep = 0;
 }
 
@@ -101,7 +133,8 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // The built-in objects and classes most movies never name, made when first looked up.
 enum Made : int {
     kMadeMath = 1, kMadeKey, kMadeMouse, kMadeStage, kMadeDate, kMadeColor, kMadeSound, kMadeLoadVars, kMadeSystem,
-    kMadeFlash, kMadeContextMenu, kMadeContextMenuItem, kMadeAsBroadcaster,
+    kMadeFlash, kMadeContextMenu, kMadeContextMenuItem, kMadeAsBroadcaster, kMadeXml, kMadeXmlNode,
+    kMadeSharedObject, kMadeMovieClipLoader,
 };
 
 constexpr BuiltIn kGlobalMembers[] = {
@@ -116,7 +149,9 @@ constexpr BuiltIn kGlobalMembers[] = {
     M::Made("Mouse", kMadeMouse), M::Made("Stage", kMadeStage), M::Made("Date", kMadeDate),
     M::Made("Color", kMadeColor), M::Made("Sound", kMadeSound), M::Made("LoadVars", kMadeLoadVars),
     M::Made("System", kMadeSystem), M::Made("flash", kMadeFlash), M::Made("ContextMenu", kMadeContextMenu),
-    M::Made("ContextMenuItem", kMadeContextMenuItem), M::Made("AsBroadcaster", kMadeAsBroadcaster)};
+    M::Made("ContextMenuItem", kMadeContextMenuItem), M::Made("AsBroadcaster", kMadeAsBroadcaster),
+    M::Made("XML", kMadeXml), M::Made("XMLNode", kMadeXmlNode), M::Made("SharedObject", kMadeSharedObject),
+    M::Made("MovieClipLoader", kMadeMovieClipLoader)};
 constexpr BuiltIn kObjectMembers[] = {M::Method("registerClass", kNativeRegisterClass)};
 constexpr BuiltIn kStringMembers[] = {M::Method("fromCharCode", kNativeFromCharCode)};
 constexpr BuiltIn kArrayMembers[] = {M::Number("CASEINSENSITIVE", 1), M::Number("DESCENDING", 2),
@@ -174,7 +209,10 @@ constexpr BuiltIn kClipProtoMembers[] = {
     M::Method("endFill", kNativeClipEndFill), M::Method("clear", kNativeClipClear),
     M::Method("getURL", kNativeClipGetUrl), M::Method("loadVariables", kNativeClipLoadVariables),
     M::Method("startDrag", kNativeClipStartDrag), M::Method("stopDrag", kNativeClipStopDrag),
-    M::Method("getBytesLoaded", kNativeClipGetBytesLoaded), M::Method("getBytesTotal", kNativeClipGetBytesTotal)};
+    M::Method("getBytesLoaded", kNativeClipGetBytesLoaded), M::Method("getBytesTotal", kNativeClipGetBytesTotal),
+    M::Method("loadMovie", kNativeClipLoadMovie), M::Method("unloadMovie", kNativeClipUnloadMovie),
+    M::Method("getInstanceAtDepth", kNativeClipGetInstanceAtDepth),
+    M::Method("getSWFVersion", kNativeClipGetSwfVersion), M::Method("setMask", kNativeClipSetMask)};
 constexpr BuiltIn kKeyMembers[] = {
     M::Method("addListener", kNativeAddListener), M::Method("removeListener", kNativeRemoveListener),
     M::Method("broadcastMessage", kNativeBroadcastMessage),
@@ -197,7 +235,33 @@ constexpr BuiltIn kDateProtoMembers[] = {
     M::Method("getDay", kNativeDateGetDay), M::Method("getHours", kNativeDateGetHours),
     M::Method("getMinutes", kNativeDateGetMinutes), M::Method("getSeconds", kNativeDateGetSeconds),
     M::Method("getMilliseconds", kNativeDateGetMilliseconds), M::Method("setTime", kNativeDateSetTime),
-    M::Method("valueOf", kNativeValueOfPrimitive)};
+    M::Method("setFullYear", kNativeDateSetFullYear), M::Method("setMonth", kNativeDateSetMonth),
+    M::Method("setDate", kNativeDateSetDate), M::Method("setHours", kNativeDateSetHours),
+    M::Method("setMinutes", kNativeDateSetMinutes), M::Method("setSeconds", kNativeDateSetSeconds),
+    M::Method("setMilliseconds", kNativeDateSetMilliseconds),
+    M::Method("getTimezoneOffset", kNativeDateGetTimezoneOffset), M::Method("toString", kNativeDateToString),
+    M::Method("getYear", kNativeDateGetYear), M::Method("valueOf", kNativeValueOfPrimitive),
+    // The universal-time forms: the same methods in universal time.
+    M::Method("getUTCFullYear", kNativeDateGetFullYear + kNativeDateUtcForm),
+    M::Method("getUTCMonth", kNativeDateGetMonth + kNativeDateUtcForm),
+    M::Method("getUTCDate", kNativeDateGetDate + kNativeDateUtcForm),
+    M::Method("getUTCDay", kNativeDateGetDay + kNativeDateUtcForm),
+    M::Method("getUTCHours", kNativeDateGetHours + kNativeDateUtcForm),
+    M::Method("getUTCMinutes", kNativeDateGetMinutes + kNativeDateUtcForm),
+    M::Method("getUTCSeconds", kNativeDateGetSeconds + kNativeDateUtcForm),
+    M::Method("getUTCMilliseconds", kNativeDateGetMilliseconds + kNativeDateUtcForm),
+    M::Method("setUTCFullYear", kNativeDateSetFullYear + kNativeDateUtcForm),
+    M::Method("setUTCMonth", kNativeDateSetMonth + kNativeDateUtcForm),
+    M::Method("setUTCDate", kNativeDateSetDate + kNativeDateUtcForm),
+    M::Method("setUTCHours", kNativeDateSetHours + kNativeDateUtcForm),
+    M::Method("setUTCMinutes", kNativeDateSetMinutes + kNativeDateUtcForm),
+    M::Method("setUTCSeconds", kNativeDateSetSeconds + kNativeDateUtcForm),
+    M::Method("setUTCMilliseconds", kNativeDateSetMilliseconds + kNativeDateUtcForm)};
+constexpr BuiltIn kDateMembers[] = {M::Method("UTC", kNativeDateUtc)};
+constexpr BuiltIn kLoaderProtoMembers[] = {
+    M::Method("loadClip", kNativeLoaderLoadClip), M::Method("unloadClip", kNativeLoaderUnloadClip),
+    M::Method("getProgress", kNativeLoaderGetProgress), M::Method("addListener", kNativeAddListener),
+    M::Method("removeListener", kNativeRemoveListener), M::Method("broadcastMessage", kNativeBroadcastMessage)};
 constexpr BuiltIn kColorProtoMembers[] = {
     M::Method("setRGB", kNativeColorSetRgb), M::Method("getRGB", kNativeColorGetRgb),
     M::Method("setTransform", kNativeColorSetTransform), M::Method("getTransform", kNativeColorGetTransform)};
@@ -208,7 +272,8 @@ constexpr BuiltIn kSoundProtoMembers[] = {
     M::Method("getPan", kNativeSoundGetPan)};
 constexpr BuiltIn kLoadVarsProtoMembers[] = {
     M::Method("load", kNativeLoadVarsLoad), M::Method("decode", kNativeLoadVarsDecode),
-    M::Method("toString", kNativeLoadVarsToString), M::Method("send", kNativeLoadVarsSend)};
+    M::Method("toString", kNativeLoadVarsToString), M::Method("send", kNativeLoadVarsSend),
+    M::Method("onData", kNativeLoadVarsOnData)};
 // System: security calls that a stand-alone player grants by doing nothing, and what it is.
 constexpr BuiltIn kSystemMembers[] = {M::Method("showSettings", kNativeIntervalNoop),
                                       M::Method("setClipboard", kNativeIntervalNoop), M::Bool("useCodepage", false)};
@@ -259,6 +324,8 @@ void Player::InitGlobals() {
     booleanProto->builtIns = kNumberProtoMembers;
     clipProto->builtIns = kClipProtoMembers;
 
+    InitXml();
+
     emptySprite = std::make_unique<Character>();
     emptySprite->kind = Character::kSprite;
     emptySprite->sprite.timeline.frames.resize(1);
@@ -304,7 +371,20 @@ Object* Player::MakeBuiltIn(int made) {
         }
         return stage;
     }
-    case kMadeDate: return makeClass(kNativeDate, dateProto, kDateProtoMembers);
+    case kMadeDate: {
+        Object* date = makeClass(kNativeDate, dateProto, kDateProtoMembers);
+        if (date) date->builtIns = kDateMembers;
+        return date;
+    }
+    case kMadeMovieClipLoader: return makeClass(kNativeMovieClipLoader, loaderProto, kLoaderProtoMembers);
+    case kMadeXml:
+    case kMadeXmlNode:
+    case kMadeSharedObject: {
+        // The three are made together: XML's prototype inherits XMLNode's, and both share the node maker.
+        if (!xmlProto) InitXml();
+        auto it = global->properties.find(made == kMadeXml ? "XML" : made == kMadeXmlNode ? "XMLNode" : "SharedObject");
+        return it != global->properties.end() && it->second.IsObject() ? it->second.object : nullptr;
+    }
     case kMadeColor: return makeClass(kNativeColor, colorProto, kColorProtoMembers);
     case kMadeSound: return makeClass(kNativeSound, soundProto, kSoundProtoMembers);
     case kMadeLoadVars: return makeClass(kNativeLoadVars, loadVarsProto, kLoadVarsProtoMembers);
@@ -344,6 +424,16 @@ struct SortKey {
 
 Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, int depth) {
     const int version = movie->version;
+    const bool utc = id >= kNativeDateGetTime + kNativeDateUtcForm && id <= kNativeDateGetYear + kNativeDateUtcForm;
+    if (utc) id -= kNativeDateUtcForm;
+    // Local time: how far ahead of universal time the host's zone is at an instant.
+    auto offsetAt = [&](double ms) {
+        if (utc || !std::isfinite(ms)) return 0.0;
+        double minutes = host->LocalTimeOffsetMinutes(ms);
+        return std::isfinite(minutes) ? std::clamp(minutes, -1440.0, 1440.0) * 60000 : 0.0;
+    };
+    // A local time's parts to the instant (the zone's offset taken where the result lands).
+    auto fromLocal = [&](double localMs) { return localMs - offsetAt(localMs - offsetAt(localMs)); };
     auto num = [&](std::size_t i) { return Primitive(Arg(args, i)).ToNumber(version); };
     auto text = [&](std::size_t i) { return Text(Arg(args, i)); };
     auto mathOne = [&](double (*fn)(double)) { return Value::Number(fn(num(0))); };
@@ -354,6 +444,9 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
         if (!selfObject || selfObject->kind != Object::kArray) return Value::Undefined();
         return ArrayMethod(id, selfObject, args, depth);
     }
+    if ((id >= kNativeXmlFirst && id <= kNativeXmlLast) || id == kNativeXml || id == kNativeXmlNode ||
+        (id >= kNativeSharedGetLocal && id <= kNativeSharedGetSize))
+        return XmlMethod(id, self, args, depth);
     if (id >= kNativeClipFirst && id <= kNativeClipLast) {
         Instance* clip = ClipOf(self);
         return clip ? ClipMethod(id, clip, args, depth) : Value::Undefined();
@@ -399,17 +492,9 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
             ms = num(0);
         } else {
             auto part = [&](std::size_t i, double fallback) { return i < args.size() ? num(i) : fallback; };
-            double y = part(0, 1970), mo = part(1, 0), d = part(2, 1);
-            mo = std::isfinite(mo) ? std::clamp(mo, -1e6, 1e6) : mo;
-            if (!std::isfinite(y) || !std::isfinite(mo) || !std::isfinite(d)) {
-                ms = std::nan("");
-            } else {
-                long long years = static_cast<long long>(std::clamp(y, -100000.0, 100000.0)) +
-                                  static_cast<long long>(std::floor(mo / 12));
-                unsigned month = static_cast<unsigned>(static_cast<long long>(mo) % 12 + 12) % 12 + 1;
-                double days = static_cast<double>(DaysFromCivil(years, month, 1)) + std::clamp(d, -1e6, 1e6) - 1;
-                ms = ((days * 24 + part(3, 0)) * 60 + part(4, 0)) * 60000 + part(5, 0) * 1000 + part(6, 0);
-            }
+            double y = part(0, 1970);
+            if (std::isfinite(y) && y >= 0 && y < 100) y += 1900;  // two-digit years are of the 1900s
+            ms = fromLocal(ComposeTime(y, part(1, 0), part(2, 1), part(3, 0), part(4, 0), part(5, 0), part(6, 0)));
         }
         o->primitive = Value::Number(ms);
         return Value::Of(o);
@@ -432,6 +517,44 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
         return Value::Of(o);
     }
     case kNativeLoadVars: return Value::Of(NewObject(Object::kLoadVars, loadVarsProto));
+    case kNativeMovieClipLoader: {
+        // A broadcaster that hears itself: handlers set on the loader are called as well as its listeners'.
+        Object* o = NewObject(Object::kPlain, loaderProto);
+        Object* listeners = NewArray();
+        if (!o || !listeners) return Value::Undefined();
+        listeners->elements.push_back(Value::Of(o));
+        o->properties["_listeners"] = Value::Of(listeners);
+        return Value::Of(o);
+    }
+    case kNativeLoaderLoadClip:
+    case kNativeLoaderUnloadClip:
+    case kNativeLoaderGetProgress: {
+        // The target: a clip, a level number, or a path.
+        const Value where = Arg(args, id == kNativeLoaderLoadClip ? 1 : 0);
+        Instance* target = ClipOf(where);
+        int level = -1;
+        if (!target && where.type == Value::kNumber) {
+            level = std::isfinite(where.number) ? static_cast<int>(std::clamp(where.number, 0.0, 100000.0)) : 0;
+            target = Level(level);
+        } else if (!target && where.type == Value::kString) {
+            level = LevelNumber(where.text);
+            target = level >= 0 ? Level(level) : ResolveTarget(root.get(), where.text);
+        }
+        if (id == kNativeLoaderGetProgress) {
+            Object* o = NewObject(Object::kPlain, objectProto);
+            if (!o) return Value::Undefined();
+            // A movie comes whole or not at all: its file's size, once it is there.
+            double size = 0;
+            for (const LoadedMovie& kept : loadedMovies)
+                if (target && kept.def.get() == target->def) size = static_cast<double>(kept.bytes.size());
+            o->properties["bytesLoaded"] = Value::Number(size);
+            o->properties["bytesTotal"] = Value::Number(size);
+            return Value::Of(o);
+        }
+        if (!target && level < 0) return Value::Bool(false);
+        QueueMovieLoad(id == kNativeLoaderLoadClip ? text(0) : std::string(), target, target ? -1 : level, self);
+        return Value::Bool(true);
+    }
     case kNativeMovieClip: return Value::Undefined();
 
     case kNativeTrace: host->Trace(text(0)); return Value::Undefined();
@@ -517,9 +640,11 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
     case kNativeObjectValueOf: return self;
     case kNativeValueOfPrimitive: return selfObject ? selfObject->primitive : self;
     case kNativeHasOwnProperty: {
+        // A clip's own members are its variables.
+        if (Instance* clip = ClipOf(self)) return Value::Bool(clip->variables.count(text(0)) > 0);
         if (!selfObject) return Value::Bool(false);
         const std::string name = text(0);
-        if (selfObject->properties.count(name)) return Value::Bool(true);
+        if (selfObject->properties.count(name) || selfObject->accessors.count(name)) return Value::Bool(true);
         for (const BuiltIn& member : selfObject->builtIns)
             if (EqualsNoCase(name, member.name)) return Value::Bool(true);
         return Value::Bool(false);
@@ -636,7 +761,7 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
         double ms = selfObject->primitive.number;
         if (id == kNativeDateGetTime) return Value::Number(ms);
         if (!std::isfinite(ms) || std::fabs(ms) > 8.64e15) return Value::Number(std::nan(""));
-        // In universal time: the stand-in has no time zone of its own.
+        ms += offsetAt(ms);
         long long total = static_cast<long long>(std::floor(ms));
         long long days = total >= 0 ? total / 86400000 : -((-total + 86399999) / 86400000);
         long long inDay = total - days * 86400000;
@@ -657,6 +782,54 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
     case kNativeDateSetTime:
         if (selfObject && selfObject->kind == Object::kDate) selfObject->primitive = Value::Number(num(0));
         return Value::Number(num(0));
+    case kNativeDateGetTimezoneOffset:
+        // Minutes behind universal time, as the format's players count it.
+        if (!selfObject || selfObject->kind != Object::kDate) return Value::Undefined();
+        return Value::Number(-offsetAt(selfObject->primitive.number) / 60000);
+    case kNativeDateUtc: {
+        auto part = [&](std::size_t i, double fallback) { return i < args.size() ? num(i) : fallback; };
+        double y = part(0, 1970);
+        if (std::isfinite(y) && y >= 0 && y < 100) y += 1900;
+        return Value::Number(ComposeTime(y, part(1, 0), part(2, 1), part(3, 0), part(4, 0), part(5, 0), part(6, 0)));
+    }
+    case kNativeDateGetYear:
+    case kNativeDateToString:
+    case kNativeDateSetFullYear:
+    case kNativeDateSetMonth:
+    case kNativeDateSetDate:
+    case kNativeDateSetHours:
+    case kNativeDateSetMinutes:
+    case kNativeDateSetSeconds:
+    case kNativeDateSetMilliseconds: {
+        if (!selfObject || selfObject->kind != Object::kDate) return Value::Undefined();
+        CivilTime t;
+        const double instant = selfObject->primitive.number;
+        const double offset = offsetAt(instant);
+        const bool valid = DecomposeTime(instant + offset, t);
+        if (id == kNativeDateGetYear) return Value::Number(valid ? t.year - 1900 : std::nan(""));
+        if (id == kNativeDateToString) {
+            if (!valid) return Value::String("Invalid Date");
+            static const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+            static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+            char buffer[80];
+            const int zone = static_cast<int>(std::lround(offset / 60000));
+            std::snprintf(buffer, sizeof buffer, "%s %s %d %02d:%02d:%02d GMT%c%02d%02d %lld", days[static_cast<int>(t.day)],
+                          months[static_cast<int>(t.month)], static_cast<int>(t.date), static_cast<int>(t.hours),
+                          static_cast<int>(t.minutes), static_cast<int>(t.seconds), zone < 0 ? '-' : '+', std::abs(zone) / 60,
+                          std::abs(zone) % 60, static_cast<long long>(t.year));
+            return Value::String(buffer);
+        }
+        if (!valid) t = {1970, 0, 1, 0, 0, 0, 0, 4};  // setting parts of an invalid date starts from the epoch
+        // Each setter takes its part and, optionally, the smaller ones after it.
+        double* parts[] = {&t.year, &t.month, &t.date, &t.hours, &t.minutes, &t.seconds, &t.milliseconds};
+        static const int first[] = {0, 1, 2, 3, 4, 5, 6};
+        static const int count[] = {3, 2, 1, 4, 3, 2, 1};
+        const int which = id - kNativeDateSetFullYear;
+        for (int i = 0; i < count[which] && i < static_cast<int>(args.size()); ++i) *parts[first[which] + i] = num(static_cast<std::size_t>(i));
+        const double ms = fromLocal(ComposeTime(t.year, t.month, t.date, t.hours, t.minutes, t.seconds, t.milliseconds));
+        selfObject->primitive = Value::Number(ms);
+        return Value::Number(ms);
+    }
 
     case kNativeColorSetRgb:
     case kNativeColorGetRgb:
@@ -746,26 +919,33 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
     case kNativeSoundGetPan:
         return selfObject && selfObject->kind == Object::kSound ? Value::Number(mixer.Pan(selfObject->clip)) : Value::Undefined();
 
-    case kNativeLoadVarsLoad:
-    case kNativeLoadVarsDecode: {
+    case kNativeLoadVarsLoad: {
+        // The text goes to onData, whose built-in form decodes it and calls onLoad; a movie may replace it.
         if (!selfObject) return Value::Bool(false);
-        std::optional<std::string> body;
-        if (id == kNativeLoadVarsLoad) {
-            body = host->ReadFile(text(0));
-            if (body && body->size() > limits.maxVariableFileBytes) body->resize(limits.maxVariableFileBytes);
-        } else {
-            body = text(0);
+        std::optional<std::string> body = host->ReadFile(text(0));
+        if (body && body->size() > limits.maxVariableFileBytes) body->resize(limits.maxVariableFileBytes);
+        std::vector<Value> data{body ? Value::String(std::move(*body)) : Value::Undefined()};
+        CallMember(self, "onData", data, depth);
+        return Value::Bool(!text(0).empty());
+    }
+    case kNativeLoadVarsOnData: {
+        if (!selfObject) return Value::Undefined();
+        const bool arrived = Arg(args, 0).type != Value::kUndefined;
+        if (arrived) {
+            std::vector<Value> source{Arg(args, 0)};
+            CallNative(kNativeLoadVarsDecode, self, source, depth);
         }
-        if (body)
-            ForEachUrlVariable(*body, [&](std::string name, std::string value) {
-                if (selfObject->properties.size() < limits.maxArrayLength) selfObject->properties[name] = Value::String(std::move(value));
-            });
-        if (id == kNativeLoadVarsLoad) {
-            selfObject->properties["loaded"] = Value::Bool(body.has_value());
-            std::vector<Value> success{Value::Bool(body.has_value())};
-            CallMember(self, "onLoad", success, depth);
-        }
-        return Value::Bool(body.has_value());
+        selfObject->properties["loaded"] = Value::Bool(arrived);
+        std::vector<Value> success{Value::Bool(arrived)};
+        CallMember(self, "onLoad", success, depth);
+        return Value::Undefined();
+    }
+    case kNativeLoadVarsDecode: {
+        if (!selfObject) return Value::Undefined();
+        ForEachUrlVariable(text(0), [&](std::string name, std::string value) {
+            if (selfObject->properties.size() < limits.maxArrayLength) selfObject->properties[name] = Value::String(std::move(value));
+        });
+        return Value::Undefined();
     }
     case kNativeLoadVarsToString: {
         std::string out;
@@ -944,7 +1124,7 @@ Value Player::ArrayMethod(int id, Object* array, std::vector<Value>& args, int d
         std::string out;
         for (std::size_t i = 0; i < e.size(); ++i) {
             if (i) out += separator;
-            if (e[i].type != Value::kUndefined) out += Text(e[i]);
+            out += Text(e[i]);  // an empty slot as undefined reads, by the movie's version
             if (out.size() > limits.maxStringLength) break;
         }
         return Value::String(out);
@@ -1008,6 +1188,11 @@ Value Player::ArrayMethod(int id, Object* array, std::vector<Value>& args, int d
             }
             items.swap(scratch);
         }
+        if (options & 4) {
+            // UNIQUESORT: two equal elements and the array stays as it was.
+            for (std::size_t i = 1; i < items.size() && !aborted; ++i)
+                if (!less(items[i - 1].value, items[i].value) && !less(items[i].value, items[i - 1].value)) return Value::Number(0);
+        }
         if (options & 8) {
             std::vector<Value> order;
             for (auto& item : items) order.push_back(Value::Number(static_cast<double>(item.index)));
@@ -1061,9 +1246,11 @@ Value Player::ClipMethod(int id, Instance* clip, std::vector<Value>& args, int d
     case kNativeClipNextFrame: GotoIn(*clip, Value::Number(clip->frame + 2), false); return Value::Undefined();
     case kNativeClipPrevFrame: GotoIn(*clip, Value::Number(clip->frame), false); return Value::Undefined();
     case kNativeClipAttach: {
-        auto it = movie->exports.find(text(0));
-        if (it == movie->exports.end()) return Value::Undefined();
-        const Character* c = movie->Find(it->second);
+        // The linkage names of the movie the clip belongs to.
+        const MovieDef& dictionary = DictOf(clip);
+        auto it = dictionary.exports.find(text(0));
+        if (it == dictionary.exports.end()) return Value::Undefined();
+        const Character* c = dictionary.Find(it->second);
         if (!c || c->kind != Character::kSprite) return Value::Undefined();
         double d = num(2);
         Instance* made = AttachClip(*clip, it->second, text(1), std::isfinite(d) ? static_cast<int>(std::clamp(d, -16384.0, 1048575.0)) : 0);
@@ -1078,9 +1265,12 @@ Value Player::ClipMethod(int id, Instance* clip, std::vector<Value>& args, int d
         }
         if (Arg(args, 3).IsObject())
             for (const std::string& name : EnumerableNames(args[3])) SetMember(Value::Of(object), name, GetMember(args[3], name));
-        if (registered.IsObject()) {
-            std::vector<Value> none;
-            CallValue(registered, Value::Of(object), none, depth);
+        std::vector<Value> none;
+        if (registered.IsObject()) CallValue(registered, Value::Of(object), none, depth);
+        // Then its onLoad, its own or its class's.
+        if (Lookup(made->serial)) {
+            Value onLoad = GetMember(Value::Of(object), "onLoad");
+            if (onLoad.IsObject() && onLoad.object->kind == Object::kFunction) CallValue(onLoad, Value::Of(object), none, depth);
         }
         return Lookup(made->serial) ? Value::Of(object) : Value::Undefined();
     }
@@ -1165,7 +1355,11 @@ Value Player::ClipMethod(int id, Instance* clip, std::vector<Value>& args, int d
             return Value::Bool(!theirs.Empty() && mine.xMin <= theirs.xMax && theirs.xMin <= mine.xMax &&
                                mine.yMin <= theirs.yMax && theirs.yMin <= mine.yMax);
         }
-        return Value::Bool(mine.Contains({num(0) * kTwipsPerPixel, num(1) * kTwipsPerPixel}));
+        const Point point{num(0) * kTwipsPerPixel, num(1) * kTwipsPerPixel};
+        if (!mine.Contains(point)) return Value::Bool(false);
+        // With the shape flag: on what the clip draws, not merely inside its box.
+        if (Arg(args, 2).ToBool(version)) return Value::Bool(HitsInstance(*clip, clip->parent ? GlobalMatrix(clip->parent) : Matrix{}, point, 0));
+        return Value::Bool(true);
     }
     case kNativeClipSwapDepths: {
         Instance* parent = clip->parent;
@@ -1213,18 +1407,129 @@ Value Player::ClipMethod(int id, Instance* clip, std::vector<Value>& args, int d
         std::string url = text(0);
         if (StartsWithNoCaseText(url, "FSCommand:")) {
             host->FsCommand(url.substr(10), text(1));
+        } else if (int level = LevelNumber(text(1)); level >= 0) {
+            QueueMovieLoad(url, nullptr, level);  // as the action does: a movie into a level
         } else {
             host->OpenUrl(url, text(1));
         }
         return Value::Undefined();
     }
     case kNativeClipLoadVariables: LoadVariables(text(0), clip); return Value::Undefined();
+    case kNativeClipLoadMovie: QueueMovieLoad(text(0), clip, -1); return Value::Undefined();
+    case kNativeClipUnloadMovie: QueueMovieLoad("", clip, -1); return Value::Undefined();
+    case kNativeClipGetInstanceAtDepth: {
+        const double d = num(0);
+        if (!std::isfinite(d) || d < -16384 || d > 1048575) return Value::Undefined();
+        auto it = clip->children.find(static_cast<std::uint16_t>(std::clamp(static_cast<int>(d) + kDepthOffset, 0, 65535)));
+        return it == clip->children.end() ? Value::Undefined() : ClipValue(*it->second);
+    }
+    case kNativeClipGetSwfVersion: return Value::Number(DictOf(clip).version);
+    case kNativeClipSetMask: {
+        // setMask(clip) or setMask(null): a clip masks one clip at a time, and is masked by one.
+        if (Instance* old = Lookup(clip->maskedBy)) old->masking = 0;
+        clip->maskedBy = 0;
+        Instance* mask = ClipOf(Arg(args, 0));
+        if (!mask && Arg(args, 0).type == Value::kString) mask = ResolveTarget(clip, text(0));
+        if (!mask || mask == clip) return Value::Bool(mask == nullptr);
+        if (Instance* before = Lookup(mask->masking)) before->maskedBy = 0;
+        mask->masking = serial;
+        clip->maskedBy = mask->serial;
+        return Value::Bool(true);
+    }
     case kNativeClipStartDrag:
     case kNativeClipStopDrag: return Value::Undefined();
     case kNativeClipGetBytesLoaded:
     case kNativeClipGetBytesTotal: return Value::Number(static_cast<double>(movie->declaredFrameCount) * 1000 + 1000);
     default: (void)serial; return Value::Undefined();
     }
+}
+
+bool Player::HitsShape(const ShapeDef& shape, Point p) const {
+    std::vector<Point> points;
+    auto segments = [&](const Edge& e, auto&& each) {
+        points.clear();
+        if (e.curved) {
+            FlattenQuad(e.from, e.control, e.to, points);
+        } else {
+            points.push_back(e.to);
+        }
+        Point a = e.from;
+        for (const Point& b : points) {
+            each(a, b);
+            a = b;
+        }
+    };
+    for (const FillLayer& fill : shape.fills) {
+        int crossings = 0, winding = 0;
+        for (const Edge& e : fill.edges)
+            segments(e, [&](Point a, Point b) {
+                if ((a.y > p.y) == (b.y > p.y)) return;
+                const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+                if (x <= p.x) return;
+                ++crossings;
+                winding += b.y > a.y ? 1 : -1;
+            });
+        if (shape.nonZeroWinding ? winding != 0 : (crossings & 1)) return true;
+    }
+    for (const StrokeLayer& stroke : shape.strokes) {
+        const double half = std::max(stroke.style.width, 20.0) / 2;
+        bool near = false;
+        for (const Edge& e : stroke.edges) {
+            segments(e, [&](Point a, Point b) {
+                const double dx = b.x - a.x, dy = b.y - a.y, length = dx * dx + dy * dy;
+                double t = length > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length : 0;
+                t = std::clamp(t, 0.0, 1.0);
+                const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+                if (ex * ex + ey * ey <= half * half) near = true;
+            });
+            if (near) return true;
+        }
+    }
+    return false;
+}
+
+bool Player::HitsCharacter(const Character& c, const Instance* owner, const Matrix& toGlobal, Point global, int nesting) const {
+    if (nesting > limits.maxNesting) return false;
+    Matrix inverse;
+    if (!toGlobal.Invert(inverse)) return false;
+    const Point local = inverse.Apply(global);
+    switch (c.kind) {
+    case Character::kShape: return c.shape.bounds.Contains(local) && HitsShape(c.shape, local);
+    case Character::kMorph: {
+        ShapeDef shape;
+        InterpolateMorph(c.morph, owner ? owner->ratio / 65535.0 : 0, shape);
+        return HitsShape(shape, local);
+    }
+    case Character::kButton:
+        for (const auto& rec : c.button.records)
+            if (rec.states & 8)
+                if (const Character* inner = Dict().Find(rec.character); inner && inner->kind != Character::kButton)
+                    if (HitsCharacter(*inner, nullptr, toGlobal * rec.matrix, global, nesting + 1)) return true;
+        return false;
+    case Character::kSprite: {
+        // A clip inside a button state: its first frame.
+        for (const auto& tag : c.sprite.timeline.frames.front().displayTags)
+            if (tag.kind == ControlTag::kPlace && tag.place.character)
+                if (const Character* inner = Dict().Find(*tag.place.character); inner && inner != &c && inner->kind != Character::kButton)
+                    if (HitsCharacter(*inner, nullptr, toGlobal * tag.place.matrix.value_or(Matrix{}), global, nesting + 1)) return true;
+        return false;
+    }
+    default: return CharacterBounds(c, nesting).Contains(local);  // text: its box
+    }
+}
+
+bool Player::HitsInstance(const Instance& inst, const Matrix& parentToGlobal, Point global, int nesting) const {
+    if (nesting > limits.maxNesting) return false;
+    DictScope dictionary(dict_, inst.def);
+    const Matrix toGlobal = parentToGlobal * inst.matrix;
+    if (!inst.timeline) return inst.character && HitsCharacter(*inst.character, &inst, toGlobal, global, nesting);
+    if (inst.drawing) {
+        Matrix inverse;
+        if (toGlobal.Invert(inverse) && HitsShape(inst.drawing->shape, inverse.Apply(global))) return true;
+    }
+    for (const auto& [depth, child] : inst.children)
+        if (HitsInstance(*child, toGlobal, global, nesting + 1)) return true;
+    return false;
 }
 
 void Player::DrawingCommand(Instance& inst, int op, std::vector<Value>& args) {

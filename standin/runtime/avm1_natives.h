@@ -7,7 +7,8 @@ enum Native : int {
     kNativeNone = 0,
     // Constructors and conversion functions.
     kNativeObject = 1, kNativeArray, kNativeString, kNativeNumber, kNativeBoolean, kNativeDate, kNativeColor,
-    kNativeSound, kNativeLoadVars, kNativeFunction, kNativeMovieClip,
+    kNativeSound, kNativeLoadVars, kNativeFunction, kNativeMovieClip, kNativeXml, kNativeXmlNode,
+    kNativeMovieClipLoader,
     // Global functions.
     kNativeTrace = 20, kNativeParseInt, kNativeParseFloat, kNativeIsNaN, kNativeIsFinite, kNativeEscape,
     kNativeUnescape, kNativeSetInterval, kNativeClearInterval, kNativeGetTimer, kNativeSetTimeout,
@@ -39,20 +40,32 @@ enum Native : int {
     kNativeClipBeginFill, kNativeClipBeginGradientFill, kNativeClipLineStyle, kNativeClipMoveTo, kNativeClipLineTo,
     kNativeClipCurveTo, kNativeClipEndFill, kNativeClipClear, kNativeClipGetUrl, kNativeClipLoadVariables,
     kNativeClipStartDrag, kNativeClipStopDrag, kNativeClipGetBytesLoaded, kNativeClipGetBytesTotal,
-    kNativeClipLast = kNativeClipGetBytesTotal,
+    kNativeClipLoadMovie, kNativeClipUnloadMovie, kNativeClipGetInstanceAtDepth, kNativeClipGetSwfVersion,
+    kNativeClipSetMask, kNativeClipLast = kNativeClipSetMask,
     // Key, Mouse, Stage.
     kNativeKeyIsDown = 260, kNativeKeyGetCode, kNativeKeyGetAscii, kNativeMouseShow, kNativeMouseHide,
     // Date.prototype.
     kNativeDateGetTime = 280, kNativeDateGetFullYear, kNativeDateGetMonth, kNativeDateGetDate, kNativeDateGetDay,
     kNativeDateGetHours, kNativeDateGetMinutes, kNativeDateGetSeconds, kNativeDateGetMilliseconds,
-    kNativeDateSetTime,
+    kNativeDateSetTime, kNativeDateSetFullYear, kNativeDateSetMonth, kNativeDateSetDate, kNativeDateSetHours,
+    kNativeDateSetMinutes, kNativeDateSetSeconds, kNativeDateSetMilliseconds, kNativeDateGetTimezoneOffset,
+    kNativeDateToString, kNativeDateGetYear, kNativeDateUtc = 310,
+    kNativeDateUtcForm = 1000,  // added to a Date method's number: its universal-time form
     // Color.prototype.
     kNativeColorSetRgb = 300, kNativeColorGetRgb, kNativeColorSetTransform, kNativeColorGetTransform,
     // Sound.prototype.
     kNativeSoundAttach = 320, kNativeSoundStart, kNativeSoundStop, kNativeSoundSetVolume, kNativeSoundGetVolume,
     kNativeSoundSetPan, kNativeSoundGetPan,
     // LoadVars.prototype.
-    kNativeLoadVarsLoad = 340, kNativeLoadVarsDecode, kNativeLoadVarsToString, kNativeLoadVarsSend,
+    kNativeLoadVarsLoad = 340, kNativeLoadVarsDecode, kNativeLoadVarsToString, kNativeLoadVarsSend, kNativeLoadVarsOnData,
+    // XML.prototype and XMLNode.prototype.
+    kNativeXmlFirst = 380, kNativeXmlParse = kNativeXmlFirst, kNativeXmlLoad, kNativeXmlOnData, kNativeXmlToString,
+    kNativeXmlAppendChild, kNativeXmlCreateElement, kNativeXmlCreateTextNode, kNativeXmlHasChildNodes,
+    kNativeXmlRemoveNode, kNativeXmlLast = kNativeXmlRemoveNode,
+    // SharedObject.
+    kNativeSharedGetLocal = 400, kNativeSharedFlush, kNativeSharedClear, kNativeSharedGetSize,
+    // MovieClipLoader.prototype.
+    kNativeLoaderLoadClip = 420, kNativeLoaderUnloadClip, kNativeLoaderGetProgress,
     // System, ContextMenu, ExternalInterface: what movies ask of a stand-alone player with no page around it.
     kNativeReturnFalse = 360, kNativeContextMenu, kNativeContextMenuItem,
 };

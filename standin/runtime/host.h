@@ -43,6 +43,9 @@ public:
     // True when the host reads the file in the background instead and hands
     // the text to Player::FinishLoadVariables with this serial later.
     virtual bool BeginReadFile(const std::string& name, std::uint64_t targetSerial) { return false; }
+    // The bytes of a movie the movie loads into a clip or level (loadMovie); movies may be
+    // larger than variable files.
+    virtual std::optional<std::string> ReadMovieFile(const std::string& name) { return ReadFile(name); }
     // A URL the runtime does not load itself.
     virtual void OpenUrl(const std::string& url, const std::string& target) {}
     // Return false to have the runtime draw the line itself.
@@ -61,6 +64,9 @@ public:
     virtual void StopSounds() {}
     virtual void FrameEntered(int frameNumber) {}  // 1-based, main timeline
     virtual void Trace(const std::string& text) {}
+    // Minutes local time is ahead of universal time at that instant (ms since 1970 UTC): the
+    // machine's time zone by default.
+    virtual double LocalTimeOffsetMinutes(double utcMilliseconds);
 };
 
 }  // namespace vorlane::swf

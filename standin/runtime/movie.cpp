@@ -531,7 +531,10 @@ public:
                 for (std::uint16_t i = 0; i < count && body.Ok(); ++i) {
                     std::uint16_t id = body.U16();
                     std::string name = body.String();
-                    if (body.Ok()) movie.exports[name] = id;
+                    if (body.Ok()) {
+                        movie.exports[name] = id;
+                        movie.exportNames.emplace(id, name);
+                    }
                 }
                 break;
             }

@@ -278,6 +278,7 @@ public:
     std::map<std::uint16_t, std::unique_ptr<Character>> dictionary;
     std::size_t tagsSkipped = 0;  // unknown or damaged
     std::map<std::string, std::uint16_t, NoCaseLess> exports;  // linkage names (ExportAssets)
+    std::map<std::uint16_t, std::string> exportNames;          // and the other way
 
     const Character* Find(std::uint16_t id) const;
 };

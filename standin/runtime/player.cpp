@@ -101,6 +101,10 @@ bool Player::Load(std::span<const std::uint8_t> file, std::string* error, bool e
     }
     registry.clear();
     lastLookup = {};
+    placedLinked.clear();
+    placing = 0;
+    levels.clear();
+    pendingLoads.clear();
     queue.clear();
     decodedSounds.clear();
     mixer = SoundMixer();
@@ -110,10 +114,14 @@ bool Player::Load(std::span<const std::uint8_t> file, std::string* error, bool e
     hoverButton = pressedButton = 0;
     zoomRect.reset();
     movie = std::move(parsed);
+    exactNames = movie->version >= 7;
+    loadedMovies.clear();
+    loadedMovieBytes = 0;
     initActionsRun.clear();
     for (auto& r : registers) r = Value::Undefined();
     DropGlobals();
     root = std::make_unique<Instance>();
+    root->variables = NewVarMap();
     root->serial = nextSerial++;
     root->timeline = &movie->timeline;
     registry[root->serial] = root.get();
@@ -141,19 +149,21 @@ Player::Instance* Player::Lookup(std::uint64_t serial) const {
 
 Player::Instance* Player::CreateInstance(Instance* parent, std::uint16_t characterId, std::uint16_t depth,
                                          const PlaceTag& place, const Character* given) {
-    const Character* c = given ? given : movie->Find(characterId);
+    const Character* c = given ? given : DictOf(parent).Find(characterId);
     if (!c || c->kind == Character::kSound || c->kind == Character::kFont) return nullptr;
     if (registry.size() >= limits.maxInstances || parent->nesting + 1 > limits.maxNesting ||
         placementsThisRun >= limits.maxPlacementsPerRun)
         return nullptr;
     ++placementsThisRun;
     auto inst = std::make_unique<Instance>();
+    inst->variables = NewVarMap();
     inst->serial = nextSerial++;
     inst->character = c;
     inst->characterId = characterId;
     inst->depth = depth;
     inst->parent = parent;
     inst->nesting = parent->nesting + 1;
+    inst->def = parent->def;
     inst->bornTick = tickNumber;
     if (place.matrix) inst->matrix = *place.matrix;
     if (place.colorTransform) inst->colorTransform = *place.colorTransform;
@@ -168,6 +178,8 @@ Player::Instance* Player::CreateInstance(Instance* parent, std::uint16_t charact
         Release(*slot);
     }
     slot = std::move(inst);
+    if (c->kind == Character::kSprite && placing > 0 && !given && DictOf(parent).exportNames.count(characterId))
+        placedLinked.push_back(raw->serial);
     // onClipEvent(load) runs after the clip's first frame is in place.
     if (c->kind == Character::kSprite) {
         raw->timeline = &c->sprite.timeline;
@@ -295,30 +307,46 @@ void Player::EnterFrame(Instance& inst, int frame, bool runActions) {
     frame = std::clamp(frame, 0, total - 1);
     // The frame's own scripts run before those of clips it places.
     const std::size_t mark = queue.size();
+    const std::size_t linkedMark = placedLinked.size();
+    ++placing;
     if (frame == inst.frame + 1) {
         for (const auto& tag : inst.timeline->frames[static_cast<std::size_t>(frame)].displayTags)
             ApplyDisplayTag(inst, tag);
     } else if (frame != inst.frame) {
         RebuildTo(inst, frame);
     }
+    --placing;
+    std::vector<std::uint64_t> constructs(placedLinked.begin() + static_cast<std::ptrdiff_t>(std::min(linkedMark, placedLinked.size())),
+                                          placedLinked.end());
+    placedLinked.resize(std::min(linkedMark, placedLinked.size()));
     inst.frame = frame;
     if (!runActions) return;
-    QueueFrame(inst, frame, std::min(mark, queue.size()));
+    QueueFrame(inst, frame, std::min(mark, queue.size()), constructs);
     if (&inst == root.get()) host->FrameEntered(frame + 1);
 }
 
-void Player::QueueFrame(Instance& inst, int frame, std::size_t position) {
+void Player::QueueFrame(Instance& inst, int frame, std::size_t position, const std::vector<std::uint64_t>& constructs) {
     const Frame& f = inst.timeline->frames[static_cast<std::size_t>(frame)];
     for (const auto& code : f.initActions) {
         if (std::find(initActionsRun.begin(), initActionsRun.end(), &code) != initActionsRun.end()) continue;
         initActionsRun.push_back(&code);
         if (queue.size() >= limits.maxQueuedScripts) break;
-        queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(position++), Script{root->serial, code});
+        // A loaded movie's own ones run on the clip it was loaded into.
+        const bool loadedTop = inst.def && (!inst.parent || inst.parent->def != inst.def);
+        queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(position++), Script{loadedTop ? inst.serial : root->serial, code});
+    }
+    // The clips it placed meet their classes after the init actions (which register them), before its own scripts.
+    for (std::uint64_t serial : constructs) {
+        if (queue.size() >= limits.maxQueuedScripts) break;
+        Script s{serial, {}};
+        s.construct = true;
+        queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(position++), s);
     }
     for (const auto& code : f.actions) {
         if (queue.size() >= limits.maxQueuedScripts) break;
         queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(position++), Script{inst.serial, code});
     }
+    DictScope dictionary(dict_, inst.def);
     for (const StartSoundTag& start : f.sounds) PlayDefinedSound(start.id, start.info, inst.serial);
     if (inst.timeline->stream && !f.streamBlock.empty()) PlayStreamBlock(inst, f);
 }
@@ -362,7 +390,7 @@ std::vector<std::int16_t> AdpcmSamples(std::span<const std::uint8_t> data, bool 
 }  // namespace
 
 std::shared_ptr<const SoundSource> Player::SourceOf(std::uint16_t id, const SoundDef& s) {
-    auto it = decodedSounds.find(id);
+    auto it = decodedSounds.find(&s);
     if (it != decodedSounds.end()) return it->second;
     const int channels = s.stereo ? 2 : 1;
     std::shared_ptr<SoundSource> source;
@@ -386,12 +414,12 @@ std::shared_ptr<const SoundSource> Player::SourceOf(std::uint16_t id, const Soun
     default: break;  // Nellymoser and Speex are not played
     }
     if (source && source->samples.empty()) source.reset();
-    decodedSounds.emplace(id, source);
+    decodedSounds.emplace(&s, source);
     return source;
 }
 
 bool Player::PlayDefinedSound(std::uint16_t id, const SoundInfo& info, std::uint64_t key, std::uint64_t token) {
-    const Character* c = movie->Find(id);
+    const Character* c = Dict().Find(id);
     if (!c || c->kind != Character::kSound) return false;
     if (info.syncStop) {
         mixer.StopSound(id);
@@ -474,6 +502,7 @@ void Player::StopAllSounds() {
 
 void Player::PlayButtonSound(const Instance& button, int transition) {
     if (!button.IsButton()) return;
+    DictScope dictionary(dict_, button.def);
     const ButtonDef& def = button.character->button;
     if (std::uint16_t id = def.sounds[transition]) PlayDefinedSound(id, def.soundInfo[transition], button.parent ? button.parent->serial : 0);
 }
@@ -506,8 +535,14 @@ void Player::AdvanceTree(Instance& inst) {
 void Player::Tick() {
     if (!root) return;
     ++tickNumber;
+    ProcessMovieLoads();
+    if (!root) return;
     StartRun();
     AdvanceTree(*root);
+    std::vector<std::uint64_t> levelSerials;
+    for (auto& [n, level] : levels) levelSerials.push_back(level->serial);
+    for (std::uint64_t serial : levelSerials)
+        if (Instance* level = Lookup(serial)) AdvanceTree(*level);
     RunQueue();
     // Then onEnterFrame and onClipEvent(enterFrame) of every clip, then the timers.
     clockMs += 1000.0 / FrameRate();
@@ -531,9 +566,42 @@ void Player::RunQueue() {
         Script s = queue.front();
         queue.pop_front();
         ++scriptsThisRun;
-        if (Instance* inst = Lookup(s.instance)) RunScript(inst, s.code);
+        if (Instance* inst = Lookup(s.instance)) {
+            if (s.construct) {
+                ConstructPlaced(*inst);
+            } else if (s.handler) {
+                CallHandler(*inst, s.handler);
+            } else {
+                RunScript(inst, s.code);
+            }
+        }
     }
     queue.clear();
+}
+
+void Player::ConstructPlaced(Instance& inst) {
+    if (!inst.parent) return;
+    const MovieDef& dictionary = DictOf(inst.parent);
+    auto name = dictionary.exportNames.find(inst.characterId);
+    if (name == dictionary.exportNames.end()) return;
+    EnsureGlobals();
+    Value registered;
+    if (!OwnProperty(global, "__class_" + name->second, registered) || !registered.IsObject() ||
+        registered.object->kind != Object::kFunction)
+        return;
+    Object* object = ClipObject(inst);
+    if (!object) return;
+    Value proto = GetMember(registered, "prototype");
+    if (proto.IsObject()) object->proto = proto.object;
+    std::vector<Value> none;
+    BeginScript();
+    CallValue(registered, Value::Of(object), none, 0);
+    if (Lookup(inst.serial)) {
+        BeginScript();
+        Value onLoad = GetMember(Value::Of(object), "onLoad");
+        if (onLoad.IsObject() && onLoad.object->kind == Object::kFunction) CallValue(onLoad, Value::Of(object), none, 0);
+    }
+    BeginScript();
 }
 
 void Player::Play() {
@@ -622,8 +690,13 @@ Matrix Player::ViewMatrix(const Viewport& vp) const {
 
 std::string Player::TargetPath(const Instance& inst, bool slash) const {
     std::vector<const Instance*> chain;
-    for (const Instance* i = &inst; i && i != root.get(); i = i->parent) chain.push_back(i);
-    std::string out = slash ? "" : "_level0";
+    const Instance* top = &inst;
+    for (const Instance* i = &inst; i && i->parent; i = i->parent) {
+        chain.push_back(i);
+        top = i->parent;
+    }
+    const std::string level = "_level" + std::to_string(top->level);
+    std::string out = slash ? (top->level ? level : "") : level;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) out += (slash ? "/" : ".") + (*it)->name;
     if (slash && out.empty()) out = "/";
     return out;
@@ -635,7 +708,7 @@ Player::Instance* Player::ResolveTarget(Instance* context, const std::string& pa
     std::string p = path;
     const bool slash = p.find('/') != std::string::npos;
     if (slash && p[0] == '/') {
-        cur = root.get();
+        cur = TopOf(context);
         p.erase(0, 1);
     }
     const char sep = slash ? '/' : '.';
@@ -649,15 +722,17 @@ Player::Instance* Player::ResolveTarget(Instance* context, const std::string& pa
             if (end >= p.size()) break;
             continue;
         }
-        if (EqualsNoCase(seg, "_root") || EqualsNoCase(seg, "_level0")) {
-            cur = root.get();
+        if (EqualsNoCase(seg, "_root")) {
+            cur = TopOf(cur);
+        } else if (int level = LevelNumber(seg); level >= 0) {
+            cur = Level(level);
         } else if (EqualsNoCase(seg, "_parent") || seg == "..") {
             cur = cur->parent;
         } else if (EqualsNoCase(seg, "this")) {
         } else {
             Instance* found = nullptr;
             for (auto& [depth, child] : cur->children)
-                if (!child->name.empty() && EqualsNoCase(child->name, seg)) {
+                if (!child->name.empty() && SameName(child->name, seg)) {
                     found = child.get();
                     break;
                 }
@@ -696,7 +771,7 @@ bool Player::FindVar(Instance* context, const std::string& name, Value& out) {
         return true;
     }
     if (!SplitVariable(context, name, target, variable)) return false;
-    if (EqualsNoCase(variable, "_root") || EqualsNoCase(variable, "_level0") || EqualsNoCase(variable, "_parent") ||
+    if (EqualsNoCase(variable, "_root") || LevelNumber(variable) >= 0 || EqualsNoCase(variable, "_parent") ||
         EqualsNoCase(variable, "this")) {
         Instance* clip = ResolveTarget(target, variable);
         if (!clip) return false;
@@ -714,7 +789,7 @@ bool Player::FindVar(Instance* context, const std::string& name, Value& out) {
         return true;
     }
     for (auto& [depth, child] : target->children)
-        if (!child->name.empty() && EqualsNoCase(child->name, variable)) {
+        if (!child->name.empty() && SameName(child->name, variable)) {
             out = ClipValue(*child);
             return true;
         }
@@ -826,7 +901,7 @@ Bounds Player::DefinitionBounds(const Character& c, int nesting) const {
             if (tag.kind == ControlTag::kPlace && tag.place.character)
                 list[tag.place.depth] = {*tag.place.character, tag.place.matrix.value_or(Matrix{})};
         for (const auto& [depth, placed] : list)
-            if (const Character* inner = movie->Find(placed.first))
+            if (const Character* inner = Dict().Find(placed.first))
                 b.Add(placed.second.Apply(CharacterBounds(*inner, nesting + 1)));
         return b;
     }
@@ -834,7 +909,7 @@ Bounds Player::DefinitionBounds(const Character& c, int nesting) const {
         if (nesting > limits.maxNesting) return b;
         for (const auto& rec : c.button.records)
             if (rec.states & 1)
-                if (const Character* inner = movie->Find(rec.character))
+                if (const Character* inner = Dict().Find(rec.character))
                     b.Add(rec.matrix.Apply(CharacterBounds(*inner, nesting + 1)));
         return b;
     default: return b;
@@ -842,6 +917,7 @@ Bounds Player::DefinitionBounds(const Character& c, int nesting) const {
 }
 
 Bounds Player::InstanceBounds(const Instance& inst, int nesting) const {
+    DictScope dictionary(dict_, inst.def);
     Bounds local;
     if (inst.timeline) {
         if (inst.drawing) local.Add(inst.drawing->shape.bounds);
@@ -1000,6 +1076,156 @@ void Player::FinishLoadVariables(std::uint64_t targetSerial, std::optional<std::
     if (!text || !target) return;
     if (text->size() > limits.maxVariableFileBytes) text->resize(limits.maxVariableFileBytes);
     ForEachUrlVariable(*text, [&](std::string name, std::string value) { StoreVariable(*target, name, Value::String(std::move(value))); });
+    // Then the clip hears of it (onClipEvent(data), onData), after the script that asked.
+    RunClipEvent(*target, ClipAction::kData);
+    if (queue.size() < limits.maxQueuedScripts) {
+        Script s{targetSerial, {}};
+        s.handler = "onData";
+        queue.push_back(s);
+    }
+}
+
+const MovieDef& Player::DictOf(const Instance* inst) const { return inst && inst->def ? *inst->def : *movie; }
+
+Player::Instance* Player::TopOf(Instance* inst) const {
+    if (!inst) return root.get();
+    while (inst->parent) inst = inst->parent;
+    return inst;
+}
+
+Player::Instance* Player::Level(int n) const {
+    if (n == 0) return root.get();
+    auto it = levels.find(n);
+    return it == levels.end() ? nullptr : it->second.get();
+}
+
+int Player::LevelNumber(const std::string& name) {
+    if (name.size() < 7 || !StartsWithNoCaseText(name, "_level")) return -1;
+    int n = 0;
+    for (std::size_t i = 6; i < name.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(name[i])) || n > 100000) return -1;
+        n = n * 10 + (name[i] - '0');
+    }
+    return n;
+}
+
+void Player::QueueMovieLoad(const std::string& url, Instance* target, int level, Value loader) {
+    if (pendingLoads.size() >= 64 || (!target && level < 0)) return;
+    PendingLoad load;
+    load.url = url;
+    load.loader = std::move(loader);
+    if (target && !target->parent) {
+        load.level = target->level;  // a top clip is its level
+    } else if (target) {
+        load.target = target->serial;
+    } else {
+        load.level = level;
+    }
+    pendingLoads.push_back(std::move(load));
+}
+
+void Player::ClearContent(Instance& inst) {
+    for (auto& [depth, child] : inst.children) Release(*child);
+    inst.children.clear();
+    for (const auto& [name, value] : inst.variables) variableBytes -= std::min(variableBytes, name.size() + value.text.size());
+    inst.variables.clear();
+    inst.drawing.reset();
+}
+
+const MovieDef* Player::KeepLoadedMovie(std::string bytes) {
+    for (LoadedMovie& kept : loadedMovies) {
+        if (kept.bytes != bytes) continue;
+        // Loaded anew: its init actions run again.
+        for (const Frame& frame : kept.def->timeline.frames)
+            for (const ByteVector& code : frame.initActions) std::erase(initActionsRun, &code);
+        return kept.def.get();
+    }
+    if (loadedMovies.size() >= limits.maxLoadedMovies || loadedMovieBytes + bytes.size() > limits.maxLoadedMovieBytes)
+        return nullptr;
+    std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    auto parsed = ParseMovie(file, nullptr, limits.parse);
+    if (!parsed) return nullptr;
+    loadedMovieBytes += bytes.size();
+    loadedMovies.push_back({std::move(bytes), std::move(parsed)});
+    return loadedMovies.back().def.get();
+}
+
+void Player::ProcessMovieLoads() {
+    std::vector<PendingLoad> loads = std::move(pendingLoads);
+    pendingLoads.clear();
+    for (const PendingLoad& load : loads) {
+        Instance* target = load.target ? Lookup(load.target) : Level(load.level);
+        if (load.url.empty()) {  // unload
+            if (!target) continue;
+            if (target->level > 0 && !target->parent) {
+                Release(*target);
+                levels.erase(target->level);
+            } else {
+                ClearContent(*target);
+                EnsureGlobals();
+                target->timeline = &emptySprite->sprite.timeline;
+                if (target->parent) target->character = emptySprite.get();
+                target->frame = 0;
+            }
+            continue;
+        }
+        if (load.target && !target) continue;  // the clip went before its movie came
+        std::optional<std::string> bytes = host->ReadMovieFile(load.url);
+        if (!bytes) {
+            TellLoader(load.loader, "onLoadError", target, {Value::String("URLNotFound")});
+            continue;
+        }
+        const double size = static_cast<double>(bytes->size());
+        std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+        if (load.level == 0) {
+            // A new movie in level 0 replaces everything, the other loads with it; its first frame
+            // shows for this tick.
+            if (Load(file, nullptr, true) && root) root->bornTick = tickNumber;
+            return;
+        }
+        const MovieDef* def = KeepLoadedMovie(std::move(*bytes));
+        if (!def) {
+            TellLoader(load.loader, "onLoadError", target, {Value::String("LoadNeverCompleted")});
+            continue;
+        }
+        if (!target) {
+            if (levels.size() >= 64) continue;
+            auto top = std::make_unique<Instance>();
+            top->variables = NewVarMap();
+            top->serial = nextSerial++;
+            top->level = load.level;
+            registry[top->serial] = top.get();
+            target = top.get();
+            levels[load.level] = std::move(top);
+        } else {
+            // The clip keeps its place, name and depth; what it shows and holds is the new movie's.
+            ClearContent(*target);
+            EnsureGlobals();
+            if (target->parent) target->character = emptySprite.get();
+        }
+        target->def = def;
+        target->timeline = &def->timeline;
+        target->frame = -1;
+        target->playing = true;
+        target->bornTick = tickNumber;
+        const std::uint64_t serial = target->serial;
+        TellLoader(load.loader, "onLoadStart", target);
+        TellLoader(load.loader, "onLoadProgress", Lookup(serial), {Value::Number(size), Value::Number(size)});
+        TellLoader(load.loader, "onLoadComplete", Lookup(serial), {Value::Number(200)});
+        if (!Lookup(serial)) continue;
+        StartRun();
+        EnterFrame(*target, 0, true);
+        RunQueue();
+        // Its first frame's scripts have run: what they set up is there.
+        TellLoader(load.loader, "onLoadInit", Lookup(serial));
+    }
+}
+
+void Player::TellLoader(const Value& loader, const char* event, Instance* target, std::vector<Value> more) {
+    if (!loader.IsObject()) return;
+    std::vector<Value> args{target ? ClipValue(*target) : Value::Undefined()};
+    args.insert(args.end(), more.begin(), more.end());
+    NotifyListeners(loader.object, event, args);
 }
 
 void Player::GotoIn(Instance& inst, const Value& frame, bool play) {
@@ -1046,12 +1272,42 @@ void Player::Render(const Canvas& canvas, const Viewport& viewport, bool paintBa
         if (clip.left >= clip.right || clip.top >= clip.bottom) return;
     }
     if (paintBackground) rasterizer.FillRect(canvas, clip, Background());
-    RenderInstance(canvas, clip, *root, ViewMatrix(viewport), ColorTransform{}, 0);
+    renderView_ = ViewMatrix(viewport);
+    RenderInstance(canvas, clip, *root, renderView_, ColorTransform{}, 0);
+    for (auto& [n, level] : levels) RenderInstance(canvas, clip, *level, renderView_, ColorTransform{}, 0);
 }
 
 void Player::RenderInstance(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
                             const ColorTransform& cx, int nesting) {
     if (!inst.visible || nesting > limits.maxNesting) return;
+    if (!drawingMask_) {
+        // setMask: a mask is not drawn itself; a masked clip shows only where its mask covers.
+        if (inst.masking && Lookup(inst.masking)) return;
+        if (const Instance* mask = inst.maskedBy ? Lookup(inst.maskedBy) : nullptr) {
+            Matrix maskParent = renderView_;
+            std::vector<const Instance*> chain;
+            for (const Instance* i = mask->parent; i; i = i->parent) chain.push_back(i);
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it) maskParent = maskParent * (*it)->matrix;
+            ColorTransform solid;
+            solid.mul[3] = 0;
+            solid.add[3] = 255;
+            CompositeMasked(
+                canvas, clip, maskParent.Apply(InstanceBounds(*mask)),
+                [&](const Canvas& layer, const ClipRect& area) {
+                    drawingMask_ = true;
+                    RenderInstance(layer, area, *mask, maskParent, solid, nesting + 1);
+                    drawingMask_ = false;
+                },
+                [&](const Canvas& layer, const ClipRect& area) { RenderInstanceBody(layer, area, inst, toDevice, cx, nesting); });
+            return;
+        }
+    }
+    RenderInstanceBody(canvas, clip, inst, toDevice, cx, nesting);
+}
+
+void Player::RenderInstanceBody(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
+                                const ColorTransform& cx, int nesting) {
+    DictScope dictionary(dict_, inst.def);
     Matrix m = toDevice * inst.matrix;
     ColorTransform c = cx * inst.colorTransform;
     if (inst.timeline) {
@@ -1082,7 +1338,21 @@ template <typename Iterator>
 void Player::RenderMasked(const Canvas& canvas, const ClipRect& clip, const Instance& mask, Iterator first,
                           Iterator last, const Matrix& m, const ColorTransform& cx, int nesting) {
     if (first == last || nesting > limits.maxNesting) return;
-    Bounds device = m.Apply(InstanceBounds(mask));
+    // A mask counts by its shapes' coverage alone, whatever their colours and alpha.
+    ColorTransform solid;
+    solid.mul[3] = 0;
+    solid.add[3] = 255;
+    CompositeMasked(
+        canvas, clip, m.Apply(InstanceBounds(mask)),
+        [&](const Canvas& layer, const ClipRect& area) { RenderInstance(layer, area, mask, m, solid, nesting); },
+        [&](const Canvas& layer, const ClipRect& area) {
+            for (auto it = first; it != last; ++it) RenderInstance(layer, area, *it->second, m, cx, nesting);
+        });
+}
+
+void Player::CompositeMasked(const Canvas& canvas, const ClipRect& clip, const Bounds& device,
+                             const std::function<void(const Canvas&, const ClipRect&)>& drawMask,
+                             const std::function<void(const Canvas&, const ClipRect&)>& drawContent) {
     if (device.Empty()) return;
     ClipRect area{std::max({clip.left, canvas.left, FloorPixel(device.xMin)}),
                   std::max({clip.top, canvas.top, FloorPixel(device.yMin)}),
@@ -1098,12 +1368,8 @@ void Player::RenderMasked(const Canvas& canvas, const ClipRect& clip, const Inst
     std::vector<std::uint32_t> maskPixels, layerPixels;
     Canvas maskCanvas = layerCanvas(maskPixels), layer = layerCanvas(layerPixels);
     ++offscreen;
-    // A mask counts by its shapes' coverage alone, whatever their colours and alpha.
-    ColorTransform solid;
-    solid.mul[3] = 0;
-    solid.add[3] = 255;
-    RenderInstance(maskCanvas, area, mask, m, solid, nesting);
-    for (auto it = first; it != last; ++it) RenderInstance(layer, area, *it->second, m, cx, nesting);
+    drawMask(maskCanvas, area);
+    drawContent(layer, area);
     --offscreen;
     for (int y = 0; y < h; ++y) {
         const std::uint32_t* from = layer.Row(y);
@@ -1139,7 +1405,7 @@ void Player::RenderCharacter(const Canvas& canvas, const ClipRect& clip, const C
     case Character::kText: {
         Matrix textMatrix = m * ch.text.matrix;
         for (const TextRecord& record : ch.text.records) {
-            const Character* font = movie->Find(record.fontId);
+            const Character* font = Dict().Find(record.fontId);
             if (font && font->kind == Character::kFont) RenderGlyphs(canvas, clip, font->font, record, textMatrix, cx);
         }
         break;
@@ -1157,7 +1423,7 @@ void Player::RenderCharacter(const Canvas& canvas, const ClipRect& clip, const C
         std::stable_sort(records.begin(), records.end(),
                          [](const ButtonRecord* a, const ButtonRecord* b) { return a->depth < b->depth; });
         for (const ButtonRecord* rec : records) {
-            const Character* inner = movie->Find(rec->character);
+            const Character* inner = Dict().Find(rec->character);
             if (inner && inner->kind != Character::kButton)
                 RenderCharacter(canvas, clip, *inner, owner, m * rec->matrix, cx * rec->colorTransform, nesting + 1);
         }
@@ -1189,7 +1455,7 @@ void Player::RenderStaticSprite(const Canvas& canvas, const ClipRect& clip, cons
         if (p.colorTransform) placed.colorTransform = *p.colorTransform;
     }
     for (const auto& [depth, placed] : list) {
-        const Character* inner = movie->Find(placed.character);
+        const Character* inner = Dict().Find(placed.character);
         if (inner && inner->kind != Character::kButton)
             RenderCharacter(canvas, clip, *inner, nullptr, m * placed.matrix, cx * placed.colorTransform, nesting + 1);
     }
@@ -1257,7 +1523,7 @@ void Player::RenderEditText(const Canvas& canvas, const ClipRect& clip, const Ed
         text = std::move(plain);
     }
     if (text.empty()) return;
-    const Character* fontChar = movie->Find(t.fontId);
+    const Character* fontChar = Dict().Find(t.fontId);
     const FontDef* font = fontChar && fontChar->kind == Character::kFont ? &fontChar->font : nullptr;
     Rgba color = cx.Apply(t.color);
     if (color.a == 0) return;
@@ -1379,7 +1645,7 @@ bool Player::MakePaint(const FillStyle& fill, const Matrix& m, const ColorTransf
         return true;
     }
     case FillStyle::kBitmap: {
-        const Character* c = movie->Find(fill.bitmapId);
+        const Character* c = Dict().Find(fill.bitmapId);
         if (!c || c->kind != Character::kBitmap || c->bitmap.pixels.empty()) {
             // A missing bitmap shows as the format's fallback: nothing.
             return false;
@@ -1523,11 +1789,12 @@ void Player::RenderShape(const Canvas& canvas, const ClipRect& clip, const Shape
 bool Player::FindButtonAt(const Instance& inst, const Matrix& toDevice, Point p, std::uint64_t& found,
                           int nesting) const {
     if (!inst.visible || nesting > limits.maxNesting) return false;
+    DictScope dictionary(dict_, inst.def);
     Matrix m = toDevice * inst.matrix;
     if (inst.IsButton()) {
         for (const auto& rec : inst.character->button.records) {
             if (!(rec.states & 8)) continue;
-            const Character* inner = movie->Find(rec.character);
+            const Character* inner = Dict().Find(rec.character);
             if (!inner) continue;
             if ((m * rec.matrix).Apply(CharacterBounds(*inner, nesting + 1)).Contains(p)) {
                 found = inst.serial;
@@ -1539,10 +1806,9 @@ bool Player::FindButtonAt(const Instance& inst, const Matrix& toDevice, Point p,
     for (auto it = inst.children.rbegin(); it != inst.children.rend(); ++it)
         if (FindButtonAt(*it->second, m, p, found, nesting + 1)) return true;
     // A clip with button handlers acts as a button over its bounds.
-    if (&inst != root.get() && inst.timeline) {
+    if (inst.parent && inst.timeline) {
         for (const char* handler : {"onPress", "onRelease", "onRollOver", "onRollOut"}) {
-            auto it = inst.variables.find(handler);
-            if (it == inst.variables.end() || !it->second.IsObject() || it->second.object->kind != Object::kFunction) continue;
+            if (!HasHandler(inst, handler)) continue;
             Bounds local;
             if (inst.drawing) local.Add(inst.drawing->shape.bounds);
             for (const auto& [depth, child] : inst.children) local.Add(InstanceBounds(*child, nesting + 1));
@@ -1556,23 +1822,34 @@ bool Player::FindButtonAt(const Instance& inst, const Matrix& toDevice, Point p,
     return false;
 }
 
+bool Player::HasHandler(const Instance& inst, const char* name) const {
+    auto isFunction = [](const Value& v) { return v.IsObject() && v.object->kind == Object::kFunction; };
+    if (auto it = inst.variables.find(name); it != inst.variables.end()) return isFunction(it->second);
+    // A class's method (the clip's prototype is not MovieClip's own).
+    int guard = 0;
+    for (const Object* p = inst.object ? inst.object->proto : nullptr; p && p != clipProto && guard < 256; p = p->proto, ++guard)
+        if (auto it = p->properties.find(name); it != p->properties.end()) return isFunction(it->second);
+    return false;
+}
+
 std::uint64_t Player::ButtonAt(double x, double y) const {
     if (!root) return 0;
     Viewport vp = lastViewport;
     if (!viewportSet) vp = {0, 0, WidthPixels(), HeightPixels()};
     std::uint64_t found = 0;
+    for (auto it = levels.rbegin(); it != levels.rend(); ++it)
+        if (FindButtonAt(*it->second, ViewMatrix(vp), {x, y}, found, 0)) return found;
     FindButtonAt(*root, ViewMatrix(vp), {x, y}, found, 0);
     return found;
 }
 
 void Player::RunButtonActions(Instance& button, bool press, bool release, int keyCode, std::uint16_t transitions) {
     const std::uint64_t serial = button.serial;
-    if (!button.IsButton()) {
-        if (press) CallHandler(button, "onPress");
-        if (release) CallHandler(button, "onRelease");
-        if (transitions & 0x0040) CallHandler(button, "onReleaseOutside");
-        return;
-    }
+    // Handlers a script set (on the clip or button, or its class), then a button's own actions.
+    if (press) CallHandler(button, "onPress");
+    if (release && Lookup(serial)) CallHandler(button, "onRelease");
+    if ((transitions & 0x0040) && Lookup(serial)) CallHandler(button, "onReleaseOutside");
+    if (!Lookup(serial) || !button.IsButton()) return;
     for (const auto& cond : button.character->button.conditions) {
         bool match = (press && cond.OnPress()) || (release && cond.OnRelease()) ||
                      (keyCode != 0 && cond.keyCode == keyCode) || (cond.conditions & transitions);
@@ -1591,20 +1868,14 @@ bool Player::MouseMove(double x, double y) {
         if (Instance* old = Lookup(hoverButton)) {
             old->buttonState = Instance::ButtonState::kUp;
             PlayButtonSound(*old, 0);
-            if (old->IsButton()) {
-                RunButtonActions(*old, false, false, 0, 0x0200);
-            } else {
-                CallHandler(*old, "onRollOut");
-            }
+            CallHandler(*old, "onRollOut");
+            if (Instance* still = Lookup(hoverButton); still && still->IsButton()) RunButtonActions(*still, false, false, 0, 0x0200);
         }
         hoverButton = over;
         if (Instance* now = Lookup(hoverButton); now && pressedButton == 0) {
             PlayButtonSound(*now, 1);
-            if (now->IsButton()) {
-                RunButtonActions(*now, false, false, 0, 0x0100);
-            } else {
-                CallHandler(*now, "onRollOver");
-            }
+            CallHandler(*now, "onRollOver");
+            if (Instance* still = Lookup(hoverButton); still && still->IsButton()) RunButtonActions(*still, false, false, 0, 0x0100);
         }
         RunQueue();
     }
@@ -1683,6 +1954,10 @@ bool Player::KeyPress(int keyCode) {
     if (!root || keyCode <= 0 || keyCode > 127) return false;
     StartRun();
     bool reacted = KeyPressIn(*root, keyCode, 0);
+    std::vector<std::uint64_t> levelSerials;
+    for (auto& [n, level] : levels) levelSerials.push_back(level->serial);
+    for (std::uint64_t serial : levelSerials)
+        if (Instance* level = Lookup(serial)) reacted |= KeyPressIn(*level, keyCode, 0);
     RunQueue();
     // Then the key listeners and the clips' key events: the key goes down and, with no word of its release, up.
     lastKey = keyCode;

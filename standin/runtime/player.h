@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -46,6 +47,10 @@ struct PlayerLimits {
     int maxCallDepth = 200;                            // nested function calls before the script is ended
     std::size_t maxScriptStackBytes = 256u << 10;      // native stack the nested calls may use
     std::size_t maxIntervals = 256;
+    // Movies loadMovie keeps while the main movie plays (their scripts may still run); the same file
+    // loaded again is the one kept.
+    std::size_t maxLoadedMovies = 256;
+    std::size_t maxLoadedMovieBytes = 64u << 20;
     ParseLimits parse;
 };
 
@@ -127,6 +132,8 @@ private:
     struct Script {
         std::uint64_t instance;
         std::span<const std::uint8_t> code;
+        bool construct = false;  // no code: a placed clip of a linked symbol meets its registered class
+        const char* handler = nullptr;  // no code: the clip's handler of that name is called
     };
 
     // given: a character of the player's own (an empty clip) in place of the dictionary's.
@@ -136,7 +143,12 @@ private:
     void EnterFrame(Instance& inst, int frame, bool runActions);
     void ApplyDisplayTag(Instance& inst, const ControlTag& tag);
     void RebuildTo(Instance& inst, int frame);
-    void QueueFrame(Instance& inst, int frame, std::size_t position);
+    void QueueFrame(Instance& inst, int frame, std::size_t position, const std::vector<std::uint64_t>& constructs = {});
+    // A clip the timeline placed, of a symbol with a class registered for its linkage name: made an
+    // instance of the class (its constructor, then its onLoad), before the scripts of the frame run.
+    void ConstructPlaced(Instance& inst);
+    int placing = 0;                          // inside a timeline's display-tag phase
+    std::vector<std::uint64_t> placedLinked;  // clips of linked symbols placed in that phase
     void AdvanceTree(Instance& inst);
     void RunQueue();
     void StartRun() {
@@ -201,9 +213,20 @@ private:
     void RunIntervals();
     Instance* AttachClip(Instance& parent, std::uint16_t characterId, const std::string& name, int depth);
     void DrawingCommand(Instance& inst, int op, std::vector<Value>& args);
+    // hitTest with its shape flag: the point (twips, in the space toParent maps from the parent) on what the clip draws.
+    bool HitsShape(const ShapeDef& shape, Point local) const;
+    bool HitsInstance(const Instance& inst, const Matrix& parentToGlobal, Point global, int nesting) const;
+    bool HitsCharacter(const Character& c, const Instance* owner, const Matrix& toGlobal, Point global, int nesting) const;
     Value ArrayMethod(int id, Object* array, std::vector<Value>& args, int depth);
     Value StringMethod(int id, const std::string& text, std::vector<Value>& args);
     Value ClipMethod(int id, Instance* clip, std::vector<Value>& args, int depth);
+    // XML documents and nodes (avm1_xml.cpp): plain objects whose links are kept as properties.
+    void InitXml();
+    Value XmlMethod(int id, const Value& self, std::vector<Value>& args, int depth);
+    Object* NewXmlNode(Object* proto, int type, const std::string& text);
+    int ParseXml(Object* document, const std::string& text);  // the status code: 0 or a negative error
+    void RelinkXml(Object* parent);
+    void XmlText(const Value& node, std::string& out, int nesting);
     void CallFrame(Instance& inst, int frame, int nesting);
     Instance* Lookup(std::uint64_t serial) const;
 
@@ -223,8 +246,44 @@ private:
     mutable std::unordered_set<const Character*> boundsActive_;
     mutable int boundsDepth_ = 0;
     void LoadVariables(const std::string& url, Instance* target);
+    // loadMovie, loadMovieNum and their unloads: done between ticks, as a loader hands the file over later.
+    struct PendingLoad {
+        std::uint64_t target = 0;  // a clip, or 0 for a level
+        int level = -1;
+        std::string url;           // empty: unload
+        Value loader;              // a MovieClipLoader told of the load's progress
+    };
+    void QueueMovieLoad(const std::string& url, Instance* target, int level, Value loader = {});
+    void TellLoader(const Value& loader, const char* event, Instance* target, std::vector<Value> more = {});
+    void ProcessMovieLoads();
+    void ClearContent(Instance& inst);  // children, variables and drawing go
+    Instance* TopOf(Instance* inst) const;
+    Instance* Level(int n) const;
+    static int LevelNumber(const std::string& name);  // "_levelN": N, else -1
+    static int LevelOf(const std::string& window) {   // "_levelN" or a plain number; else 0
+        int n = LevelNumber(window);
+        if (n >= 0) return n;
+        if (window.empty() || window.size() > 6 || window.find_first_not_of("0123456789") != std::string::npos) return 0;
+        return std::stoi(window);
+    }
+    const MovieDef& DictOf(const Instance* inst) const;
+    const MovieDef& Dict() const { return dict_ ? *dict_ : *movie; }
+    struct DictScope {
+        const MovieDef*& slot;
+        const MovieDef* saved;
+        DictScope(const MovieDef*& s, const MovieDef* v) : slot(s), saved(s) { slot = v; }
+        ~DictScope() { slot = saved; }
+    };
     void GotoIn(Instance& inst, const Value& frame, bool play);
 
+    // Draws through a layer: what drawContent draws shows where drawMask covers (within device, the mask's box).
+    void CompositeMasked(const Canvas& canvas, const ClipRect& clip, const Bounds& device,
+                         const std::function<void(const Canvas&, const ClipRect&)>& drawMask,
+                         const std::function<void(const Canvas&, const ClipRect&)>& drawContent);
+    void RenderInstanceBody(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
+                            const ColorTransform& cx, int nesting);
+    Matrix renderView_;      // the movie-to-device matrix of the frame being drawn
+    bool drawingMask_ = false;
     void RenderInstance(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
                         const ColorTransform& cx, int nesting);
     void RenderCharacter(const Canvas& canvas, const ClipRect& clip, const Character& c, const Instance* owner,
@@ -261,16 +320,31 @@ private:
     void StopAllSounds();
 
     std::uint64_t ButtonAt(double x, double y) const;
+    bool HasHandler(const Instance& inst, const char* name) const;  // a script's function of that name
     bool FindButtonAt(const Instance& inst, const Matrix& toDevice, Point p, std::uint64_t& found, int nesting) const;
     // transitions: further condition flags that match (roll over 0x0100, roll out 0x0200, release outside 0x0040).
     void RunButtonActions(Instance& button, bool press, bool release, int keyCode, std::uint16_t transitions = 0);
     bool KeyPressIn(Instance& inst, int keyCode, int nesting);
+
+    bool exactNames = false;  // format 7 and later: names are case-sensitive
+    bool SameName(const std::string& a, const std::string& b) const { return exactNames ? a == b : EqualsNoCase(a, b); }
+    VarMap NewVarMap() const { return VarMap(NoCaseLess{exactNames}); }
 
     Host* host;  // not owned
     Host fallbackHost;
     PlayerLimits limits;
     std::unique_ptr<MovieDef> movie;
     std::unique_ptr<Instance> root;
+    std::map<int, std::unique_ptr<Instance>> levels;       // _level1 and up, drawn over _level0
+    struct LoadedMovie {
+        std::string bytes;  // the file as read, to know it again
+        std::unique_ptr<MovieDef> def;
+    };
+    std::vector<LoadedMovie> loadedMovies;  // kept while the main movie lives
+    std::size_t loadedMovieBytes = 0;
+    const MovieDef* KeepLoadedMovie(std::string bytes);
+    std::vector<PendingLoad> pendingLoads;
+    mutable const MovieDef* dict_ = nullptr;  // the dictionary of what is being drawn or measured
     std::map<std::uint64_t, Instance*> registry;  // live instances by serial; not owned
     mutable struct {
         std::uint64_t serial = 0;
@@ -289,7 +363,8 @@ private:
     Viewport lastViewport;
     bool viewportSet = false;
     std::uint64_t hoverButton = 0, pressedButton = 0;
-    std::map<std::uint16_t, std::shared_ptr<const SoundSource>> decodedSounds;  // by id
+    // By definition, not id: a movie loaded into a clip numbers its sounds on its own.
+    std::map<const SoundDef*, std::shared_ptr<const SoundSource>> decodedSounds;
     SoundMixer mixer;
     std::map<std::uint64_t, Object*> startedSounds;  // by mixer token: the Sound object that started the voice
     std::uint64_t nextSoundToken = 1;
@@ -301,7 +376,8 @@ private:
     Object *objectProto = nullptr, *functionProto = nullptr, *arrayProto = nullptr, *stringProto = nullptr,
            *numberProto = nullptr, *booleanProto = nullptr, *clipProto = nullptr, *dateProto = nullptr,
            *colorProto = nullptr, *soundProto = nullptr, *loadVarsProto = nullptr, *keyObject = nullptr,
-           *mouseObject = nullptr, *stageObject = nullptr;
+           *mouseObject = nullptr, *stageObject = nullptr, *xmlProto = nullptr, *xmlNodeProto = nullptr,
+           *sharedObjectProto = nullptr, *loaderProto = nullptr;
     struct Interval {
         int id = 0;
         Value function, self;

@@ -67,6 +67,10 @@ struct Player::Instance {
     Object* object = nullptr;  // the clip's script object, made when first asked for; in the heap
     bool dynamic = false;      // made by a script: the timeline leaves it alone
     std::unique_ptr<Drawing> drawing;  // what the drawing methods drew, under the children
+    const MovieDef* def = nullptr;     // the dictionary its timeline and children come from; null: the main movie's
+    int level = 0;                     // a top clip (no parent): its _levelN
+    std::uint64_t maskedBy = 0;        // setMask: the clip it shows through
+    std::uint64_t masking = 0;         // setMask: the clip it is the mask of (and so not drawn itself)
 
     enum class ButtonState { kUp, kOver, kDown } buttonState = ButtonState::kUp;
 

@@ -35,9 +35,13 @@ inline bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Names of variables and members: movies of format 7 and later tell case
+// apart (exact), earlier ones do not.
 struct NoCaseLess {
     using is_transparent = void;  // found by a name's text without making a string of it
+    bool exact = false;
     bool operator()(std::string_view a, std::string_view b) const {
+        if (exact) return a < b;
         const std::size_t n = std::min(a.size(), b.size());
         for (std::size_t i = 0; i < n; ++i) {
             const unsigned char x = FoldAscii(a[i]), y = FoldAscii(b[i]);

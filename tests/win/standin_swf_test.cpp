@@ -120,6 +120,7 @@ class StandinSwfTest : public ::testing::Test {
     ::SetCurrentDirectoryA(previousFolder_);
     ::DeleteFileA(tracePath_.c_str());
     ::DeleteFileA((folder_ + "\\vars.txt").c_str());
+    ::DeleteFileA((folder_ + "\\child.swf").c_str());
     ::RemoveDirectoryA(folder_.c_str());
   }
   void Load(const vt::Movie& movie) { ASSERT_EQ(player_.LoadMovie(PersistedStream(movie.Build(true)).Get()), S_OK); }
@@ -230,6 +231,33 @@ TEST_F(StandinSwfTest, VariablesLoadedFromAFileReachTheMovieAndTheHost) {
   EXPECT_NE(trace.find("OpenFile\t" + folder_ + "\\vars.txt"), std::string::npos) << trace;
   EXPECT_NE(trace.find("FileRead\t" + folder_ + "\\vars.txt\t28"), std::string::npos) << trace;
   EXPECT_NE(trace.find("GetVariable\tcount\t3"), std::string::npos) << trace;
+}
+
+TEST_F(StandinSwfTest, MoviesLoadedIntoAClipAndALevelAreReadThroughTheModulesFileCalls) {
+  // A movie larger than a variable file may be: 1.5 MB of a tag the runtime skips.
+  vt::Movie child(50, 50);
+  child.RawTag(255, vt::Bytes(1536u << 10, 0x5A));
+  child.Do(vt::Actions().Push({V::Str("here"), V::Str("loaded")}).SetVariable()).ShowFrame();
+  const vt::Bytes bytes = child.Build();
+  {
+    std::ofstream file(folder_ + "\\child.swf", std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  vt::Movie m(50, 50);
+  vt::Sprite empty;
+  empty.ShowFrame();
+  m.PlaceAt(m.DefineSprite(empty), 1, 0, 0, "holder");
+  m.Do(vt::Actions().GetUrl("child.swf", "_level1").Push({V::Str("child.swf"), V::Str("holder")}).GetUrl2(false, true))
+      .ShowFrame();
+  m.Do(vt::Actions().Push({V::Str("FSCommand:got"), V::Str("_level1.here")}).GetVariable().GetUrl2(false)
+           .Push({V::Str("FSCommand:got"), V::Str("holder.here")}).GetVariable().GetUrl2(false).Stop())
+      .ShowFrame();
+  Load(m);
+  Tick(3);
+  EXPECT_EQ(commands_, (std::vector<std::wstring>{L"got|loaded", L"got|loaded"}));
+  std::string trace = ReadText(tracePath_);
+  EXPECT_NE(trace.find("FileRead\t" + folder_ + "\\child.swf\t" + std::to_string(bytes.size())), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("FileText\tFWS"), std::string::npos) << "a movie is not traced as text";
 }
 
 TEST_F(StandinSwfTest, TCallLabelAndHostVariablesThroughTheInterface) {

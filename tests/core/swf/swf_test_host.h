@@ -22,6 +22,8 @@ struct RecordingHost : Host {
     std::vector<int> frames;
     std::vector<std::string> urls;
     std::vector<std::string> traces;
+    double zoneMinutes = 0;  // the local time zone the movie sees: universal time unless a test says
+
 
     void FsCommand(const std::string& command, const std::string& arguments) override {
         commands.emplace_back(command, arguments);
@@ -37,6 +39,7 @@ struct RecordingHost : Host {
     void PlaySound(const SoundBlock& block) override { sounds.push_back(block); }
     void FrameEntered(int frame) override { frames.push_back(frame); }
     void Trace(const std::string& text) override { traces.push_back(text); }
+    double LocalTimeOffsetMinutes(double) override { return zoneMinutes; }
 
     std::vector<std::string> CommandNames() const {
         std::vector<std::string> out;
