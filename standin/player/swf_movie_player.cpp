@@ -380,7 +380,8 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
         return true;
       }
       case WM_CHAR:
-        if (wParam < 32 || wParam > 126 || !player_->KeyPress(static_cast<int>(wParam))) return false;
+        // Characters go to the text field with the focus, and ASCII ones to the buttons and key listeners.
+        if (wParam < 32 || !player_->CharacterTyped(static_cast<std::uint32_t>(wParam))) return false;
         events_.Invalidate(nullptr);
         return true;
       default:
@@ -551,25 +552,68 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
     return true;
   }
 
+  HFONT DeviceFont(const std::string& name, double fontHeight) {
+    std::wstring face = name.empty() ? L"Arial" : Widen(name, codePage_);
+    int height = std::max(1, static_cast<int>(std::lround(fontHeight)));
+    if (!font_ || face != fontFace_ || height != fontHeight_) {
+      // Not deleted while the measuring context holds it.
+      if (measureDc_) ::SelectObject(measureDc_.Get(), ::GetStockObject(SYSTEM_FONT));
+      font_.Reset(::CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, face.c_str()));
+      fontFace_ = face;
+      fontHeight_ = height;
+    }
+    return font_.Get();
+  }
+
+  // Lines are laid out with the widths the drawing uses, measured on a context of our own
+  // (layout also happens between paints, for a click or a script's question).
+  HDC MeasuringDc(const std::string& name, double fontHeight) {
+    if (!measureDc_) measureDc_.Reset(::CreateCompatibleDC(nullptr));
+    if (!measureDc_) return nullptr;
+    HFONT font = DeviceFont(name, fontHeight);
+    if (!font) return nullptr;
+    ::SelectObject(measureDc_.Get(), font);
+    return measureDc_.Get();
+  }
+
+  double TextWidth(const std::string& text, const std::string& fontName, double fontHeight) override {
+    HDC dc = MeasuringDc(fontName, fontHeight);
+    std::wstring wide = Widen(text, codePage_);
+    SIZE size{};
+    if (!dc || !::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size))
+      return swf::Host::TextWidth(text, fontName, fontHeight);
+    return size.cx;
+  }
+
+  void FontExtent(const std::string& fontName, double fontHeight, double& ascent, double& descent) override {
+    HDC dc = MeasuringDc(fontName, fontHeight);
+    TEXTMETRICW metrics{};
+    if (!dc || !::GetTextMetricsW(dc, &metrics)) return swf::Host::FontExtent(fontName, fontHeight, ascent, descent);
+    ascent = metrics.tmAscent;
+    descent = metrics.tmDescent;
+  }
+
   void DrawText(const swf::Canvas&, const swf::TextRun& run) override {
     if (!drawDc_) return;
     std::wstring text = Widen(run.text, codePage_);
-    std::wstring face = run.fontName.empty() ? L"Arial" : Widen(run.fontName, codePage_);
-    int height = std::max(1, static_cast<int>(std::lround(run.fontHeight)));
-    fw::Font font(::CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, face.c_str()));
-    fw::SelectionRestorer selected(drawDc_, font.Get());
+    HFONT font = DeviceFont(run.fontName, run.fontHeight);
+    if (!font) return;
+    fw::SelectionRestorer selected(drawDc_, font);
     int oldMode = ::SetBkMode(drawDc_, TRANSPARENT);
     COLORREF oldColour = ::SetTextColor(drawDc_, ToColorRef(run.color));
     const UINT horizontal = run.align == swf::TextRun::kRight ? TA_RIGHT : run.align == swf::TextRun::kCenter ? TA_CENTER : TA_LEFT;
     UINT oldAlign = ::SetTextAlign(drawDc_, TA_TOP | horizontal);
-    RECT clip{static_cast<LONG>(std::lround(run.left)) - drawOrigin_.x,
-              static_cast<LONG>(std::lround(run.top)) - drawOrigin_.y,
-              static_cast<LONG>(std::lround(run.right)) - drawOrigin_.x,
-              static_cast<LONG>(std::lround(run.bottom)) - drawOrigin_.y};
-    const int x = run.align == swf::TextRun::kRight ? clip.right - 2 : run.align == swf::TextRun::kCenter ? (clip.left + clip.right) / 2 : clip.left + 2;
-    ::ExtTextOutW(drawDc_, x, clip.top + 2, ETO_CLIPPED, &clip, text.c_str(),
-                  static_cast<UINT>(text.size()), nullptr);
+    const LONG left = static_cast<LONG>(std::lround(run.left)) - drawOrigin_.x;
+    const LONG top = static_cast<LONG>(std::lround(run.top)) - drawOrigin_.y;
+    const LONG right = static_cast<LONG>(std::lround(run.right)) - drawOrigin_.x;
+    // Clipped to the field's box, not the line's: a line's descenders may reach past its room.
+    RECT clip{static_cast<LONG>(std::lround(run.clipLeft)) - drawOrigin_.x,
+              static_cast<LONG>(std::lround(run.clipTop)) - drawOrigin_.y,
+              static_cast<LONG>(std::lround(run.clipRight)) - drawOrigin_.x,
+              static_cast<LONG>(std::lround(run.clipBottom)) - drawOrigin_.y};
+    const int x = run.align == swf::TextRun::kRight ? right - 2 : run.align == swf::TextRun::kCenter ? (left + right) / 2 : left + 2;
+    ::ExtTextOutW(drawDc_, x, top + 2, ETO_CLIPPED, &clip, text.c_str(), static_cast<UINT>(text.size()), nullptr);
     ::SetTextAlign(drawDc_, oldAlign);
     ::SetTextColor(drawDc_, oldColour);
     ::SetBkMode(drawDc_, oldMode);
@@ -794,6 +838,11 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
   HCURSOR lastCursor_ = nullptr;  // the cursor last traced; not owned
   RECT lastBounds_{};
   HDC drawDc_ = nullptr;  // the context being drawn into during a Draw; not owned
+  // The last device font made, for drawing and measuring, and the context it is measured on (closed first).
+  fw::Font font_;
+  std::wstring fontFace_;
+  int fontHeight_ = 0;
+  fw::CreatedDC measureDc_;
   POINT drawOrigin_{};
 };
 

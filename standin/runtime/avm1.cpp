@@ -69,7 +69,7 @@ Object* Player::NewArray(std::vector<Value> elements) {
 Object* Player::ClipObject(Instance& inst) {
     EnsureGlobals();
     if (!inst.object) {
-        inst.object = NewObject(Object::kClip, clipProto);
+        inst.object = NewObject(Object::kClip, inst.field ? textFieldProto : clipProto);
         if (!inst.object) return nullptr;
         inst.object->clip = inst.serial;
         // Kept current by renames (RefreshClipPaths); a clip never changes its parent.
@@ -135,7 +135,8 @@ void Player::CollectGarbage() {
     for (auto& o : heap) o->marked = false;
     Mark(global);
     for (Object* root : {objectProto, functionProto, arrayProto, stringProto, numberProto, booleanProto, clipProto,
-                         dateProto, colorProto, soundProto, loadVarsProto, keyObject, mouseObject, stageObject})
+                         dateProto, colorProto, soundProto, loadVarsProto, keyObject, mouseObject, stageObject,
+                         textFieldProto, textFormatProto})
         Mark(root);
     for (auto& [serial, inst] : registry) {
         Mark(inst->object);
@@ -184,10 +185,8 @@ Value Player::GetMember(const Value& target, const std::string& name) {
         Instance* inst = Lookup(o->clip);
         if (!inst) return Value::Undefined();
         Value v;
+        if (inst->field && GetFieldProperty(*inst, name, v)) return v;
         if (FindVar(inst, name, v)) return v;
-        // A text field's text is what it shows until a script sets it.
-        if (inst->character && inst->character->kind == Character::kEditText && EqualsNoCase(name, "text"))
-            return Value::String(FieldText(inst->character->editText, inst));
     }
     int guard = 0;
     for (Object* p = o; p && guard < 256; p = p->proto, ++guard) {
@@ -235,6 +234,7 @@ void Player::SetMember(const Value& target, const std::string& name, const Value
             int property = PropertyIndexOf(name);
             if (property >= 0) {
                 SetProp(*inst, property, value);
+            } else if (inst->field && SetFieldProperty(*inst, name, value)) {
             } else {
                 StoreVariable(*inst, name, value);
             }

@@ -87,7 +87,8 @@ void Player::DropGlobals() {
     throwing = aborted = false;
     thrown = Value::Undefined();
     global = objectProto = functionProto = arrayProto = stringProto = numberProto = booleanProto = clipProto = dateProto =
-        colorProto = soundProto = loadVarsProto = keyObject = mouseObject = stageObject = nullptr;
+        colorProto = soundProto = loadVarsProto = keyObject = mouseObject = stageObject = textFieldProto =
+            textFormatProto = nullptr;
     heapAfterLastSweep = 0;
 }
 
@@ -107,6 +108,8 @@ void Player::InitGlobals() {
     keyObject = NewObject(Object::kPlain, objectProto);
     mouseObject = NewObject(Object::kPlain, objectProto);
     stageObject = NewObject(Object::kPlain, objectProto);
+    textFieldProto = NewObject(Object::kPlain, objectProto);
+    textFormatProto = NewObject(Object::kPlain, objectProto);
     auto constructor = [&](int id, const char* name, Object* proto) {
         Object* c = NewNative(id, name, global);
         c->properties["prototype"] = Value::Of(proto);
@@ -124,6 +127,12 @@ void Player::InitGlobals() {
     constructor(kNativeColor, "Color", colorProto);
     constructor(kNativeSound, "Sound", soundProto);
     constructor(kNativeLoadVars, "LoadVars", loadVarsProto);
+    constructor(kNativeTextField, "TextField", textFieldProto);
+    constructor(kNativeTextFormat, "TextFormat", textFormatProto);
+    AddBuiltIn(textFieldProto, "getTextFormat", kNativeFieldGetTextFormat);
+    AddBuiltIn(textFieldProto, "getNewTextFormat", kNativeFieldGetTextFormat);
+    AddBuiltIn(textFieldProto, "setTextFormat", kNativeFieldSetTextFormat);
+    AddBuiltIn(textFieldProto, "setNewTextFormat", kNativeFieldSetTextFormat);
     AddBuiltIn(objectCtor, "registerClass", kNativeRegisterClass);
     AddBuiltIn(stringCtor, "fromCharCode", kNativeFromCharCode);
     arrayCtor->properties["CASEINSENSITIVE"] = Value::Number(1);
@@ -363,6 +372,27 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
         if (!clip && Arg(args, 0).type == Value::kString) clip = ResolveTarget(root.get(), text(0));
         o->clip = clip ? clip->serial : 0;
         return Value::Of(o);
+    }
+    case kNativeTextField: return Value::Undefined();  // fields come from the timeline
+    case kNativeTextFormat: {
+        // new TextFormat(font, size, color, bold, italic, underline, url, target, align, leftMargin, rightMargin,
+        // indent, leading): what is not given stays null, and setTextFormat leaves it alone.
+        Object* o = NewObject(Object::kPlain, textFormatProto);
+        if (!o) return Value::Undefined();
+        const char* names[] = {"font", "size", "color", "bold", "italic", "underline", "url",
+                               "target", "align", "leftMargin", "rightMargin", "indent", "leading"};
+        for (std::size_t i = 0; i < std::size(names); ++i)
+            o->properties[names[i]] = i < args.size() && args[i].type != Value::kUndefined ? args[i] : Value::Null();
+        return Value::Of(o);
+    }
+    case kNativeFieldGetTextFormat:
+    case kNativeFieldSetTextFormat: {
+        Instance* field = ClipOf(self);
+        if (!field || !field->field) return Value::Undefined();
+        if (id == kNativeFieldGetTextFormat) return TextFormatOf(*field);
+        // The format is the last argument (after a character range, applied here to the whole field).
+        if (!args.empty()) ApplyTextFormat(*field, args.back());
+        return Value::Undefined();
     }
     case kNativeSound: {
         Object* o = NewObject(Object::kSound, soundProto);

@@ -55,6 +55,8 @@ enum Native : int {
     kNativeLoadVarsLoad = 340, kNativeLoadVarsDecode, kNativeLoadVarsToString, kNativeLoadVarsSend,
     // System, ContextMenu, ExternalInterface: what movies ask of a stand-alone player with no page around it.
     kNativeReturnFalse = 360, kNativeContextMenu, kNativeContextMenuItem,
+    // TextField.prototype and TextFormat.
+    kNativeTextField = 380, kNativeTextFormat, kNativeFieldGetTextFormat, kNativeFieldSetTextFormat,
 };
 
 }  // namespace vorlane::swf

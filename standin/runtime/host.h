@@ -14,6 +14,9 @@
 
 namespace vorlane::swf {
 
+// One line of a text field in a device font. The host draws it two pixels in
+// from left, top and right (as a field's text sits inside its bounds): the
+// line's room, its top the font's ascent above the baseline.
 struct TextRun {
     double left = 0, top = 0, right = 0, bottom = 0;  // device pixels
     std::string text;                                 // UTF-8
@@ -21,6 +24,7 @@ struct TextRun {
     double fontHeight = 12;                           // device pixels
     std::string fontName;
     enum Align { kLeft, kRight, kCenter } align = kLeft;  // within left..right
+    double clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;  // the field's box: nothing is drawn outside it
 };
 
 struct SoundBlock {
@@ -47,6 +51,14 @@ public:
     // Return false to have the runtime draw the line itself.
     virtual bool DrawLine(const Canvas& canvas, Point from, Point to, Rgba color) { return false; }
     virtual void DrawText(const Canvas& canvas, const TextRun& run) {}
+    // Device-font measures in device pixels, for laying out lines. The defaults
+    // are what a host that cannot measure gets: half the height per character,
+    // four fifths of it above the baseline and one fifth below.
+    virtual double TextWidth(const std::string& text, const std::string& fontName, double fontHeight);
+    virtual void FontExtent(const std::string& fontName, double fontHeight, double& ascent, double& descent) {
+        ascent = fontHeight * 0.8;
+        descent = fontHeight * 0.2;
+    }
     virtual void PlaySound(const SoundBlock& block) {}
     virtual void StopSounds() {}
     virtual void FrameEntered(int frameNumber) {}  // 1-based, main timeline

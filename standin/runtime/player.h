@@ -16,9 +16,12 @@
 #include "runtime/host.h"
 #include "runtime/movie.h"
 #include "runtime/rasterizer.h"
+#include "runtime/text_layout.h"
 #include "runtime/value.h"
 
 namespace vorlane::swf {
+
+struct TextFieldState;
 
 enum class ScaleMode { kShowAll, kNoScale };
 
@@ -108,8 +111,15 @@ public:
     bool MouseMove(double x, double y);  // true when over a button
     bool MouseDown(double x, double y);  // true when a button took it
     bool MouseUp(double x, double y);
-    bool KeyPress(int keyCode);          // true when a button reacted
+    // A key by its button key code (1 left, 2 right, 3 home, 4 end, 6 delete, 8 backspace, 13 enter, ...)
+    // or a printable ASCII character; a text field with the focus takes the editing keys and characters.
+    bool KeyPress(int keyCode);          // true when a button, a listener or a text field reacted
+    // A typed character (as the system's character message gives it): into the text field with the focus,
+    // and ASCII ones to the buttons and listeners as KeyPress does.
+    bool CharacterTyped(std::uint32_t code);
     bool OverButton() const { return hoverButton != 0; }
+    // The instance name or target path of the text field with the keyboard focus; empty when none has it.
+    std::string FocusedField() const;
 
     struct Instance;
 
@@ -223,10 +233,34 @@ private:
                             const Matrix& m, const ColorTransform& cx, int nesting);
     void RenderGlyphs(const Canvas& canvas, const ClipRect& clip, const FontDef& font, const TextRecord& record,
                       const Matrix& m, const ColorTransform& cx);
-    void RenderEditText(const Canvas& canvas, const ClipRect& clip, const EditTextDef& t, const Instance* owner,
+    void RenderEditText(const Canvas& canvas, const ClipRect& clip, const Character& ch, const Instance* owner,
                         const Matrix& m, const ColorTransform& cx);
-    // What a text field shows: its text set by script, else its variable's value, else its initial text.
-    std::string FieldText(const EditTextDef& t, const Instance* owner);
+
+    // ---- Text fields (text_field.cpp) ----
+    TextFieldState* FieldOf(Instance& inst);  // null for anything but a text field
+    // Text to characters and back: UTF-8 from version 6 on, one byte a character (the system's code page) before.
+    Codes TextCodes(const std::string& text) const;
+    std::string CodesText(const Codes& codes) const;
+    // What a field holds: its bound variable's value where that exists, else its own text (HTML as set).
+    std::string FieldContents(const TextFieldState& field, Instance* parent);
+    std::string FieldPlain(const TextFieldState& field, Instance* parent);  // as it reads, HTML turned to text
+    // Sets what a field holds, and its bound variable with it.
+    void SetFieldContents(Instance& inst, const std::string& contents);
+    // toDevice gives the scale device fonts are measured at; the movie's own pixels when null.
+    FieldLayout LayOutField(const TextFieldState& field, Instance* parent, const Matrix* toDevice);
+    Bounds FieldBox(Instance& inst);  // its bounds as laid out (a field that sizes itself follows its text)
+    Matrix DeviceMatrixOf(const Instance& inst) const;
+    std::uint64_t FieldAt(double x, double y) const;
+    bool FindFieldAt(const Instance& inst, const Matrix& toDevice, Point p, std::uint64_t& found, int nesting) const;
+    void FocusField(std::uint64_t serial);
+    // An editing key (keyCode) or a character into a field; false when the field does not take it.
+    bool EditField(Instance& inst, int keyCode, std::uint32_t character);
+    bool GetFieldProperty(Instance& inst, const std::string& name, Value& out);
+    bool SetFieldProperty(Instance& inst, const std::string& name, const Value& value);
+    Value TextFormatOf(Instance& inst);
+    void ApplyTextFormat(Instance& inst, const Value& format);
+    void FillFieldBox(const Canvas& canvas, const ClipRect& clip, const Bounds& outer, const Bounds* hole, Rgba color,
+                      const Matrix& m, const ColorTransform& cx);
     bool MakePaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx, Paint& paint,
                    std::vector<std::uint32_t>& ramp) const;
 
@@ -259,6 +293,7 @@ private:
     Viewport lastViewport;
     bool viewportSet = false;
     std::uint64_t hoverButton = 0, pressedButton = 0;
+    std::uint64_t focusedField = 0;  // the text field typed keys go to
     std::map<std::uint16_t, std::vector<std::uint8_t>> decodedSounds;  // ADPCM sounds as PCM, by id
     Value registers[4];
     std::uint32_t randomState = 12345;
@@ -268,7 +303,7 @@ private:
     Object *objectProto = nullptr, *functionProto = nullptr, *arrayProto = nullptr, *stringProto = nullptr,
            *numberProto = nullptr, *booleanProto = nullptr, *clipProto = nullptr, *dateProto = nullptr,
            *colorProto = nullptr, *soundProto = nullptr, *loadVarsProto = nullptr, *keyObject = nullptr,
-           *mouseObject = nullptr, *stageObject = nullptr;
+           *mouseObject = nullptr, *stageObject = nullptr, *textFieldProto = nullptr, *textFormatProto = nullptr;
     struct Interval {
         int id = 0;
         Value function, self;

@@ -41,6 +41,14 @@ struct Drawing {
     Point fillStart;
 };
 
+// A text field's own state: its definition as scripts changed it, what it holds, its caret.
+struct TextFieldState {
+    EditTextDef def;
+    std::string text;       // what it holds (HTML as set in an HTML field); a bound variable's value comes first
+    std::string fontName;   // a device font chosen by script in place of the definition's
+    std::size_t caret = 0;  // in the characters it shows
+};
+
 struct Player::Instance {
     std::uint64_t serial = 0;
     const Character* character = nullptr;  // not owned; null for the main timeline
@@ -67,6 +75,7 @@ struct Player::Instance {
     Object* object = nullptr;  // the clip's script object, made when first asked for; in the heap
     bool dynamic = false;      // made by a script: the timeline leaves it alone
     std::unique_ptr<Drawing> drawing;  // what the drawing methods drew, under the children
+    std::unique_ptr<TextFieldState> field;  // text fields
 
     enum class ButtonState { kUp, kOver, kDown } buttonState = ButtonState::kUp;
 

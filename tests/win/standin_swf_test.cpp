@@ -310,6 +310,43 @@ void CALLBACK CloseMenu(HWND, UINT, UINT_PTR id, DWORD) {
   ::EndMenu();
 }
 
+TEST_F(StandinSwfTest, TypingIntoAnInputFieldThroughOnWindowMessage) {
+  vt::Movie m(200, 100);
+  vt::EditText input{.x = 10, .y = 10, .width = 150, .height = 60, .variable = "typed", .text = "",
+                     .color = {0, 0, 0}, .fontHeight = 16};
+  input.readOnly = false;
+  input.multiline = true;
+  m.Place(m.DefineEditText(input), 1).Do(vt::Actions().Stop()).ShowFrame();
+  Load(m);
+  Tick();
+  Image image(200, 100, 0);
+  ASSERT_EQ(player_.Draw(image.Dc(), player_.ObjectRect()), S_OK);
+  LRESULT result = 0;
+  EXPECT_EQ(player_.OnWindowMessage(WM_CHAR, 'x', 0, &result), S_FALSE);  // no field has the focus yet
+  EXPECT_EQ(player_.OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 20), &result), S_OK);
+  player_.OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(30, 20), &result);
+  for (wchar_t c : std::wstring(L"hixé")) EXPECT_EQ(player_.OnWindowMessage(WM_CHAR, c, 0, &result), S_OK);
+  // Left over the accented letter, backspace over the x; then a new line and more.
+  EXPECT_EQ(player_.OnWindowMessage(WM_KEYDOWN, VK_LEFT, 0, &result), S_OK);
+  EXPECT_EQ(player_.OnWindowMessage(WM_KEYDOWN, VK_BACK, 0, &result), S_OK);
+  EXPECT_EQ(player_.OnWindowMessage(WM_KEYDOWN, VK_END, 0, &result), S_OK);
+  EXPECT_EQ(player_.OnWindowMessage(WM_KEYDOWN, VK_RETURN, 0, &result), S_OK);
+  EXPECT_EQ(player_.OnWindowMessage(WM_CHAR, 'z', 0, &result), S_OK);
+  EXPECT_EQ(player_.GetVariable(L"typed").value_or(L"?"), L"hi\u00e9\rz");
+  ::DeleteFileA(tracePath_.c_str());
+  Image after(200, 100, 0);
+  ASSERT_EQ(player_.Draw(after.Dc(), player_.ObjectRect()), S_OK);
+  // Each line through the system's text call, the second one line lower.
+  std::string trace = ReadText(tracePath_);
+  EXPECT_NE(trace.find("Text\thi\xC3\xA9\t"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("Text\tz\t"), std::string::npos) << trace;
+  // Pixels the text changed (beyond the one-pixel caret's line height).
+  int inked = 0;
+  for (int y = 10; y < 70; ++y)
+    for (int x = 10; x < 160; ++x) inked += after.At(x, y) != image.At(x, y);
+  EXPECT_GT(inked, 60);
+}
+
 TEST_F(StandinSwfTest, TheContextMenuIsShownOnARightReleaseAndItsChoicesReachTheMovie) {
   Load(Shapes());
   Tick();

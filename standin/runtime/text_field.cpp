@@ -1,0 +1,560 @@
+// Text fields: what they hold and show, their drawing, typing into them, and
+// the properties and methods scripts reach them by.
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "runtime/player.h"
+#include "runtime/player_instance.h"
+
+namespace vorlane::swf {
+
+double Host::TextWidth(const std::string& text, const std::string&, double fontHeight) {
+    return fontHeight * 0.5 * static_cast<double>(DecodeUtf8(text).size());
+}
+
+namespace {
+
+constexpr double kTwips = 20.0;
+constexpr double kRunInset = 2;  // device pixels the host draws a line in from its run's edges
+
+double Scale(double p, double q) { return std::sqrt(p * p + q * q); }
+
+double ColourNumber(Rgba c) { return static_cast<double>((c.r << 16) | (c.g << 8) | c.b); }
+
+Rgba ColourOf(double number, std::uint8_t alpha) {
+    std::uint32_t v = std::isfinite(number) ? static_cast<std::uint32_t>(static_cast<std::int64_t>(number)) : 0;
+    return {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v), alpha};
+}
+
+const char* AlignName(EditTextDef::Align align) {
+    switch (align) {
+    case EditTextDef::kRight: return "right";
+    case EditTextDef::kCenter: return "center";
+    case EditTextDef::kJustify: return "justify";
+    default: return "left";
+    }
+}
+
+std::optional<EditTextDef::Align> AlignOf(const std::string& name) {
+    for (auto align : {EditTextDef::kLeft, EditTextDef::kRight, EditTextDef::kCenter, EditTextDef::kJustify})
+        if (EqualsNoCase(name, AlignName(align))) return align;
+    return std::nullopt;
+}
+
+bool IsBreak(std::uint16_t c) { return c == '\r' || c == '\n'; }
+
+// The edges of a rectangle, one closed loop.
+void AddRect(std::vector<Edge>& edges, const Bounds& b) {
+    const Point corners[] = {{b.xMin, b.yMin}, {b.xMax, b.yMin}, {b.xMax, b.yMax}, {b.xMin, b.yMax}};
+    for (int i = 0; i < 4; ++i) {
+        Point from = corners[i], to = corners[(i + 1) % 4];
+        edges.push_back({from, {(from.x + to.x) / 2, (from.y + to.y) / 2}, to, false});
+    }
+}
+
+}  // namespace
+
+Codes Player::TextCodes(const std::string& text) const {
+    if (movie->version >= 6) return DecodeUtf8(text);
+    Codes codes;
+    codes.reserve(text.size());
+    for (char c : text) codes.push_back(static_cast<unsigned char>(c));
+    return codes;
+}
+
+std::string Player::CodesText(const Codes& codes) const {
+    if (movie->version >= 6) return EncodeUtf8(codes);
+    std::string text;
+    for (std::uint16_t c : codes) text.push_back(c < 0x100 ? static_cast<char>(c) : '?');
+    return text;
+}
+
+TextFieldState* Player::FieldOf(Instance& inst) {
+    if (!inst.character || inst.character->kind != Character::kEditText) return nullptr;
+    if (!inst.field) {
+        inst.field = std::make_unique<TextFieldState>();
+        inst.field->def = inst.character->editText;
+        inst.field->text = inst.field->def.initialText;
+    }
+    return inst.field.get();
+}
+
+std::string Player::FieldContents(const TextFieldState& field, Instance* parent) {
+    Value v;
+    if (!field.def.variable.empty() && parent && FindVar(parent, field.def.variable, v)) return v.ToString(movie->version);
+    return field.text;
+}
+
+std::string Player::FieldPlain(const TextFieldState& field, Instance* parent) {
+    std::string contents = FieldContents(field, parent);
+    return field.def.html ? HtmlToPlain(contents) : contents;
+}
+
+void Player::SetFieldContents(Instance& inst, const std::string& contents) {
+    TextFieldState* field = FieldOf(inst);
+    if (!field) return;
+    field->text = contents.size() > limits.maxStringLength ? contents.substr(0, limits.maxStringLength) : contents;
+    if (!field->def.variable.empty() && inst.parent) SetVar(inst.parent, field->def.variable, Value::String(field->text));
+}
+
+FieldLayout Player::LayOutField(const TextFieldState& field, Instance* parent, const Matrix* toDevice) {
+    const EditTextDef& def = field.def;
+    Codes shown = TextCodes(FieldPlain(field, parent));
+    if (def.password)
+        for (auto& c : shown) c = '*';
+    const Character* fontChar = movie->Find(def.fontId);
+    const FontDef* font = fontChar && fontChar->kind == Character::kFont ? &fontChar->font : nullptr;
+    TextMeasures measures;
+    if (font && def.useOutlines && !font->glyphs.empty() && field.fontName.empty()) {
+        const double scale = def.fontHeight / font->emSquare;
+        measures.advance = [font, scale, &def](std::uint16_t code) {
+            auto index = font->GlyphFor(code);
+            if (!index) return def.fontHeight / 2;
+            const Glyph& g = font->glyphs[*index];
+            return g.advance > 0 ? g.advance * scale : def.fontHeight * 0.6;
+        };
+        if (!font->kerning.empty())
+            measures.kerning = [font, scale](std::uint16_t a, std::uint16_t b) { return font->Kerning(a, b) * scale; };
+        measures.ascent = font->ascent > 0 ? font->ascent * scale : def.fontHeight * 0.8;
+        measures.descent = font->descent > 0 ? font->descent * scale : def.fontHeight * 0.2;
+    } else {
+        // Device fonts are measured by the host at the size they are drawn, then brought back to twips.
+        Matrix m = toDevice ? *toDevice : Matrix{1 / kTwips, 0, 0, 1 / kTwips, 0, 0};
+        const double sx = Scale(m.a, m.b), sy = Scale(m.c, m.d);
+        const double pixels = def.fontHeight * sy;
+        std::string name = !field.fontName.empty() ? field.fontName : font ? font->name : std::string();
+        auto widths = std::make_shared<std::unordered_map<std::uint16_t, double>>();
+        measures.advance = [this, name, pixels, sx, widths](std::uint16_t code) {
+            auto it = widths->find(code);
+            if (it != widths->end()) return it->second;
+            double width = sx > 0 && pixels > 0 ? host->TextWidth(CodesText({code}), name, pixels) / sx : 0;
+            if (!std::isfinite(width) || width < 0) width = 0;
+            widths->emplace(code, width);
+            return width;
+        };
+        double ascent = def.fontHeight * 0.8, descent = def.fontHeight * 0.2;
+        if (sy > 0 && pixels > 0) {
+            double a = 0, d = 0;
+            host->FontExtent(name, pixels, a, d);
+            if (std::isfinite(a) && std::isfinite(d) && a >= 0 && d >= 0) {
+                ascent = a / sy;
+                descent = d / sy;
+            }
+        }
+        measures.ascent = ascent;
+        measures.descent = descent;
+    }
+    return LayoutField(def, shown, measures);
+}
+
+Bounds Player::FieldBox(Instance& inst) {
+    TextFieldState* field = FieldOf(inst);
+    if (!field) return {};
+    if (!field->def.autoSize) return field->def.bounds;
+    return LayOutField(*field, inst.parent, nullptr).box;
+}
+
+void Player::FillFieldBox(const Canvas& canvas, const ClipRect& clip, const Bounds& outer, const Bounds* hole,
+                          Rgba color, const Matrix& m, const ColorTransform& cx) {
+    FillStyle fill;
+    fill.color = color;
+    FillLayer layer{fill, {}};
+    AddRect(layer.edges, outer);
+    if (hole) AddRect(layer.edges, *hole);  // even-odd: the inner loop is left open
+    ShapeDef shape;
+    shape.bounds = outer;
+    shape.fills.push_back(std::move(layer));
+    RenderShape(canvas, clip, shape, m, cx);
+}
+
+void Player::RenderEditText(const Canvas& canvas, const ClipRect& clip, const Character& ch, const Instance* owner,
+                            const Matrix& m, const ColorTransform& cx) {
+    // A field on the display list has its own state; one drawn inside a button state shows its definition.
+    TextFieldState standalone;
+    const TextFieldState* field = owner && owner->character == &ch ? owner->field.get() : nullptr;
+    Instance* parent = field ? owner->parent : nullptr;
+    if (!field) {
+        standalone.def = ch.editText;
+        standalone.text = ch.editText.initialText;
+        field = &standalone;
+    }
+    const EditTextDef& def = field->def;
+    FieldLayout layout = LayOutField(*field, parent, &m);
+    const Bounds& box = layout.box;
+
+    if (def.background) FillFieldBox(canvas, clip, box, nullptr, def.backgroundColor, m, cx);
+    if (def.border) {
+        // One device pixel wide inside the box, whatever the field's scale.
+        const double sx = Scale(m.a, m.b), sy = Scale(m.c, m.d);
+        if (sx > 0 && sy > 0) {
+            Bounds inner{box.xMin + 1 / sx, box.yMin + 1 / sy, box.xMax - 1 / sx, box.yMax - 1 / sy};
+            FillFieldBox(canvas, clip, box, inner.Empty() ? nullptr : &inner, def.borderColor, m, cx);
+        }
+    }
+
+    ClipRect inside = clip;
+    Bounds deviceBox = m.Apply(box);
+    inside.left = std::max(inside.left, FloorPixel(deviceBox.xMin));
+    inside.top = std::max(inside.top, FloorPixel(deviceBox.yMin));
+    inside.right = std::min(inside.right, CeilPixel(deviceBox.xMax));
+    inside.bottom = std::min(inside.bottom, CeilPixel(deviceBox.yMax));
+    if (inside.right <= inside.left || inside.bottom <= inside.top) return;
+
+    Codes shown = TextCodes(FieldPlain(*field, parent));
+    if (def.password)
+        for (auto& c : shown) c = '*';
+    const Character* fontChar = movie->Find(def.fontId);
+    const FontDef* font = fontChar && fontChar->kind == Character::kFont ? &fontChar->font : nullptr;
+    const bool outlines = font && def.useOutlines && !font->glyphs.empty() && field->fontName.empty();
+    const Rgba color = cx.Apply(def.color);
+
+    if (color.a != 0) {
+        for (const LaidOutLine& line : layout.lines) {
+            if (line.top > box.yMax) break;  // the lines below the box cannot show
+            if (line.end <= line.begin) continue;
+            if (outlines) {
+                TextRecord record;
+                record.color = def.color;
+                record.height = def.fontHeight;
+                record.y = line.baseline;
+                for (std::size_t i = line.begin; i < line.end; ++i)
+                    if (auto index = font->GlyphFor(shown[i]))
+                        record.glyphs.push_back({static_cast<std::uint16_t>(*index), line.x[i - line.begin]});
+                RenderGlyphs(canvas, inside, *font, record, m, cx);
+                continue;
+            }
+            Bounds room = m.Apply(Bounds{line.left, line.top, line.right, line.bottom});
+            TextRun run;
+            run.left = room.xMin - kRunInset;
+            run.top = room.yMin - kRunInset;
+            run.right = room.xMax + kRunInset;
+            run.bottom = room.yMax + kRunInset;
+            run.clipLeft = inside.left;
+            run.clipTop = inside.top;
+            run.clipRight = inside.right;
+            run.clipBottom = inside.bottom;
+            run.color = color;
+            run.fontHeight = def.fontHeight * Scale(m.c, m.d);
+            run.fontName = !field->fontName.empty() ? field->fontName : font ? font->name : std::string();
+            run.align = def.align == EditTextDef::kRight    ? TextRun::kRight
+                        : def.align == EditTextDef::kCenter ? TextRun::kCenter
+                                                            : TextRun::kLeft;
+            run.text = CodesText(Codes(shown.begin() + static_cast<std::ptrdiff_t>(line.begin),
+                                        shown.begin() + static_cast<std::ptrdiff_t>(line.end)));
+            host->DrawText(canvas, run);
+        }
+    }
+
+    // The caret of the field with the focus: a one-pixel bar the line's height, in the text's colour.
+    if (owner && owner->serial == focusedField && field == owner->field.get()) {
+        std::size_t caret = std::min(field->caret, shown.size());
+        const LaidOutLine& line = layout.lines[layout.LineOf(caret)];
+        Point top = m.Apply(Point{layout.CaretX(caret), line.top});
+        Point bottom = m.Apply(Point{layout.CaretX(caret), line.bottom});
+        Bounds bar{std::round(top.x), std::min(top.y, bottom.y), std::round(top.x) + 1, std::max(top.y, bottom.y)};
+        Rgba caretColor = color;
+        caretColor.a = 255;
+        FillFieldBox(canvas, inside, bar, nullptr, caretColor, Matrix{}, ColorTransform{});
+    }
+}
+
+// ---- Focus and typing ----
+
+Matrix Player::DeviceMatrixOf(const Instance& inst) const {
+    Viewport vp = viewportSet ? lastViewport : Viewport{0, 0, WidthPixels(), HeightPixels()};
+    Matrix toDevice = ViewMatrix(vp);
+    std::vector<const Instance*> chain;
+    for (const Instance* i = &inst; i && i->parent; i = i->parent) chain.push_back(i);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) toDevice = toDevice * (*it)->matrix;
+    return toDevice;
+}
+
+bool Player::FindFieldAt(const Instance& inst, const Matrix& toDevice, Point p, std::uint64_t& found,
+                         int nesting) const {
+    if (!inst.visible || nesting > limits.maxNesting) return false;
+    Matrix m = toDevice * inst.matrix;
+    if (inst.field) {
+        const EditTextDef& def = inst.field->def;
+        if (def.readOnly || def.noSelect) return false;
+        if (toDevice.Apply(InstanceBounds(inst, nesting)).Contains(p)) {
+            found = inst.serial;
+            return true;
+        }
+        return false;
+    }
+    for (auto it = inst.children.rbegin(); it != inst.children.rend(); ++it)
+        if (FindFieldAt(*it->second, m, p, found, nesting + 1)) return true;
+    return false;
+}
+
+std::uint64_t Player::FieldAt(double x, double y) const {
+    if (!root) return 0;
+    Viewport vp = viewportSet ? lastViewport : Viewport{0, 0, WidthPixels(), HeightPixels()};
+    std::uint64_t found = 0;
+    FindFieldAt(*root, ViewMatrix(vp), {x, y}, found, 0);
+    return found;
+}
+
+void Player::FocusField(std::uint64_t serial) {
+    if (serial == focusedField) return;
+    Instance* old = Lookup(focusedField);
+    focusedField = serial;
+    StartRun();
+    if (old) CallHandler(*old, "onKillFocus");
+    if (Instance* now = Lookup(serial)) CallHandler(*now, "onSetFocus");
+    RunQueue();
+}
+
+std::string Player::FocusedField() const {
+    const Instance* field = Lookup(focusedField);
+    return field ? TargetPath(*field, false) : std::string();
+}
+
+bool Player::EditField(Instance& inst, int keyCode, std::uint32_t character) {
+    TextFieldState* field = FieldOf(inst);
+    if (!field || field->def.readOnly) return false;
+    Codes codes = TextCodes(FieldPlain(*field, inst.parent));
+    std::size_t caret = std::min(field->caret, codes.size());
+    bool changed = false;
+    auto insert = [&](std::uint16_t c) {
+        if (field->def.maxLength != 0 && codes.size() >= field->def.maxLength) return;
+        if (codes.size() >= limits.maxStringLength) return;
+        codes.insert(codes.begin() + static_cast<std::ptrdiff_t>(caret), c);
+        ++caret;
+        changed = true;
+    };
+    if (character == 0 && keyCode >= 32 && keyCode <= 126) character = static_cast<std::uint32_t>(keyCode);
+    if (character != 0) {
+        if (character < 32 || character == 127 || character > 0xFFFF) return false;
+        insert(static_cast<std::uint16_t>(character));
+    } else {
+        switch (keyCode) {
+        case 1:  // left
+            if (caret > 0) --caret;
+            break;
+        case 2:  // right
+            if (caret < codes.size()) ++caret;
+            break;
+        case 3:  // home: the start of the line
+            while (caret > 0 && !IsBreak(codes[caret - 1])) --caret;
+            break;
+        case 4:  // end
+            while (caret < codes.size() && !IsBreak(codes[caret])) ++caret;
+            break;
+        case 6:  // delete
+            if (caret < codes.size()) {
+                codes.erase(codes.begin() + static_cast<std::ptrdiff_t>(caret));
+                changed = true;
+            }
+            break;
+        case 8:  // backspace
+            if (caret > 0) {
+                codes.erase(codes.begin() + static_cast<std::ptrdiff_t>(--caret));
+                changed = true;
+            }
+            break;
+        case 13:  // enter: a new line where the field has more than one
+            if (!field->def.multiline) return false;
+            insert('\r');
+            break;
+        default: return false;
+        }
+    }
+    field->caret = caret;
+    if (changed) {
+        std::string plain = CodesText(codes);
+        SetFieldContents(inst, field->def.html ? PlainToHtml(plain) : plain);
+        if (Instance* live = Lookup(inst.serial)) {
+            StartRun();
+            CallHandler(*live, "onChanged", {ClipValue(*live)});
+            RunQueue();
+        }
+    }
+    return true;
+}
+
+bool Player::CharacterTyped(std::uint32_t code) {
+    if (code >= 32 && code <= 126) return KeyPress(static_cast<int>(code));
+    Instance* field = Lookup(focusedField);
+    return field && EditField(*field, 0, code);
+}
+
+// ---- Script access ----
+
+bool Player::GetFieldProperty(Instance& inst, const std::string& name, Value& out) {
+    TextFieldState* field = FieldOf(inst);
+    if (!field) return false;
+    const EditTextDef& def = field->def;
+    auto is = [&](const char* n) { return EqualsNoCase(name, n); };
+    if (is("text")) {
+        out = Value::String(FieldPlain(*field, inst.parent));
+    } else if (is("htmlText")) {
+        out = Value::String(def.html ? FieldContents(*field, inst.parent) : FieldPlain(*field, inst.parent));
+    } else if (is("textColor")) {
+        out = Value::Number(ColourNumber(def.color));
+    } else if (is("variable")) {
+        out = def.variable.empty() ? Value::Null() : Value::String(def.variable);
+    } else if (is("maxChars")) {
+        out = def.maxLength == 0 ? Value::Null() : Value::Number(static_cast<double>(def.maxLength));
+    } else if (is("length")) {
+        out = Value::Number(static_cast<double>(TextCodes(FieldPlain(*field, inst.parent)).size()));
+    } else if (is("password")) {
+        out = Value::Bool(def.password);
+    } else if (is("multiline")) {
+        out = Value::Bool(def.multiline);
+    } else if (is("wordWrap")) {
+        out = Value::Bool(def.wordWrap);
+    } else if (is("html")) {
+        out = Value::Bool(def.html);
+    } else if (is("border")) {
+        out = Value::Bool(def.border);
+    } else if (is("background")) {
+        out = Value::Bool(def.background);
+    } else if (is("borderColor")) {
+        out = Value::Number(ColourNumber(def.borderColor));
+    } else if (is("backgroundColor")) {
+        out = Value::Number(ColourNumber(def.backgroundColor));
+    } else if (is("selectable")) {
+        out = Value::Bool(!def.noSelect);
+    } else if (is("embedFonts")) {
+        out = Value::Bool(def.useOutlines);
+    } else if (is("type")) {
+        out = Value::String(def.readOnly ? "dynamic" : "input");
+    } else if (is("autoSize")) {
+        out = Value::String(def.autoSize ? AlignName(def.align == EditTextDef::kJustify ? EditTextDef::kLeft : def.align)
+                                         : "none");
+    } else if (is("textWidth") || is("textHeight")) {
+        FieldLayout layout = LayOutField(*field, inst.parent, nullptr);
+        out = Value::Number(std::round((is("textWidth") ? layout.textWidth : layout.textHeight) / kTwips));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool Player::SetFieldProperty(Instance& inst, const std::string& name, const Value& value) {
+    TextFieldState* field = FieldOf(inst);
+    if (!field) return false;
+    EditTextDef& def = field->def;
+    const int version = movie->version;
+    auto is = [&](const char* n) { return EqualsNoCase(name, n); };
+    auto flag = [&] { return value.ToBool(version); };
+    if (is("text")) {
+        std::string plain = value.ToString(version);
+        SetFieldContents(inst, def.html ? PlainToHtml(plain) : plain);
+    } else if (is("htmlText")) {
+        SetFieldContents(inst, value.ToString(version));
+    } else if (is("textColor")) {
+        def.color = ColourOf(value.ToNumber(version), def.color.a);
+    } else if (is("variable")) {
+        def.variable = value.type == Value::kNull || value.type == Value::kUndefined ? std::string() : value.ToString(version);
+    } else if (is("maxChars")) {
+        double n = value.ToNumber(version);
+        def.maxLength = std::isfinite(n) && n >= 1 ? static_cast<std::size_t>(std::min(n, 1e9)) : 0;
+    } else if (is("password")) {
+        def.password = flag();
+    } else if (is("multiline")) {
+        def.multiline = flag();
+    } else if (is("wordWrap")) {
+        def.wordWrap = flag();
+    } else if (is("html")) {
+        def.html = flag();
+    } else if (is("border")) {
+        def.border = flag();
+    } else if (is("background")) {
+        def.background = flag();
+    } else if (is("borderColor")) {
+        def.borderColor = ColourOf(value.ToNumber(version), 255);
+    } else if (is("backgroundColor")) {
+        def.backgroundColor = ColourOf(value.ToNumber(version), 255);
+    } else if (is("selectable")) {
+        def.noSelect = !flag();
+    } else if (is("embedFonts")) {
+        def.useOutlines = flag();
+    } else if (is("type")) {
+        def.readOnly = !EqualsNoCase(value.ToString(version), "input");
+        if (def.readOnly && focusedField == inst.serial) focusedField = 0;
+    } else if (is("autoSize")) {
+        std::string how = value.type == Value::kBool ? (value.ToBool(version) ? "left" : "none") : value.ToString(version);
+        auto align = AlignOf(how);
+        def.autoSize = align.has_value();
+        if (align && *align != EditTextDef::kJustify) def.align = *align;
+    } else if (is("length") || is("textWidth") || is("textHeight")) {
+        // Read only.
+    } else {
+        return false;
+    }
+    return true;
+}
+
+Value Player::TextFormatOf(Instance& inst) {
+    TextFieldState* field = FieldOf(inst);
+    Object* format = NewObject(Object::kPlain, textFormatProto ? textFormatProto : objectProto);
+    if (!field || !format) return format ? Value::Of(format) : Value::Undefined();
+    const EditTextDef& def = field->def;
+    const Character* fontChar = movie->Find(def.fontId);
+    std::string fontName = !field->fontName.empty() ? field->fontName
+                           : fontChar && fontChar->kind == Character::kFont ? fontChar->font.name
+                                                                            : std::string();
+    auto& p = format->properties;
+    p["font"] = Value::String(fontName);
+    p["size"] = Value::Number(def.fontHeight / kTwips);
+    p["color"] = Value::Number(ColourNumber(def.color));
+    p["align"] = Value::String(AlignName(def.align));
+    p["leftMargin"] = Value::Number(def.leftMargin / kTwips);
+    p["rightMargin"] = Value::Number(def.rightMargin / kTwips);
+    p["indent"] = Value::Number(def.indent / kTwips);
+    p["leading"] = Value::Number(def.leading / kTwips);
+    bool bold = false, italic = false;
+    if (fontChar && fontChar->kind == Character::kFont) {
+        bold = fontChar->font.bold;
+        italic = fontChar->font.italic;
+    }
+    p["bold"] = Value::Bool(bold);
+    p["italic"] = Value::Bool(italic);
+    p["underline"] = Value::Bool(false);
+    p["url"] = Value::String("");
+    p["target"] = Value::String("");
+    return Value::Of(format);
+}
+
+void Player::ApplyTextFormat(Instance& inst, const Value& format) {
+    TextFieldState* field = FieldOf(inst);
+    if (!field || !format.IsObject()) return;
+    EditTextDef& def = field->def;
+    const int version = movie->version;
+    auto given = [&](const char* name, Value& out) {
+        out = GetMember(format, name);
+        return out.type != Value::kNull && out.type != Value::kUndefined;
+    };
+    auto twips = [&](const Value& v, double& into, bool signedValue) {
+        double n = v.ToNumber(version);
+        if (std::isfinite(n) && (signedValue || n >= 0)) into = std::clamp(n, -1e5, 1e5) * kTwips;
+    };
+    Value v;
+    if (given("font", v)) {
+        // An embedded font of that name if the movie has one; otherwise the system's font of that name.
+        std::string name = v.ToString(version);
+        field->fontName = name;
+        for (const auto& [id, c] : movie->dictionary)
+            if (c->kind == Character::kFont && !c->font.glyphs.empty() && EqualsNoCase(c->font.name, name)) {
+                def.fontId = id;
+                field->fontName.clear();
+                break;
+            }
+    }
+    if (given("size", v)) {
+        double n = v.ToNumber(version);
+        if (std::isfinite(n) && n > 0) def.fontHeight = std::min(n, 10000.0) * kTwips;
+    }
+    if (given("color", v)) def.color = ColourOf(v.ToNumber(version), def.color.a);
+    if (given("align", v))
+        if (auto align = AlignOf(v.ToString(version))) def.align = *align;
+    if (given("leftMargin", v)) twips(v, def.leftMargin, false);
+    if (given("rightMargin", v)) twips(v, def.rightMargin, false);
+    if (given("indent", v)) twips(v, def.indent, true);
+    if (given("leading", v)) twips(v, def.leading, true);
+}
+
+}  // namespace vorlane::swf

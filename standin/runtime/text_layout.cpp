@@ -1,0 +1,246 @@
+#include "runtime/text_layout.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace vorlane::swf {
+
+Codes DecodeUtf8(const std::string& text) {
+    Codes codes;
+    codes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        std::uint32_t code = c;
+        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        bool whole = n > 1 && i + n <= text.size();
+        for (std::size_t k = 1; whole && k < n; ++k) whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        if (whole) {
+            code = c & (0xFF >> (n + 1));
+            for (std::size_t k = 1; k < n; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        } else {
+            n = 1;
+        }
+        codes.push_back(code > 0xFFFF ? 0xFFFD : static_cast<std::uint16_t>(code));
+        i += n;
+    }
+    return codes;
+}
+
+std::string EncodeUtf8(std::uint16_t code) {
+    std::string out;
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+    return out;
+}
+
+std::string EncodeUtf8(const Codes& codes) {
+    std::string out;
+    out.reserve(codes.size());
+    for (std::uint16_t code : codes) out += EncodeUtf8(code);
+    return out;
+}
+
+std::string HtmlToPlain(const std::string& text) {
+    std::string plain;
+    bool inTag = false;
+    auto startsWith = [&](std::size_t at, const char* tag) {
+        for (std::size_t k = 0; tag[k]; ++k)
+            if (at + k >= text.size() || std::tolower(static_cast<unsigned char>(text[at + k])) != tag[k]) return false;
+        return true;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '<') {
+            inTag = true;
+            if (startsWith(i, "<br") || startsWith(i, "</p")) plain.push_back('\n');
+        } else if (c == '>') {
+            inTag = false;
+        } else if (!inTag) {
+            plain.push_back(c);
+        }
+    }
+    auto replaceAll = [&](const std::string& from, const std::string& to) {
+        for (std::size_t at = plain.find(from); at != std::string::npos; at = plain.find(from, at + to.size()))
+            plain.replace(at, from.size(), to);
+    };
+    replaceAll("&lt;", "<");
+    replaceAll("&gt;", ">");
+    replaceAll("&quot;", "\"");
+    replaceAll("&apos;", "'");
+    replaceAll("&nbsp;", " ");
+    replaceAll("&amp;", "&");
+    while (!plain.empty() && plain.back() == '\n') plain.pop_back();
+    return plain;
+}
+
+std::string PlainToHtml(const std::string& plain) {
+    std::string out;
+    for (char c : plain) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\r':
+        case '\n': out += "<br>"; break;
+        default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::size_t FieldLayout::LineOf(std::size_t caret) const {
+    std::size_t found = 0;
+    for (std::size_t l = 0; l < lines.size(); ++l)
+        if (lines[l].begin <= caret) found = l;
+    return found;
+}
+
+double FieldLayout::CaretX(std::size_t caret) const {
+    const LaidOutLine& line = lines[LineOf(caret)];
+    std::size_t k = caret > line.begin ? caret - line.begin : 0;
+    return line.x[std::min(k, line.x.size() - 1)];
+}
+
+std::size_t FieldLayout::CaretAt(double x, double y) const {
+    std::size_t l = 0;
+    while (l + 1 < lines.size() && y > lines[l].bottom) ++l;
+    const LaidOutLine& line = lines[l];
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < line.x.size(); ++k)
+        if (std::fabs(line.x[k] - x) < std::fabs(line.x[best] - x)) best = k;
+    return line.begin + best;
+}
+
+namespace {
+
+struct Piece {
+    std::size_t begin, end;
+    bool firstOfParagraph, lastOfParagraph;
+};
+
+}  // namespace
+
+FieldLayout LayoutField(const EditTextDef& field, const Codes& shown, const TextMeasures& measures) {
+    auto kern = [&](std::uint16_t a, std::uint16_t b) { return measures.kerning ? measures.kerning(a, b) : 0.0; };
+    const double lineHeight = measures.ascent + measures.descent + field.leading;
+    const Bounds& given = field.bounds;
+    const bool wrap = field.wordWrap;
+    auto room = [&](bool first) {
+        double inner = given.xMax - given.xMin - 2 * kTextGutter - field.leftMargin - field.rightMargin;
+        return inner - (first ? field.indent : 0);
+    };
+
+    // Lines: paragraphs at the breaks, wrapped at the last space that fits.
+    std::vector<Piece> pieces;
+    std::size_t paragraph = 0;
+    while (true) {
+        std::size_t end = paragraph;
+        while (end < shown.size() && shown[end] != '\r' && shown[end] != '\n') ++end;
+        std::size_t lineStart = paragraph, lastSpace = std::string::npos;
+        bool first = true;
+        double width = 0;
+        for (std::size_t i = paragraph; i < end;) {
+            std::uint16_t c = shown[i];
+            double advance = measures.advance(c) + (i > lineStart ? kern(shown[i - 1], c) : 0);
+            if (wrap && i > lineStart && width + advance > room(first)) {
+                std::size_t lineEnd = i, next = i;
+                if (c == ' ') {
+                    next = i + 1;
+                } else if (lastSpace != std::string::npos) {
+                    lineEnd = lastSpace;
+                    next = lastSpace + 1;
+                }
+                pieces.push_back({lineStart, lineEnd, first, false});
+                first = false;
+                lineStart = i = next;
+                width = 0;
+                lastSpace = std::string::npos;
+                continue;
+            }
+            if (c == ' ') lastSpace = i;
+            width += advance;
+            ++i;
+        }
+        pieces.push_back({lineStart, end, first, true});
+        if (end >= shown.size()) break;
+        paragraph = end + 1;
+        if (shown[end] == '\r' && paragraph < shown.size() && shown[paragraph] == '\n') ++paragraph;
+    }
+
+    // Pen positions from each line's start.
+    FieldLayout layout;
+    layout.lines.resize(pieces.size());
+    for (std::size_t l = 0; l < pieces.size(); ++l) {
+        const Piece& p = pieces[l];
+        LaidOutLine& line = layout.lines[l];
+        line.begin = p.begin;
+        line.end = p.end;
+        line.x.reserve(p.end - p.begin + 1);
+        double pen = 0;
+        line.x.push_back(0);
+        for (std::size_t i = p.begin; i < p.end; ++i) {
+            pen += measures.advance(shown[i]) + (i + 1 < p.end ? kern(shown[i], shown[i + 1]) : 0);
+            line.x.push_back(pen);
+        }
+        layout.textWidth = std::max(layout.textWidth, pen + (p.firstOfParagraph ? field.indent : 0));
+    }
+    const double n = static_cast<double>(pieces.size());
+    layout.textHeight = n * (measures.ascent + measures.descent) + (n - 1) * field.leading;
+
+    // A field that sizes itself: its height to its lines, and its width to its text unless it wraps.
+    layout.box = given;
+    if (field.autoSize) {
+        layout.box.yMax = given.yMin + layout.textHeight + 2 * kTextGutter;
+        if (!wrap) {
+            double width = layout.textWidth + 2 * kTextGutter + field.leftMargin + field.rightMargin;
+            if (field.align == EditTextDef::kRight) {
+                layout.box.xMin = given.xMax - width;
+            } else if (field.align == EditTextDef::kCenter) {
+                double middle = (given.xMin + given.xMax) / 2;
+                layout.box.xMin = middle - width / 2;
+                layout.box.xMax = middle + width / 2;
+            } else {
+                layout.box.xMax = given.xMin + width;
+            }
+        }
+    }
+
+    // Each line placed in its room.
+    const double innerLeft = layout.box.xMin + kTextGutter + field.leftMargin;
+    const double innerRight = layout.box.xMax - kTextGutter - field.rightMargin;
+    for (std::size_t l = 0; l < pieces.size(); ++l) {
+        const Piece& p = pieces[l];
+        LaidOutLine& line = layout.lines[l];
+        line.left = innerLeft + (p.firstOfParagraph ? field.indent : 0);
+        line.right = innerRight;
+        line.baseline = layout.box.yMin + kTextGutter + measures.ascent + static_cast<double>(l) * lineHeight;
+        line.top = line.baseline - measures.ascent;
+        line.bottom = line.baseline + measures.descent;
+        const double slack = line.right - line.left - line.Width();
+        double start = line.left, gap = 0;
+        if (field.align == EditTextDef::kRight) start += slack;
+        if (field.align == EditTextDef::kCenter) start += slack / 2;
+        if (field.align == EditTextDef::kJustify && !p.lastOfParagraph && slack > 0) {
+            // A wrapped line spreads its slack over its spaces; a paragraph's last line stays left.
+            std::size_t spaces = static_cast<std::size_t>(std::count(shown.begin() + p.begin, shown.begin() + p.end, ' '));
+            if (spaces > 0) gap = slack / static_cast<double>(spaces);
+        }
+        double extra = 0;
+        for (std::size_t k = 0; k < line.x.size(); ++k) {
+            line.x[k] += start + extra;
+            if (k < p.end - p.begin && shown[p.begin + k] == ' ') extra += gap;
+        }
+    }
+    return layout;
+}
+
+}  // namespace vorlane::swf

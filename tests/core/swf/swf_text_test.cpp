@@ -1,0 +1,455 @@
+// Text fields: layout (wrapping, alignment, margins, indent, leading, kerning),
+// their box (border, background, sizing to the text), password and length
+// limits, the bound variable, typing through the runtime's input calls, the
+// script properties, and damaged font and text tags.
+#include <gtest/gtest.h>
+
+#include "core/swf/swf_test_host.h"
+
+namespace vt = vorlane::testing;
+using V = vt::Value;
+using namespace vorlane::swf;
+using namespace vorlane::swf::test;
+
+namespace {
+
+constexpr std::uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu, kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
+
+// Glyph 'A' is a full em square, 'B' a bar over the left quarter of a full advance, ' ' half an em of nothing.
+std::uint16_t BlockFont(vt::Movie& m, bool font3 = false, const std::vector<vt::KerningPair>& kerning = {}) {
+    const double em = font3 ? 20480 : 1024;
+    vt::GlyphOutline square{'A', vt::Path::Rect(0, -em, em, em), em};
+    vt::GlyphOutline bar{'B', vt::Path::Rect(0, -em, em / 4, em), em};
+    vt::GlyphOutline space{' ', vt::Path{}, em / 2};
+    return m.DefineFont("Blocks", {square, bar, space}, em * 0.8, em * 0.2, font3, kerning);
+}
+
+// A field drawn from the block font: 10-pixel glyphs, ascent 8, descent 2.
+vt::EditText BlockField(std::uint16_t font, const std::string& text, double width = 104, double height = 60) {
+    vt::EditText field{.x = 0, .y = 0, .width = width, .height = height, .variable = "", .text = text,
+                       .color = {255, 0, 0}, .fontHeight = 10};
+    field.fontId = font;
+    field.useOutlines = true;
+    return field;
+}
+
+std::pair<int, int> OpaqueSpanX(const Image& image, int y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width; ++x)
+        if (Image::Alpha(image.At(x, y)) > 127) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    return {first, last};
+}
+
+Image Draw(const vt::Movie& m, RecordingHost* host = nullptr) {
+    auto player = LoadPlayer(m, host);
+    EXPECT_TRUE(player);
+    return player ? RenderMovie(*player) : Image(1, 1);
+}
+
+TEST(SwfText, EmbeddedLinesAreAlignedAndPlacedInTheirRoom) {
+    // 104-pixel fields: 2-pixel gutters leave 100 pixels; glyph rows 0..9 on the first line.
+    struct Case {
+        const char* name;
+        std::string text;
+        int align;
+        double leftMargin, rightMargin, indent, leading;
+        bool wrap;
+        int row;                  // where the spans are measured
+        std::pair<int, int> span;  // first and last opaque columns on that row
+    } cases[] = {
+        {"left", "AA", 0, 0, 0, 0, 0, false, 5, {2, 21}},
+        {"right", "AA", 1, 0, 0, 0, 0, false, 5, {82, 101}},
+        {"centre", "AA", 2, 0, 0, 0, 0, false, 5, {42, 61}},
+        {"left margin", "AA", 0, 10, 0, 0, 0, false, 5, {12, 31}},
+        {"right margin, right aligned", "AA", 1, 0, 10, 0, 0, false, 5, {72, 91}},
+        {"indent on the first line", "AAAAAA AAAAAA", 0, 0, 0, 5, 0, true, 5, {7, 66}},
+        {"no indent on a wrapped line", "AAAAAA AAAAAA", 0, 0, 0, 5, 0, true, 15, {2, 61}},
+        {"indent on each paragraph", "AA\rAA", 0, 0, 0, 5, 0, false, 15, {7, 26}},
+        // "AA AA" fills 45 of 100 pixels; its one space takes the 55 left over.
+        {"justified wrapped line", "AA AA AAAAAA", 3, 0, 0, 0, 0, true, 5, {2, 101}},
+        {"justified last line stays left", "AA AA AAAAAA", 3, 0, 0, 0, 0, true, 15, {2, 61}},
+        // Leading 5: the second line's glyphs at rows 15..24.
+        {"leading before the second line", "AA\nAA", 0, 0, 0, 0, 5, false, 14, {-1, -1}},
+        {"leading moves the second line", "AA\nAA", 0, 0, 0, 0, 5, false, 15, {2, 21}},
+    };
+    for (const auto& c : cases) {
+        vt::Movie m(120, 60);
+        auto font = BlockFont(m);
+        vt::EditText field = BlockField(font, c.text);
+        field.align = c.align;
+        field.leftMargin = c.leftMargin;
+        field.rightMargin = c.rightMargin;
+        field.indent = c.indent;
+        field.leading = c.leading;
+        field.wordWrap = field.multiline = c.wrap;
+        m.Place(m.DefineEditText(field), 1).ShowFrame();
+        Image image = Draw(m);
+        EXPECT_EQ(OpaqueSpanX(image, c.row), c.span) << c.name;
+    }
+}
+
+TEST(SwfText, KerningPairsChangeTheAdvanceInBothEmSquares) {
+    for (bool font3 : {false, true}) {
+        const auto half = static_cast<std::int16_t>((font3 ? 20480 : 1024) / 2);
+        vt::Movie m(120, 40);
+        auto font = BlockFont(m, font3, {{'A', 'B', half}, {'B', 'A', static_cast<std::int16_t>(-half)}});
+        m.Place(m.DefineEditText(BlockField(font, "ABA")), 1).ShowFrame();
+        Image image = Draw(m);
+        // A at 2..11; B's bar half an em further than its advance (17..19.5); the last A half an em early (22..31).
+        EXPECT_EQ(image.At(11, 5), kRed) << font3;
+        EXPECT_EQ(image.At(12, 5), 0u) << font3;
+        EXPECT_EQ(image.At(16, 5), 0u) << font3;
+        EXPECT_EQ(image.At(17, 5), kRed) << font3;
+        EXPECT_EQ(image.At(18, 5), kRed) << font3;
+        EXPECT_EQ(image.At(20, 5), 0u) << font3;
+        EXPECT_EQ(image.At(21, 5), 0u) << font3;
+        EXPECT_EQ(image.At(22, 5), kRed) << font3;
+        EXPECT_EQ(OpaqueSpanX(image, 5).second, 31) << font3;
+    }
+    // Static text keeps the advances its records give.
+    vt::Movie m(120, 40);
+    auto font = BlockFont(m, false, {{'A', 'A', 512}});
+    m.Place(m.DefineText({{font, 10, {255, 0, 0}, 2, 10, {{0, 10}, {0, 10}}}}), 1).ShowFrame();
+    EXPECT_EQ(OpaqueSpanX(Draw(m), 5), (std::pair<int, int>{2, 21}));
+}
+
+TEST(SwfText, BorderBackgroundAndASizeThatFollowsTheText) {
+    vt::Movie m(200, 80);
+    auto font = BlockFont(m);
+    vt::EditText boxed = BlockField(font, "", 40, 20);
+    boxed.x = boxed.y = 10;
+    boxed.border = true;
+    // Sizes itself to "AA": 20 pixels of glyphs and the gutters, one line (10) tall with them.
+    vt::EditText fitted = BlockField(font, "AA", 100, 50);
+    fitted.x = 60;
+    fitted.y = 10;
+    fitted.border = fitted.autoSize = true;
+    vt::EditText rightFitted = fitted;
+    rightFitted.y = 40;
+    rightFitted.align = 1;
+    m.Place(m.DefineEditText(boxed), 1).PlaceAt(m.DefineEditText(fitted), 2, 0, 0, "fitted")
+        .Place(m.DefineEditText(rightFitted), 3).ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    Image image = RenderMovie(*player);
+    EXPECT_EQ(image.At(10, 10), kBlack);  // the border: its outer pixel row and column
+    EXPECT_EQ(image.At(49, 29), kBlack);
+    EXPECT_EQ(image.At(11, 11), kWhite);  // the background inside
+    EXPECT_EQ(image.At(30, 20), kWhite);
+    EXPECT_EQ(image.At(9, 9), 0u);
+    EXPECT_EQ(image.At(50, 30), 0u);
+    // Left aligned: grows right from x 60 to 84, y 10 to 24.
+    EXPECT_EQ(image.At(83, 15), kBlack);
+    EXPECT_EQ(image.At(84, 15), 0u);
+    EXPECT_EQ(image.At(70, 23), kBlack);
+    EXPECT_EQ(image.At(70, 24), 0u);
+    EXPECT_EQ(image.At(63, 15), kRed);
+    // Right aligned: keeps its right edge at 160.
+    EXPECT_EQ(OpaqueSpanX(image, 50), (std::pair<int, int>{136, 159}));
+    EXPECT_EQ(player->GetVariable("fitted._width"), "24");
+    EXPECT_EQ(player->GetVariable("fitted._height"), "14");
+}
+
+TEST(SwfText, PasswordFieldsShowAsterisksAndHoldTheirText) {
+    vt::Movie m(100, 40);
+    vt::EditText secret{.x = 0, .y = 0, .width = 90, .height = 20, .variable = "pin", .text = "1234",
+                        .color = {0, 0, 0}, .fontHeight = 12};
+    secret.password = true;
+    m.PlaceAt(m.DefineEditText(secret), 1, 0, 0, "secret").ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    RenderMovie(*player);
+    ASSERT_EQ(host.texts.size(), 1u);
+    EXPECT_EQ(host.texts[0].text, "****");
+    EXPECT_EQ(player->GetVariable("pin"), "1234");
+    EXPECT_EQ(player->GetVariable("secret.text"), "1234");
+}
+
+TEST(SwfText, DeviceFontLinesWrapBreakAndAlignThroughTheHost) {
+    // The default measure: each character half the height wide (5 pixels at 10), lines 10 pixels apart.
+    vt::Movie m(200, 100);
+    vt::EditText wrapped{.x = 0, .y = 0, .width = 54, .height = 60, .variable = "", .text = "aaaa bbbb cccc",
+                         .color = {0, 0, 0}, .fontHeight = 10};
+    wrapped.wordWrap = wrapped.multiline = true;
+    wrapped.align = 2;
+    vt::EditText broken{.x = 100, .y = 0, .width = 90, .height = 60, .variable = "", .text = "one\rtwo\r\nthree",
+                        .color = {0, 0, 0}, .fontHeight = 10};
+    broken.multiline = true;
+    broken.leftMargin = 3;
+    m.Place(m.DefineEditText(wrapped), 1).Place(m.DefineEditText(broken), 2).ShowFrame();
+    RecordingHost host;
+    Draw(m, &host);
+    ASSERT_EQ(host.texts.size(), 5u);
+    EXPECT_EQ(host.texts[0].text, "aaaa bbbb");
+    EXPECT_EQ(host.texts[1].text, "cccc");
+    EXPECT_EQ(host.texts[0].align, TextRun::kCenter);
+    EXPECT_NEAR(host.texts[1].top - host.texts[0].top, 10, 0.01);
+    EXPECT_NEAR(host.texts[0].left, 0, 0.01);
+    EXPECT_NEAR(host.texts[0].right, 54, 0.01);
+    EXPECT_EQ(host.texts[2].text, "one");
+    EXPECT_EQ(host.texts[3].text, "two");
+    EXPECT_EQ(host.texts[4].text, "three");
+    EXPECT_NEAR(host.texts[4].top - host.texts[2].top, 20, 0.01);
+    EXPECT_NEAR(host.texts[2].left, 103, 0.01);  // the margin moves the line's room
+    EXPECT_NEAR(host.texts[2].clipLeft, 100, 0.01);  // clipped to the field's box
+}
+
+// An input field named "entry" bound to "typed", with the block font, at (10, 10).
+vt::Movie InputMovie(const std::string& initial, int maxLength = -1, bool multiline = false) {
+    vt::Movie m(200, 100);
+    auto font = BlockFont(m);
+    vt::EditText input = BlockField(font, initial, 104, 30);
+    input.variable = "typed";
+    input.readOnly = false;
+    input.maxLength = maxLength;
+    input.multiline = multiline;
+    vt::EditText label = BlockField(font, "AA", 50, 20);
+    label.y = 60;  // read only: takes no focus
+    vt::EditText unselectable = input;
+    unselectable.variable = "other";
+    unselectable.noSelect = true;
+    m.PlaceAt(m.DefineEditText(input), 1, 10, 10, "entry")
+        .Place(m.DefineEditText(label), 2)
+        .PlaceAt(m.DefineEditText(unselectable), 3, 120, 60)
+        .Do(vt::Actions()
+                .Get("entry")
+                .Push(V::Str("onChanged"))
+                .DefineFunction("", {}, vt::Actions().FsCommand("changed", ""))
+                .SetMember())
+        .ShowFrame();
+    return m;
+}
+
+TEST(SwfText, AClickFocusesAnInputFieldAndKeysEditItAndItsVariable) {
+    RecordingHost host;
+    auto player = LoadPlayer(InputMovie("AAAA"), &host);
+    ASSERT_TRUE(player);
+    EXPECT_FALSE(player->KeyPress('x'));  // nothing has the focus yet
+    // Glyphs at x 12, 22, 32, 42 on the stage: a press at 23 lands between the first two.
+    EXPECT_TRUE(player->MouseDown(23, 20));
+    player->MouseUp(23, 20);
+    EXPECT_EQ(player->FocusedField(), "_level0.entry");
+    EXPECT_TRUE(player->CharacterTyped('B'));
+    EXPECT_EQ(player->GetVariable("typed"), "ABAAA");
+    EXPECT_EQ(host.CommandNames(), (std::vector<std::string>{"changed"}));
+    // From "ABAAA" with the caret after the B.
+    struct Step {
+        int key;                  // a KeyPress code, or 0 for the character
+        std::uint32_t character;
+        const char* after;
+    } steps[] = {
+        {4, 0, "ABAAA"},                // end
+        {8, 0, "ABAA"},                 // backspace
+        {3, 0, "ABAA"},                 // home
+        {6, 0, "BAA"},                  // delete
+        {2, 0, "BAA"},                  // right
+        {0, 0xE9, "B\xC3\xA9" "AA"},    // a character past ASCII, as the system's character message gives it
+        {1, 0, "B\xC3\xA9" "AA"},       // left
+        {0, ' ', "B \xC3\xA9" "AA"},    // in before the accented letter
+        {13, 0, "B \xC3\xA9" "AA"},     // enter: nothing in a single-line field
+    };
+    for (const auto& s : steps) {
+        if (s.key != 0)
+            player->KeyPress(s.key);
+        else
+            player->CharacterTyped(s.character);
+        EXPECT_EQ(player->GetVariable("typed"), s.after) << s.key << "/" << s.character;
+    }
+    EXPECT_EQ(player->GetVariable("entry.text"), "B \xC3\xA9" "AA");
+    // The variable set from outside shows in the field, and typing goes on from there.
+    player->SetVariable("typed", "AB");
+    player->KeyPress(4);
+    player->CharacterTyped('A');
+    EXPECT_EQ(player->GetVariable("typed"), "ABA");
+    // A press elsewhere takes the focus away; read-only and unselectable fields do not take it.
+    EXPECT_FALSE(player->MouseDown(150, 20));
+    EXPECT_EQ(player->FocusedField(), "");
+    EXPECT_FALSE(player->CharacterTyped('B'));
+    player->MouseDown(10, 65);
+    EXPECT_EQ(player->FocusedField(), "");
+    player->MouseDown(130, 70);
+    EXPECT_EQ(player->FocusedField(), "");
+    EXPECT_EQ(player->GetVariable("typed"), "ABA");
+}
+
+TEST(SwfText, MaxLengthAndEnterInAMultilineField) {
+    auto player = LoadPlayer(InputMovie("", 3, true), nullptr);
+    ASSERT_TRUE(player);
+    player->MouseDown(20, 20);
+    for (char c : std::string("ABAB")) player->CharacterTyped(static_cast<unsigned char>(c));
+    EXPECT_EQ(player->GetVariable("typed"), "ABA");  // the fourth is refused
+    player->KeyPress(8);
+    player->KeyPress(13);
+    EXPECT_EQ(player->GetVariable("typed"), "AB\r");
+    // A script may set more than the typing limit.
+    player->SetVariable("typed", "AAAAAA");
+    EXPECT_EQ(player->GetVariable("entry.text"), "AAAAAA");
+}
+
+TEST(SwfText, TheFocusedFieldShowsItsCaret) {
+    auto player = LoadPlayer(InputMovie(""), nullptr);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(RenderMovie(*player).At(12, 15), 0u);
+    player->MouseDown(50, 20);
+    // An empty line: the caret stands at the text's start (x 12), from the line's top (12) to its bottom (22).
+    Image focused = RenderMovie(*player);
+    EXPECT_EQ(focused.At(12, 12), kRed);
+    EXPECT_EQ(focused.At(12, 21), kRed);
+    EXPECT_EQ(focused.At(12, 11), 0u);
+    EXPECT_EQ(focused.At(12, 22), 0u);
+    EXPECT_EQ(focused.At(13, 15), 0u);
+    player->CharacterTyped('A');
+    Image typed = RenderMovie(*player);
+    EXPECT_EQ(typed.At(22, 15), kRed);  // after the glyph (12..21)
+    EXPECT_EQ(typed.At(23, 15), 0u);
+    // Without the focus, no caret.
+    player->MouseDown(150, 20);
+    EXPECT_EQ(RenderMovie(*player).At(22, 15), 0u);
+}
+
+TEST(SwfText, ScriptsReadAndSetAFieldsProperties) {
+    vt::Movie m(200, 60);
+    auto font = BlockFont(m);
+    vt::EditText field = BlockField(font, "AA", 104, 20);
+    field.border = true;
+    vt::EditText html = BlockField(font, "<p>A &amp; B</p>", 104, 20);
+    html.html = true;
+    html.y = 30;
+    vt::Actions read;
+    read.Push({V::Str("before"), V::Str("f.text")}).GetVariable().SetVariable();
+    read.Push({V::Str("htmlOff"), V::Str("f.htmlText")}).GetVariable().SetVariable();
+    read.Push({V::Str("colour"), V::Str("f.textColor")}).GetVariable().SetVariable();
+    read.Push({V::Str("plain"), V::Str("h.text")}).GetVariable().SetVariable();
+    read.Push({V::Str("raw"), V::Str("h.htmlText")}).GetVariable().SetVariable();
+    read.Push({V::Str("chars"), V::Str("f.maxChars")}).GetVariable().SetVariable();
+    read.Push({V::Str("length"), V::Str("f.length")}).GetVariable().SetVariable();
+    vt::Actions write;
+    write.Get("f").Push({V::Str("textColor"), V::Int(0x0000FF)}).SetMember();
+    write.Get("f").Push({V::Str("text"), V::Str("A")}).SetMember();
+    write.Get("f").Push({V::Str("maxChars"), V::Int(5)}).SetMember();
+    write.Get("f").Push({V::Str("variable"), V::Str("bound")}).SetMember();
+    write.Get("f").Push({V::Str("_width"), V::Int(60)}).SetMember();
+    // var fmt = f.getTextFormat(); size = fmt.size; f.setTextFormat(new TextFormat(null, null, null, null, null,
+    // null, null, null, "right")).
+    write.Push(V::Str("size")).Push({V::Int(0), V::Str("f")}).GetVariable().Push(V::Str("getTextFormat")).CallMethod()
+        .Push(V::Str("size")).GetMember().SetVariable();
+    write.Push({V::Str("right"), V::Null(), V::Null(), V::Null(), V::Null(), V::Null(), V::Null(), V::Null(), V::Null(),
+                V::Int(9), V::Str("TextFormat")})
+        .NewObject()
+        .Push({V::Int(1), V::Str("f")})
+        .GetVariable()
+        .Push(V::Str("setTextFormat"))
+        .CallMethod()
+        .Pop();
+    write.Push({V::Str("chars"), V::Str("f.maxChars")}).GetVariable().SetVariable();
+    write.Push({V::Str("xscale"), V::Str("f._xscale")}).GetVariable().SetVariable();
+    m.PlaceAt(m.DefineEditText(field), 1, 0, 0, "f").PlaceAt(m.DefineEditText(html), 2, 0, 0, "h").Do(read).ShowFrame();
+    m.Do(write.Stop()).ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->GetVariable("before"), "AA");
+    EXPECT_EQ(player->GetVariable("htmlOff"), "AA");  // no HTML: the text itself
+    EXPECT_EQ(player->GetVariable("colour"), "16711680");
+    EXPECT_EQ(player->GetVariable("plain"), "A & B");
+    EXPECT_EQ(player->GetVariable("raw"), "<p>A &amp; B</p>");
+    EXPECT_EQ(player->GetVariable("chars"), "null");
+    EXPECT_EQ(player->GetVariable("length"), "2");
+    player->Tick();
+    EXPECT_EQ(player->GetVariable("bound"), std::nullopt);  // a new binding reads the variable, it makes none
+    EXPECT_EQ(player->GetVariable("size"), "10");
+    EXPECT_EQ(player->GetVariable("chars"), "5");
+    EXPECT_EQ(player->GetVariable("xscale"), "100");  // _width resized the box, not the field
+    Image image = RenderMovie(*player);
+    // 60 wide now, right aligned: the one blue glyph ends at 58, the border's right column at 59.
+    EXPECT_EQ(OpaqueSpanX(image, 5), (std::pair<int, int>{0, 59}));
+    EXPECT_EQ(image.At(57, 5), kBlue);
+    EXPECT_EQ(image.At(48, 5), kBlue);
+    EXPECT_EQ(image.At(47, 5), kWhite);
+    EXPECT_EQ(image.At(59, 5), kBlack);
+    // Bound now: the variable set by script is what it shows.
+    player->SetVariable("bound", "AA");
+    image = RenderMovie(*player);
+    EXPECT_EQ(image.At(38, 5), kBlue);
+}
+
+// A DefineFont2 body (after its id) as the writer makes it, for cutting short: where its code table starts
+// and where its kerning pairs (the last thing in it) start.
+vt::Bytes FontBody(const std::vector<vt::KerningPair>& kerning, std::size_t& codeTableAt, std::size_t& kerningAt) {
+    vt::Movie scratch(10, 10);
+    BlockFont(scratch, false, kerning);
+    const vt::Bytes& tags = scratch.Tags();
+    std::size_t header = (tags[0] & 0x3F) == 0x3F ? 6 : 2;
+    vt::Bytes body(tags.begin() + static_cast<std::ptrdiff_t>(header) + 2, tags.end());
+    const std::size_t table = 3 + 6 + 2;  // flags, language, name "Blocks", glyph count
+    const std::size_t glyphs = 3;
+    std::uint32_t codeOffset = 0;
+    for (std::size_t i = 0; i < 4; ++i) codeOffset |= static_cast<std::uint32_t>(body[table + glyphs * 4 + i]) << (8 * i);
+    codeTableAt = table + codeOffset;
+    kerningAt = body.size() - kerning.size() * 6;
+    return body;
+}
+
+vt::Bytes Cut(const vt::Bytes& bytes, std::size_t size) {
+    return vt::Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(size, bytes.size())));
+}
+
+TEST(SwfText, DamagedFontAndTextTagsDrawWhatIsSound) {
+    std::size_t codeTableAt = 0, kerningAt = 0;
+    vt::Bytes withPairs = FontBody({{'A', 'A', 512}, {'B', 'A', 512}}, codeTableAt, kerningAt);
+    struct Case {
+        const char* name;
+        vt::Bytes font;
+        std::string text;
+        int lastColumn;  // of the text on row 5; -1 nothing drawn
+    } cases[] = {
+        {"whole font", withPairs, "AA", 26},  // the pair moves the second A half an em on
+        // The code table ends after 'A': 'B' has no glyph and nothing has an advance, so "BA" draws one A
+        // after the half-height room a missing character takes, six tenths of the height wide.
+        {"code table shorter than the glyphs", Cut(withPairs, codeTableAt + 2), "BA", 16},
+        // Two pairs announced, one whole: that one still applies.
+        {"kerning table cut short", Cut(withPairs, kerningAt + 6 + 3), "AA", 26},
+        {"glyph bounds cut short, no kerning", Cut(withPairs, kerningAt - 3), "AA", 21},
+    };
+    for (const auto& c : cases) {
+        vt::Movie m(60, 40);
+        auto font = m.DefineRaw(48, c.font);
+        m.Place(m.DefineEditText(BlockField(font, c.text, 56, 20)), 1).ShowFrame();
+        auto player = LoadPlayer(m, nullptr);
+        ASSERT_TRUE(player) << c.name;
+        EXPECT_EQ(player->Movie()->tagsSkipped, 0u) << c.name;
+        Image image = RenderMovie(*player);
+        EXPECT_EQ(OpaqueSpanX(image, 5).second, c.lastColumn) << c.name;
+    }
+
+    // Static text: a record naming a font that is not there and a glyph past the font's end are left out;
+    // the rest draws. An edit field naming a missing font goes to the host as device text.
+    vt::Movie m(100, 60);
+    auto font = BlockFont(m);
+    auto text = m.DefineText({{999, 20, {0, 0, 255}, 10, 30, {{0, 25}}},
+                              {font, 20, {0, 0, 255}, 40, 30, {{7, 25}, {0, 25}}}});
+    vt::EditText orphan{.x = 0, .y = 40, .width = 90, .height = 20, .variable = "", .text = "lost",
+                        .color = {0, 0, 0}, .fontHeight = 12};
+    orphan.fontId = 999;
+    orphan.useOutlines = true;
+    m.Place(text, 1).Place(m.DefineEditText(orphan), 2);
+    m.RawTag(73, {static_cast<std::uint8_t>(font), 0, 0x00, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0x03});  // align zones: read, unused
+    m.ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->Movie()->tagsSkipped, 0u);
+    Image image = RenderMovie(*player);
+    EXPECT_EQ(image.At(15, 20), 0u);     // the missing font's glyph
+    EXPECT_EQ(image.At(45, 20), 0u);     // the glyph index past the font
+    EXPECT_EQ(image.At(70, 20), kBlue);  // the A after it, 25 pixels on
+    ASSERT_EQ(host.texts.size(), 1u);
+    EXPECT_EQ(host.texts[0].text, "lost");
+}
+
+}  // namespace
