@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <cwchar>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -269,6 +271,9 @@ class Mp3Decoder {
   int rate_ = 0, channels_ = 0;
 };
 
+// The edit command ids a host sends for Ctrl+C, X, V and A.
+constexpr UINT kEditCopy = 0xE122, kEditCut = 0xE123, kEditPaste = 0xE125, kEditSelectAll = 0xE12A;
+
 int KeyCodeOfVirtualKey(WPARAM key) {
   switch (key) {
     case VK_LEFT: return 1;
@@ -384,9 +389,51 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
         if (wParam < 32 || !player_->CharacterTyped(static_cast<std::uint32_t>(wParam))) return false;
         events_.Invalidate(nullptr);
         return true;
+      case WM_COMMAND:
+        return EditCommand(LOWORD(wParam));
       default:
         return false;
     }
+  }
+
+  // The edit commands a host makes of Ctrl+C, X, V and A, for the text field with the focus, through the
+  // clipboard (opened for the control's own window, which then owns what is copied).
+  bool EditCommand(UINT id) {
+    using Command = swf::Player::EditCommand;
+    Command command;
+    switch (id) {
+      case kEditCopy: command = Command::kCopy; break;
+      case kEditCut: command = Command::kCut; break;
+      case kEditPaste: command = Command::kPaste; break;
+      case kEditSelectAll: command = Command::kSelectAll; break;
+      default: return false;
+    }
+    std::string text;
+    if (command == Command::kPaste && ::OpenClipboard(menuOwner_)) {
+      if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* wide = static_cast<const wchar_t*>(::GlobalLock(data))) {
+          text = Narrow(std::wstring(wide, ::wcsnlen(wide, ::GlobalSize(data) / sizeof(wchar_t))), codePage_);
+          ::GlobalUnlock(data);
+        }
+      }
+      ::CloseClipboard();
+    }
+    if (!player_->FieldCommand(command, text)) return false;
+    if ((command == Command::kCopy || command == Command::kCut) && !text.empty() && ::OpenClipboard(menuOwner_)) {
+      std::wstring wide = Widen(text, codePage_);
+      fw::GlobalMemory memory(::GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(wchar_t)));
+      if (memory && ::EmptyClipboard()) {
+        if (void* into = ::GlobalLock(memory.Get())) {
+          std::memcpy(into, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+          ::GlobalUnlock(memory.Get());
+          // The clipboard owns the memory once it takes it.
+          if (::SetClipboardData(CF_UNICODETEXT, memory.Get())) (void)memory.Release();
+        }
+      }
+      ::CloseClipboard();
+    }
+    events_.Invalidate(nullptr);
+    return true;
   }
 
   void SetMenuOwner(HWND window) override { menuOwner_ = window; }

@@ -1394,7 +1394,8 @@ bool Player::MouseDown(double x, double y) {
         Matrix toDevice = DeviceMatrixOf(*focused), inverse;
         if (toDevice.Invert(inverse)) {
             Point local = inverse.Apply(Point{x, y});
-            focused->field->caret = LayOutField(*focused->field, focused->parent, &toDevice).CaretAt(local.x, local.y);
+            focused->field->caret = focused->field->anchor =
+                LayOutField(*focused->field, focused->parent, &toDevice).CaretAt(local.x, local.y);
         }
         return true;
     }

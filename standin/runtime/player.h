@@ -120,6 +120,10 @@ public:
     bool OverButton() const { return hoverButton != 0; }
     // The instance name or target path of the text field with the keyboard focus; empty when none has it.
     std::string FocusedField() const;
+    // The edit commands on the text field with the focus: copy and cut give the selected text in text,
+    // paste puts text in place of the selection. False when no field has the focus.
+    enum class EditCommand { kCut, kCopy, kPaste, kSelectAll };
+    bool FieldCommand(EditCommand command, std::string& text);
 
     struct Instance;
 
@@ -255,6 +259,8 @@ private:
     void FocusField(std::uint64_t serial);
     // An editing key (keyCode) or a character into a field; false when the field does not take it.
     bool EditField(Instance& inst, int keyCode, std::uint32_t character);
+    // Stores an edit's characters, caret and selection, and tells the field's onChanged when they changed.
+    void CommitEdit(Instance& inst, const Codes& codes, std::size_t caret, std::size_t anchor, bool changed);
     bool GetFieldProperty(Instance& inst, const std::string& name, Value& out);
     bool SetFieldProperty(Instance& inst, const std::string& name, const Value& value);
     Value TextFormatOf(Instance& inst);

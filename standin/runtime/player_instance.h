@@ -46,7 +46,8 @@ struct TextFieldState {
     EditTextDef def;
     std::string text;       // what it holds (HTML as set in an HTML field); a bound variable's value comes first
     std::string fontName;   // a device font chosen by script in place of the definition's
-    std::size_t caret = 0;  // in the characters it shows
+    std::size_t caret = 0;   // in the characters it shows
+    std::size_t anchor = 0;  // the selection's other end; at the caret when nothing is selected
 };
 
 struct Player::Instance {

@@ -17,6 +17,7 @@ namespace {
 
 constexpr double kTwips = 20.0;
 constexpr double kRunInset = 2;  // device pixels the host draws a line in from its run's edges
+constexpr Rgba kSelectionColour{0x99, 0xCC, 0xFF, 0xFF};
 
 double Scale(double p, double q) { return std::sqrt(p * p + q * q); }
 
@@ -209,6 +210,19 @@ void Player::RenderEditText(const Canvas& canvas, const ClipRect& clip, const Ch
     const bool outlines = font && def.useOutlines && !font->glyphs.empty() && field->fontName.empty();
     const Rgba color = cx.Apply(def.color);
 
+    // The selection of the field with the focus, behind its characters.
+    const bool focused = owner && owner->serial == focusedField && field == owner->field.get();
+    if (focused && field->caret != field->anchor) {
+        const std::size_t from = std::min({field->caret, field->anchor, shown.size()});
+        const std::size_t to = std::min(std::max(field->caret, field->anchor), shown.size());
+        for (const LaidOutLine& line : layout.lines) {
+            std::size_t begin = std::max(from, line.begin), end = std::min(to, line.end);
+            if (begin >= end) continue;
+            Bounds marked{line.x[begin - line.begin], line.top, line.x[end - line.begin], line.bottom};
+            FillFieldBox(canvas, inside, marked, nullptr, kSelectionColour, m, cx);
+        }
+    }
+
     if (color.a != 0) {
         for (const LaidOutLine& line : layout.lines) {
             if (line.top > box.yMax) break;  // the lines below the box cannot show
@@ -247,7 +261,7 @@ void Player::RenderEditText(const Canvas& canvas, const ClipRect& clip, const Ch
     }
 
     // The caret of the field with the focus: a one-pixel bar the line's height, in the text's colour.
-    if (owner && owner->serial == focusedField && field == owner->field.get()) {
+    if (focused) {
         std::size_t caret = std::min(field->caret, shown.size());
         const LaidOutLine& line = layout.lines[layout.LineOf(caret)];
         Point top = m.Apply(Point{layout.CaretX(caret), line.top});
@@ -311,66 +325,140 @@ std::string Player::FocusedField() const {
     return field ? TargetPath(*field, false) : std::string();
 }
 
+namespace {
+
+// What an edit does to a field's characters: the caret and the selection's other end move with it.
+struct Editing {
+    Codes codes;
+    std::size_t caret, anchor;
+    std::size_t maxLength;  // 0 no limit
+    bool changed = false;
+
+    std::size_t SelectionStart() const { return std::min(caret, anchor); }
+    std::size_t SelectionEnd() const { return std::max(caret, anchor); }
+    bool EraseSelection() {
+        if (caret == anchor) return false;
+        std::size_t from = SelectionStart(), to = SelectionEnd();
+        codes.erase(codes.begin() + static_cast<std::ptrdiff_t>(from), codes.begin() + static_cast<std::ptrdiff_t>(to));
+        caret = anchor = from;
+        changed = true;
+        return true;
+    }
+    void Insert(const Codes& text, std::size_t cap) {
+        EraseSelection();
+        std::size_t room = cap > codes.size() ? cap - codes.size() : 0;
+        if (maxLength != 0) room = std::min(room, maxLength > codes.size() ? maxLength - codes.size() : 0);
+        std::size_t n = std::min(room, text.size());
+        if (n == 0) return;
+        codes.insert(codes.begin() + static_cast<std::ptrdiff_t>(caret), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n));
+        caret = anchor = caret + n;
+        changed = true;
+    }
+};
+
+}  // namespace
+
 bool Player::EditField(Instance& inst, int keyCode, std::uint32_t character) {
     TextFieldState* field = FieldOf(inst);
     if (!field || field->def.readOnly) return false;
-    Codes codes = TextCodes(FieldPlain(*field, inst.parent));
-    std::size_t caret = std::min(field->caret, codes.size());
-    bool changed = false;
-    auto insert = [&](std::uint16_t c) {
-        if (field->def.maxLength != 0 && codes.size() >= field->def.maxLength) return;
-        if (codes.size() >= limits.maxStringLength) return;
-        codes.insert(codes.begin() + static_cast<std::ptrdiff_t>(caret), c);
-        ++caret;
-        changed = true;
-    };
+    Editing e{TextCodes(FieldPlain(*field, inst.parent)), 0, 0, field->def.maxLength};
+    e.caret = std::min(field->caret, e.codes.size());
+    e.anchor = std::min(field->anchor, e.codes.size());
     if (character == 0 && keyCode >= 32 && keyCode <= 126) character = static_cast<std::uint32_t>(keyCode);
+    auto collapse = [&](std::size_t at) { e.caret = e.anchor = at; };
     if (character != 0) {
         if (character < 32 || character == 127 || character > 0xFFFF) return false;
-        insert(static_cast<std::uint16_t>(character));
+        e.Insert({static_cast<std::uint16_t>(character)}, limits.maxStringLength);
     } else {
         switch (keyCode) {
-        case 1:  // left
-            if (caret > 0) --caret;
+        case 1:  // left: to the selection's start, or one back
+            collapse(e.caret != e.anchor ? e.SelectionStart() : e.caret > 0 ? e.caret - 1 : 0);
             break;
         case 2:  // right
-            if (caret < codes.size()) ++caret;
+            collapse(e.caret != e.anchor ? e.SelectionEnd() : std::min(e.caret + 1, e.codes.size()));
             break;
-        case 3:  // home: the start of the line
-            while (caret > 0 && !IsBreak(codes[caret - 1])) --caret;
+        case 3: {  // home: the start of the line
+            std::size_t at = e.caret;
+            while (at > 0 && !IsBreak(e.codes[at - 1])) --at;
+            collapse(at);
             break;
-        case 4:  // end
-            while (caret < codes.size() && !IsBreak(codes[caret])) ++caret;
+        }
+        case 4: {  // end
+            std::size_t at = e.caret;
+            while (at < e.codes.size() && !IsBreak(e.codes[at])) ++at;
+            collapse(at);
             break;
+        }
         case 6:  // delete
-            if (caret < codes.size()) {
-                codes.erase(codes.begin() + static_cast<std::ptrdiff_t>(caret));
-                changed = true;
+            if (!e.EraseSelection() && e.caret < e.codes.size()) {
+                e.codes.erase(e.codes.begin() + static_cast<std::ptrdiff_t>(e.caret));
+                e.changed = true;
             }
             break;
         case 8:  // backspace
-            if (caret > 0) {
-                codes.erase(codes.begin() + static_cast<std::ptrdiff_t>(--caret));
-                changed = true;
+            if (!e.EraseSelection() && e.caret > 0) {
+                e.codes.erase(e.codes.begin() + static_cast<std::ptrdiff_t>(--e.caret));
+                e.anchor = e.caret;
+                e.changed = true;
             }
             break;
         case 13:  // enter: a new line where the field has more than one
             if (!field->def.multiline) return false;
-            insert('\r');
+            e.Insert({'\r'}, limits.maxStringLength);
             break;
         default: return false;
         }
     }
+    CommitEdit(inst, e.codes, e.caret, e.anchor, e.changed);
+    return true;
+}
+
+void Player::CommitEdit(Instance& inst, const Codes& codes, std::size_t caret, std::size_t anchor, bool changed) {
+    TextFieldState* field = FieldOf(inst);
+    if (!field) return;
     field->caret = caret;
-    if (changed) {
-        std::string plain = CodesText(codes);
-        SetFieldContents(inst, field->def.html ? PlainToHtml(plain) : plain);
-        if (Instance* live = Lookup(inst.serial)) {
-            StartRun();
-            CallHandler(*live, "onChanged", {ClipValue(*live)});
-            RunQueue();
-        }
+    field->anchor = anchor;
+    if (!changed) return;
+    std::string plain = CodesText(codes);
+    SetFieldContents(inst, field->def.html ? PlainToHtml(plain) : plain);
+    if (Instance* live = Lookup(inst.serial)) {
+        StartRun();
+        CallHandler(*live, "onChanged", {ClipValue(*live)});
+        RunQueue();
     }
+}
+
+bool Player::FieldCommand(EditCommand command, std::string& text) {
+    Instance* inst = Lookup(focusedField);
+    TextFieldState* field = inst ? FieldOf(*inst) : nullptr;
+    if (!field) return false;
+    Editing e{TextCodes(FieldPlain(*field, inst->parent)), 0, 0, field->def.maxLength};
+    e.caret = std::min(field->caret, e.codes.size());
+    e.anchor = std::min(field->anchor, e.codes.size());
+    switch (command) {
+    case EditCommand::kSelectAll:
+        e.anchor = 0;
+        e.caret = e.codes.size();
+        break;
+    case EditCommand::kCopy:
+    case EditCommand::kCut:
+        // A password's characters stay in the field.
+        text = field->def.password ? std::string()
+                                   : CodesText(Codes(e.codes.begin() + static_cast<std::ptrdiff_t>(e.SelectionStart()),
+                                                     e.codes.begin() + static_cast<std::ptrdiff_t>(e.SelectionEnd())));
+        if (command == EditCommand::kCut && !field->def.readOnly && !field->def.password) e.EraseSelection();
+        break;
+    case EditCommand::kPaste: {
+        if (field->def.readOnly) return true;
+        Codes pasted = TextCodes(text);
+        // A single-line field takes the first line.
+        if (!field->def.multiline) pasted.erase(std::find_if(pasted.begin(), pasted.end(), IsBreak), pasted.end());
+        std::erase_if(pasted, [](std::uint16_t c) { return c < 32 && !IsBreak(c) && c != '\t'; });
+        e.Insert(pasted, limits.maxStringLength);
+        break;
+    }
+    }
+    CommitEdit(*inst, e.codes, e.caret, e.anchor, e.changed);
     return true;
 }
 

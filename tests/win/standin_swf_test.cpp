@@ -347,6 +347,57 @@ TEST_F(StandinSwfTest, TypingIntoAnInputFieldThroughOnWindowMessage) {
   EXPECT_GT(inked, 60);
 }
 
+// The clipboard's text, or "(none)".
+std::wstring ClipboardText() {
+  std::wstring text = L"(none)";
+  if (!::OpenClipboard(nullptr)) return text;
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* wide = static_cast<const wchar_t*>(::GlobalLock(data))) {
+      text = wide;
+      ::GlobalUnlock(data);
+    }
+  }
+  ::CloseClipboard();
+  return text;
+}
+
+bool SetClipboardText(HWND owner, const std::wstring& text) {
+  if (!::OpenClipboard(owner)) return false;
+  ::EmptyClipboard();
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  std::memcpy(::GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+  ::GlobalUnlock(memory);
+  bool set = ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+  ::CloseClipboard();
+  return set;
+}
+
+TEST_F(StandinSwfTest, EditCommandsCutAndPasteThroughTheClipboard) {
+  vt::Movie m(200, 100);
+  vt::EditText input{.x = 10, .y = 10, .width = 150, .height = 30, .variable = "typed", .text = "cut me",
+                     .color = {0, 0, 0}, .fontHeight = 16};
+  input.readOnly = false;
+  m.Place(m.DefineEditText(input), 1).Do(vt::Actions().Stop()).ShowFrame();
+  Load(m);
+  Tick();
+  Image image(200, 100, 0);
+  ASSERT_EQ(player_.Draw(image.Dc(), player_.ObjectRect()), S_OK);
+  LRESULT result = 0;
+  // The ids a host sends for Ctrl+A, X and V; without a focused field nobody takes them.
+  constexpr WPARAM kCopy = 0xE122, kCut = 0xE123, kPaste = 0xE125, kSelectAll = 0xE12A;
+  EXPECT_EQ(player_.OnWindowMessage(WM_COMMAND, kSelectAll, 0, &result), S_FALSE);
+  player_.OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 20), &result);
+  EXPECT_EQ(player_.OnWindowMessage(WM_COMMAND, kSelectAll, 0, &result), S_OK);
+  EXPECT_EQ(player_.OnWindowMessage(WM_COMMAND, kCut, 0, &result), S_OK);
+  EXPECT_EQ(ClipboardText(), L"cut me");
+  EXPECT_EQ(player_.GetVariable(L"typed").value_or(L"?"), L"");
+  ASSERT_TRUE(SetClipboardText(parent_.Get(), L"pasted\r\nsecond line"));
+  EXPECT_EQ(player_.OnWindowMessage(WM_COMMAND, kPaste, 0, &result), S_OK);
+  EXPECT_EQ(player_.GetVariable(L"typed").value_or(L"?"), L"pasted");  // one line in a single-line field
+  EXPECT_EQ(player_.OnWindowMessage(WM_COMMAND, kCopy, 0, &result), S_OK);  // nothing selected: nothing copied
+  EXPECT_EQ(ClipboardText(), L"pasted\r\nsecond line");
+}
+
 TEST_F(StandinSwfTest, TheContextMenuIsShownOnARightReleaseAndItsChoicesReachTheMovie) {
   Load(Shapes());
   Tick();

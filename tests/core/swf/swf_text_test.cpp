@@ -312,6 +312,45 @@ TEST(SwfText, TheFocusedFieldShowsItsCaret) {
     EXPECT_EQ(RenderMovie(*player).At(22, 15), 0u);
 }
 
+TEST(SwfText, SelectAllCutCopyAndPasteOnTheFocusedField) {
+    using Command = Player::EditCommand;
+    auto player = LoadPlayer(InputMovie("AB"), nullptr);
+    ASSERT_TRUE(player);
+    std::string text = "unchanged";
+    EXPECT_FALSE(player->FieldCommand(Command::kCopy, text));  // no field has the focus
+    EXPECT_EQ(text, "unchanged");
+    player->MouseDown(20, 20);
+    Image plain = RenderMovie(*player);
+    EXPECT_TRUE(player->FieldCommand(Command::kSelectAll, text));
+    Image marked = RenderMovie(*player);
+    // B's bar covers only the left quarter of its advance (22..32): the rest shows the selection behind it.
+    EXPECT_EQ(plain.At(28, 15), 0u);
+    EXPECT_EQ(marked.At(28, 15), 0xFF99CCFFu);
+    EXPECT_EQ(marked.At(14, 15), kRed);  // the glyphs over it
+    EXPECT_EQ(marked.At(33, 15), 0u);    // past the text
+    EXPECT_TRUE(player->FieldCommand(Command::kCopy, text));
+    EXPECT_EQ(text, "AB");
+    EXPECT_EQ(player->GetVariable("typed"), "AB");
+    player->CharacterTyped('B');  // in place of the selection
+    EXPECT_EQ(player->GetVariable("typed"), "B");
+    player->FieldCommand(Command::kSelectAll, text);
+    EXPECT_TRUE(player->FieldCommand(Command::kCut, text));
+    EXPECT_EQ(text, "B");
+    EXPECT_EQ(player->GetVariable("typed"), "");
+    text = "AB\rA";
+    EXPECT_TRUE(player->FieldCommand(Command::kPaste, text));
+    EXPECT_EQ(player->GetVariable("typed"), "AB");  // a single-line field takes the first line
+    // The left arrow ends a selection at its start.
+    player->FieldCommand(Command::kSelectAll, text);
+    player->KeyPress(1);
+    player->CharacterTyped('A');
+    EXPECT_EQ(player->GetVariable("typed"), "AAB");
+    // Backspace takes a selection away whole.
+    player->FieldCommand(Command::kSelectAll, text);
+    player->KeyPress(8);
+    EXPECT_EQ(player->GetVariable("typed"), "");
+}
+
 TEST(SwfText, ScriptsReadAndSetAFieldsProperties) {
     vt::Movie m(200, 60);
     auto font = BlockFont(m);
