@@ -602,6 +602,7 @@ bool Player::FindVar(Instance* context, const std::string& name, Value& out) {
         out = GetProp(*target, property);
         return out.type != Value::kUndefined;
     }
+    if (target->field && GetFieldProperty(*target, variable, out)) return true;
     auto it = target->variables.find(variable);
     if (it != target->variables.end()) {
         out = it->second;
@@ -634,6 +635,7 @@ void Player::SetVar(Instance* context, const std::string& name, const Value& val
         SetProp(*target, property, value);
         return;
     }
+    if (target->field && SetFieldProperty(*target, variable, value)) return;
     StoreVariable(*target, variable, value);
 }
 

@@ -259,6 +259,8 @@ private:
     void FocusField(std::uint64_t serial);
     // An editing key (keyCode) or a character into a field; false when the field does not take it.
     bool EditField(Instance& inst, int keyCode, std::uint32_t character);
+    // Scrolls a field so its caret shows.
+    void KeepCaretInView(Instance& inst);
     // Stores an edit's characters, caret and selection, and tells the field's onChanged when they changed.
     void CommitEdit(Instance& inst, const Codes& codes, std::size_t caret, std::size_t anchor, bool changed);
     bool GetFieldProperty(Instance& inst, const std::string& name, Value& out);

@@ -48,6 +48,8 @@ struct TextFieldState {
     std::string fontName;   // a device font chosen by script in place of the definition's
     std::size_t caret = 0;   // in the characters it shows
     std::size_t anchor = 0;  // the selection's other end; at the caret when nothing is selected
+    double hscroll = 0;      // twips the text is moved left
+    std::size_t scroll = 0;  // the first line shown
 };
 
 struct Player::Instance {

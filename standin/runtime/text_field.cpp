@@ -146,7 +146,33 @@ FieldLayout Player::LayOutField(const TextFieldState& field, Instance* parent, c
         measures.ascent = ascent;
         measures.descent = descent;
     }
-    return LayoutField(def, shown, measures);
+    FieldLayout layout = LayoutField(def, shown, measures);
+    layout.Scroll(field.hscroll, field.scroll);
+    return layout;
+}
+
+void Player::KeepCaretInView(Instance& inst) {
+    TextFieldState* field = FieldOf(inst);
+    if (!field) return;
+    Matrix toDevice = DeviceMatrixOf(inst);
+    FieldLayout layout = LayOutField(*field, inst.parent, &toDevice);
+    const std::size_t caret = std::min(field->caret, TextCodes(FieldPlain(*field, inst.parent)).size());
+    const std::size_t line = layout.LineOf(caret);
+    // Across: only a field that does not wrap runs past its box. Positions here are unscrolled.
+    if (!field->def.wordWrap) {
+        const LaidOutLine& l = layout.lines[line];
+        const double x = layout.CaretX(caret) + field->hscroll, left = l.left + field->hscroll, right = l.right + field->hscroll;
+        double scroll = field->hscroll;
+        if (x - scroll > right) scroll = x - right;
+        if (x - scroll < left) scroll = x - left;
+        scroll = std::min(scroll, std::max(0.0, layout.textWidth - (right - left)));
+        field->hscroll = std::isfinite(scroll) ? std::max(0.0, scroll) : 0;
+    } else {
+        field->hscroll = 0;
+    }
+    // Down: the caret's line among the lines shown.
+    if (line < field->scroll) field->scroll = line;
+    if (line >= field->scroll + layout.visibleLines) field->scroll = line + 1 - layout.visibleLines;
 }
 
 Bounds Player::FieldBox(Instance& inst) {
@@ -402,6 +428,20 @@ bool Player::EditField(Instance& inst, int keyCode, std::uint32_t character) {
                 e.changed = true;
             }
             break;
+        case 14:    // up
+        case 15: {  // down: to the nearest place on the line above or below
+            if (!field->def.multiline) return false;
+            Matrix toDevice = DeviceMatrixOf(inst);
+            FieldLayout layout = LayOutField(*field, inst.parent, &toDevice);
+            std::size_t line = layout.LineOf(e.caret);
+            bool up = keyCode == 14;
+            if (up ? line == 0 : line + 1 >= layout.lines.size()) {
+                collapse(e.caret);
+                break;
+            }
+            collapse(layout.CaretAt(layout.CaretX(e.caret), layout.lines[up ? line - 1 : line + 1].baseline));
+            break;
+        }
         case 13:  // enter: a new line where the field has more than one
             if (!field->def.multiline) return false;
             e.Insert({'\r'}, limits.maxStringLength);
@@ -418,9 +458,12 @@ void Player::CommitEdit(Instance& inst, const Codes& codes, std::size_t caret, s
     if (!field) return;
     field->caret = caret;
     field->anchor = anchor;
+    if (changed) {
+        std::string plain = CodesText(codes);
+        SetFieldContents(inst, field->def.html ? PlainToHtml(plain) : plain);
+    }
+    KeepCaretInView(inst);
     if (!changed) return;
-    std::string plain = CodesText(codes);
-    SetFieldContents(inst, field->def.html ? PlainToHtml(plain) : plain);
     if (Instance* live = Lookup(inst.serial)) {
         StartRun();
         CallHandler(*live, "onChanged", {ClipValue(*live)});
@@ -515,6 +558,18 @@ bool Player::GetFieldProperty(Instance& inst, const std::string& name, Value& ou
     } else if (is("textWidth") || is("textHeight")) {
         FieldLayout layout = LayOutField(*field, inst.parent, nullptr);
         out = Value::Number(std::round((is("textWidth") ? layout.textWidth : layout.textHeight) / kTwips));
+    } else if (is("scroll")) {
+        out = Value::Number(static_cast<double>(field->scroll + 1));
+    } else if (is("maxscroll")) {
+        FieldLayout layout = LayOutField(*field, inst.parent, nullptr);
+        std::size_t lines = layout.lines.size();
+        out = Value::Number(static_cast<double>(lines > layout.visibleLines ? lines - layout.visibleLines + 1 : 1));
+    } else if (is("hscroll")) {
+        out = Value::Number(std::round(field->hscroll / kTwips));
+    } else if (is("maxhscroll")) {
+        FieldLayout layout = LayOutField(*field, inst.parent, nullptr);
+        double room = layout.lines.front().right - layout.lines.front().left;
+        out = Value::Number(def.wordWrap ? 0 : std::round(std::max(0.0, layout.textWidth - room) / kTwips));
     } else {
         return false;
     }
@@ -568,7 +623,20 @@ bool Player::SetFieldProperty(Instance& inst, const std::string& name, const Val
         auto align = AlignOf(how);
         def.autoSize = align.has_value();
         if (align && *align != EditTextDef::kJustify) def.align = *align;
-    } else if (is("length") || is("textWidth") || is("textHeight")) {
+    } else if (is("scroll") || is("hscroll")) {
+        double n = value.ToNumber(version);
+        if (!std::isfinite(n)) return true;
+        FieldLayout layout = LayOutField(*field, inst.parent, nullptr);
+        if (is("scroll")) {
+            std::size_t lines = layout.lines.size();
+            std::size_t most = lines > layout.visibleLines ? lines - layout.visibleLines : 0;
+            field->scroll = static_cast<std::size_t>(std::clamp(std::floor(n) - 1, 0.0, static_cast<double>(most)));
+        } else {
+            double room = layout.lines.front().right - layout.lines.front().left;
+            double most = def.wordWrap ? 0 : std::max(0.0, layout.textWidth - room);
+            field->hscroll = std::clamp(n * kTwips, 0.0, most);
+        }
+    } else if (is("length") || is("textWidth") || is("textHeight") || is("maxscroll") || is("maxhscroll")) {
         // Read only.
     } else {
         return false;

@@ -120,6 +120,18 @@ std::size_t FieldLayout::CaretAt(double x, double y) const {
     return line.begin + best;
 }
 
+void FieldLayout::Scroll(double dx, std::size_t firstLine) {
+    const double dy = static_cast<double>(std::min(firstLine, lines.size() - 1)) * lineHeight;
+    for (LaidOutLine& line : lines) {
+        for (double& x : line.x) x -= dx;
+        line.left -= dx;
+        line.right -= dx;
+        line.baseline -= dy;
+        line.top -= dy;
+        line.bottom -= dy;
+    }
+}
+
 namespace {
 
 struct Piece {
@@ -212,6 +224,13 @@ FieldLayout LayoutField(const EditTextDef& field, const Codes& shown, const Text
                 layout.box.xMax = given.xMin + width;
             }
         }
+    }
+
+    layout.lineHeight = lineHeight;
+    if (lineHeight > 0) {
+        double room = layout.box.yMax - layout.box.yMin - 2 * kTextGutter + field.leading;
+        double rows = std::floor(room / lineHeight);
+        layout.visibleLines = rows >= 1 && std::isfinite(rows) ? static_cast<std::size_t>(std::min(rows, 1e6)) : 1;
     }
 
     // Each line placed in its room.

@@ -46,6 +46,11 @@ struct FieldLayout {
     Bounds box;  // the field's bounds, grown or shrunk when it sizes itself to its text
     std::vector<LaidOutLine> lines;  // at least one
     double textWidth = 0, textHeight = 0;  // twips, without the gutters
+    double lineHeight = 0;                 // from one baseline to the next
+    std::size_t visibleLines = 1;          // lines the box shows whole (at least one)
+
+    // Scrolled: the text moved left by dx and up by whole lines.
+    void Scroll(double dx, std::size_t firstLine);
 
     // The line holding a caret position (0..size of the text).
     std::size_t LineOf(std::size_t caret) const;

@@ -291,6 +291,58 @@ TEST(SwfText, MaxLengthAndEnterInAMultilineField) {
     EXPECT_EQ(player->GetVariable("entry.text"), "AAAAAA");
 }
 
+TEST(SwfText, UpAndDownKeepToTheNearestPlaceOnTheNextLine) {
+    auto player = LoadPlayer(InputMovie("AA\rAAAA", -1, true), nullptr);
+    ASSERT_TRUE(player);
+    player->MouseDown(55, 35);  // the second line's end (x 52)
+    player->KeyPress(14);       // up: the first line ends at x 32, the nearest
+    player->CharacterTyped('B');
+    EXPECT_EQ(player->GetVariable("typed"), "AAB\rAAAA");
+    player->KeyPress(15);  // down from x 42: after the third A
+    player->CharacterTyped('B');
+    EXPECT_EQ(player->GetVariable("typed"), "AAB\rAAABA");
+    player->KeyPress(15);  // on the last line already: stays
+    player->CharacterTyped('A');
+    EXPECT_EQ(player->GetVariable("typed"), "AAB\rAAABAA");
+}
+
+TEST(SwfText, TypingPastTheBoxScrollsTheTextToKeepTheCaretInView) {
+    vt::Movie m(100, 80);
+    auto font = BlockFont(m);
+    vt::EditText input = BlockField(font, "", 54, 20);  // room for five glyphs
+    input.readOnly = false;
+    vt::EditText lines = BlockField(font, "A\rA\rA\rA\rAB", 54, 24);  // shows two of its five lines
+    lines.multiline = true;
+    lines.y = 40;
+    m.PlaceAt(m.DefineEditText(input), 1, 10, 10, "entry").PlaceAt(m.DefineEditText(lines), 2, 0, 0, "lines").ShowFrame();
+    auto player = LoadPlayer(m, nullptr);
+    ASSERT_TRUE(player);
+    player->MouseDown(20, 15);
+    for (char c : std::string("AAAAAAB")) player->CharacterTyped(static_cast<unsigned char>(c));
+    EXPECT_EQ(player->GetVariable("entry.hscroll"), "20");
+    EXPECT_EQ(player->GetVariable("entry.maxhscroll"), "20");
+    Image image = RenderMovie(*player);
+    // Moved left 20 pixels: the B's bar at 52..54.5 and the caret after its advance at 62; the fifth A was at 52..61.
+    EXPECT_EQ(image.At(53, 15), kRed);
+    EXPECT_EQ(image.At(58, 15), 0u);
+    EXPECT_EQ(image.At(62, 15), kRed);
+    player->KeyPress(3);  // home: back to the start
+    EXPECT_EQ(player->GetVariable("entry.hscroll"), "0");
+
+    EXPECT_EQ(player->GetVariable("lines.maxscroll"), "4");
+    EXPECT_EQ(player->GetVariable("lines.scroll"), "1");
+    Image top = RenderMovie(*player);
+    EXPECT_EQ(top.At(5, 45), kRed);  // the first line's A (rows 40..49)
+    player->SetVariable("lines.scroll", "4");
+    EXPECT_EQ(player->GetVariable("lines.scroll"), "4");
+    Image scrolled = RenderMovie(*player);
+    // The fourth and fifth lines now: the fifth's B bar (12..14.5) on the second row (50..59).
+    EXPECT_EQ(scrolled.At(13, 55), kRed);
+    EXPECT_EQ(top.At(13, 55), 0u);
+    player->SetVariable("lines.scroll", "9");  // past the end: the last that shows the last line
+    EXPECT_EQ(player->GetVariable("lines.scroll"), "4");
+}
+
 TEST(SwfText, TheFocusedFieldShowsItsCaret) {
     auto player = LoadPlayer(InputMovie(""), nullptr);
     ASSERT_TRUE(player);
@@ -441,19 +493,25 @@ vt::Bytes Cut(const vt::Bytes& bytes, std::size_t size) {
 TEST(SwfText, DamagedFontAndTextTagsDrawWhatIsSound) {
     std::size_t codeTableAt = 0, kerningAt = 0;
     vt::Bytes withPairs = FontBody({{'A', 'A', 512}, {'B', 'A', 512}}, codeTableAt, kerningAt);
+    // The third glyph's offset far past the table: the second glyph, which ends there, and the third are empty.
+    vt::Bytes offsetPastTheEnd = withPairs;
+    const std::size_t thirdOffset = 3 + 6 + 2 + 2 * 4;
+    offsetPastTheEnd[thirdOffset + 2] = offsetPastTheEnd[thirdOffset + 3] = 0x7F;
     struct Case {
         const char* name;
         vt::Bytes font;
         std::string text;
-        int lastColumn;  // of the text on row 5; -1 nothing drawn
+        std::pair<int, int> span;  // of the text on row 5
     } cases[] = {
-        {"whole font", withPairs, "AA", 26},  // the pair moves the second A half an em on
+        // B draws nothing; A comes after its advance and the pair's half em.
+        {"glyph offset past the end", offsetPastTheEnd, "BA", {17, 26}},
+        {"whole font", withPairs, "AA", {2, 26}},  // the pair moves the second A half an em on
         // The code table ends after 'A': 'B' has no glyph and nothing has an advance, so "BA" draws one A
         // after the half-height room a missing character takes, six tenths of the height wide.
-        {"code table shorter than the glyphs", Cut(withPairs, codeTableAt + 2), "BA", 16},
+        {"code table shorter than the glyphs", Cut(withPairs, codeTableAt + 2), "BA", {7, 16}},
         // Two pairs announced, one whole: that one still applies.
-        {"kerning table cut short", Cut(withPairs, kerningAt + 6 + 3), "AA", 26},
-        {"glyph bounds cut short, no kerning", Cut(withPairs, kerningAt - 3), "AA", 21},
+        {"kerning table cut short", Cut(withPairs, kerningAt + 6 + 3), "AA", {2, 26}},
+        {"glyph bounds cut short, no kerning", Cut(withPairs, kerningAt - 3), "AA", {2, 21}},
     };
     for (const auto& c : cases) {
         vt::Movie m(60, 40);
@@ -463,7 +521,7 @@ TEST(SwfText, DamagedFontAndTextTagsDrawWhatIsSound) {
         ASSERT_TRUE(player) << c.name;
         EXPECT_EQ(player->Movie()->tagsSkipped, 0u) << c.name;
         Image image = RenderMovie(*player);
-        EXPECT_EQ(OpaqueSpanX(image, 5).second, c.lastColumn) << c.name;
+        EXPECT_EQ(OpaqueSpanX(image, 5), c.span) << c.name;
     }
 
     // Static text: a record naming a font that is not there and a glyph past the font's end are left out;
