@@ -133,6 +133,10 @@ void Player::InitGlobals() {
     AddBuiltIn(textFieldProto, "getNewTextFormat", kNativeFieldGetTextFormat);
     AddBuiltIn(textFieldProto, "setTextFormat", kNativeFieldSetTextFormat);
     AddBuiltIn(textFieldProto, "setNewTextFormat", kNativeFieldSetTextFormat);
+    AddBuiltIn(textFieldProto, "replaceSel", kNativeFieldReplaceSel);
+    AddBuiltIn(textFieldProto, "replaceText", kNativeFieldReplaceText);
+    AddBuiltIn(textFieldProto, "getDepth", kNativeClipGetDepth);
+    AddBuiltIn(textFieldProto, "removeTextField", kNativeClipRemove);
     AddBuiltIn(objectCtor, "registerClass", kNativeRegisterClass);
     AddBuiltIn(stringCtor, "fromCharCode", kNativeFromCharCode);
     arrayCtor->properties["CASEINSENSITIVE"] = Value::Number(1);
@@ -198,7 +202,7 @@ void Player::InitGlobals() {
                                "getBounds", "hitTest", "swapDepths", "getDepth", "getNextHighestDepth",
                                "localToGlobal", "globalToLocal", "beginFill", "beginGradientFill", "lineStyle",
                                "moveTo", "lineTo", "curveTo", "endFill", "clear", "getURL", "loadVariables",
-                               "startDrag", "stopDrag", "getBytesLoaded", "getBytesTotal"};
+                               "startDrag", "stopDrag", "getBytesLoaded", "getBytesTotal", "createTextField"};
     for (int i = 0; i <= kNativeClipLast - kNativeClipFirst; ++i) AddBuiltIn(clipProto, clipNames[i], kNativeClipFirst + i);
 
     global->properties["Key"] = Value::Of(keyObject);
@@ -281,6 +285,11 @@ void Player::InitGlobals() {
     emptySprite = std::make_unique<Character>();
     emptySprite->kind = Character::kSprite;
     emptySprite->sprite.timeline.frames.resize(1);
+    // What createTextField places: a dynamic field in the default device font, 12 pixels, black.
+    scriptTextField = std::make_unique<Character>();
+    scriptTextField->kind = Character::kEditText;
+    scriptTextField->editText.readOnly = true;
+    scriptTextField->editText.bounds = Bounds{0, 0, 0, 0};
     heapAfterLastSweep = heap.size();
 }
 
@@ -384,6 +393,22 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
         for (std::size_t i = 0; i < std::size(names); ++i)
             o->properties[names[i]] = i < args.size() && args[i].type != Value::kUndefined ? args[i] : Value::Null();
         return Value::Of(o);
+    }
+    case kNativeFieldReplaceSel:
+    case kNativeFieldReplaceText: {
+        Instance* field = ClipOf(self);
+        if (!field || !field->field) return Value::Undefined();
+        if (id == kNativeFieldReplaceSel) {
+            const std::size_t caret = field->field->caret, anchor = field->field->anchor;
+            ReplaceFieldText(*field, std::min(caret, anchor), std::max(caret, anchor), text(0));
+        } else {
+            auto index = [&](std::size_t i) {
+                double n = num(i);
+                return std::isfinite(n) && n > 0 ? static_cast<std::size_t>(std::min(n, 1e9)) : std::size_t{0};
+            };
+            ReplaceFieldText(*field, index(0), index(1), text(2));
+        }
+        return Value::Undefined();
     }
     case kNativeFieldGetTextFormat:
     case kNativeFieldSetTextFormat: {
@@ -1014,6 +1039,24 @@ Value Player::ClipMethod(int id, Instance* clip, std::vector<Value>& args, int d
             CallValue(registered, Value::Of(object), none, depth);
         }
         return Lookup(made->serial) ? Value::Of(object) : Value::Undefined();
+    }
+    case kNativeClipCreateTextField: {
+        // createTextField(name, depth, x, y, width, height): the field at x, y, its box width by height.
+        auto coordinate = [&](std::size_t i) {
+            double v = num(i);
+            return std::isfinite(v) ? std::clamp(v, -1e6, 1e6) * kTwipsPerPixel : 0.0;
+        };
+        double d = num(1);
+        const int internal =
+            std::clamp((std::isfinite(d) ? static_cast<int>(std::clamp(d, -16384.0, 1048575.0)) : 0) + kDepthOffset, 0, 65535);
+        PlaceTag place;
+        place.name = text(0);
+        place.matrix = Matrix{1, 0, 0, 1, coordinate(2), coordinate(3)};
+        Instance* made = CreateInstance(clip, 0, static_cast<std::uint16_t>(internal), place, scriptTextField.get());
+        if (!made || !made->field) return Value::Undefined();
+        made->dynamic = true;
+        made->field->def.bounds = Bounds{0, 0, std::max(0.0, coordinate(4)), std::max(0.0, coordinate(5))};
+        return Value::Of(ClipObject(*made));
     }
     case kNativeClipCreateEmpty: {
         double d = num(1);

@@ -39,7 +39,7 @@ enum Native : int {
     kNativeClipBeginFill, kNativeClipBeginGradientFill, kNativeClipLineStyle, kNativeClipMoveTo, kNativeClipLineTo,
     kNativeClipCurveTo, kNativeClipEndFill, kNativeClipClear, kNativeClipGetUrl, kNativeClipLoadVariables,
     kNativeClipStartDrag, kNativeClipStopDrag, kNativeClipGetBytesLoaded, kNativeClipGetBytesTotal,
-    kNativeClipLast = kNativeClipGetBytesTotal,
+    kNativeClipCreateTextField, kNativeClipLast = kNativeClipCreateTextField,
     // Key, Mouse, Stage.
     kNativeKeyIsDown = 260, kNativeKeyGetCode, kNativeKeyGetAscii, kNativeMouseShow, kNativeMouseHide,
     // Date.prototype.
@@ -57,6 +57,7 @@ enum Native : int {
     kNativeReturnFalse = 360, kNativeContextMenu, kNativeContextMenuItem,
     // TextField.prototype and TextFormat.
     kNativeTextField = 380, kNativeTextFormat, kNativeFieldGetTextFormat, kNativeFieldSetTextFormat,
+    kNativeFieldReplaceSel, kNativeFieldReplaceText,
 };
 
 }  // namespace vorlane::swf

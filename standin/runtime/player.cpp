@@ -104,7 +104,7 @@ bool Player::Load(std::span<const std::uint8_t> file, std::string* error, bool e
     decodedSounds.clear();
     variableBytes = 0;
     root.reset();
-    hoverButton = pressedButton = 0;
+    hoverButton = pressedButton = focusedField = 0;
     zoomRect.reset();
     movie = std::move(parsed);
     initActionsRun.clear();

@@ -263,6 +263,8 @@ private:
     void KeepCaretInView(Instance& inst);
     // Stores an edit's characters, caret and selection, and tells the field's onChanged when they changed.
     void CommitEdit(Instance& inst, const Codes& codes, std::size_t caret, std::size_t anchor, bool changed);
+    // Characters [from, to) of what a field reads as, replaced by text; the caret after it.
+    void ReplaceFieldText(Instance& inst, std::size_t from, std::size_t to, const std::string& text);
     bool GetFieldProperty(Instance& inst, const std::string& name, Value& out);
     bool SetFieldProperty(Instance& inst, const std::string& name, const Value& value);
     Value TextFormatOf(Instance& inst);
@@ -338,6 +340,7 @@ private:
     double lastMouseX = -1, lastMouseY = -1;
     int lastKey = 0;
     std::unique_ptr<Character> emptySprite;  // what createEmptyMovieClip places
+    std::unique_ptr<Character> scriptTextField;  // what createTextField places
     std::vector<const ByteVector*> initActionsRun;  // DoInitAction bodies already run (once each)
     std::size_t heapAfterLastSweep = 0;
     Rasterizer rasterizer;

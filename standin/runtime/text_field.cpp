@@ -505,6 +505,21 @@ bool Player::FieldCommand(EditCommand command, std::string& text) {
     return true;
 }
 
+void Player::ReplaceFieldText(Instance& inst, std::size_t from, std::size_t to, const std::string& text) {
+    TextFieldState* field = FieldOf(inst);
+    if (!field) return;
+    Codes codes = TextCodes(FieldPlain(*field, inst.parent));
+    to = std::min(to, codes.size());
+    from = std::min(from, to);
+    Codes with = TextCodes(text);
+    with.resize(std::min(with.size(), limits.maxStringLength - std::min(limits.maxStringLength, codes.size() - (to - from))));
+    codes.erase(codes.begin() + static_cast<std::ptrdiff_t>(from), codes.begin() + static_cast<std::ptrdiff_t>(to));
+    codes.insert(codes.begin() + static_cast<std::ptrdiff_t>(from), with.begin(), with.end());
+    field->caret = field->anchor = from + with.size();
+    std::string plain = CodesText(codes);
+    SetFieldContents(inst, field->def.html ? PlainToHtml(plain) : plain);
+}
+
 bool Player::CharacterTyped(std::uint32_t code) {
     if (code >= 32 && code <= 126) return KeyPress(static_cast<int>(code));
     Instance* field = Lookup(focusedField);

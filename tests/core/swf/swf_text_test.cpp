@@ -469,6 +469,44 @@ TEST(SwfText, ScriptsReadAndSetAFieldsProperties) {
     EXPECT_EQ(image.At(38, 5), kBlue);
 }
 
+TEST(SwfText, ScriptsCreateTextFieldsAndReplaceTheirText) {
+    vt::Movie m(200, 100);
+    vt::Actions make;
+    // this.createTextField("t", 5, 10, 20, 100, 30); t.text = "hi"; t.border = true;
+    make.Push({V::Int(30), V::Int(100), V::Int(20), V::Int(10), V::Int(5), V::Str("t"), V::Int(6), V::Str("this")})
+        .GetVariable().Push(V::Str("createTextField")).CallMethod().Pop();
+    make.Get("t").Push({V::Str("text"), V::Str("hi")}).SetMember();
+    make.Get("t").Push({V::Str("border"), V::Bool(true)}).SetMember();
+    // t.replaceText(0, 1, "H"); t.replaceSel("ey "): after the replaced text, where the caret went.
+    make.Push({V::Str("H"), V::Int(1), V::Int(0), V::Int(3), V::Str("t")}).GetVariable().Push(V::Str("replaceText"))
+        .CallMethod().Pop();
+    make.Push({V::Str("ey "), V::Int(1), V::Str("t")}).GetVariable().Push(V::Str("replaceSel")).CallMethod().Pop();
+    make.Push(V::Str("depth")).Push({V::Int(0), V::Str("t")}).GetVariable().Push(V::Str("getDepth")).CallMethod()
+        .SetVariable();
+    m.Do(make).ShowFrame();
+    m.Do(vt::Actions().Push({V::Int(0), V::Str("t")}).GetVariable().Push(V::Str("removeTextField")).CallMethod().Pop().Stop())
+        .ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->GetVariable("t.text"), "Hey i");
+    EXPECT_EQ(player->GetVariable("depth"), "5");
+    Image image = RenderMovie(*player);
+    ASSERT_EQ(host.texts.size(), 1u);
+    EXPECT_EQ(host.texts[0].text, "Hey i");
+    EXPECT_NEAR(host.texts[0].left, 10, 0.01);  // the field's box at (10, 20)
+    EXPECT_NEAR(host.texts[0].top, 20, 0.01);
+    EXPECT_NEAR(host.texts[0].fontHeight, 12, 0.01);
+    EXPECT_EQ(image.At(10, 20), kBlack);
+    EXPECT_EQ(image.At(109, 49), kBlack);
+    EXPECT_EQ(image.At(110, 50), 0u);
+    player->Tick();
+    host.texts.clear();
+    RenderMovie(*player);
+    EXPECT_TRUE(host.texts.empty());
+    EXPECT_EQ(player->GetVariable("t.text"), std::nullopt);
+}
+
 // A DefineFont2 body (after its id) as the writer makes it, for cutting short: where its code table starts
 // and where its kerning pairs (the last thing in it) start.
 vt::Bytes FontBody(const std::vector<vt::KerningPair>& kerning, std::size_t& codeTableAt, std::size_t& kerningAt) {
