@@ -76,15 +76,18 @@ vt::Bytes OverlappingPaints() {
     return m.Build(true);
 }
 
-// 24 fields of 12-pixel text, wrapped and justified, about 30 lines of 600 characters each: square, round and
-// bar glyphs in the font's 1024 units, with kerning pairs.
+// 24 fields of 12-pixel text, wrapped and justified, about 20 lines of 600 characters each: square, round and
+// bar glyphs in the font's 1024 units, with kerning pairs, after 200 glyphs the text does not use (a font of
+// the size movies embed).
 vt::Bytes TextFields() {
     vt::Movie m(kWidth, kHeight);
     const double em = 1024;
-    std::vector<vt::GlyphOutline> glyphs{{'a', vt::Path::Rect(40, -700, 500, 700), 580},
-                                         {'o', vt::Path::Circle(300, -350, 280), 620},
-                                         {'l', vt::Path::Rect(60, -760, 120, 760), 240},
-                                         {' ', vt::Path{}, em / 3}};
+    std::vector<vt::GlyphOutline> glyphs;
+    for (std::uint16_t code = 0x100; code < 0x100 + 200; ++code) glyphs.push_back({code, vt::Path::Rect(0, -700, 500, 700), 580});
+    glyphs.push_back({'a', vt::Path::Rect(40, -700, 500, 700), 580});
+    glyphs.push_back({'o', vt::Path::Circle(300, -350, 280), 620});
+    glyphs.push_back({'l', vt::Path::Rect(60, -760, 120, 760), 240});
+    glyphs.push_back({' ', vt::Path{}, em / 3});
     const std::uint16_t font = m.DefineFont("Bench", glyphs, em * 0.8, em * 0.2, false, {{'a', 'o', -60}, {'o', 'l', 40}});
     std::string text;
     for (int i = 0; text.size() < 600; ++i) text += std::string("aol ao lla oo ").substr(static_cast<std::size_t>(i % 5), 9) + " ";

@@ -1081,7 +1081,22 @@ void InterpolateMorph(const MorphDef& m, double t, ShapeDef& out) {
     BuildShape(records, fills, lines, out);
 }
 
+void FontDef::IndexCodes() {
+    byCode.clear();
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        if (glyphs[i].hasCode) byCode.emplace_back(glyphs[i].code, static_cast<std::uint32_t>(i));
+    // The first glyph with a code is the one drawn, as a search in order finds it.
+    std::stable_sort(byCode.begin(), byCode.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    indexed = true;
+}
+
 std::optional<std::size_t> FontDef::GlyphFor(std::uint16_t code) const {
+    if (indexed) {
+        auto it = std::lower_bound(byCode.begin(), byCode.end(), code,
+                                   [](const auto& entry, std::uint16_t c) { return entry.first < c; });
+        if (it != byCode.end() && it->first == code) return it->second;
+        return std::nullopt;
+    }
     for (std::size_t i = 0; i < glyphs.size(); ++i)
         if (glyphs[i].code == code && glyphs[i].hasCode) return i;
     return std::nullopt;
@@ -1142,6 +1157,9 @@ std::unique_ptr<MovieDef> ParseMovie(std::span<const std::uint8_t> file, ParseEr
 
     Parser parser(*movie, limits);
     parser.Timeline(r, movie->timeline, true);
+    // Codes are final once every font information tag is read.
+    for (auto& [id, c] : movie->dictionary)
+        if (c->kind == Character::kFont) c->font.IndexCodes();
     return movie;
 }
 

@@ -119,6 +119,10 @@ struct FontDef {
 
     // The glyph index drawing a character, if the font has one.
     std::optional<std::size_t> GlyphFor(std::uint16_t code) const;
+    // Sorts the codes for GlyphFor; until then it searches in order.
+    void IndexCodes();
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> byCode;
+    bool indexed = false;
     double Kerning(std::uint16_t first, std::uint16_t second) const {
         if (kerning.empty()) return 0;
         auto it = kerning.find(std::uint32_t{first} << 16 | second);
