@@ -786,14 +786,15 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
   }
 
   void ShowCursor() {
-    bool overButton = player_ && player_->OverButton();
-    const HCURSOR arrow = ::LoadCursorA(nullptr, IDC_ARROW), hand = ::LoadCursorA(nullptr, IDC_HAND);
-    ::SetCursor(overButton ? hand : arrow);
+    bool overButton = player_ && player_->OverButton(), overField = player_ && player_->OverTextField();
+    const HCURSOR arrow = ::LoadCursorA(nullptr, IDC_ARROW), hand = ::LoadCursorA(nullptr, IDC_HAND),
+                  beam = ::LoadCursorA(nullptr, IDC_IBEAM);
+    ::SetCursor(overButton ? hand : overField ? beam : arrow);
     // What shows after asking (the host may refuse), traced when it changes.
     const HCURSOR shown = ::GetCursor();
     if (shown == lastCursor_) return;
     lastCursor_ = shown;
-    Trace(L"Cursor", shown == arrow ? L"arrow" : shown == hand ? L"hand" : L"other");
+    Trace(L"Cursor", shown == arrow ? L"arrow" : shown == hand ? L"hand" : shown == beam ? L"ibeam" : L"other");
   }
 
   void ShowContextMenu() {

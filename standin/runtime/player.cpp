@@ -104,7 +104,7 @@ bool Player::Load(std::span<const std::uint8_t> file, std::string* error, bool e
     decodedSounds.clear();
     variableBytes = 0;
     root.reset();
-    hoverButton = pressedButton = focusedField = 0;
+    hoverButton = pressedButton = focusedField = hoverField = 0;
     zoomRect.reset();
     movie = std::move(parsed);
     initActionsRun.clear();
@@ -182,6 +182,7 @@ void Player::Release(Instance& inst) {
     if (hoverButton == inst.serial) hoverButton = 0;
     if (pressedButton == inst.serial) pressedButton = 0;
     if (focusedField == inst.serial) focusedField = 0;
+    if (hoverField == inst.serial) hoverField = 0;
 }
 
 void Player::ApplyDisplayTag(Instance& inst, const ControlTag& tag) {
@@ -1379,6 +1380,7 @@ bool Player::MouseMove(double x, double y) {
     }
     if (Instance* now = Lookup(hoverButton))
         now->buttonState = pressedButton == hoverButton ? Instance::ButtonState::kDown : Instance::ButtonState::kOver;
+    hoverField = hoverButton ? 0 : FieldAt(x, y);
     return hoverButton != 0;
 }
 
@@ -1455,9 +1457,9 @@ bool Player::KeyPressIn(Instance& inst, int keyCode, int nesting) {
 
 bool Player::KeyPress(int keyCode) {
     if (!root || keyCode <= 0 || keyCode > 127) return false;
-    // The field with the focus takes editing keys and characters before the buttons see them.
+    // The field with the focus takes editing keys and characters before the buttons see them; Tab moves the focus on.
     Instance* field = Lookup(focusedField);
-    bool reacted = field && EditField(*field, keyCode, 0);
+    bool reacted = keyCode == 18 ? FocusNextField() : field && EditField(*field, keyCode, 0);
     if (!reacted) {
         StartRun();
         reacted = KeyPressIn(*root, keyCode, 0);

@@ -118,6 +118,7 @@ public:
     // and ASCII ones to the buttons and listeners as KeyPress does.
     bool CharacterTyped(std::uint32_t code);
     bool OverButton() const { return hoverButton != 0; }
+    bool OverTextField() const { return hoverField != 0; }  // an input field under the pointer (not a button)
     // The instance name or target path of the text field with the keyboard focus; empty when none has it.
     std::string FocusedField() const;
     // The edit commands on the text field with the focus: copy and cut give the selected text in text,
@@ -257,6 +258,9 @@ private:
     std::uint64_t FieldAt(double x, double y) const;
     bool FindFieldAt(const Instance& inst, const Matrix& toDevice, Point p, std::uint64_t& found, int nesting) const;
     void FocusField(std::uint64_t serial);
+    // Tab: the keyboard to the next input field in display order, its text selected; false when there is none.
+    bool FocusNextField();
+    void CollectInputFields(const Instance& inst, std::vector<std::uint64_t>& out, int nesting) const;
     // An editing key (keyCode) or a character into a field; false when the field does not take it.
     bool EditField(Instance& inst, int keyCode, std::uint32_t character);
     // Scrolls a field so its caret shows.
@@ -304,6 +308,7 @@ private:
     bool viewportSet = false;
     std::uint64_t hoverButton = 0, pressedButton = 0;
     std::uint64_t focusedField = 0;  // the text field typed keys go to
+    std::uint64_t hoverField = 0;    // the input field under the pointer
     std::map<std::uint16_t, std::vector<std::uint8_t>> decodedSounds;  // ADPCM sounds as PCM, by id
     Value registers[4];
     std::uint32_t randomState = 12345;

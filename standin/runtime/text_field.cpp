@@ -346,6 +346,31 @@ void Player::FocusField(std::uint64_t serial) {
     RunQueue();
 }
 
+void Player::CollectInputFields(const Instance& inst, std::vector<std::uint64_t>& out, int nesting) const {
+    if (!inst.visible || nesting > limits.maxNesting) return;
+    if (inst.field) {
+        if (!inst.field->def.readOnly && !inst.field->def.noSelect) out.push_back(inst.serial);
+        return;
+    }
+    for (const auto& [depth, child] : inst.children) CollectInputFields(*child, out, nesting + 1);
+}
+
+bool Player::FocusNextField() {
+    if (!root) return false;
+    std::vector<std::uint64_t> fields;
+    CollectInputFields(*root, fields, 0);
+    if (fields.empty()) return false;
+    auto at = std::find(fields.begin(), fields.end(), focusedField);
+    std::uint64_t next = at == fields.end() || at + 1 == fields.end() ? fields.front() : *(at + 1);
+    FocusField(next);
+    if (Instance* inst = Lookup(next); inst && inst->field) {
+        inst->field->anchor = 0;
+        inst->field->caret = TextCodes(FieldPlain(*inst->field, inst->parent)).size();
+        KeepCaretInView(*inst);
+    }
+    return true;
+}
+
 std::string Player::FocusedField() const {
     const Instance* field = Lookup(focusedField);
     return field ? TargetPath(*field, false) : std::string();

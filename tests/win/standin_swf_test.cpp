@@ -323,9 +323,12 @@ TEST_F(StandinSwfTest, TypingIntoAnInputFieldThroughOnWindowMessage) {
   ASSERT_EQ(player_.Draw(image.Dc(), player_.ObjectRect()), S_OK);
   LRESULT result = 0;
   EXPECT_EQ(player_.OnWindowMessage(WM_CHAR, 'x', 0, &result), S_FALSE);  // no field has the focus yet
+  // Over the field the pointer is the text beam.
+  player_.OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(30, 20), &result);
+  EXPECT_NE(ReadText(tracePath_).find("Cursor\tibeam"), std::string::npos);
   EXPECT_EQ(player_.OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 20), &result), S_OK);
   player_.OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(30, 20), &result);
-  for (wchar_t c : std::wstring(L"hixé")) EXPECT_EQ(player_.OnWindowMessage(WM_CHAR, c, 0, &result), S_OK);
+  for (wchar_t c : std::wstring(L"hix\u00e9")) EXPECT_EQ(player_.OnWindowMessage(WM_CHAR, c, 0, &result), S_OK);
   // Left over the accented letter, backspace over the x; then a new line and more.
   EXPECT_EQ(player_.OnWindowMessage(WM_KEYDOWN, VK_LEFT, 0, &result), S_OK);
   EXPECT_EQ(player_.OnWindowMessage(WM_KEYDOWN, VK_BACK, 0, &result), S_OK);

@@ -291,6 +291,36 @@ TEST(SwfText, MaxLengthAndEnterInAMultilineField) {
     EXPECT_EQ(player->GetVariable("entry.text"), "AAAAAA");
 }
 
+TEST(SwfText, TabMovesTheKeyboardThroughTheInputFieldsAndThePointerKnowsThem) {
+    vt::Movie m(200, 100);
+    auto font = BlockFont(m);
+    vt::EditText first = BlockField(font, "AA", 50, 20);
+    first.readOnly = false;
+    first.variable = "one";
+    vt::EditText second = first;
+    second.variable = "two";
+    vt::EditText label = BlockField(font, "AB", 50, 20);  // read only: passed over
+    m.PlaceAt(m.DefineEditText(first), 1, 0, 0, "first")
+        .PlaceAt(m.DefineEditText(label), 2, 0, 30, "label")
+        .PlaceAt(m.DefineEditText(second), 3, 0, 60, "second")
+        .ShowFrame();
+    auto player = LoadPlayer(m, nullptr);
+    ASSERT_TRUE(player);
+    player->MouseMove(10, 10);
+    EXPECT_TRUE(player->OverTextField());
+    player->MouseMove(10, 40);
+    EXPECT_FALSE(player->OverTextField());
+    EXPECT_TRUE(player->KeyPress(18));
+    EXPECT_EQ(player->FocusedField(), "_level0.first");
+    EXPECT_TRUE(player->KeyPress(18));
+    EXPECT_EQ(player->FocusedField(), "_level0.second");
+    player->CharacterTyped('B');  // its text was selected: replaced
+    EXPECT_EQ(player->GetVariable("two"), "B");
+    player->KeyPress(18);
+    EXPECT_EQ(player->FocusedField(), "_level0.first");  // round again
+    EXPECT_EQ(player->GetVariable("one"), "AA");
+}
+
 TEST(SwfText, UpAndDownKeepToTheNearestPlaceOnTheNextLine) {
     auto player = LoadPlayer(InputMovie("AA\rAAAA", -1, true), nullptr);
     ASSERT_TRUE(player);
