@@ -234,8 +234,7 @@ void Player::SetMember(const Value& target, const std::string& name, const Value
             int property = PropertyIndexOf(name);
             if (property >= 0) {
                 SetProp(*inst, property, value);
-            } else if (inst->field && SetFieldProperty(*inst, name, value)) {
-            } else {
+            } else if (!inst->field || !SetFieldProperty(*inst, name, value)) {
                 StoreVariable(*inst, name, value);
             }
         }
