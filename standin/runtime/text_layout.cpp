@@ -154,7 +154,7 @@ FieldLayout LayoutField(const EditTextDef& field, const Codes& shown, const Text
     // Lines: paragraphs at the breaks, wrapped at the last space that fits.
     std::vector<Piece> pieces;
     std::size_t paragraph = 0;
-    while (true) {
+    while (pieces.size() < kMaxFieldLines) {
         std::size_t end = paragraph;
         while (end < shown.size() && shown[end] != '\r' && shown[end] != '\n') ++end;
         std::size_t lineStart = paragraph, lastSpace = std::string::npos;
@@ -163,7 +163,7 @@ FieldLayout LayoutField(const EditTextDef& field, const Codes& shown, const Text
         for (std::size_t i = paragraph; i < end;) {
             std::uint16_t c = shown[i];
             double advance = measures.advance(c) + (i > lineStart ? kern(shown[i - 1], c) : 0);
-            if (wrap && i > lineStart && width + advance > room(first)) {
+            if (wrap && i > lineStart && width + advance > room(first) && pieces.size() + 1 < kMaxFieldLines) {
                 std::size_t lineEnd = i, next = i;
                 if (c == ' ') {
                     next = i + 1;

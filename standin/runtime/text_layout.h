@@ -62,6 +62,8 @@ struct FieldLayout {
 
 // The gutter between a field's bounds and its text on every side, twips.
 inline constexpr double kTextGutter = 40;
+// Lines laid out at most; text past them is not shown (a megabyte of one-character lines stays cheap).
+inline constexpr std::size_t kMaxFieldLines = 20000;
 
 // Lays out shown (the characters as displayed) in the field: wrapping at
 // spaces when asked, breaking at CR, LF or CR LF, the first line of each

@@ -371,6 +371,13 @@ TEST(SwfText, TypingPastTheBoxScrollsTheTextToKeepTheCaretInView) {
     EXPECT_EQ(top.At(13, 55), 0u);
     player->SetVariable("lines.scroll", "9");  // past the end: the last that shows the last line
     EXPECT_EQ(player->GetVariable("lines.scroll"), "4");
+    // Lines past the layout's limit are not laid out: 25,000 lines scroll as 20,000.
+    std::string many;
+    for (int i = 0; i < 25000; ++i) many += "A\r";
+    player->SetVariable("lines.text", many);
+    EXPECT_EQ(player->GetVariable("lines.maxscroll"), std::to_string(kMaxFieldLines - 1));
+    player->SetVariable("lines.scroll", "30000");
+    EXPECT_EQ(RenderMovie(*player).At(5, 55), kRed);  // the last line laid out shows
 }
 
 TEST(SwfText, TheFocusedFieldShowsItsCaret) {
