@@ -599,44 +599,51 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
     return true;
   }
 
-  HFONT DeviceFont(const std::string& name, double fontHeight) {
-    std::wstring face = name.empty() ? L"Arial" : Widen(name, codePage_);
-    int height = std::max(1, static_cast<int>(std::lround(fontHeight)));
-    if (!font_ || face != fontFace_ || height != fontHeight_) {
+  // The system font for a run: the movie's name, or the face its generic names stand for.
+  HFONT DeviceFont(const swf::TextRun& run) {
+    std::wstring face = run.fontName.empty() ? L"Arial" : Widen(run.fontName, codePage_);
+    if (face == L"_sans") face = L"Arial";
+    if (face == L"_serif") face = L"Times New Roman";
+    if (face == L"_typewriter") face = L"Courier New";
+    int height = std::max(1, static_cast<int>(std::lround(run.fontHeight)));
+    const int weight = run.bold ? FW_BOLD : FW_NORMAL;
+    if (!font_ || face != fontFace_ || height != fontHeight_ || weight != fontWeight_ || run.italic != fontItalic_) {
       // Not deleted while the measuring context holds it.
       if (measureDc_) ::SelectObject(measureDc_.Get(), ::GetStockObject(SYSTEM_FONT));
-      font_.Reset(::CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, face.c_str()));
+      font_.Reset(::CreateFontW(-height, 0, 0, 0, weight, run.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, face.c_str()));
       fontFace_ = face;
       fontHeight_ = height;
+      fontWeight_ = weight;
+      fontItalic_ = run.italic;
     }
     return font_.Get();
   }
 
   // Lines are laid out with the widths the drawing uses, measured on a context of our own
   // (layout also happens between paints, for a click or a script's question).
-  HDC MeasuringDc(const std::string& name, double fontHeight) {
+  HDC MeasuringDc(const swf::TextRun& run) {
     if (!measureDc_) measureDc_.Reset(::CreateCompatibleDC(nullptr));
     if (!measureDc_) return nullptr;
-    HFONT font = DeviceFont(name, fontHeight);
+    HFONT font = DeviceFont(run);
     if (!font) return nullptr;
     ::SelectObject(measureDc_.Get(), font);
     return measureDc_.Get();
   }
 
-  double TextWidth(const std::string& text, const std::string& fontName, double fontHeight) override {
-    HDC dc = MeasuringDc(fontName, fontHeight);
-    std::wstring wide = Widen(text, codePage_);
+  double TextWidth(const swf::TextRun& run) override {
+    HDC dc = MeasuringDc(run);
+    std::wstring wide = Widen(run.text, codePage_);
     SIZE size{};
     if (!dc || !::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size))
-      return swf::Host::TextWidth(text, fontName, fontHeight);
+      return swf::Host::TextWidth(run);
     return size.cx;
   }
 
-  void FontExtent(const std::string& fontName, double fontHeight, double& ascent, double& descent) override {
-    HDC dc = MeasuringDc(fontName, fontHeight);
+  void FontExtent(const swf::TextRun& run, double& ascent, double& descent) override {
+    HDC dc = MeasuringDc(run);
     TEXTMETRICW metrics{};
-    if (!dc || !::GetTextMetricsW(dc, &metrics)) return swf::Host::FontExtent(fontName, fontHeight, ascent, descent);
+    if (!dc || !::GetTextMetricsW(dc, &metrics)) return swf::Host::FontExtent(run, ascent, descent);
     ascent = metrics.tmAscent;
     descent = metrics.tmDescent;
   }
@@ -644,7 +651,7 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
   void DrawText(const swf::Canvas&, const swf::TextRun& run) override {
     if (!drawDc_) return;
     std::wstring text = Widen(run.text, codePage_);
-    HFONT font = DeviceFont(run.fontName, run.fontHeight);
+    HFONT font = DeviceFont(run);
     if (!font) return;
     fw::SelectionRestorer selected(drawDc_, font);
     int oldMode = ::SetBkMode(drawDc_, TRANSPARENT);
@@ -889,7 +896,8 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
   // The last device font made, for drawing and measuring, and the context it is measured on (closed first).
   fw::Font font_;
   std::wstring fontFace_;
-  int fontHeight_ = 0;
+  int fontHeight_ = 0, fontWeight_ = 0;
+  bool fontItalic_ = false;
   fw::CreatedDC measureDc_;
   POINT drawOrigin_{};
 };

@@ -22,7 +22,8 @@ struct TextRun {
     std::string text;                                 // UTF-8
     Rgba color;
     double fontHeight = 12;                           // device pixels
-    std::string fontName;
+    std::string fontName;                             // as the movie names it ("_sans", "_serif", "_typewriter" too)
+    bool bold = false, italic = false;
     enum Align { kLeft, kRight, kCenter } align = kLeft;  // within left..right
     double clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;  // the field's box: nothing is drawn outside it
 };
@@ -54,10 +55,11 @@ public:
     // Device-font measures in device pixels, for laying out lines. The defaults
     // are what a host that cannot measure gets: half the height per character,
     // four fifths of it above the baseline and one fifth below.
-    virtual double TextWidth(const std::string& text, const std::string& fontName, double fontHeight);
-    virtual void FontExtent(const std::string& fontName, double fontHeight, double& ascent, double& descent) {
-        ascent = fontHeight * 0.8;
-        descent = fontHeight * 0.2;
+    // The run gives the font (its name, height, weight and slant); its text is the text measured.
+    virtual double TextWidth(const TextRun& run);
+    virtual void FontExtent(const TextRun& font, double& ascent, double& descent) {
+        ascent = font.fontHeight * 0.8;
+        descent = font.fontHeight * 0.2;
     }
     virtual void PlaySound(const SoundBlock& block) {}
     virtual void StopSounds() {}

@@ -251,6 +251,8 @@ private:
     std::string FieldPlain(const TextFieldState& field, Instance* parent);  // as it reads, HTML turned to text
     // Sets what a field holds, and its bound variable with it.
     void SetFieldContents(Instance& inst, const std::string& contents);
+    // The device font a field's text is drawn and measured in, at a height in device pixels.
+    TextRun DeviceFontOf(const TextFieldState& field, const FontDef* font, double fontHeight) const;
     // toDevice gives the scale device fonts are measured at; the movie's own pixels when null.
     FieldLayout LayOutField(const TextFieldState& field, Instance* parent, const Matrix* toDevice);
     Bounds FieldBox(Instance& inst);  // its bounds as laid out (a field that sizes itself follows its text)

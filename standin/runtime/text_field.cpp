@@ -9,8 +9,8 @@
 
 namespace vorlane::swf {
 
-double Host::TextWidth(const std::string& text, const std::string&, double fontHeight) {
-    return fontHeight * 0.5 * static_cast<double>(DecodeUtf8(text).size());
+double Host::TextWidth(const TextRun& run) {
+    return run.fontHeight * 0.5 * static_cast<double>(DecodeUtf8(run.text).size());
 }
 
 namespace {
@@ -71,6 +71,17 @@ std::string Player::CodesText(const Codes& codes) const {
     return text;
 }
 
+TextRun Player::DeviceFontOf(const TextFieldState& field, const FontDef* font, double fontHeight) const {
+    TextRun run;
+    run.fontHeight = fontHeight;
+    run.fontName = !field.fontName.empty() ? field.fontName : font ? font->name : std::string();
+    if (font && field.fontName.empty()) {
+        run.bold = font->bold;
+        run.italic = font->italic;
+    }
+    return run;
+}
+
 TextFieldState* Player::FieldOf(Instance& inst) {
     if (!inst.character || inst.character->kind != Character::kEditText) return nullptr;
     if (!inst.field) {
@@ -124,12 +135,13 @@ FieldLayout Player::LayOutField(const TextFieldState& field, Instance* parent, c
         Matrix m = toDevice ? *toDevice : Matrix{1 / kTwips, 0, 0, 1 / kTwips, 0, 0};
         const double sx = Scale(m.a, m.b), sy = Scale(m.c, m.d);
         const double pixels = def.fontHeight * sy;
-        std::string name = !field.fontName.empty() ? field.fontName : font ? font->name : std::string();
+        TextRun style = DeviceFontOf(field, font, pixels);
         auto widths = std::make_shared<std::unordered_map<std::uint16_t, double>>();
-        measures.advance = [this, name, pixels, sx, widths](std::uint16_t code) {
+        measures.advance = [this, style, sx, widths](std::uint16_t code) mutable {
             auto it = widths->find(code);
             if (it != widths->end()) return it->second;
-            double width = sx > 0 && pixels > 0 ? host->TextWidth(CodesText({code}), name, pixels) / sx : 0;
+            style.text = CodesText({code});
+            double width = sx > 0 && style.fontHeight > 0 ? host->TextWidth(style) / sx : 0;
             if (!std::isfinite(width) || width < 0) width = 0;
             widths->emplace(code, width);
             return width;
@@ -137,7 +149,7 @@ FieldLayout Player::LayOutField(const TextFieldState& field, Instance* parent, c
         double ascent = def.fontHeight * 0.8, descent = def.fontHeight * 0.2;
         if (sy > 0 && pixels > 0) {
             double a = 0, d = 0;
-            host->FontExtent(name, pixels, a, d);
+            host->FontExtent(style, a, d);
             if (std::isfinite(a) && std::isfinite(d) && a >= 0 && d >= 0) {
                 ascent = a / sy;
                 descent = d / sy;
@@ -265,7 +277,7 @@ void Player::RenderEditText(const Canvas& canvas, const ClipRect& clip, const Ch
                 continue;
             }
             Bounds room = m.Apply(Bounds{line.left, line.top, line.right, line.bottom});
-            TextRun run;
+            TextRun run = DeviceFontOf(*field, font, def.fontHeight * Scale(m.c, m.d));
             run.left = room.xMin - kRunInset;
             run.top = room.yMin - kRunInset;
             run.right = room.xMax + kRunInset;
@@ -275,8 +287,6 @@ void Player::RenderEditText(const Canvas& canvas, const ClipRect& clip, const Ch
             run.clipRight = inside.right;
             run.clipBottom = inside.bottom;
             run.color = color;
-            run.fontHeight = def.fontHeight * Scale(m.c, m.d);
-            run.fontName = !field->fontName.empty() ? field->fontName : font ? font->name : std::string();
             run.align = def.align == EditTextDef::kRight    ? TextRun::kRight
                         : def.align == EditTextDef::kCenter ? TextRun::kCenter
                                                             : TextRun::kLeft;

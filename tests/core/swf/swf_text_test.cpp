@@ -199,6 +199,22 @@ TEST(SwfText, DeviceFontLinesWrapBreakAndAlignThroughTheHost) {
     EXPECT_NEAR(host.texts[2].clipLeft, 100, 0.01);  // clipped to the field's box
 }
 
+TEST(SwfText, ADeviceFontsWeightAndSlantReachTheHost) {
+    vt::Movie m(100, 40);
+    // DefineFont2 with no glyphs: bold and italic, named "_serif".
+    auto font = m.DefineRaw(48, {0x01 | 0x02, 1, 6, '_', 's', 'e', 'r', 'i', 'f', 0, 0, 2, 0});
+    vt::EditText field{.x = 0, .y = 0, .width = 90, .height = 20, .variable = "", .text = "styled",
+                       .color = {0, 0, 0}, .fontHeight = 12};
+    field.fontId = font;
+    m.Place(m.DefineEditText(field), 1).ShowFrame();
+    RecordingHost host;
+    Draw(m, &host);
+    ASSERT_EQ(host.texts.size(), 1u);
+    EXPECT_EQ(host.texts[0].fontName, "_serif");
+    EXPECT_TRUE(host.texts[0].bold);
+    EXPECT_TRUE(host.texts[0].italic);
+}
+
 // An input field named "entry" bound to "typed", with the block font, at (10, 10).
 vt::Movie InputMovie(const std::string& initial, int maxLength = -1, bool multiline = false) {
     vt::Movie m(200, 100);
