@@ -104,7 +104,7 @@ bool Player::Load(std::span<const std::uint8_t> file, std::string* error, bool e
     decodedSounds.clear();
     variableBytes = 0;
     root.reset();
-    hoverButton = pressedButton = focusedField = hoverField = 0;
+    hoverButton = pressedButton = focusedField = hoverField = selectingField = 0;
     zoomRect.reset();
     movie = std::move(parsed);
     initActionsRun.clear();
@@ -183,6 +183,7 @@ void Player::Release(Instance& inst) {
     if (pressedButton == inst.serial) pressedButton = 0;
     if (focusedField == inst.serial) focusedField = 0;
     if (hoverField == inst.serial) hoverField = 0;
+    if (selectingField == inst.serial) selectingField = 0;
 }
 
 void Player::ApplyDisplayTag(Instance& inst, const ControlTag& tag) {
@@ -1381,6 +1382,15 @@ bool Player::MouseMove(double x, double y) {
     if (Instance* now = Lookup(hoverButton))
         now->buttonState = pressedButton == hoverButton ? Instance::ButtonState::kDown : Instance::ButtonState::kOver;
     hoverField = hoverButton ? 0 : FieldAt(x, y);
+    // A press that began in a field selects from where it landed to where the pointer is.
+    if (Instance* field = Lookup(selectingField); field && field->serial == focusedField) {
+        Matrix toDevice = DeviceMatrixOf(*field), inverse;
+        if (toDevice.Invert(inverse)) {
+            Point local = inverse.Apply(Point{x, y});
+            field->field->caret = LayOutField(*field->field, field->parent, &toDevice).CaretAt(local.x, local.y);
+            KeepCaretInView(*field);
+        }
+    }
     return hoverButton != 0;
 }
 
@@ -1401,6 +1411,7 @@ bool Player::MouseDown(double x, double y) {
             focused->field->caret = focused->field->anchor =
                 LayOutField(*focused->field, focused->parent, &toDevice).CaretAt(local.x, local.y);
         }
+        selectingField = field;
         return true;
     }
     if (!button) return false;
@@ -1415,6 +1426,7 @@ bool Player::MouseDown(double x, double y) {
 
 bool Player::MouseUp(double x, double y) {
     MouseMove(x, y);
+    selectingField = 0;
     if (!root) return false;
     StartRun();
     NotifyListeners(mouseObject, "onMouseUp");

@@ -311,6 +311,7 @@ private:
     std::uint64_t hoverButton = 0, pressedButton = 0;
     std::uint64_t focusedField = 0;  // the text field typed keys go to
     std::uint64_t hoverField = 0;    // the input field under the pointer
+    std::uint64_t selectingField = 0;  // the field a press began in, until the release
     std::map<std::uint16_t, std::vector<std::uint8_t>> decodedSounds;  // ADPCM sounds as PCM, by id
     Value registers[4];
     std::uint32_t randomState = 12345;

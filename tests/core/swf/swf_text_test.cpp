@@ -445,6 +445,13 @@ TEST(SwfText, SelectAllCutCopyAndPasteOnTheFocusedField) {
     text = "AB\rA";
     EXPECT_TRUE(player->FieldCommand(Command::kPaste, text));
     EXPECT_EQ(player->GetVariable("typed"), "AB");  // a single-line field takes the first line
+    // Pressing and moving selects; the release ends it. "AB" now: 'A' 12..21, 'B' 22..31 on the stage.
+    player->MouseDown(23, 20);  // between them
+    player->MouseMove(33, 20);  // after the B
+    player->MouseUp(33, 20);
+    player->MouseMove(13, 20);  // no longer pressed: the selection stays
+    EXPECT_TRUE(player->FieldCommand(Command::kCopy, text));
+    EXPECT_EQ(text, "B");
     // The left arrow ends a selection at its start.
     player->FieldCommand(Command::kSelectAll, text);
     player->KeyPress(1);
