@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ struct TextFieldState {
     EditTextDef def;
     std::string text;       // what it holds (HTML as set in an HTML field); a bound variable's value comes first
     std::string fontName;   // a device font chosen by script in place of the definition's
+    std::optional<std::string> restrict;  // the characters typing may enter (ranges, ^ to exclude); all when unset
     std::size_t caret = 0;   // in the characters it shows
     std::size_t anchor = 0;  // the selection's other end; at the caret when nothing is selected
     double hscroll = 0;      // twips the text is moved left

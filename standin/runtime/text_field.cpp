@@ -429,7 +429,9 @@ bool Player::EditField(Instance& inst, int keyCode, std::uint32_t character) {
     auto collapse = [&](std::size_t at) { e.caret = e.anchor = at; };
     if (character != 0) {
         if (character < 32 || character == 127 || character > 0xFFFF) return false;
-        e.Insert({static_cast<std::uint16_t>(character)}, limits.maxStringLength);
+        std::optional<std::uint16_t> allowed = static_cast<std::uint16_t>(character);
+        if (field->restrict) allowed = RestrictedCharacter(TextCodes(*field->restrict), *allowed);
+        if (allowed) e.Insert({*allowed}, limits.maxStringLength);
     } else {
         switch (keyCode) {
         case 1:  // left: to the selection's start, or one back
@@ -532,6 +534,13 @@ bool Player::FieldCommand(EditCommand command, std::string& text) {
         // A single-line field takes the first line.
         if (!field->def.multiline) pasted.erase(std::find_if(pasted.begin(), pasted.end(), IsBreak), pasted.end());
         std::erase_if(pasted, [](std::uint16_t c) { return c < 32 && !IsBreak(c) && c != '\t'; });
+        if (field->restrict) {
+            const Codes pattern = TextCodes(*field->restrict);
+            Codes kept;
+            for (std::uint16_t c : pasted)
+                if (auto allowed = RestrictedCharacter(pattern, c)) kept.push_back(*allowed);
+            pasted = std::move(kept);
+        }
         e.Insert(pasted, limits.maxStringLength);
         break;
     }
@@ -578,6 +587,8 @@ bool Player::GetFieldProperty(Instance& inst, const std::string& name, Value& ou
         out = def.variable.empty() ? Value::Null() : Value::String(def.variable);
     } else if (is("maxChars")) {
         out = def.maxLength == 0 ? Value::Null() : Value::Number(static_cast<double>(def.maxLength));
+    } else if (is("restrict")) {
+        out = field->restrict ? Value::String(*field->restrict) : Value::Null();
     } else if (is("length")) {
         out = Value::Number(static_cast<double>(TextCodes(FieldPlain(*field, inst.parent)).size()));
     } else if (is("password")) {
@@ -645,6 +656,11 @@ bool Player::SetFieldProperty(Instance& inst, const std::string& name, const Val
     } else if (is("maxChars")) {
         double n = value.ToNumber(version);
         def.maxLength = std::isfinite(n) && n >= 1 ? static_cast<std::size_t>(std::min(n, 1e9)) : 0;
+    } else if (is("restrict")) {
+        if (value.type == Value::kNull || value.type == Value::kUndefined)
+            field->restrict.reset();
+        else
+            field->restrict = value.ToString(version);
     } else if (is("password")) {
         def.password = flag();
     } else if (is("multiline")) {

@@ -97,6 +97,50 @@ std::string PlainToHtml(const std::string& plain) {
     return out;
 }
 
+namespace {
+
+enum class Verdict { kAllowed, kNotListed, kExcluded };
+
+Verdict PatternVerdict(const Codes& pattern, std::uint16_t c) {
+    if (pattern.empty()) return Verdict::kNotListed;
+    bool anyIncluded = false, included = false, excluded = false, negate = false;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        std::uint16_t from = pattern[i];
+        if (from == '^') {
+            negate = !negate;
+            continue;
+        }
+        if (from == '\\' && i + 1 < pattern.size()) from = pattern[++i];
+        std::uint16_t to = from;
+        if (i + 2 < pattern.size() && pattern[i + 1] == '-') {
+            std::size_t end = i + 2;
+            if (pattern[end] == '\\' && end + 1 < pattern.size()) ++end;
+            to = pattern[end];
+            i = end;
+        }
+        const bool inside = c >= std::min(from, to) && c <= std::max(from, to);
+        if (negate) {
+            excluded |= inside;
+        } else {
+            anyIncluded = true;
+            included |= inside;
+        }
+    }
+    if (excluded) return Verdict::kExcluded;
+    return !anyIncluded || included ? Verdict::kAllowed : Verdict::kNotListed;
+}
+
+}  // namespace
+
+std::optional<std::uint16_t> RestrictedCharacter(const Codes& pattern, std::uint16_t c) {
+    Verdict verdict = PatternVerdict(pattern, c);
+    if (verdict == Verdict::kAllowed) return c;
+    if (verdict == Verdict::kExcluded) return std::nullopt;
+    std::uint16_t other = c >= 'a' && c <= 'z' ? c - 32 : c >= 'A' && c <= 'Z' ? c + 32 : c;
+    if (other != c && PatternVerdict(pattern, other) == Verdict::kAllowed) return other;
+    return std::nullopt;
+}
+
 std::size_t FieldLayout::LineOf(std::size_t caret) const {
     std::size_t found = 0;
     for (std::size_t l = 0; l < lines.size(); ++l)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,11 @@ struct FieldLayout {
     // The caret position nearest a point in the field's space.
     std::size_t CaretAt(double x, double y) const;
 };
+
+// What a field's restrict pattern lets typing enter: characters and ranges ("A-Z 0-9"), those after a
+// caret excluded ("^ab"), a backslash taking the next character as it is. A character the pattern refuses
+// goes in as its other case when that is allowed; nullopt when neither is. An empty pattern allows nothing.
+std::optional<std::uint16_t> RestrictedCharacter(const Codes& pattern, std::uint16_t c);
 
 // The gutter between a field's bounds and its text on every side, twips.
 inline constexpr double kTextGutter = 40;

@@ -396,6 +396,42 @@ TEST(SwfText, TypingPastTheBoxScrollsTheTextToKeepTheCaretInView) {
     EXPECT_EQ(RenderMovie(*player).At(5, 55), kRed);  // the last line laid out shows
 }
 
+TEST(SwfText, RestrictLimitsWhatTypingEnters) {
+    struct Case {
+        const char* pattern;  // nullptr: none set
+        const char* typed;
+        const char* entered;
+    } cases[] = {
+        {nullptr, "a1-^", "a1-^"},
+        {"0-9", "a1b2", "12"},
+        {"A-Z", "aB c", "ABC"},    // lower case goes in as upper case
+        {"A-Z ", "aB c", "AB C"},
+        {"^xy", "xaybz", "abz"},  // an excluded letter is not let in as its other case
+        {"a-z^q", "aqz", "az"},
+        {"\\-\\^", "a-^", "-^"},  // escaped: a minus sign and a caret
+        {"", "abc", ""},
+    };
+    for (const auto& c : cases) {
+        auto player = LoadPlayer(InputMovie(""), nullptr);
+        ASSERT_TRUE(player);
+        if (c.pattern) player->SetVariable("entry.restrict", c.pattern);
+        player->MouseDown(20, 20);
+        for (const char* p = c.typed; *p; ++p) player->CharacterTyped(static_cast<unsigned char>(*p));
+        EXPECT_EQ(player->GetVariable("typed").value_or(""), c.entered) << (c.pattern ? c.pattern : "(none)");
+    }
+    // A paste goes through it too; a script's text does not.
+    auto player = LoadPlayer(InputMovie(""), nullptr);
+    ASSERT_TRUE(player);
+    player->SetVariable("entry.restrict", "0-9");
+    EXPECT_EQ(player->GetVariable("entry.restrict"), "0-9");
+    player->MouseDown(20, 20);
+    std::string text = "a1b2";
+    player->FieldCommand(Player::EditCommand::kPaste, text);
+    EXPECT_EQ(player->GetVariable("typed"), "12");
+    player->SetVariable("entry.text", "abc");
+    EXPECT_EQ(player->GetVariable("typed"), "abc");
+}
+
 TEST(SwfText, TheFocusedFieldShowsItsCaret) {
     auto player = LoadPlayer(InputMovie(""), nullptr);
     ASSERT_TRUE(player);
