@@ -57,28 +57,48 @@ std::string HtmlToPlain(const std::string& text) {
             if (at + k >= text.size() || std::tolower(static_cast<unsigned char>(text[at + k])) != tag[k]) return false;
         return true;
     };
+    // An entity's text (between & and ;) as the character it names, or nothing for one we do not know.
+    auto entity = [](const std::string& name) -> std::string {
+        static const std::pair<const char*, const char*> named[] = {
+            {"lt", "<"}, {"gt", ">"}, {"amp", "&"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}};
+        for (const auto& [n, c] : named)
+            if (name == n) return c;
+        if (name.size() < 2 || name[0] != '#') return {};
+        const bool hex = name[1] == 'x' || name[1] == 'X';
+        const std::string digits = name.substr(hex ? 2 : 1);
+        if (digits.empty() || digits.size() > 6) return {};
+        std::uint32_t code = 0;
+        for (char d : digits) {
+            int v = std::isdigit(static_cast<unsigned char>(d)) ? d - '0'
+                    : hex && std::isxdigit(static_cast<unsigned char>(d)) ? std::tolower(static_cast<unsigned char>(d)) - 'a' + 10
+                                                                          : -1;
+            if (v < 0) return {};
+            code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(v);
+        }
+        if (code == 0 || code > 0xFFFF) return {};
+        return EncodeUtf8(static_cast<std::uint16_t>(code));
+    };
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c == '<') {
             inTag = true;
-            if (startsWith(i, "<br") || startsWith(i, "</p")) plain.push_back('\n');
+            if (startsWith(i, "<br") || startsWith(i, "</p")) plain.push_back('\r');
         } else if (c == '>') {
             inTag = false;
+        } else if (!inTag && c == '&') {
+            std::size_t end = text.find(';', i + 1);
+            std::string decoded = end != std::string::npos && end - i <= 10 ? entity(text.substr(i + 1, end - i - 1)) : "";
+            if (decoded.empty()) {
+                plain.push_back(c);
+            } else {
+                plain += decoded;
+                i = end;
+            }
         } else if (!inTag) {
             plain.push_back(c);
         }
     }
-    auto replaceAll = [&](const std::string& from, const std::string& to) {
-        for (std::size_t at = plain.find(from); at != std::string::npos; at = plain.find(from, at + to.size()))
-            plain.replace(at, from.size(), to);
-    };
-    replaceAll("&lt;", "<");
-    replaceAll("&gt;", ">");
-    replaceAll("&quot;", "\"");
-    replaceAll("&apos;", "'");
-    replaceAll("&nbsp;", " ");
-    replaceAll("&amp;", "&");
-    while (!plain.empty() && plain.back() == '\n') plain.pop_back();
+    while (!plain.empty() && plain.back() == '\r') plain.pop_back();
     return plain;
 }
 

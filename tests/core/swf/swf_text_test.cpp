@@ -199,6 +199,29 @@ TEST(SwfText, DeviceFontLinesWrapBreakAndAlignThroughTheHost) {
     EXPECT_NEAR(host.texts[2].clipLeft, 100, 0.01);  // clipped to the field's box
 }
 
+TEST(SwfText, HtmlFieldsReadAsTheirPlainText) {
+    vt::Movie m(200, 60);
+    vt::EditText field{.x = 0, .y = 0, .width = 190, .height = 50, .variable = "", .text = "",
+                       .color = {0, 0, 0}, .fontHeight = 12};
+    field.html = true;
+    field.multiline = true;
+    field.text = "<p>one &amp; <B>two</B></p><p>&#66;&#x43;&lt;&unknown; &amp</P><br/>";
+    m.PlaceAt(m.DefineEditText(field), 1, 0, 0, "f").ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    // Paragraph ends break lines (the last ones dropped); entities, named and numbered, are read.
+    EXPECT_EQ(player->GetVariable("f.text"), "one & two\rBC<&unknown; &amp");
+    RenderMovie(*player);
+    ASSERT_EQ(host.texts.size(), 2u);
+    EXPECT_EQ(host.texts[0].text, "one & two");
+    EXPECT_EQ(host.texts[1].text, "BC<&unknown; &amp");
+    // Text set on an HTML field reads back as it was set.
+    player->SetVariable("f.text", "a < b\rc");
+    EXPECT_EQ(player->GetVariable("f.text"), "a < b\rc");
+    EXPECT_EQ(player->GetVariable("f.htmlText"), "a &lt; b<br>c");
+}
+
 TEST(SwfText, ADeviceFontsWeightAndSlantReachTheHost) {
     vt::Movie m(100, 40);
     // DefineFont2 with no glyphs: bold and italic, named "_serif".
