@@ -276,23 +276,37 @@ void Player::RenderEditText(const Canvas& canvas, const ClipRect& clip, const Ch
                 RenderGlyphs(canvas, inside, *font, record, m, cx);
                 continue;
             }
-            Bounds room = m.Apply(Bounds{line.left, line.top, line.right, line.bottom});
-            TextRun run = DeviceFontOf(*field, font, def.fontHeight * Scale(m.c, m.d));
-            run.left = room.xMin - kRunInset;
-            run.top = room.yMin - kRunInset;
-            run.right = room.xMax + kRunInset;
-            run.bottom = room.yMax + kRunInset;
-            run.clipLeft = inside.left;
-            run.clipTop = inside.top;
-            run.clipRight = inside.right;
-            run.clipBottom = inside.bottom;
-            run.color = color;
-            run.align = def.align == EditTextDef::kRight    ? TextRun::kRight
+            // A line in one run the host aligns in its room; a justified one word by word where the layout put them.
+            auto drawRun = [&](std::size_t begin, std::size_t end, double left, TextRun::Align align) {
+                Bounds room = m.Apply(Bounds{left, line.top, line.right, line.bottom});
+                TextRun run = DeviceFontOf(*field, font, def.fontHeight * Scale(m.c, m.d));
+                run.left = room.xMin - kRunInset;
+                run.top = room.yMin - kRunInset;
+                run.right = room.xMax + kRunInset;
+                run.bottom = room.yMax + kRunInset;
+                run.clipLeft = inside.left;
+                run.clipTop = inside.top;
+                run.clipRight = inside.right;
+                run.clipBottom = inside.bottom;
+                run.color = color;
+                run.align = align;
+                run.text = CodesText(Codes(shown.begin() + static_cast<std::ptrdiff_t>(begin),
+                                            shown.begin() + static_cast<std::ptrdiff_t>(end)));
+                host->DrawText(canvas, run);
+            };
+            if (!line.spread) {
+                drawRun(line.begin, line.end, line.left,
+                        def.align == EditTextDef::kRight    ? TextRun::kRight
                         : def.align == EditTextDef::kCenter ? TextRun::kCenter
-                                                            : TextRun::kLeft;
-            run.text = CodesText(Codes(shown.begin() + static_cast<std::ptrdiff_t>(line.begin),
-                                        shown.begin() + static_cast<std::ptrdiff_t>(line.end)));
-            host->DrawText(canvas, run);
+                                                            : TextRun::kLeft);
+                continue;
+            }
+            for (std::size_t word = line.begin; word < line.end;) {
+                std::size_t end = word;
+                while (end < line.end && shown[end] != ' ') ++end;
+                if (end > word) drawRun(word, end, line.x[word - line.begin], TextRun::kLeft);
+                word = end + 1;
+            }
         }
     }
 

@@ -316,6 +316,7 @@ FieldLayout LayoutField(const EditTextDef& field, const Codes& shown, const Text
             // A wrapped line spreads its slack over its spaces; a paragraph's last line stays left.
             std::size_t spaces = static_cast<std::size_t>(std::count(shown.begin() + p.begin, shown.begin() + p.end, ' '));
             if (spaces > 0) gap = slack / static_cast<double>(spaces);
+            line.spread = spaces > 0;
         }
         double extra = 0;
         for (std::size_t k = 0; k < line.x.size(); ++k) {

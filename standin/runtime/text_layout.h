@@ -40,6 +40,7 @@ struct LaidOutLine {
     double left = 0, right = 0;      // the room the line had (margins and indent applied)
     // Pen positions of the line's characters and of the point after the last (end - begin + 1 values).
     std::vector<double> x;
+    bool spread = false;  // justified: its spaces widened to fill the room
     double Width() const { return x.empty() ? 0 : x.back() - x.front(); }
 };
 

@@ -238,6 +238,26 @@ TEST(SwfText, ADeviceFontsWeightAndSlantReachTheHost) {
     EXPECT_TRUE(host.texts[0].italic);
 }
 
+TEST(SwfText, AJustifiedDeviceFontLineGoesToTheHostWordByWord) {
+    // 5 pixels a character: "aa bb cc" (40) wraps before "dddd" in 50 pixels of room; its two spaces take
+    // the 10 left over, 5 each.
+    vt::Movie m(100, 40);
+    vt::EditText field{.x = 0, .y = 0, .width = 54, .height = 30, .variable = "", .text = "aa bb cc dddd",
+                       .color = {0, 0, 0}, .fontHeight = 10};
+    field.wordWrap = field.multiline = true;
+    field.align = 3;
+    m.Place(m.DefineEditText(field), 1).ShowFrame();
+    RecordingHost host;
+    Draw(m, &host);
+    ASSERT_EQ(host.texts.size(), 4u);
+    const std::pair<const char*, double> expected[] = {{"aa", 0}, {"bb", 20}, {"cc", 40}, {"dddd", 0}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(host.texts[i].text, expected[i].first);
+        EXPECT_NEAR(host.texts[i].left, expected[i].second, 0.01) << i;  // two pixels before the word
+        EXPECT_EQ(host.texts[i].align, TextRun::kLeft);
+    }
+}
+
 // An input field named "entry" bound to "typed", with the block font, at (10, 10).
 vt::Movie InputMovie(const std::string& initial, int maxLength = -1, bool multiline = false) {
     vt::Movie m(200, 100);
