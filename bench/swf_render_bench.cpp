@@ -1,11 +1,13 @@
 // Drawing a full-HD frame of 200 overlapping shapes (rectangles and circles,
 // opaque and translucent), the same frame with gradient and bitmap fills,
-// against a plain copy of the same frame buffer.
+// a frame of wrapped text fields in an embedded font, against a plain copy of
+// the same frame buffer.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "runtime/player.h"
@@ -74,6 +76,33 @@ vt::Bytes OverlappingPaints() {
     return m.Build(true);
 }
 
+// 24 fields of 12-pixel text, wrapped and justified, about 20 lines of 600 characters each: square, round and
+// bar glyphs in the font's 1024 units, with kerning pairs, after 200 glyphs the text does not use (a font of
+// the size movies embed).
+vt::Bytes TextFields() {
+    vt::Movie m(kWidth, kHeight);
+    const double em = 1024;
+    std::vector<vt::GlyphOutline> glyphs;
+    for (std::uint16_t code = 0x100; code < 0x100 + 200; ++code) glyphs.push_back({code, vt::Path::Rect(0, -700, 500, 700), 580});
+    glyphs.push_back({'a', vt::Path::Rect(40, -700, 500, 700), 580});
+    glyphs.push_back({'o', vt::Path::Circle(300, -350, 280), 620});
+    glyphs.push_back({'l', vt::Path::Rect(60, -760, 120, 760), 240});
+    glyphs.push_back({' ', vt::Path{}, em / 3});
+    const std::uint16_t font = m.DefineFont("Bench", glyphs, em * 0.8, em * 0.2, false, {{'a', 'o', -60}, {'o', 'l', 40}});
+    std::string text;
+    for (int i = 0; text.size() < 600; ++i) text += std::string("aol ao lla oo ").substr(static_cast<std::size_t>(i % 5), 9) + " ";
+    for (int i = 0; i < 24; ++i) {
+        vt::EditText field{.x = 10.0 + (i % 6) * 318, .y = 10.0 + (i / 6) * 265, .width = 300, .height = 255,
+                           .variable = "", .text = text, .color = {20, 20, 60}, .fontHeight = 12};
+        field.fontId = font;
+        field.useOutlines = field.wordWrap = field.multiline = true;
+        field.align = 3;
+        m.Place(m.DefineEditText(field), static_cast<std::uint16_t>(i + 1));
+    }
+    m.ShowFrame();
+    return m.Build();
+}
+
 void RenderFrameOf(benchmark::State& state, const vt::Bytes& movie) {
     Player player;
     if (!player.Load(movie)) {
@@ -95,6 +124,9 @@ BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
 
 void BM_RenderGradientAndBitmapFrame(benchmark::State& state) { RenderFrameOf(state, OverlappingPaints()); }
 BENCHMARK(BM_RenderGradientAndBitmapFrame)->Unit(benchmark::kMillisecond);
+
+void BM_RenderTextFieldsFrame(benchmark::State& state) { RenderFrameOf(state, TextFields()); }
+BENCHMARK(BM_RenderTextFieldsFrame)->Unit(benchmark::kMillisecond);
 
 void BM_PlainCopyOfTheFrame(benchmark::State& state) {
     std::vector<std::uint32_t> from(static_cast<std::size_t>(kWidth) * kHeight, 0x80402010u);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -277,6 +278,9 @@ class Mp3Decoder {
   int rate_ = 0, channels_ = 0;
 };
 
+// The edit command ids a host sends for Ctrl+C, X, V and A.
+constexpr UINT kEditCopy = 0xE122, kEditCut = 0xE123, kEditPaste = 0xE125, kEditSelectAll = 0xE12A;
+
 int KeyCodeOfVirtualKey(WPARAM key) {
   switch (key) {
     case VK_LEFT: return 1;
@@ -391,12 +395,55 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
         return true;
       }
       case WM_CHAR:
-        if (wParam < 32 || wParam > 126 || !player_->KeyPress(static_cast<int>(wParam))) return false;
+        // Characters go to the text field with the focus, and ASCII ones to the buttons and key listeners.
+        if (wParam < 32 || !player_->CharacterTyped(static_cast<std::uint32_t>(wParam))) return false;
         events_.Invalidate(nullptr);
         return true;
+      case WM_COMMAND:
+        return EditCommand(LOWORD(wParam));
       default:
         return false;
     }
+  }
+
+  // The edit commands a host makes of Ctrl+C, X, V and A, for the text field with the focus, through the
+  // clipboard (opened for the control's own window, which then owns what is copied).
+  bool EditCommand(UINT id) {
+    using Command = swf::Player::EditCommand;
+    Command command;
+    switch (id) {
+      case kEditCopy: command = Command::kCopy; break;
+      case kEditCut: command = Command::kCut; break;
+      case kEditPaste: command = Command::kPaste; break;
+      case kEditSelectAll: command = Command::kSelectAll; break;
+      default: return false;
+    }
+    std::string text;
+    if (command == Command::kPaste && ::OpenClipboard(menuOwner_)) {
+      if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* wide = static_cast<const wchar_t*>(::GlobalLock(data))) {
+          text = Narrow(std::wstring(wide, ::wcsnlen(wide, ::GlobalSize(data) / sizeof(wchar_t))), codePage_);
+          ::GlobalUnlock(data);
+        }
+      }
+      ::CloseClipboard();
+    }
+    if (!player_->FieldCommand(command, text)) return false;
+    if ((command == Command::kCopy || command == Command::kCut) && !text.empty() && ::OpenClipboard(menuOwner_)) {
+      std::wstring wide = Widen(text, codePage_);
+      fw::GlobalMemory memory(::GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(wchar_t)));
+      if (memory && ::EmptyClipboard()) {
+        if (void* into = ::GlobalLock(memory.Get())) {
+          std::memcpy(into, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+          ::GlobalUnlock(memory.Get());
+          // The clipboard owns the memory once it takes it.
+          if (::SetClipboardData(CF_UNICODETEXT, memory.Get())) (void)memory.Release();
+        }
+      }
+      ::CloseClipboard();
+    }
+    events_.Invalidate(nullptr);
+    return true;
   }
 
   void SetMenuOwner(HWND window) override { menuOwner_ = window; }
@@ -567,25 +614,75 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
     return true;
   }
 
+  // The system font for a run: the movie's name, or the face its generic names stand for.
+  HFONT DeviceFont(const swf::TextRun& run) {
+    std::wstring face = run.fontName.empty() ? L"Arial" : Widen(run.fontName, codePage_);
+    if (face == L"_sans") face = L"Arial";
+    if (face == L"_serif") face = L"Times New Roman";
+    if (face == L"_typewriter") face = L"Courier New";
+    int height = std::max(1, static_cast<int>(std::lround(run.fontHeight)));
+    const int weight = run.bold ? FW_BOLD : FW_NORMAL;
+    if (!font_ || face != fontFace_ || height != fontHeight_ || weight != fontWeight_ || run.italic != fontItalic_) {
+      // Not deleted while the measuring context holds it.
+      if (measureDc_) ::SelectObject(measureDc_.Get(), ::GetStockObject(SYSTEM_FONT));
+      font_.Reset(::CreateFontW(-height, 0, 0, 0, weight, run.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, face.c_str()));
+      fontFace_ = face;
+      fontHeight_ = height;
+      fontWeight_ = weight;
+      fontItalic_ = run.italic;
+    }
+    return font_.Get();
+  }
+
+  // Lines are laid out with the widths the drawing uses, measured on a context of our own
+  // (layout also happens between paints, for a click or a script's question).
+  HDC MeasuringDc(const swf::TextRun& run) {
+    if (!measureDc_) measureDc_.Reset(::CreateCompatibleDC(nullptr));
+    if (!measureDc_) return nullptr;
+    HFONT font = DeviceFont(run);
+    if (!font) return nullptr;
+    ::SelectObject(measureDc_.Get(), font);
+    return measureDc_.Get();
+  }
+
+  double TextWidth(const swf::TextRun& run) override {
+    HDC dc = MeasuringDc(run);
+    std::wstring wide = Widen(run.text, codePage_);
+    SIZE size{};
+    if (!dc || !::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size))
+      return swf::Host::TextWidth(run);
+    return size.cx;
+  }
+
+  void FontExtent(const swf::TextRun& run, double& ascent, double& descent) override {
+    HDC dc = MeasuringDc(run);
+    TEXTMETRICW metrics{};
+    if (!dc || !::GetTextMetricsW(dc, &metrics)) return swf::Host::FontExtent(run, ascent, descent);
+    ascent = metrics.tmAscent;
+    descent = metrics.tmDescent;
+  }
+
   void DrawText(const swf::Canvas&, const swf::TextRun& run) override {
     if (!drawDc_) return;
     std::wstring text = Widen(run.text, codePage_);
-    std::wstring face = run.fontName.empty() ? L"Arial" : Widen(run.fontName, codePage_);
-    int height = std::max(1, static_cast<int>(std::lround(run.fontHeight)));
-    fw::Font font(::CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, face.c_str()));
-    fw::SelectionRestorer selected(drawDc_, font.Get());
+    HFONT font = DeviceFont(run);
+    if (!font) return;
+    fw::SelectionRestorer selected(drawDc_, font);
     int oldMode = ::SetBkMode(drawDc_, TRANSPARENT);
     COLORREF oldColour = ::SetTextColor(drawDc_, ToColorRef(run.color));
     const UINT horizontal = run.align == swf::TextRun::kRight ? TA_RIGHT : run.align == swf::TextRun::kCenter ? TA_CENTER : TA_LEFT;
     UINT oldAlign = ::SetTextAlign(drawDc_, TA_TOP | horizontal);
-    RECT clip{static_cast<LONG>(std::lround(run.left)) - drawOrigin_.x,
-              static_cast<LONG>(std::lround(run.top)) - drawOrigin_.y,
-              static_cast<LONG>(std::lround(run.right)) - drawOrigin_.x,
-              static_cast<LONG>(std::lround(run.bottom)) - drawOrigin_.y};
-    const int x = run.align == swf::TextRun::kRight ? clip.right - 2 : run.align == swf::TextRun::kCenter ? (clip.left + clip.right) / 2 : clip.left + 2;
-    ::ExtTextOutW(drawDc_, x, clip.top + 2, ETO_CLIPPED, &clip, text.c_str(),
-                  static_cast<UINT>(text.size()), nullptr);
+    const LONG left = static_cast<LONG>(std::lround(run.left)) - drawOrigin_.x;
+    const LONG top = static_cast<LONG>(std::lround(run.top)) - drawOrigin_.y;
+    const LONG right = static_cast<LONG>(std::lround(run.right)) - drawOrigin_.x;
+    // Clipped to the field's box, not the line's: a line's descenders may reach past its room.
+    RECT clip{static_cast<LONG>(std::lround(run.clipLeft)) - drawOrigin_.x,
+              static_cast<LONG>(std::lround(run.clipTop)) - drawOrigin_.y,
+              static_cast<LONG>(std::lround(run.clipRight)) - drawOrigin_.x,
+              static_cast<LONG>(std::lround(run.clipBottom)) - drawOrigin_.y};
+    const int x = run.align == swf::TextRun::kRight ? right - 2 : run.align == swf::TextRun::kCenter ? (left + right) / 2 : left + 2;
+    ::ExtTextOutW(drawDc_, x, top + 2, ETO_CLIPPED, &clip, text.c_str(), static_cast<UINT>(text.size()), nullptr);
     ::SetTextAlign(drawDc_, oldAlign);
     ::SetTextColor(drawDc_, oldColour);
     ::SetBkMode(drawDc_, oldMode);
@@ -734,14 +831,15 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
   }
 
   void ShowCursor() {
-    bool overButton = player_ && player_->OverButton();
-    const HCURSOR arrow = ::LoadCursorA(nullptr, IDC_ARROW), hand = ::LoadCursorA(nullptr, IDC_HAND);
-    ::SetCursor(overButton ? hand : arrow);
+    bool overButton = player_ && player_->OverButton(), overField = player_ && player_->OverTextField();
+    const HCURSOR arrow = ::LoadCursorA(nullptr, IDC_ARROW), hand = ::LoadCursorA(nullptr, IDC_HAND),
+                  beam = ::LoadCursorA(nullptr, IDC_IBEAM);
+    ::SetCursor(overButton ? hand : overField ? beam : arrow);
     // What shows after asking (the host may refuse), traced when it changes.
     const HCURSOR shown = ::GetCursor();
     if (shown == lastCursor_) return;
     lastCursor_ = shown;
-    Trace(L"Cursor", shown == arrow ? L"arrow" : shown == hand ? L"hand" : L"other");
+    Trace(L"Cursor", shown == arrow ? L"arrow" : shown == hand ? L"hand" : shown == beam ? L"ibeam" : L"other");
   }
 
   void ShowContextMenu() {
@@ -834,6 +932,12 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
   HCURSOR lastCursor_ = nullptr;  // the cursor last traced; not owned
   RECT lastBounds_{};
   HDC drawDc_ = nullptr;  // the context being drawn into during a Draw; not owned
+  // The last device font made, for drawing and measuring, and the context it is measured on (closed first).
+  fw::Font font_;
+  std::wstring fontFace_;
+  int fontHeight_ = 0, fontWeight_ = 0;
+  bool fontItalic_ = false;
+  fw::CreatedDC measureDc_;
   POINT drawOrigin_{};
 };
 

@@ -73,7 +73,7 @@ Object* Player::NewArray(std::vector<Value> elements) {
 Object* Player::ClipObject(Instance& inst) {
     EnsureGlobals();
     if (!inst.object) {
-        inst.object = NewObject(Object::kClip, clipProto);
+        inst.object = NewObject(Object::kClip, inst.field ? textFieldProto : clipProto);
         if (!inst.object) return nullptr;
         inst.object->clip = inst.serial;
         // Kept current by renames (RefreshClipPaths); a clip never changes its parent.
@@ -144,7 +144,7 @@ void Player::CollectGarbage() {
     Mark(global);
     for (Object* root : {objectProto, functionProto, arrayProto, stringProto, numberProto, booleanProto, clipProto,
                          dateProto, colorProto, soundProto, loadVarsProto, keyObject, mouseObject, stageObject, xmlProto,
-                         xmlNodeProto, sharedObjectProto, loaderProto})
+                         xmlNodeProto, sharedObjectProto, loaderProto, textFieldProto, textFormatProto})
         Mark(root);
     for (auto& [serial, inst] : registry) {
         Mark(inst->object);
@@ -195,10 +195,8 @@ Value Player::GetMember(const Value& target, const std::string& name) {
         Instance* inst = Lookup(o->clip);
         if (!inst) return Value::Undefined();
         Value v;
+        if (inst->field && GetFieldProperty(*inst, name, v)) return v;
         if (FindVar(inst, name, v)) return v;
-        // A text field's text is what it shows until a script sets it.
-        if (inst->character && inst->character->kind == Character::kEditText && EqualsNoCase(name, "text"))
-            return Value::String(FieldText(inst->character->editText, inst));
     }
     int guard = 0;
     for (Object* p = o; p && guard < 256; p = p->proto, ++guard) {
@@ -248,6 +246,7 @@ void Player::SetMember(const Value& target, const std::string& name, const Value
                 SetProp(*inst, property, value);
                 return;
             }
+            if (inst->field && SetFieldProperty(*inst, name, value)) return;
             // A class's getter and setter (addProperty on its prototype) take the name.
             int guard = 0;
             for (Object* p = o->proto; p && p != clipProto && guard < 256; p = p->proto, ++guard) {

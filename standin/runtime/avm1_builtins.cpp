@@ -120,7 +120,7 @@ void Player::DropGlobals() {
     thrown = Value::Undefined();
     global = objectProto = functionProto = arrayProto = stringProto = numberProto = booleanProto = clipProto = dateProto =
         colorProto = soundProto = loadVarsProto = keyObject = mouseObject = stageObject = xmlProto = xmlNodeProto =
-            sharedObjectProto = loaderProto = nullptr;
+            sharedObjectProto = loaderProto = textFieldProto = textFormatProto = nullptr;
     heapAfterLastSweep = 0;
 }
 
@@ -212,7 +212,13 @@ constexpr BuiltIn kClipProtoMembers[] = {
     M::Method("getBytesLoaded", kNativeClipGetBytesLoaded), M::Method("getBytesTotal", kNativeClipGetBytesTotal),
     M::Method("loadMovie", kNativeClipLoadMovie), M::Method("unloadMovie", kNativeClipUnloadMovie),
     M::Method("getInstanceAtDepth", kNativeClipGetInstanceAtDepth),
-    M::Method("getSWFVersion", kNativeClipGetSwfVersion), M::Method("setMask", kNativeClipSetMask)};
+    M::Method("getSWFVersion", kNativeClipGetSwfVersion), M::Method("setMask", kNativeClipSetMask),
+    M::Method("createTextField", kNativeClipCreateTextField)};
+constexpr BuiltIn kTextFieldProtoMembers[] = {
+    M::Method("getTextFormat", kNativeFieldGetTextFormat), M::Method("getNewTextFormat", kNativeFieldGetTextFormat),
+    M::Method("setTextFormat", kNativeFieldSetTextFormat), M::Method("setNewTextFormat", kNativeFieldSetTextFormat),
+    M::Method("replaceSel", kNativeFieldReplaceSel), M::Method("replaceText", kNativeFieldReplaceText),
+    M::Method("getDepth", kNativeClipGetDepth), M::Method("removeTextField", kNativeClipRemove)};
 constexpr BuiltIn kKeyMembers[] = {
     M::Method("addListener", kNativeAddListener), M::Method("removeListener", kNativeRemoveListener),
     M::Method("broadcastMessage", kNativeBroadcastMessage),
@@ -302,6 +308,8 @@ void Player::InitGlobals() {
     numberProto = NewObject(Object::kPlain, objectProto);
     booleanProto = NewObject(Object::kPlain, objectProto);
     clipProto = NewObject(Object::kPlain, objectProto);
+    textFieldProto = NewObject(Object::kPlain, objectProto);
+    textFormatProto = NewObject(Object::kPlain, objectProto);
     auto constructor = [&](int id, const char* name, Object* proto) {
         Object* c = NewNative(id, name, global);
         c->properties["prototype"] = Value::Of(proto);
@@ -323,12 +331,19 @@ void Player::InitGlobals() {
     numberProto->builtIns = kNumberProtoMembers;
     booleanProto->builtIns = kNumberProtoMembers;
     clipProto->builtIns = kClipProtoMembers;
-
-    InitXml();
+    // Fields are made by the timeline as well as by scripts: their prototype is there from the start.
+    constructor(kNativeTextField, "TextField", textFieldProto);
+    constructor(kNativeTextFormat, "TextFormat", textFormatProto);
+    textFieldProto->builtIns = kTextFieldProtoMembers;
 
     emptySprite = std::make_unique<Character>();
     emptySprite->kind = Character::kSprite;
     emptySprite->sprite.timeline.frames.resize(1);
+    // What createTextField places: a dynamic field in the default device font, 12 pixels, black.
+    scriptTextField = std::make_unique<Character>();
+    scriptTextField->kind = Character::kEditText;
+    scriptTextField->editText.readOnly = true;
+    scriptTextField->editText.bounds = Bounds{0, 0, 0, 0};
     heapAfterLastSweep = heap.size();
 }
 
@@ -506,6 +521,43 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
         if (!clip && Arg(args, 0).type == Value::kString) clip = ResolveTarget(root.get(), text(0));
         o->clip = clip ? clip->serial : 0;
         return Value::Of(o);
+    }
+    case kNativeTextField: return Value::Undefined();  // fields come from the timeline
+    case kNativeTextFormat: {
+        // new TextFormat(font, size, color, bold, italic, underline, url, target, align, leftMargin, rightMargin,
+        // indent, leading): what is not given stays null, and setTextFormat leaves it alone.
+        Object* o = NewObject(Object::kPlain, textFormatProto);
+        if (!o) return Value::Undefined();
+        const char* names[] = {"font", "size", "color", "bold", "italic", "underline", "url",
+                               "target", "align", "leftMargin", "rightMargin", "indent", "leading"};
+        for (std::size_t i = 0; i < std::size(names); ++i)
+            o->properties[names[i]] = i < args.size() && args[i].type != Value::kUndefined ? args[i] : Value::Null();
+        return Value::Of(o);
+    }
+    case kNativeFieldReplaceSel:
+    case kNativeFieldReplaceText: {
+        Instance* field = ClipOf(self);
+        if (!field || !field->field) return Value::Undefined();
+        if (id == kNativeFieldReplaceSel) {
+            const std::size_t caret = field->field->caret, anchor = field->field->anchor;
+            ReplaceFieldText(*field, std::min(caret, anchor), std::max(caret, anchor), text(0));
+        } else {
+            auto index = [&](std::size_t i) {
+                double n = num(i);
+                return std::isfinite(n) && n > 0 ? static_cast<std::size_t>(std::min(n, 1e9)) : std::size_t{0};
+            };
+            ReplaceFieldText(*field, index(0), index(1), text(2));
+        }
+        return Value::Undefined();
+    }
+    case kNativeFieldGetTextFormat:
+    case kNativeFieldSetTextFormat: {
+        Instance* field = ClipOf(self);
+        if (!field || !field->field) return Value::Undefined();
+        if (id == kNativeFieldGetTextFormat) return TextFormatOf(*field);
+        // The format is the last argument (after a character range, applied here to the whole field).
+        if (!args.empty()) ApplyTextFormat(*field, args.back());
+        return Value::Undefined();
     }
     case kNativeSound: {
         // Without a clip it speaks for every sound; with one, for that clip's.
@@ -872,8 +924,10 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
 
     case kNativeSoundAttach: {
         if (!selfObject || selfObject->kind != Object::kSound) return Value::Undefined();
-        auto it = movie->exports.find(text(0));
-        const Character* c = it == movie->exports.end() ? nullptr : movie->Find(it->second);
+        // A linked sound of the movie the object's clip came from.
+        const MovieDef& dict = DictOf(selfObject->clip ? Lookup(selfObject->clip) : nullptr);
+        auto it = dict.exports.find(text(0));
+        const Character* c = it == dict.exports.end() ? nullptr : dict.Find(it->second);
         // The linked sound's id; a name that is no sound leaves the object without one.
         selfObject->primitive = c && c->kind == Character::kSound ? Value::Number(it->second) : Value::Undefined();
         return Value::Undefined();
@@ -1273,6 +1327,24 @@ Value Player::ClipMethod(int id, Instance* clip, std::vector<Value>& args, int d
             if (onLoad.IsObject() && onLoad.object->kind == Object::kFunction) CallValue(onLoad, Value::Of(object), none, depth);
         }
         return Lookup(made->serial) ? Value::Of(object) : Value::Undefined();
+    }
+    case kNativeClipCreateTextField: {
+        // createTextField(name, depth, x, y, width, height): the field at x, y, its box width by height.
+        auto coordinate = [&](std::size_t i) {
+            double v = num(i);
+            return std::isfinite(v) ? std::clamp(v, -1e6, 1e6) * kTwipsPerPixel : 0.0;
+        };
+        double d = num(1);
+        const int internal =
+            std::clamp((std::isfinite(d) ? static_cast<int>(std::clamp(d, -16384.0, 1048575.0)) : 0) + kDepthOffset, 0, 65535);
+        PlaceTag place;
+        place.name = text(0);
+        place.matrix = Matrix{1, 0, 0, 1, coordinate(2), coordinate(3)};
+        Instance* made = CreateInstance(clip, 0, static_cast<std::uint16_t>(internal), place, scriptTextField.get());
+        if (!made || !made->field) return Value::Undefined();
+        made->dynamic = true;
+        made->field->def.bounds = Bounds{0, 0, std::max(0.0, coordinate(4)), std::max(0.0, coordinate(5))};
+        return Value::Of(ClipObject(*made));
     }
     case kNativeClipCreateEmpty: {
         double d = num(1);

@@ -41,7 +41,7 @@ enum Native : int {
     kNativeClipCurveTo, kNativeClipEndFill, kNativeClipClear, kNativeClipGetUrl, kNativeClipLoadVariables,
     kNativeClipStartDrag, kNativeClipStopDrag, kNativeClipGetBytesLoaded, kNativeClipGetBytesTotal,
     kNativeClipLoadMovie, kNativeClipUnloadMovie, kNativeClipGetInstanceAtDepth, kNativeClipGetSwfVersion,
-    kNativeClipSetMask, kNativeClipLast = kNativeClipSetMask,
+    kNativeClipSetMask, kNativeClipCreateTextField, kNativeClipLast = kNativeClipCreateTextField,
     // Key, Mouse, Stage.
     kNativeKeyIsDown = 260, kNativeKeyGetCode, kNativeKeyGetAscii, kNativeMouseShow, kNativeMouseHide,
     // Date.prototype.
@@ -68,6 +68,9 @@ enum Native : int {
     kNativeLoaderLoadClip = 420, kNativeLoaderUnloadClip, kNativeLoaderGetProgress,
     // System, ContextMenu, ExternalInterface: what movies ask of a stand-alone player with no page around it.
     kNativeReturnFalse = 360, kNativeContextMenu, kNativeContextMenuItem,
+    // TextField.prototype and TextFormat.
+    kNativeTextField = 440, kNativeTextFormat, kNativeFieldGetTextFormat, kNativeFieldSetTextFormat,
+    kNativeFieldReplaceSel, kNativeFieldReplaceText,
 };
 
 }  // namespace vorlane::swf

@@ -15,13 +15,18 @@
 
 namespace vorlane::swf {
 
+// One line of a text field in a device font. The host draws it two pixels in
+// from left, top and right (as a field's text sits inside its bounds): the
+// line's room, its top the font's ascent above the baseline.
 struct TextRun {
     double left = 0, top = 0, right = 0, bottom = 0;  // device pixels
     std::string text;                                 // UTF-8
     Rgba color;
     double fontHeight = 12;                           // device pixels
-    std::string fontName;
+    std::string fontName;                             // as the movie names it ("_sans", "_serif", "_typewriter" too)
+    bool bold = false, italic = false;
     enum Align { kLeft, kRight, kCenter } align = kLeft;  // within left..right
+    double clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;  // the field's box: nothing is drawn outside it
 };
 
 struct SoundBlock {
@@ -53,6 +58,15 @@ public:
     virtual void DrawText(const Canvas& canvas, const TextRun& run) {}
     // A sound starts (or a stream block plays), as the movie holds it; the
     // output itself is the player's mix (Player::MixSound).
+    // Device-font measures in device pixels, for laying out lines. The defaults
+    // are what a host that cannot measure gets: half the height per character,
+    // four fifths of it above the baseline and one fifth below.
+    // The run gives the font (its name, height, weight and slant); its text is the text measured.
+    virtual double TextWidth(const TextRun& run);
+    virtual void FontExtent(const TextRun& font, double& ascent, double& descent) {
+        ascent = font.fontHeight * 0.8;
+        descent = font.fontHeight * 0.2;
+    }
     virtual void PlaySound(const SoundBlock& block) {}
     // 16-bit PCM for MP3 frames, through the system's codec; empty when there
     // is none or the frames do not decode. A stream's frames come in order,

@@ -20,7 +20,8 @@ enum TagCode : std::uint16_t {
     kDefineShape2 = 22, kPlaceObject2 = 26, kRemoveObject2 = 28, kDefineShape3 = 32, kDefineText2 = 33,
     kDefineButton2 = 34, kDefineBitsJpeg3 = 35, kDefineBitsLossless2 = 36, kDefineEditText = 37,
     kDefineSprite = 39, kFrameLabel = 43, kSoundStreamHead2 = 45, kDefineMorphShape = 46, kDefineFont2 = 48,
-    kExportAssets = 56, kDoInitAction = 59, kDefineFontInfo2 = 62, kPlaceObject3 = 70, kDefineFont3 = 75, kDefineShape4 = 83, kDefineMorphShape2 = 84,
+    kExportAssets = 56, kDoInitAction = 59, kDefineFontInfo2 = 62, kPlaceObject3 = 70, kDefineFont3 = 75, kDefineFontAlignZones = 73, kCsmTextSettings = 74,
+    kDefineFontName = 88, kDefineShape4 = 83, kDefineMorphShape2 = 84,
 };
 
 constexpr int kSoundRates[] = {5512, 11025, 22050, 44100};
@@ -650,6 +651,10 @@ private:
         case kDefineFontInfo2:
             if (ok) ReadFontInfo(body, id, tag.code == kDefineFontInfo2);
             return;
+        case kDefineFontAlignZones:
+        case kCsmTextSettings:
+        case kDefineFontName:
+            return;  // hints for another rasteriser's grid fitting, and names for tools: nothing we draw uses them
         case kDefineButtonSound: {
             auto it = movie.dictionary.find(id);
             if (it == movie.dictionary.end() || it->second->kind != Character::kButton) return;
@@ -813,16 +818,35 @@ private:
         if (!t.Ok()) return count == 0;
         if (count > limits.maxGlyphs) return false;
         ReadGlyphs(rest, offsets, std::min<std::uint32_t>(codeTable, static_cast<std::uint32_t>(rest.size())), font);
-        if (codeTable > rest.size()) return true;  // glyphs without codes draw nothing
+        if (codeTable > rest.size()) {  // glyphs without codes draw nothing
+            for (auto& g : font.glyphs) g.hasCode = false;
+            return true;
+        }
         BitReader codes(rest.subspan(codeTable));
-        for (auto& g : font.glyphs) g.code = wideCodes ? codes.U16() : codes.U8();
+        for (auto& g : font.glyphs) {
+            std::uint16_t code = wideCodes ? codes.U16() : codes.U8();
+            // A table shorter than the glyphs leaves the rest without a character to draw.
+            g.code = code;
+            g.hasCode = codes.Ok();
+        }
         if (!codes.Ok() || !hasLayout) return true;
         font.ascent = codes.U16();
         font.descent = codes.U16();
         font.leading = codes.S16();
         for (auto& g : font.glyphs) g.advance = codes.S16();
-        if (!codes.Ok())
+        if (!codes.Ok()) {
             for (auto& g : font.glyphs) g.advance = 0;
+            return true;
+        }
+        for (std::size_t i = 0; i < font.glyphs.size() && codes.Ok(); ++i) ReadRect(codes);  // glyph bounds, unused
+        std::size_t pairs = codes.U16();
+        for (std::size_t i = 0; i < pairs && codes.Ok(); ++i) {
+            std::uint16_t first = wideCodes ? codes.U16() : codes.U8();
+            std::uint16_t second = wideCodes ? codes.U16() : codes.U8();
+            std::int16_t adjustment = codes.S16();
+            // A table cut short keeps the pairs read whole.
+            if (codes.Ok()) font.kerning[std::uint32_t{first} << 16 | second] = adjustment;
+        }
         return true;
     }
 
@@ -841,8 +865,8 @@ private:
         font.italic = flags & 0x04;
         for (auto& g : font.glyphs) {
             std::uint16_t code = wide ? r.U16() : r.U8();
-            if (!r.Ok()) break;
             g.code = code;
+            g.hasCode = r.Ok();  // past a short table: no character
         }
     }
 
@@ -905,14 +929,18 @@ private:
         std::uint8_t flags = r.U8(), flags2 = r.U8();
         t.wordWrap = flags & 0x40;
         t.multiline = flags & 0x20;
-        t.border = flags2 & 0x08;
+        t.password = flags & 0x10;
+        t.readOnly = flags & 0x08;
+        t.autoSize = flags2 & 0x40;
+        t.noSelect = flags2 & 0x10;
+        t.border = t.background = flags2 & 0x08;
         t.html = flags2 & 0x02;
         t.useOutlines = flags2 & 0x01;
         if (flags & 0x01) t.fontId = r.U16();
         if (flags2 & 0x80) r.String();  // font class
         if (flags & 0x01) t.fontHeight = r.U16();
         if (flags & 0x04) t.color = ReadRgba(r);
-        if (flags & 0x02) r.U16();  // max length
+        if (flags & 0x02) t.maxLength = r.U16();
         if (flags2 & 0x20) {
             t.align = static_cast<EditTextDef::Align>(std::min<int>(r.U8(), 3));
             t.leftMargin = r.U16();
@@ -1076,9 +1104,24 @@ void InterpolateMorph(const MorphDef& m, double t, ShapeDef& out) {
     BuildShape(records, fills, lines, out);
 }
 
-std::optional<std::size_t> FontDef::GlyphFor(std::uint16_t code) const {
+void FontDef::IndexCodes() {
+    byCode.clear();
     for (std::size_t i = 0; i < glyphs.size(); ++i)
-        if (glyphs[i].code == code) return i;
+        if (glyphs[i].hasCode) byCode.emplace_back(glyphs[i].code, static_cast<std::uint32_t>(i));
+    // The first glyph with a code is the one drawn, as a search in order finds it.
+    std::stable_sort(byCode.begin(), byCode.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    indexed = true;
+}
+
+std::optional<std::size_t> FontDef::GlyphFor(std::uint16_t code) const {
+    if (indexed) {
+        auto it = std::lower_bound(byCode.begin(), byCode.end(), code,
+                                   [](const auto& entry, std::uint16_t c) { return entry.first < c; });
+        if (it != byCode.end() && it->first == code) return it->second;
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        if (glyphs[i].code == code && glyphs[i].hasCode) return i;
     return std::nullopt;
 }
 
@@ -1129,6 +1172,9 @@ std::unique_ptr<MovieDef> ParseMovie(std::span<const std::uint8_t> file, ParseEr
 
     Parser parser(*movie, limits);
     parser.Timeline(r, movie->timeline, true);
+    // Codes are final once every font information tag is read.
+    for (auto& [id, c] : movie->dictionary)
+        if (c->kind == Character::kFont) c->font.IndexCodes();
     return movie;
 }
 

@@ -106,6 +106,7 @@ struct Glyph {
     std::vector<ShapeRecord> records;  // in font units (1024 or 20480 to the em)
     double advance = 0;                // font units; 0 when the font has no layout
     std::uint16_t code = 0;            // the character it draws
+    bool hasCode = true;               // false when the font's code table ends before it
 };
 
 struct FontDef {
@@ -114,9 +115,20 @@ struct FontDef {
     bool bold = false, italic = false;
     double ascent = 0, descent = 0, leading = 0;  // font units
     std::vector<Glyph> glyphs;
+    // Advance adjustments between pairs of characters (first << 16 | second), font units.
+    std::map<std::uint32_t, double> kerning;
 
     // The glyph index drawing a character, if the font has one.
     std::optional<std::size_t> GlyphFor(std::uint16_t code) const;
+    // Sorts the codes for GlyphFor; until then it searches in order.
+    void IndexCodes();
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> byCode;
+    bool indexed = false;
+    double Kerning(std::uint16_t first, std::uint16_t second) const {
+        if (kerning.empty()) return 0;
+        auto it = kerning.find(std::uint32_t{first} << 16 | second);
+        return it == kerning.end() ? 0 : it->second;
+    }
 };
 
 struct TextGlyph {
@@ -207,7 +219,12 @@ struct EditTextDef {
     double fontHeight = 240;  // twips
     std::uint16_t fontId = 0;
     bool hasText = false;
-    bool wordWrap = false, multiline = false, html = false, useOutlines = false, border = false;
+    bool wordWrap = false, multiline = false, html = false, useOutlines = false;
+    bool password = false, readOnly = false, noSelect = false, autoSize = false;
+    // The tag's border flag gives both a border and a background; scripts set them apart.
+    bool border = false, background = false;
+    Rgba borderColor{0, 0, 0, 255}, backgroundColor{255, 255, 255, 255};
+    std::size_t maxLength = 0;  // characters typed in; 0 no limit
     Align align = kLeft;
     double leftMargin = 0, rightMargin = 0, indent = 0, leading = 0;  // twips
 };

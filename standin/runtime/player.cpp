@@ -111,7 +111,7 @@ bool Player::Load(std::span<const std::uint8_t> file, std::string* error, bool e
     startedSounds.clear();
     variableBytes = 0;
     root.reset();
-    hoverButton = pressedButton = 0;
+    hoverButton = pressedButton = focusedField = hoverField = selectingField = 0;
     zoomRect.reset();
     movie = std::move(parsed);
     exactNames = movie->version >= 7;
@@ -187,6 +187,7 @@ Player::Instance* Player::CreateInstance(Instance* parent, std::uint16_t charact
         if (Lookup(raw->serial)) RunClipEvent(*raw, ClipAction::kLoad);
     } else if (c->kind == Character::kEditText) {
         const auto& t = c->editText;
+        FieldOf(*raw);
         Value existing;
         if (!t.variable.empty() && t.hasText && !FindVar(parent, t.variable, existing))
             SetVar(parent, t.variable, Value::String(t.initialText));
@@ -204,6 +205,9 @@ void Player::Release(Instance& inst) {
     mixer.StopStream(inst.serial);  // a clip's stream ends with it; its event sounds play on
     if (hoverButton == inst.serial) hoverButton = 0;
     if (pressedButton == inst.serial) pressedButton = 0;
+    if (focusedField == inst.serial) focusedField = 0;
+    if (hoverField == inst.serial) hoverField = 0;
+    if (selectingField == inst.serial) selectingField = 0;
 }
 
 void Player::ApplyDisplayTag(Instance& inst, const ControlTag& tag) {
@@ -783,6 +787,7 @@ bool Player::FindVar(Instance* context, const std::string& name, Value& out) {
         out = GetProp(*target, property);
         return out.type != Value::kUndefined;
     }
+    if (target->field && GetFieldProperty(*target, variable, out)) return true;
     auto it = target->variables.find(variable);
     if (it != target->variables.end()) {
         out = it->second;
@@ -815,6 +820,7 @@ void Player::SetVar(Instance* context, const std::string& name, const Value& val
         SetProp(*target, property, value);
         return;
     }
+    if (target->field && SetFieldProperty(*target, variable, value)) return;
     StoreVariable(*target, variable, value);
 }
 
@@ -922,6 +928,9 @@ Bounds Player::InstanceBounds(const Instance& inst, int nesting) const {
     if (inst.timeline) {
         if (inst.drawing) local.Add(inst.drawing->shape.bounds);
         for (const auto& [depth, child] : inst.children) local.Add(InstanceBounds(*child, nesting + 1));
+    } else if (inst.field) {
+        // Laying out may read the bound variable; that leaves the player as it was.
+        local = const_cast<Player*>(this)->FieldBox(const_cast<Instance&>(inst));
     } else if (inst.character) {
         local = CharacterBounds(*inst.character, nesting);
     }
@@ -1009,6 +1018,15 @@ void Player::SetProp(Instance& inst, int index, const Value& value) {
     case kVisible: inst.visible = value.ToBool(version); break;
     case kWidth:
     case kHeight: {
+        if (inst.field) {
+            // A text field's box changes size; its text is laid out again in it, unscaled.
+            if (!finite() || v < 0) break;
+            Bounds& box = inst.field->def.bounds;
+            double scale = index == kWidth ? Scale(m.a, m.b) : Scale(m.c, m.d);
+            if (scale <= 0) break;
+            (index == kWidth ? box.xMax : box.yMax) = (index == kWidth ? box.xMin : box.yMin) + v * kTwips / scale;
+            break;
+        }
         Bounds b = InstanceBounds(inst);
         if (!finite() || b.Empty() || v < 0) break;
         double size = index == kWidth ? b.xMax - b.xMin : b.yMax - b.yMin;
@@ -1410,7 +1428,7 @@ void Player::RenderCharacter(const Canvas& canvas, const ClipRect& clip, const C
         }
         break;
     }
-    case Character::kEditText: RenderEditText(canvas, clip, ch.editText, owner, m, cx); break;
+    case Character::kEditText: RenderEditText(canvas, clip, ch, owner, m, cx); break;
     case Character::kSprite: RenderStaticSprite(canvas, clip, ch.sprite, owner, m, cx, nesting + 1); break;
     case Character::kButton: {
         if (nesting > limits.maxNesting) break;
@@ -1475,152 +1493,6 @@ void Player::RenderGlyphs(const Canvas& canvas, const ClipRect& clip, const Font
         Matrix place{scale, 0, 0, scale, record.x + g.x, record.y};
         shape.bounds = Bounds{-1e7, -1e7, 1e7, 1e7};
         RenderShape(canvas, clip, shape, m * place, cx);
-    }
-}
-
-std::string Player::FieldText(const EditTextDef& t, const Instance* owner) {
-    if (owner) {
-        auto own = owner->variables.find("text");
-        if (own != owner->variables.end()) return own->second.ToString(movie->version);
-    }
-    Value v;
-    Instance* parent = owner ? owner->parent : nullptr;
-    if (!t.variable.empty() && parent && FindVar(parent, t.variable, v)) return v.ToString(movie->version);
-    return t.initialText;
-}
-
-void Player::RenderEditText(const Canvas& canvas, const ClipRect& clip, const EditTextDef& t, const Instance* owner,
-                            const Matrix& m, const ColorTransform& cx) {
-    std::string text = FieldText(t, owner);
-    if (t.html) {
-        // Tags are dropped and the common entities read; the text is shown plain.
-        std::string plain;
-        bool inTag = false;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            char c = text[i];
-            if (c == '<') {
-                inTag = true;
-                if (text.compare(i, 3, "<br") == 0 || text.compare(i, 3, "<BR") == 0 || text.compare(i, 3, "</p") == 0 ||
-                    text.compare(i, 3, "</P") == 0)
-                    plain.push_back('\n');
-            } else if (c == '>') {
-                inTag = false;
-            } else if (!inTag) {
-                plain.push_back(c);
-            }
-        }
-        auto replaceAll = [&](const std::string& from, const std::string& to) {
-            for (std::size_t at = plain.find(from); at != std::string::npos; at = plain.find(from, at + to.size()))
-                plain.replace(at, from.size(), to);
-        };
-        replaceAll("&lt;", "<");
-        replaceAll("&gt;", ">");
-        replaceAll("&quot;", "\"");
-        replaceAll("&apos;", "'");
-        replaceAll("&nbsp;", " ");
-        replaceAll("&amp;", "&");
-        while (!plain.empty() && plain.back() == '\n') plain.pop_back();
-        text = std::move(plain);
-    }
-    if (text.empty()) return;
-    const Character* fontChar = Dict().Find(t.fontId);
-    const FontDef* font = fontChar && fontChar->kind == Character::kFont ? &fontChar->font : nullptr;
-    Rgba color = cx.Apply(t.color);
-    if (color.a == 0) return;
-    if (!font || !t.useOutlines || font->glyphs.empty()) {
-        Bounds b = m.Apply(t.bounds);
-        TextRun run;
-        run.left = b.xMin;
-        run.top = b.yMin;
-        run.right = b.xMax;
-        run.bottom = b.yMax;
-        run.color = color;
-        run.fontHeight = t.fontHeight * Scale(m.c, m.d);
-        if (font) run.fontName = font->name;
-        run.align = t.align == EditTextDef::kRight ? TextRun::kRight : t.align == EditTextDef::kCenter ? TextRun::kCenter : TextRun::kLeft;
-        run.text = text;
-        host->DrawText(canvas, run);
-        return;
-    }
-    // Embedded outlines: laid out here, line by line, wrapped at spaces when asked.
-    const double scale = t.fontHeight / font->emSquare;
-    auto advanceOf = [&](std::uint16_t code) {
-        auto index = font->GlyphFor(code);
-        if (!index) return t.fontHeight / 2;
-        const Glyph& g = font->glyphs[*index];
-        return g.advance > 0 ? g.advance * scale : t.fontHeight * 0.6;
-    };
-    std::vector<std::uint16_t> codes;
-    for (std::size_t i = 0; i < text.size();) {
-        // UTF-8 to code units; a broken sequence counts byte by byte.
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        std::uint32_t code = c;
-        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        if (n > 1 && i + n <= text.size()) {
-            code = c & (0xFF >> (n + 1));
-            for (std::size_t k = 1; k < n; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        } else {
-            n = 1;
-        }
-        codes.push_back(static_cast<std::uint16_t>(std::min<std::uint32_t>(code, 0xFFFF)));
-        i += n;
-    }
-    const double boxLeft = t.bounds.xMin + 40 + t.leftMargin, boxRight = t.bounds.xMax - 40 - t.rightMargin;
-    const double width = std::max(0.0, boxRight - boxLeft);
-    std::vector<std::vector<std::uint16_t>> lines(1);
-    double lineWidth = 0;
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        std::uint16_t code = codes[i];
-        if (code == '\r' || code == '\n') {
-            if (code == '\r' && i + 1 < codes.size() && codes[i + 1] == '\n') ++i;
-            lines.emplace_back();
-            lineWidth = 0;
-            continue;
-        }
-        double advance = advanceOf(code);
-        if (t.wordWrap && lineWidth + advance > width && !lines.back().empty()) {
-            auto& line = lines.back();
-            auto space = std::find(line.rbegin(), line.rend(), static_cast<std::uint16_t>(' '));
-            std::vector<std::uint16_t> carried;
-            if (space != line.rend() && code != ' ') {
-                auto cut = space.base();
-                carried.assign(cut, line.end());
-                line.erase(cut - 1, line.end());
-            }
-            lines.push_back(std::move(carried));
-            lineWidth = 0;
-            for (std::uint16_t carriedCode : lines.back()) lineWidth += advanceOf(carriedCode);
-            if (code == ' ') continue;
-        }
-        lines.back().push_back(code);
-        lineWidth += advance;
-    }
-    const double ascent = font->ascent > 0 ? font->ascent * scale : t.fontHeight * 0.8;
-    const double descent = font->descent > 0 ? font->descent * scale : t.fontHeight * 0.2;
-    const double lineHeight = ascent + descent + t.leading;
-    double y = t.bounds.yMin + 40 + ascent;
-    ClipRect box = clip;
-    Bounds deviceBox = m.Apply(t.bounds);
-    box.left = std::max(box.left, FloorPixel(deviceBox.xMin));
-    box.top = std::max(box.top, FloorPixel(deviceBox.yMin));
-    box.right = std::min(box.right, CeilPixel(deviceBox.xMax));
-    box.bottom = std::min(box.bottom, CeilPixel(deviceBox.yMax));
-    for (std::size_t l = 0; l < lines.size(); ++l, y += lineHeight) {
-        TextRecord record;
-        record.color = t.color;
-        record.height = t.fontHeight;
-        record.y = y;
-        double x = 0;
-        for (std::uint16_t code : lines[l]) {
-            if (auto index = font->GlyphFor(code)) record.glyphs.push_back({static_cast<std::uint16_t>(*index), x});
-            x += advanceOf(code);
-        }
-        double slack = width - x - (l == 0 ? t.indent : 0);
-        double start = boxLeft + (l == 0 ? t.indent : 0);
-        if (t.align == EditTextDef::kRight) start += slack;
-        if (t.align == EditTextDef::kCenter) start += slack / 2;
-        record.x = start;
-        RenderGlyphs(canvas, box, *font, record, m, cx);
     }
 }
 
@@ -1888,6 +1760,16 @@ bool Player::MouseMove(double x, double y) {
     }
     if (Instance* now = Lookup(hoverButton))
         now->buttonState = pressedButton == hoverButton ? Instance::ButtonState::kDown : Instance::ButtonState::kOver;
+    hoverField = hoverButton ? 0 : FieldAt(x, y);
+    // A press that began in a field selects from where it landed to where the pointer is.
+    if (Instance* field = Lookup(selectingField); field && field->serial == focusedField) {
+        Matrix toDevice = DeviceMatrixOf(*field), inverse;
+        if (toDevice.Invert(inverse)) {
+            Point local = inverse.Apply(Point{x, y});
+            field->field->caret = LayOutField(*field->field, field->parent, &toDevice).CaretAt(local.x, local.y);
+            KeepCaretInView(*field);
+        }
+    }
     return hoverButton != 0;
 }
 
@@ -1898,6 +1780,19 @@ bool Player::MouseDown(double x, double y) {
     NotifyListeners(mouseObject, "onMouseDown");
     BroadcastClipEvent(ClipAction::kMouseDown, "onMouseDown");
     Instance* button = Lookup(hoverButton);
+    // A press on an editable text field gives it the keyboard, the caret where it landed; one elsewhere takes the focus away.
+    std::uint64_t field = button ? 0 : FieldAt(x, y);
+    FocusField(field);
+    if (Instance* focused = Lookup(field)) {
+        Matrix toDevice = DeviceMatrixOf(*focused), inverse;
+        if (toDevice.Invert(inverse)) {
+            Point local = inverse.Apply(Point{x, y});
+            focused->field->caret = focused->field->anchor =
+                LayOutField(*focused->field, focused->parent, &toDevice).CaretAt(local.x, local.y);
+        }
+        selectingField = field;
+        return true;
+    }
     if (!button) return false;
     pressedButton = button->serial;
     button->buttonState = Instance::ButtonState::kDown;
@@ -1910,6 +1805,7 @@ bool Player::MouseDown(double x, double y) {
 
 bool Player::MouseUp(double x, double y) {
     MouseMove(x, y);
+    selectingField = 0;
     if (!root) return false;
     StartRun();
     NotifyListeners(mouseObject, "onMouseUp");
@@ -1952,13 +1848,18 @@ bool Player::KeyPressIn(Instance& inst, int keyCode, int nesting) {
 
 bool Player::KeyPress(int keyCode) {
     if (!root || keyCode <= 0 || keyCode > 127) return false;
-    StartRun();
-    bool reacted = KeyPressIn(*root, keyCode, 0);
-    std::vector<std::uint64_t> levelSerials;
-    for (auto& [n, level] : levels) levelSerials.push_back(level->serial);
-    for (std::uint64_t serial : levelSerials)
-        if (Instance* level = Lookup(serial)) reacted |= KeyPressIn(*level, keyCode, 0);
-    RunQueue();
+    // The field with the focus takes editing keys and characters before the buttons see them; Tab moves the focus on.
+    Instance* field = Lookup(focusedField);
+    bool reacted = keyCode == 18 ? FocusNextField() : field && EditField(*field, keyCode, 0);
+    if (!reacted) {
+        StartRun();
+        reacted = KeyPressIn(*root, keyCode, 0);
+        std::vector<std::uint64_t> levelSerials;
+        for (auto& [n, level] : levels) levelSerials.push_back(level->serial);
+        for (std::uint64_t serial : levelSerials)
+            if (Instance* level = Lookup(serial)) reacted |= KeyPressIn(*level, keyCode, 0);
+        RunQueue();
+    }
     // Then the key listeners and the clips' key events: the key goes down and, with no word of its release, up.
     lastKey = keyCode;
     keysDown[keyCode] = true;

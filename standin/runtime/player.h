@@ -17,9 +17,12 @@
 #include "runtime/host.h"
 #include "runtime/movie.h"
 #include "runtime/rasterizer.h"
+#include "runtime/text_layout.h"
 #include "runtime/value.h"
 
 namespace vorlane::swf {
+
+struct TextFieldState;
 
 enum class ScaleMode { kShowAll, kNoScale };
 
@@ -116,8 +119,20 @@ public:
     bool MouseMove(double x, double y);  // true when over a button
     bool MouseDown(double x, double y);  // true when a button took it
     bool MouseUp(double x, double y);
-    bool KeyPress(int keyCode);          // true when a button reacted
+    // A key by its button key code (1 left, 2 right, 3 home, 4 end, 6 delete, 8 backspace, 13 enter, ...)
+    // or a printable ASCII character; a text field with the focus takes the editing keys and characters.
+    bool KeyPress(int keyCode);          // true when a button, a listener or a text field reacted
+    // A typed character (as the system's character message gives it): into the text field with the focus,
+    // and ASCII ones to the buttons and listeners as KeyPress does.
+    bool CharacterTyped(std::uint32_t code);
     bool OverButton() const { return hoverButton != 0; }
+    bool OverTextField() const { return hoverField != 0; }  // an input field under the pointer (not a button)
+    // The instance name or target path of the text field with the keyboard focus; empty when none has it.
+    std::string FocusedField() const;
+    // The edit commands on the text field with the focus: copy and cut give the selected text in text,
+    // paste puts text in place of the selection. False when no field has the focus.
+    enum class EditCommand { kCut, kCopy, kPaste, kSelectAll };
+    bool FieldCommand(EditCommand command, std::string& text);
 
     // The next frames of the movie's sound (interleaved stereo at kMixRate,
     // out.size() / 2 frames), added into out. Returns how many frames at its
@@ -300,10 +315,45 @@ private:
                             const Matrix& m, const ColorTransform& cx, int nesting);
     void RenderGlyphs(const Canvas& canvas, const ClipRect& clip, const FontDef& font, const TextRecord& record,
                       const Matrix& m, const ColorTransform& cx);
-    void RenderEditText(const Canvas& canvas, const ClipRect& clip, const EditTextDef& t, const Instance* owner,
+    void RenderEditText(const Canvas& canvas, const ClipRect& clip, const Character& ch, const Instance* owner,
                         const Matrix& m, const ColorTransform& cx);
-    // What a text field shows: its text set by script, else its variable's value, else its initial text.
-    std::string FieldText(const EditTextDef& t, const Instance* owner);
+
+    // ---- Text fields (text_field.cpp) ----
+    TextFieldState* FieldOf(Instance& inst);  // null for anything but a text field
+    // Text to characters and back: UTF-8 from version 6 on, one byte a character (the system's code page) before.
+    Codes TextCodes(const std::string& text) const;
+    std::string CodesText(const Codes& codes) const;
+    // What a field holds: its bound variable's value where that exists, else its own text (HTML as set).
+    std::string FieldContents(const TextFieldState& field, Instance* parent);
+    std::string FieldPlain(const TextFieldState& field, Instance* parent);  // as it reads, HTML turned to text
+    // Sets what a field holds, and its bound variable with it.
+    void SetFieldContents(Instance& inst, const std::string& contents);
+    // The device font a field's text is drawn and measured in, at a height in device pixels.
+    TextRun DeviceFontOf(const TextFieldState& field, const FontDef* font, double fontHeight) const;
+    // toDevice gives the scale device fonts are measured at; the movie's own pixels when null.
+    FieldLayout LayOutField(const TextFieldState& field, Instance* parent, const Matrix* toDevice);
+    Bounds FieldBox(Instance& inst);  // its bounds as laid out (a field that sizes itself follows its text)
+    Matrix DeviceMatrixOf(const Instance& inst) const;
+    std::uint64_t FieldAt(double x, double y) const;
+    bool FindFieldAt(const Instance& inst, const Matrix& toDevice, Point p, std::uint64_t& found, int nesting) const;
+    void FocusField(std::uint64_t serial);
+    // Tab: the keyboard to the next input field in display order, its text selected; false when there is none.
+    bool FocusNextField();
+    void CollectInputFields(const Instance& inst, std::vector<std::uint64_t>& out, int nesting) const;
+    // An editing key (keyCode) or a character into a field; false when the field does not take it.
+    bool EditField(Instance& inst, int keyCode, std::uint32_t character);
+    // Scrolls a field so its caret shows.
+    void KeepCaretInView(Instance& inst);
+    // Stores an edit's characters, caret and selection, and tells the field's onChanged when they changed.
+    void CommitEdit(Instance& inst, const Codes& codes, std::size_t caret, std::size_t anchor, bool changed);
+    // Characters [from, to) of what a field reads as, replaced by text; the caret after it.
+    void ReplaceFieldText(Instance& inst, std::size_t from, std::size_t to, const std::string& text);
+    bool GetFieldProperty(Instance& inst, const std::string& name, Value& out);
+    bool SetFieldProperty(Instance& inst, const std::string& name, const Value& value);
+    Value TextFormatOf(Instance& inst);
+    void ApplyTextFormat(Instance& inst, const Value& format);
+    void FillFieldBox(const Canvas& canvas, const ClipRect& clip, const Bounds& outer, const Bounds* hole, Rgba color,
+                      const Matrix& m, const ColorTransform& cx);
     bool MakePaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx, Paint& paint,
                    std::vector<std::uint32_t>& ramp) const;
 
@@ -368,6 +418,9 @@ private:
     SoundMixer mixer;
     std::map<std::uint64_t, Object*> startedSounds;  // by mixer token: the Sound object that started the voice
     std::uint64_t nextSoundToken = 1;
+    std::uint64_t focusedField = 0;  // the text field typed keys go to
+    std::uint64_t hoverField = 0;    // the input field under the pointer
+    std::uint64_t selectingField = 0;  // the field a press began in, until the release
     Value registers[4];
     std::uint32_t randomState = 12345;
 
@@ -377,7 +430,8 @@ private:
            *numberProto = nullptr, *booleanProto = nullptr, *clipProto = nullptr, *dateProto = nullptr,
            *colorProto = nullptr, *soundProto = nullptr, *loadVarsProto = nullptr, *keyObject = nullptr,
            *mouseObject = nullptr, *stageObject = nullptr, *xmlProto = nullptr, *xmlNodeProto = nullptr,
-           *sharedObjectProto = nullptr, *loaderProto = nullptr;
+           *sharedObjectProto = nullptr, *loaderProto = nullptr, *textFieldProto = nullptr,
+           *textFormatProto = nullptr;
     struct Interval {
         int id = 0;
         Value function, self;
@@ -404,6 +458,7 @@ private:
     double lastMouseX = -1, lastMouseY = -1;
     int lastKey = 0;
     std::unique_ptr<Character> emptySprite;  // what createEmptyMovieClip places
+    std::unique_ptr<Character> scriptTextField;  // what createTextField places
     std::vector<const ByteVector*> initActionsRun;  // DoInitAction bodies already run (once each)
     std::size_t heapAfterLastSweep = 0;
     Rasterizer rasterizer;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,18 @@ struct Drawing {
     Point fillStart;
 };
 
+// A text field's own state: its definition as scripts changed it, what it holds, its caret.
+struct TextFieldState {
+    EditTextDef def;
+    std::string text;       // what it holds (HTML as set in an HTML field); a bound variable's value comes first
+    std::string fontName;   // a device font chosen by script in place of the definition's
+    std::optional<std::string> restrict;  // the characters typing may enter (ranges, ^ to exclude); all when unset
+    std::size_t caret = 0;   // in the characters it shows
+    std::size_t anchor = 0;  // the selection's other end; at the caret when nothing is selected
+    double hscroll = 0;      // twips the text is moved left
+    std::size_t scroll = 0;  // the first line shown
+};
+
 struct Player::Instance {
     std::uint64_t serial = 0;
     const Character* character = nullptr;  // not owned; null for the main timeline
@@ -71,6 +84,7 @@ struct Player::Instance {
     int level = 0;                     // a top clip (no parent): its _levelN
     std::uint64_t maskedBy = 0;        // setMask: the clip it shows through
     std::uint64_t masking = 0;         // setMask: the clip it is the mask of (and so not drawn itself)
+    std::unique_ptr<TextFieldState> field;  // text fields
 
     enum class ButtonState { kUp, kOver, kDown } buttonState = ButtonState::kUp;
 

@@ -858,7 +858,7 @@ std::uint16_t Movie::DefineMorphShape(const std::vector<MorphPart>& parts) {
 }
 
 std::uint16_t Movie::DefineFont(const std::string& name, const std::vector<GlyphOutline>& glyphs, double ascent,
-                                double descent, bool font3) {
+                                double descent, bool font3, const std::vector<KerningPair>& kerning) {
     std::uint16_t id = Allocate();
     std::vector<Bytes> shapes;
     for (const auto& g : glyphs) {
@@ -882,7 +882,12 @@ std::uint16_t Movie::DefineFont(const std::string& name, const std::vector<Glyph
     table.U16(0);  // leading
     for (const auto& g : glyphs) table.U16(static_cast<std::uint16_t>(std::lround(g.advance)));
     for (std::size_t i = 0; i < glyphs.size(); ++i) table.Append(EncodeRect(0, 0, 0, 0));
-    table.U16(0);  // no kerning
+    table.U16(static_cast<std::uint16_t>(kerning.size()));
+    for (const auto& pair : kerning) {
+        table.U16(pair.first);
+        table.U16(pair.second);
+        table.U16(static_cast<std::uint16_t>(pair.adjustment));
+    }
     BitWriter w;
     w.U16(id);
     w.U8(0x80 | 0x08 | 0x04);  // layout, wide offsets, wide codes
@@ -1086,17 +1091,23 @@ std::uint16_t Movie::DefineEditText(const EditText& text) {
     if (text.readOnly) flags |= 0x08;
     if (text.wordWrap) flags |= 0x40;
     if (text.multiline) flags |= 0x20;
+    if (text.password) flags |= 0x10;
+    if (text.maxLength >= 0) flags |= 0x02;
+    const bool layout = text.align >= 0 || text.leftMargin != 0 || text.rightMargin != 0 || text.indent != 0 ||
+                        text.leading != 0;
     w.U8(flags);
-    w.U8(static_cast<std::uint8_t>((text.align >= 0 ? 0x20 : 0) | (text.html ? 0x02 : 0) | (text.useOutlines ? 0x01 : 0)));
+    w.U8(static_cast<std::uint8_t>((text.autoSize ? 0x40 : 0) | (layout ? 0x20 : 0) | (text.noSelect ? 0x10 : 0) |
+                                   (text.border ? 0x08 : 0) | (text.html ? 0x02 : 0) | (text.useOutlines ? 0x01 : 0)));
     w.U16(font);
     w.U16(static_cast<std::uint16_t>(ToTwips(text.fontHeight)));
     WriteRgba(w, text.color);
-    if (text.align >= 0) {
-        w.U8(static_cast<std::uint8_t>(text.align));
-        w.U16(0);
-        w.U16(0);
-        w.U16(0);
-        w.U16(0);
+    if (text.maxLength >= 0) w.U16(static_cast<std::uint16_t>(text.maxLength));
+    if (layout) {
+        w.U8(static_cast<std::uint8_t>(std::max(text.align, 0)));
+        w.U16(static_cast<std::uint16_t>(ToTwips(text.leftMargin)));
+        w.U16(static_cast<std::uint16_t>(ToTwips(text.rightMargin)));
+        w.U16(static_cast<std::uint16_t>(ToTwips(text.indent)));
+        w.U16(static_cast<std::uint16_t>(ToTwips(text.leading)));
     }
     w.String(text.variable);
     if (!text.text.empty()) w.String(text.text);

@@ -329,7 +329,16 @@ struct EditText {
     std::uint16_t fontId = 0;                        // 0: the writer's device font
     bool readOnly = true;
     bool useOutlines = false, wordWrap = false, multiline = false, html = false;
-    int align = -1;  // -1 no layout record; 0 left, 1 right, 2 centre, 3 justify
+    int align = -1;  // -1 no layout record (unless a margin, indent or leading is given); 0 left, 1 right, 2 centre, 3 justify
+    bool password = false, noSelect = false, border = false, autoSize = false;
+    int maxLength = -1;  // -1 none written
+    double leftMargin = 0, rightMargin = 0, indent = 0, leading = 0;  // pixels
+};
+
+// A kerning pair of DefineFont2/3: the advance from first to second changes by adjustment (font units).
+struct KerningPair {
+    std::uint16_t first = 0, second = 0;
+    std::int16_t adjustment = 0;
 };
 
 struct Sound {
@@ -363,7 +372,7 @@ public:
     std::uint16_t DefineDeviceFont(const std::string& name);
     // DefineFont2 with outlines, codes and a layout (or DefineFont3 with font3).
     std::uint16_t DefineFont(const std::string& name, const std::vector<GlyphOutline>& glyphs, double ascent,
-                             double descent, bool font3 = false);
+                             double descent, bool font3 = false, const std::vector<KerningPair>& kerning = {});
     std::uint16_t DefineText(const std::vector<TextGlyphs>& records, bool withAlpha = false);
     std::uint16_t DefineMorphShape(const std::vector<MorphPart>& parts);
     // DefineButton (the first form): states, and actions run on release.

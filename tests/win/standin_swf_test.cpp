@@ -512,6 +512,97 @@ void CALLBACK CloseMenu(HWND, UINT, UINT_PTR id, DWORD) {
   ::EndMenu();
 }
 
+TEST_F(StandinSwfTest, TypingIntoAnInputFieldThroughOnWindowMessage) {
+  vt::Movie m(200, 100);
+  vt::EditText input{.x = 10, .y = 10, .width = 150, .height = 60, .variable = "typed", .text = "",
+                     .color = {0, 0, 0}, .fontHeight = 16};
+  input.readOnly = false;
+  input.multiline = true;
+  m.Place(m.DefineEditText(input), 1).Do(vt::Actions().Stop()).ShowFrame();
+  Load(m);
+  Tick();
+  Image image(200, 100, 0);
+  ASSERT_EQ(player_.Draw(image.Dc(), player_.ObjectRect()), S_OK);
+  LRESULT result = 0;
+  EXPECT_EQ(player_.OnWindowMessage(WM_CHAR, 'x', 0, &result), S_FALSE);  // no field has the focus yet
+  // Over the field the pointer is the text beam.
+  player_.OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(30, 20), &result);
+  EXPECT_NE(ReadText(tracePath_).find("Cursor\tibeam"), std::string::npos);
+  EXPECT_EQ(player_.OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 20), &result), S_OK);
+  player_.OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(30, 20), &result);
+  for (wchar_t c : std::wstring(L"hix\u00e9")) EXPECT_EQ(player_.OnWindowMessage(WM_CHAR, c, 0, &result), S_OK);
+  // Left over the accented letter, backspace over the x; then a new line and more.
+  EXPECT_EQ(player_.OnWindowMessage(WM_KEYDOWN, VK_LEFT, 0, &result), S_OK);
+  EXPECT_EQ(player_.OnWindowMessage(WM_KEYDOWN, VK_BACK, 0, &result), S_OK);
+  EXPECT_EQ(player_.OnWindowMessage(WM_KEYDOWN, VK_END, 0, &result), S_OK);
+  EXPECT_EQ(player_.OnWindowMessage(WM_KEYDOWN, VK_RETURN, 0, &result), S_OK);
+  EXPECT_EQ(player_.OnWindowMessage(WM_CHAR, 'z', 0, &result), S_OK);
+  EXPECT_EQ(player_.GetVariable(L"typed").value_or(L"?"), L"hi\u00e9\rz");
+  ::DeleteFileA(tracePath_.c_str());
+  Image after(200, 100, 0);
+  ASSERT_EQ(player_.Draw(after.Dc(), player_.ObjectRect()), S_OK);
+  // Each line through the system's text call, the second one line lower.
+  std::string trace = ReadText(tracePath_);
+  EXPECT_NE(trace.find("Text\thi\xC3\xA9\t"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("Text\tz\t"), std::string::npos) << trace;
+  // Pixels the text changed (beyond the one-pixel caret's line height).
+  int inked = 0;
+  for (int y = 10; y < 70; ++y)
+    for (int x = 10; x < 160; ++x) inked += after.At(x, y) != image.At(x, y);
+  EXPECT_GT(inked, 60);
+}
+
+// The clipboard's text, or "(none)".
+std::wstring ClipboardText() {
+  std::wstring text = L"(none)";
+  if (!::OpenClipboard(nullptr)) return text;
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* wide = static_cast<const wchar_t*>(::GlobalLock(data))) {
+      text = wide;
+      ::GlobalUnlock(data);
+    }
+  }
+  ::CloseClipboard();
+  return text;
+}
+
+bool SetClipboardText(HWND owner, const std::wstring& text) {
+  if (!::OpenClipboard(owner)) return false;
+  ::EmptyClipboard();
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  std::memcpy(::GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+  ::GlobalUnlock(memory);
+  bool set = ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+  ::CloseClipboard();
+  return set;
+}
+
+TEST_F(StandinSwfTest, EditCommandsCutAndPasteThroughTheClipboard) {
+  vt::Movie m(200, 100);
+  vt::EditText input{.x = 10, .y = 10, .width = 150, .height = 30, .variable = "typed", .text = "cut me",
+                     .color = {0, 0, 0}, .fontHeight = 16};
+  input.readOnly = false;
+  m.Place(m.DefineEditText(input), 1).Do(vt::Actions().Stop()).ShowFrame();
+  Load(m);
+  Tick();
+  Image image(200, 100, 0);
+  ASSERT_EQ(player_.Draw(image.Dc(), player_.ObjectRect()), S_OK);
+  LRESULT result = 0;
+  // The ids a host sends for Ctrl+A, X and V; without a focused field nobody takes them.
+  constexpr WPARAM kCopy = 0xE122, kCut = 0xE123, kPaste = 0xE125, kSelectAll = 0xE12A;
+  EXPECT_EQ(player_.OnWindowMessage(WM_COMMAND, kSelectAll, 0, &result), S_FALSE);
+  player_.OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 20), &result);
+  EXPECT_EQ(player_.OnWindowMessage(WM_COMMAND, kSelectAll, 0, &result), S_OK);
+  EXPECT_EQ(player_.OnWindowMessage(WM_COMMAND, kCut, 0, &result), S_OK);
+  EXPECT_EQ(ClipboardText(), L"cut me");
+  EXPECT_EQ(player_.GetVariable(L"typed").value_or(L"?"), L"");
+  ASSERT_TRUE(SetClipboardText(parent_.Get(), L"pasted\r\nsecond line"));
+  EXPECT_EQ(player_.OnWindowMessage(WM_COMMAND, kPaste, 0, &result), S_OK);
+  EXPECT_EQ(player_.GetVariable(L"typed").value_or(L"?"), L"pasted");  // one line in a single-line field
+  EXPECT_EQ(player_.OnWindowMessage(WM_COMMAND, kCopy, 0, &result), S_OK);  // nothing selected: nothing copied
+  EXPECT_EQ(ClipboardText(), L"pasted\r\nsecond line");
+}
+
 TEST_F(StandinSwfTest, TheContextMenuIsShownOnARightReleaseAndItsChoicesReachTheMovie) {
   Load(Shapes());
   Tick();

@@ -174,6 +174,15 @@ def edit_text(text_id, left, top, right, bottom, font_id, height, rgba, text):
     return tag(37, body)
 
 
+def input_text(text_id, left, top, right, bottom, font_id, height, rgba, variable):
+    """DefineEditText: an empty, bordered input field bound to a variable, in a device font of height twips."""
+    body = struct.pack('<H', text_id) + rect(left, right, top, bottom)
+    body += bytes([0x04 | 0x01, 0x08])                       # colour, font; a border
+    body += struct.pack('<HH', font_id, height) + bytes(rgba)
+    body += variable.encode('utf-8') + b'\0'
+    return tag(37, body)
+
+
 def device_font(font_id, name):
     """DefineFont2 with a name and no glyphs: text in it is drawn by the system."""
     encoded = name.encode('utf-8')
