@@ -186,10 +186,12 @@ bool AppendFromStream(IStream* stream, std::uint64_t count, MovieBytes& out) {
   return true;
 }
 
-bool SkipInStream(IStream* stream, std::uint64_t count) {
+// Passes over `count` bytes: with a seek, or by reading them when the stream
+// cannot seek or when their presence is to be checked.
+bool SkipInStream(IStream* stream, std::uint64_t count, bool mustRead = false) {
   LARGE_INTEGER move{};
   move.QuadPart = static_cast<LONGLONG>(count);
-  if (SUCCEEDED(stream->Seek(move, STREAM_SEEK_CUR, nullptr))) return true;
+  if (!mustRead && SUCCEEDED(stream->Seek(move, STREAM_SEEK_CUR, nullptr))) return true;
   MovieBytes scratch;
   while (count > 0) {
     const std::uint64_t part = std::min<std::uint64_t>(count, 1u << 16);
@@ -213,8 +215,8 @@ bool ReadPersistedMovie(IStream* stream, DWORD length, MovieBytes& movie) {
   // The room at once when the stream tells its size, so the copy does not
   // grow (and copy itself again) chunk by chunk.
   STATSTG stat{};
-  if (SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME)) &&
-      stat.cbSize.QuadPart >= vorlane::player::kPersistedMoviePrefixSize)
+  const bool sized = SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME));
+  if (sized && stat.cbSize.QuadPart >= vorlane::player::kPersistedMoviePrefixSize)
     movie.reserve(static_cast<std::size_t>(
         std::min<ULONGLONG>(length, stat.cbSize.QuadPart - vorlane::player::kPersistedMoviePrefixSize)));
   std::uint64_t consumed = 0;
@@ -264,6 +266,13 @@ bool ReadPersistedMovie(IStream* stream, DWORD length, MovieBytes& movie) {
     }
     if (!append(body)) return false;
     if (code == 0) break;  // the end tag: the parser reads no further
+  }
+  // What was passed over or lies past the movie's end must still be there:
+  // a stream shorter than its prefix says is refused, as when it is read whole.
+  if (sized) {
+    if (stat.cbSize.QuadPart < vorlane::player::kPersistedMoviePrefixSize + static_cast<ULONGLONG>(length)) return false;
+  } else if (consumed < length && !SkipInStream(stream, length - consumed, true)) {
+    return false;
   }
   if (skipped) {
     const auto kept = static_cast<std::uint32_t>(movie.size());
