@@ -213,6 +213,21 @@ Value Player::GetMember(const Value& target, const std::string& name) {
     return Value::Undefined();
 }
 
+bool Player::SetThroughAccessor(Object* from, const Object* stop, const Value& target, const std::string& name,
+                                const Value& value) {
+    int guard = 0;
+    for (Object* p = from; p && p != stop && guard < 256; p = p->proto, ++guard) {
+        if (p->accessors.empty()) continue;
+        auto accessor = p->accessors.find(name);
+        if (accessor == p->accessors.end()) continue;
+        std::vector<Value> one{value};
+        Value setter = accessor->second.second;
+        CallValue(setter, target, one, 0);
+        return true;
+    }
+    return false;
+}
+
 void Player::SetMember(const Value& target, const std::string& name, const Value& value) {
     if (!target.IsObject()) return;
     Object* o = target.object;
@@ -248,30 +263,12 @@ void Player::SetMember(const Value& target, const std::string& name, const Value
             }
             if (inst->field && SetFieldProperty(*inst, name, value)) return;
             // A class's getter and setter (addProperty on its prototype) take the name.
-            int guard = 0;
-            for (Object* p = o->proto; p && p != clipProto && guard < 256; p = p->proto, ++guard) {
-                auto accessor = p->accessors.find(name);
-                if (accessor == p->accessors.end()) continue;
-                std::vector<Value> one{value};
-                Value setter = accessor->second.second;
-                CallValue(setter, target, one, 0);
-                return;
-            }
-            StoreVariable(*inst, name, value);
+            if (!SetThroughAccessor(o->proto, clipProto, target, name, value)) StoreVariable(*inst, name, value);
         }
         return;
     }
     // A property added with a getter and setter: the setter takes it.
-    int guard = 0;
-    for (Object* p = o; p && guard < 256; p = p->proto, ++guard) {
-        if (p->accessors.empty()) continue;
-        auto accessor = p->accessors.find(name);
-        if (accessor == p->accessors.end()) continue;
-        std::vector<Value> one{value};
-        Value setter = accessor->second.second;
-        CallValue(setter, target, one, 0);
-        return;
-    }
+    if (SetThroughAccessor(o, nullptr, target, name, value)) return;
     if (o->properties.size() >= limits.maxArrayLength && !o->properties.count(name)) return;
     o->properties[name] = value;
 }

@@ -12,7 +12,9 @@
 #include <numbers>
 
 #include "runtime/avm1_natives.h"
+#include "runtime/civil_days.h"
 #include "runtime/player_instance.h"
+#include "runtime/text_layout.h"
 
 namespace vorlane::swf {
 namespace {
@@ -38,28 +40,6 @@ std::string UrlEncode(const std::string& in) {
 }
 
 
-// Days since 1970-01-01 to a civil date (proleptic Gregorian), and back.
-void CivilFromDays(long long z, long long& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    y = static_cast<long long>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y += m <= 2;
-}
-
-long long DaysFromCivil(long long y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long long>(doe) - 719468;
-}
 
 // A time from its parts (months past 11 and days past the month's end carry over); NaN when a part is not finite.
 double ComposeTime(double y, double mo, double d, double h, double mi, double s, double ms) {
@@ -754,17 +734,7 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
         std::string out;
         for (std::size_t i = 0; i < args.size(); ++i) {
             double c = num(i);
-            auto code = static_cast<std::uint32_t>(std::isfinite(c) ? std::clamp(c, 0.0, 65535.0) : 0);
-            if (code < 0x80) {
-                out.push_back(static_cast<char>(code));
-            } else if (code < 0x800) {
-                out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-                out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-            } else {
-                out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-                out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-                out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-            }
+            AppendUtf8(out, static_cast<std::uint32_t>(std::isfinite(c) ? std::clamp(c, 0.0, 65535.0) : 0));
         }
         return Value::String(out);
     }

@@ -11,6 +11,7 @@
 
 #include "runtime/avm1_natives.h"
 #include "runtime/player_instance.h"
+#include "runtime/text_layout.h"
 
 namespace vorlane::swf {
 namespace {
@@ -18,24 +19,6 @@ namespace {
 constexpr int kMaxXmlNesting = 256;
 
 Value Arg(const std::vector<Value>& args, std::size_t i) { return i < args.size() ? args[i] : Value::Undefined(); }
-
-void AppendUtf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
 
 // &lt; &gt; &amp; &quot; &apos; and numeric references; anything else stays as written.
 std::string DecodeEntities(const std::string& in) {
@@ -51,30 +34,12 @@ std::string DecodeEntities(const std::string& in) {
             out.push_back('&');
             continue;
         }
-        std::string name = in.substr(i + 1, semi - i - 1);
-        static const std::pair<const char*, char> named[] = {{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
-        bool done = false;
-        for (const auto& [entity, c] : named)
-            if (name == entity) {
-                out.push_back(c);
-                done = true;
-            }
-        if (!done && name.size() > 1 && name[0] == '#') {
-            const bool hex = name[1] == 'x' || name[1] == 'X';
-            const std::string digits = name.substr(hex ? 2 : 1);
-            if (!digits.empty() && digits.size() <= 6 &&
-                std::all_of(digits.begin(), digits.end(), [&](char c) { return hex ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c)); })) {
-                std::uint32_t code = static_cast<std::uint32_t>(std::stoul(digits, nullptr, hex ? 16 : 10));
-                if (code > 0 && code <= 0x10FFFF) {
-                    AppendUtf8(out, code);
-                    done = true;
-                }
-            }
-        }
-        if (!done) {
+        const std::string decoded = EntityText(in.substr(i + 1, semi - i - 1), false);
+        if (decoded.empty()) {
             out.push_back('&');
             continue;
         }
+        out += decoded;
         i = semi;
     }
     return out;

@@ -4,19 +4,9 @@
 #include <cmath>
 #include <ctime>
 
+#include "runtime/civil_days.h"
+
 namespace vorlane::swf {
-namespace {
-
-long long DaysFromCivil(long long y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
-}  // namespace
 
 double Host::LocalTimeOffsetMinutes(double utcMilliseconds) {
     if (!std::isfinite(utcMilliseconds) || std::fabs(utcMilliseconds) > 8.64e15) return 0;

@@ -193,6 +193,10 @@ private:
     void RefreshClipPaths(Instance& inst, int nesting = 0);  // after a rename
     Instance* ClipOf(const Value& v) const;
     Value GetMember(const Value& target, const std::string& name);
+    // The setter of a getter-and-setter property (addProperty) of that name, found from `from` along the
+    // prototype chain before `stop`, takes the value; false when there is none.
+    bool SetThroughAccessor(Object* from, const Object* stop, const Value& target, const std::string& name,
+                            const Value& value);
     void SetMember(const Value& target, const std::string& name, const Value& value);
     bool DeleteMember(const Value& target, const std::string& name);
     // home: the object the function was found on, for super.

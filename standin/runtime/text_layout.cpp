@@ -27,18 +27,50 @@ Codes DecodeUtf8(const std::string& text) {
     return codes;
 }
 
-std::string EncodeUtf8(std::uint16_t code) {
-    std::string out;
+void AppendUtf8(std::string& out, std::uint32_t code) {
     if (code < 0x80) {
         out.push_back(static_cast<char>(code));
     } else if (code < 0x800) {
         out.push_back(static_cast<char>(0xC0 | (code >> 6)));
         out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
+    } else if (code < 0x10000) {
         out.push_back(static_cast<char>(0xE0 | (code >> 12)));
         out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     }
+}
+
+std::string EncodeUtf8(std::uint16_t code) {
+    std::string out;
+    AppendUtf8(out, code);
+    return out;
+}
+
+std::string EntityText(const std::string& name, bool html) {
+    static const std::pair<const char*, const char*> named[] = {
+        {"lt", "<"}, {"gt", ">"}, {"amp", "&"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}};
+    for (const auto& [n, c] : named)
+        if (name == n && (html || *c != ' ')) return c;
+    if (name.size() < 2 || name[0] != '#') return {};
+    const bool hex = name[1] == 'x' || name[1] == 'X';
+    const std::string digits = name.substr(hex ? 2 : 1);
+    if (digits.empty() || digits.size() > 6) return {};
+    std::uint32_t code = 0;
+    for (char d : digits) {
+        int v = std::isdigit(static_cast<unsigned char>(d)) ? d - '0'
+                : hex && std::isxdigit(static_cast<unsigned char>(d)) ? std::tolower(static_cast<unsigned char>(d)) - 'a' + 10
+                                                                      : -1;
+        if (v < 0) return {};
+        code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(v);
+    }
+    if (code == 0 || code > (html ? 0xFFFFu : 0x10FFFFu)) return {};
+    std::string out;
+    AppendUtf8(out, code);
     return out;
 }
 
@@ -57,27 +89,6 @@ std::string HtmlToPlain(const std::string& text) {
             if (at + k >= text.size() || std::tolower(static_cast<unsigned char>(text[at + k])) != tag[k]) return false;
         return true;
     };
-    // An entity's text (between & and ;) as the character it names, or nothing for one we do not know.
-    auto entity = [](const std::string& name) -> std::string {
-        static const std::pair<const char*, const char*> named[] = {
-            {"lt", "<"}, {"gt", ">"}, {"amp", "&"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}};
-        for (const auto& [n, c] : named)
-            if (name == n) return c;
-        if (name.size() < 2 || name[0] != '#') return {};
-        const bool hex = name[1] == 'x' || name[1] == 'X';
-        const std::string digits = name.substr(hex ? 2 : 1);
-        if (digits.empty() || digits.size() > 6) return {};
-        std::uint32_t code = 0;
-        for (char d : digits) {
-            int v = std::isdigit(static_cast<unsigned char>(d)) ? d - '0'
-                    : hex && std::isxdigit(static_cast<unsigned char>(d)) ? std::tolower(static_cast<unsigned char>(d)) - 'a' + 10
-                                                                          : -1;
-            if (v < 0) return {};
-            code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(v);
-        }
-        if (code == 0 || code > 0xFFFF) return {};
-        return EncodeUtf8(static_cast<std::uint16_t>(code));
-    };
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c == '<') {
@@ -87,7 +98,7 @@ std::string HtmlToPlain(const std::string& text) {
             inTag = false;
         } else if (!inTag && c == '&') {
             std::size_t end = text.find(';', i + 1);
-            std::string decoded = end != std::string::npos && end - i <= 10 ? entity(text.substr(i + 1, end - i - 1)) : "";
+            std::string decoded = end != std::string::npos && end - i <= 10 ? EntityText(text.substr(i + 1, end - i - 1), true) : "";
             if (decoded.empty()) {
                 plain.push_back(c);
             } else {

@@ -19,6 +19,12 @@ using Codes = std::vector<std::uint16_t>;
 Codes DecodeUtf8(const std::string& text);
 std::string EncodeUtf8(const Codes& codes);
 std::string EncodeUtf8(std::uint16_t code);
+// Any code point as UTF-8 (up to four bytes).
+void AppendUtf8(std::string& out, std::uint32_t code);
+// The text an entity names (its name between & and ;): the five of XML, with
+// "nbsp" as well in HTML, and numeric references (up to U+FFFF in HTML text,
+// which is laid out in 16-bit units; any code point in XML). Empty when it names none.
+std::string EntityText(const std::string& name, bool html);
 
 // An HTML field's text as it reads: tags dropped (line and paragraph ends as
 // line breaks), the common entities decoded.

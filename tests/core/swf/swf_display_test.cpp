@@ -14,33 +14,6 @@ namespace {
 
 constexpr std::uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu, kGreen = 0xFF00FF00u;
 
-Image Draw(const vt::Movie& m, RecordingHost* host = nullptr) {
-    auto player = LoadPlayer(m, host);
-    EXPECT_TRUE(player);
-    return player ? RenderMovie(*player) : Image(1, 1);
-}
-
-// Columns (or rows) along a line through the image where alpha is above half.
-std::pair<int, int> OpaqueSpanX(const Image& image, int y) {
-    int first = -1, last = -1;
-    for (int x = 0; x < image.width; ++x)
-        if (Image::Alpha(image.At(x, y)) > 127) {
-            if (first < 0) first = x;
-            last = x;
-        }
-    return {first, last};
-}
-
-std::pair<int, int> OpaqueSpanY(const Image& image, int x) {
-    int first = -1, last = -1;
-    for (int y = 0; y < image.height; ++y)
-        if (Image::Alpha(image.At(x, y)) > 127) {
-            if (first < 0) first = y;
-            last = y;
-        }
-    return {first, last};
-}
-
 TEST(SwfDisplay, AOnePixelLineAtAWholePositionIsOnePixelWide) {
     vt::Movie m(40, 40);
     vt::Path vertical;

@@ -2,8 +2,11 @@
 // of it, and a pixel buffer to draw into.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -73,6 +76,33 @@ inline Image RenderMovie(Player& player, bool opaque = false, std::uint32_t fill
     Image image(player.WidthPixels(), player.HeightPixels(), fill);
     player.Render(image.AsCanvas(), {0, 0, image.width, image.height}, opaque);
     return image;
+}
+
+inline Image Draw(const testing::Movie& m, RecordingHost* host = nullptr) {
+    auto player = LoadPlayer(m, host);
+    EXPECT_TRUE(player);
+    return player ? RenderMovie(*player) : Image(1, 1);
+}
+
+// Columns (or rows) along a line through the image where alpha is above half.
+inline std::pair<int, int> OpaqueSpanX(const Image& image, int y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width; ++x)
+        if (Image::Alpha(image.At(x, y)) > 127) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    return {first, last};
+}
+
+inline std::pair<int, int> OpaqueSpanY(const Image& image, int x) {
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height; ++y)
+        if (Image::Alpha(image.At(x, y)) > 127) {
+            if (first < 0) first = y;
+            last = y;
+        }
+    return {first, last};
 }
 
 }  // namespace vorlane::swf::test

@@ -33,22 +33,6 @@ vt::EditText BlockField(std::uint16_t font, const std::string& text, double widt
     return field;
 }
 
-std::pair<int, int> OpaqueSpanX(const Image& image, int y) {
-    int first = -1, last = -1;
-    for (int x = 0; x < image.width; ++x)
-        if (Image::Alpha(image.At(x, y)) > 127) {
-            if (first < 0) first = x;
-            last = x;
-        }
-    return {first, last};
-}
-
-Image Draw(const vt::Movie& m, RecordingHost* host = nullptr) {
-    auto player = LoadPlayer(m, host);
-    EXPECT_TRUE(player);
-    return player ? RenderMovie(*player) : Image(1, 1);
-}
-
 TEST(SwfText, EmbeddedLinesAreAlignedAndPlacedInTheirRoom) {
     // 104-pixel fields: 2-pixel gutters leave 100 pixels; glyph rows 0..9 on the first line.
     struct Case {
