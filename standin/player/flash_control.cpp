@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "player/flash_control_ids.h"
+#include "runtime/movie.h"
 #include "trace.h"
 
 namespace standin {
@@ -202,10 +203,6 @@ bool SkipInStream(IStream* stream, std::uint64_t count, bool mustRead = false) {
   return true;
 }
 
-// Tags that no version of this player plays: codes the format never
-// defined, and ActionScript 3 code (DoABC in both forms).
-bool UnplayedTag(std::uint16_t code) { return code > 94 || code == 72 || code == 82; }
-
 // Reads the persisted movie of `length` bytes. An uncompressed movie is read
 // tag by tag, and the tags no version of this player plays are passed over
 // with a seek instead of being copied: a movie that carries large data for
@@ -257,7 +254,7 @@ bool ReadPersistedMovie(IStream* stream, DWORD length, MovieBytes& movie) {
       body = movie[at + 2] | movie[at + 3] << 8 | movie[at + 4] << 16 | static_cast<std::uint32_t>(movie[at + 5]) << 24;
     }
     body = std::min<std::uint64_t>(body, end - consumed);  // a length past the end is cut to what there is
-    if (UnplayedTag(code)) {
+    if (vorlane::swf::UnplayedTag(code)) {
       movie.resize(at);
       if (!SkipInStream(stream, body)) return false;
       consumed += body;

@@ -311,6 +311,11 @@ void BuildShape(const std::vector<ShapeRecord>& records, const std::vector<FillS
 // The shape of a morph at a ratio (0 start, 1 end); edges are paired in order.
 void InterpolateMorph(const MorphDef& morph, double ratio, ShapeDef& out);
 
+// Tags no version of this player plays: codes the format never defined, and
+// ActionScript 3 code (DoABC in both forms). The parser passes over them, and
+// a reader may leave them out of what it hands the parser.
+inline bool UnplayedTag(std::uint16_t code) { return code > 94 || code == 72 || code == 82; }
+
 std::unique_ptr<MovieDef> ParseMovie(std::span<const std::uint8_t> file, ParseError* error = nullptr,
                                      const ParseLimits& limits = {});
 
