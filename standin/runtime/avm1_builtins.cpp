@@ -4,7 +4,6 @@
 // bounds, hit tests, the drawing methods), listeners, intervals and the clip
 // events (onEnterFrame, onClipEvent, the button-like handlers).
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -480,9 +479,7 @@ Value Player::CallNative(int id, const Value& self, std::vector<Value>& args, in
         if (!o) return Value::Undefined();
         double ms;
         if (args.empty()) {
-            ms = static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         std::chrono::system_clock::now().time_since_epoch())
-                                         .count());
+            ms = host->NowMilliseconds();
         } else if (args.size() == 1) {
             ms = num(0);
         } else {

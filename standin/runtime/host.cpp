@@ -1,12 +1,19 @@
 // The host's defaults that need more than an empty body.
 #include "runtime/host.h"
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 
 #include "runtime/civil_days.h"
 
 namespace vorlane::swf {
+
+double Host::NowMilliseconds() {
+    return static_cast<double>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
+}
 
 double Host::LocalTimeOffsetMinutes(double utcMilliseconds) {
     if (!std::isfinite(utcMilliseconds) || std::fabs(utcMilliseconds) > 8.64e15) return 0;

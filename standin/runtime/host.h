@@ -81,6 +81,8 @@ public:
     // Minutes local time is ahead of universal time at that instant (ms since 1970 UTC): the
     // machine's time zone by default.
     virtual double LocalTimeOffsetMinutes(double utcMilliseconds);
+    // What a new Date reads: ms since 1970 UTC, the machine's clock by default.
+    virtual double NowMilliseconds();
 };
 
 }  // namespace vorlane::swf
