@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "player/flash_control_ids.h"
-#include "runtime/movie.h"
+#include "runtime/movie/movie.h"
 #include "trace.h"
 
 namespace standin {

@@ -23,7 +23,7 @@
 #include "player/code_page_text.h"
 #include "player/flash_control_ids.h"
 #include "player/flash_player_control.h"
-#include "runtime/movie.h"
+#include "runtime/movie/movie.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "runtime/avm1_natives.h"
-#include "runtime/bit_reader.h"
+#include "runtime/movie/bit_reader.h"
 #include "runtime/player_instance.h"
 
 namespace vorlane::swf {

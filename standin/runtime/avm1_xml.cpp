@@ -11,7 +11,7 @@
 
 #include "runtime/avm1_natives.h"
 #include "runtime/player_instance.h"
-#include "runtime/text_layout.h"
+#include "runtime/text/text_layout.h"
 
 namespace vorlane::swf {
 namespace {

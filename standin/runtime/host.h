@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/rasterizer.h"
+#include "runtime/draw/rasterizer.h"
 #include "runtime/types.h"
 
 namespace vorlane::swf {

@@ -6,10 +6,10 @@
 #include <functional>
 #include <numbers>
 
-#include "runtime/bit_reader.h"
+#include "runtime/movie/bit_reader.h"
 #include "runtime/player_instance.h"
-#include "runtime/sound_decode.h"
-#include "runtime/stroke.h"
+#include "runtime/sound/sound_decode.h"
+#include "runtime/draw/stroke.h"
 
 namespace vorlane::swf {
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "runtime/host.h"
-#include "runtime/movie.h"
-#include "runtime/rasterizer.h"
-#include "runtime/text_layout.h"
+#include "runtime/movie/movie.h"
+#include "runtime/draw/rasterizer.h"
+#include "runtime/text/text_layout.h"
 #include "runtime/value.h"
 
 namespace vorlane::swf {

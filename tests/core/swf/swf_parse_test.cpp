@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/swf/swf_test_host.h"
-#include "runtime/movie.h"
+#include "runtime/movie/movie.h"
 
 namespace vt = vorlane::testing;
 using namespace vorlane::swf;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/movie.h"
+#include "runtime/movie/movie.h"
 
 namespace vorlane::swf {
 

@@ -1,4 +1,4 @@
-#include "runtime/movie.h"
+#include "runtime/movie/movie.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,8 @@
 
 #include <zlib.h>
 
-#include "runtime/bit_reader.h"
-#include "runtime/bitmap_decode.h"
+#include "runtime/movie/bit_reader.h"
+#include "runtime/draw/bitmap_decode.h"
 
 namespace vorlane::swf {
 namespace {

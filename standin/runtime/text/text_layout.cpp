@@ -1,4 +1,4 @@
-#include "runtime/text_layout.h"
+#include "runtime/text/text_layout.h"
 
 #include <algorithm>
 #include <cctype>

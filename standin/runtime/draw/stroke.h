@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/movie.h"
+#include "runtime/movie/movie.h"
 #include "runtime/types.h"
 
 namespace vorlane::swf {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <span>
 
-#include "runtime/movie.h"
+#include "runtime/movie/movie.h"
 
 namespace vorlane::swf {
 

@@ -1,4 +1,4 @@
-#include "runtime/sound_mixer.h"
+#include "runtime/sound/sound_mixer.h"
 
 #include <algorithm>
 #include <cmath>

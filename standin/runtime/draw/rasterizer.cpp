@@ -1,4 +1,4 @@
-#include "runtime/rasterizer.h"
+#include "runtime/draw/rasterizer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "runtime/bit_reader.h"
+#include "runtime/movie/bit_reader.h"
 
 #include <cstring>
 

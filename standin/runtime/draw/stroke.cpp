@@ -1,10 +1,10 @@
-#include "runtime/stroke.h"
+#include "runtime/draw/stroke.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "runtime/rasterizer.h"
+#include "runtime/draw/rasterizer.h"
 
 namespace vorlane::swf {
 namespace {

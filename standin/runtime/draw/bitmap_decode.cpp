@@ -1,4 +1,4 @@
-#include "runtime/bitmap_decode.h"
+#include "runtime/draw/bitmap_decode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,8 +6,8 @@
 
 #include <zlib.h>
 
-#include "runtime/bit_reader.h"
-#include "runtime/stb_image_config.h"
+#include "runtime/movie/bit_reader.h"
+#include "runtime/draw/stb_image_config.h"
 
 namespace vorlane::swf {
 namespace {

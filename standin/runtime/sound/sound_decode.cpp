@@ -1,8 +1,8 @@
-#include "runtime/sound_decode.h"
+#include "runtime/sound/sound_decode.h"
 
 #include <algorithm>
 
-#include "runtime/bit_reader.h"
+#include "runtime/movie/bit_reader.h"
 
 namespace vorlane::swf {
 namespace {
