@@ -150,7 +150,7 @@ void Player::CollectGarbage() {
         Mark(inst->object);
         for (auto& [name, v] : inst->variables) MarkValue(v);
     }
-    for (auto& load : pendingLoads) MarkValue(load.loader);
+    for (auto& [token, loader] : loaders) Mark(loader);
     for (auto& i : intervals) {
         MarkValue(i.function);
         MarkValue(i.self);

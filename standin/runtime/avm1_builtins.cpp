@@ -315,14 +315,6 @@ void Player::InitGlobals() {
     constructor(kNativeTextFormat, "TextFormat", textFormatProto);
     textFieldProto->builtIns = kTextFieldProtoMembers;
 
-    emptySprite = std::make_unique<Character>();
-    emptySprite->kind = Character::kSprite;
-    emptySprite->sprite.timeline.frames.resize(1);
-    // What createTextField places: a dynamic field in the default device font, 12 pixels, black.
-    scriptTextField = std::make_unique<Character>();
-    scriptTextField->kind = Character::kEditText;
-    scriptTextField->editText.readOnly = true;
-    scriptTextField->editText.bounds = Bounds{0, 0, 0, 0};
     heapAfterLastSweep = heap.size();
 }
 

@@ -1,178 +1,67 @@
-// The movie player: timelines and the display list, the action interpreter,
-// the operations a host calls, drawing and input.
+// The movie player: a stage (the display list, drawing, text, sound and input)
+// with the ActionScript 1/2 machine that runs its movie's scripts. Hosts (the
+// control, render.exe, swfplay, the tests) use only this class.
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <map>
-#include <unordered_map>
-#include <unordered_set>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "runtime/host.h"
-#include "runtime/movie/movie.h"
-#include "runtime/draw/rasterizer.h"
-#include "runtime/text/text_layout.h"
+#include "runtime/display/stage.h"
 #include "runtime/value.h"
 
 namespace vorlane::swf {
 
-struct TextFieldState;
-
-enum class ScaleMode { kShowAll, kNoScale };
-
-struct Viewport {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-struct PlayerLimits {
-    std::size_t maxInstances = 20000;
-    // Instances made in one tick or host call, replaced ones included: a clip that places
-    // itself more than once at a depth would otherwise cost the fan-out to the power of maxNesting.
-    std::size_t maxPlacementsPerRun = 100000;
-    int maxNesting = 32;
-    std::size_t maxActionSteps = 100000;  // per script
-    std::size_t maxStepsPerRun = 400000;  // all scripts of one tick or host call
-    std::size_t maxQueuedScripts = 4000;  // per tick or host call
-    std::size_t maxStringLength = 1u << 20;
-    std::size_t maxStringBytesPerScript = 16u << 20;  // text pushed by one script
-    std::size_t maxVariableBytes = 32u << 20;         // text held in all variables
-    std::size_t maxStack = 4096;
-    std::size_t maxVariableFileBytes = 1u << 20;
-    std::size_t maxDecodedSoundSamples = 44100u * 60;  // one ADPCM sound, per channel
-    std::size_t maxObjects = 200000;                   // script objects alive at once
-    std::size_t maxArrayLength = 1u << 18;             // elements one array may hold
-    int maxCallDepth = 200;                            // nested function calls before the script is ended
-    std::size_t maxScriptStackBytes = 256u << 10;      // native stack the nested calls may use
-    std::size_t maxIntervals = 256;
-    // Movies loadMovie keeps while the main movie plays (their scripts may still run); the same file
-    // loaded again is the one kept.
-    std::size_t maxLoadedMovies = 256;
-    std::size_t maxLoadedMovieBytes = 64u << 20;
-    ParseLimits parse;
-};
-
-class Player {
+class Player : public Stage, private ScriptMachine {
 public:
     explicit Player(Host* host = nullptr, PlayerLimits limits = {});  // host not owned
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
-
-    // Parses the movie and enters its first frame (running that frame's actions),
-    // or leaves that to the first Tick when enterFirstFrame is false.
-    bool Load(std::span<const std::uint8_t> file, std::string* error = nullptr, bool enterFirstFrame = true);
-    bool Loaded() const { return root != nullptr; }
-    const MovieDef* Movie() const { return movie.get(); }
-
-    // One tick of the frame clock.
-    void Tick();
-
-    void Play();
-    void Stop();
-    bool Playing() const;
-    void SetLoop(bool loop) { looping = loop; }
-    bool Loop() const { return looping; }
-    void Rewind();   // to frame 1, stopped
-    void Forward();  // next frame, stopped
-    void Back();     // previous frame, stopped
-    void GotoFrame(int zeroBasedFrame, bool play);
-    int CurrentFrame() const;  // 0-based
-    int TotalFrames() const;
-    double FrameRate() const { return movie ? movie->frameRate : 12; }
-    Rgba Background() const;
-    // A background colour in place of the movie's own; nullopt restores it.
-    void SetBackground(std::optional<Rgba> colour) { backgroundOverride = colour; }
-    // What the movie sees as its _url.
-    void SetUrl(std::string url) { movieUrl = std::move(url); }
-    int WidthPixels() const;
-    int HeightPixels() const;
-
-    // 50 zooms in, 200 out, 0 shows the whole frame.
-    void Zoom(int percent);
-    void SetZoomRect(double left, double top, double right, double bottom);  // twips
-    void SetScaleMode(ScaleMode mode) { scaleMode = mode; }
-    ScaleMode GetScaleMode() const { return scaleMode; }
-    void SetQuality(Rasterizer::Quality q) { rasterizer.SetQuality(q); }
+    using Instance = swf::Instance;
 
     void SetVariable(const std::string& name, const std::string& value);
     // nullopt when no such variable exists.
     std::optional<std::string> GetVariable(const std::string& name);
-    // Runs the actions of the labelled frame of the clip at target now; its playhead stays.
-    bool TCallLabel(const std::string& target, const std::string& label);
-    // The text of a variable file the host began reading (Host::BeginReadFile)
-    // for the clip with that serial; nullopt when it could not be read.
-    void FinishLoadVariables(std::uint64_t targetSerial, std::optional<std::string> text);
-
-    // Draws the current frame scaled into the viewport, clipped to it and to clip when given (device pixels).
-    void Render(const Canvas& canvas, const Viewport& viewport, bool paintBackground, const ClipRect* clip = nullptr);
-    // The movie-to-device transform for a viewport (twips to pixels).
-    Matrix ViewMatrix(const Viewport& viewport) const;
-
-    // Input in device pixels of the last rendered (or set) viewport.
-    void SetViewport(const Viewport& viewport) { lastViewport = viewport; }
-    bool MouseMove(double x, double y);  // true when over a button
-    bool MouseDown(double x, double y);  // true when a button took it
-    bool MouseUp(double x, double y);
-    // A key by its button key code (1 left, 2 right, 3 home, 4 end, 6 delete, 8 backspace, 13 enter, ...)
-    // or a printable ASCII character; a text field with the focus takes the editing keys and characters.
-    bool KeyPress(int keyCode);          // true when a button, a listener or a text field reacted
-    // A typed character (as the system's character message gives it): into the text field with the focus,
-    // and ASCII ones to the buttons and listeners as KeyPress does.
-    bool CharacterTyped(std::uint32_t code);
-    bool OverButton() const { return hoverButton != 0; }
-    bool OverTextField() const { return hoverField != 0; }  // an input field under the pointer (not a button)
-    // The instance name or target path of the text field with the keyboard focus; empty when none has it.
-    std::string FocusedField() const;
-    // The edit commands on the text field with the focus: copy and cut give the selected text in text,
-    // paste puts text in place of the selection. False when no field has the focus.
-    enum class EditCommand { kCut, kCopy, kPaste, kSelectAll };
-    bool FieldCommand(EditCommand command, std::string& text);
-
-    // The next frames of the movie's sound (interleaved stereo at kMixRate,
-    // out.size() / 2 frames), added into out. Returns how many frames at its
-    // start any sound reached; SoundPlaying tells whether any is left.
-    std::size_t MixSound(std::span<std::int16_t> out) { return mixer.Mix(out); }
-    bool SoundPlaying() const { return mixer.Active(); }
-
-    struct Instance;
 
 private:
-    using VarMap = std::map<std::string, Value, NoCaseLess>;
-    struct Script {
-        std::uint64_t instance;
-        std::span<const std::uint8_t> code;
-        bool construct = false;  // no code: a placed clip of a linked symbol meets its registered class
-        const char* handler = nullptr;  // no code: the clip's handler of that name is called
-    };
+    using VarMap = Instance::VarMap;
 
-    // given: a character of the player's own (an empty clip) in place of the dictionary's.
-    Instance* CreateInstance(Instance* parent, std::uint16_t characterId, std::uint16_t depth, const PlaceTag& place,
-                             const Character* given = nullptr);
-    void Release(Instance& inst);  // the instance and its children leave the registry
-    void EnterFrame(Instance& inst, int frame, bool runActions);
-    void ApplyDisplayTag(Instance& inst, const ControlTag& tag);
-    void RebuildTo(Instance& inst, int frame);
-    void QueueFrame(Instance& inst, int frame, std::size_t position, const std::vector<std::uint64_t>& constructs = {});
-    // A clip the timeline placed, of a symbol with a class registered for its linkage name: made an
-    // instance of the class (its constructor, then its onLoad), before the scripts of the frame run.
-    void ConstructPlaced(Instance& inst);
-    int placing = 0;                          // inside a timeline's display-tag phase
-    std::vector<std::uint64_t> placedLinked;  // clips of linked symbols placed in that phase
-    void AdvanceTree(Instance& inst);
-    void RunQueue();
-    void StartRun() {
-        scriptsThisRun = 0;
-        stepsThisRun = 0;
-        placementsThisRun = 0;
+    // ---- What the stage asks of the machine ----
+    void Reset() override;
+    void InstanceCreated(Instance& inst) override;
+    void InstanceRenamed(Instance& inst) override { RefreshClipPaths(inst); }
+    void ForgetVariables(Instance& inst) override;
+    void RunActions(Instance& context, std::span<const std::uint8_t> code, int nesting) override {
+        RunScript(&context, code, nesting);
     }
+    void ConstructPlaced(Instance& clip) override;
+    void CallClipHandler(Instance& clip, const char* name, Instance* argument = nullptr) override;
+    bool HasClipHandler(const Instance& clip, const char* name) const override;
+    void ClipEvent(Instance& clip, std::uint32_t event, int keyCode = 0) override { RunClipEvent(clip, event, keyCode); }
+    void BroadcastClipEvent(std::uint32_t event, const char* handler, int keyCode = 0) override;
+    void MouseEvent(std::uint32_t event, const char* handler) override;
+    bool KeyEvent(int keyCode) override;
+    void RunTimers() override { RunIntervals(); }
+    void SoundsEnded(const std::vector<std::uint64_t>& tokens) override;
+    void EndOfTick() override;
+    bool ReadVariable(Instance& scope, const std::string& name, std::string& text) override;
+    void WriteVariable(Instance& scope, const std::string& name, const std::string& text) override;
+    void VariablesLoaded(Instance& target, const std::string& text) override;
+    void TellLoader(std::uint64_t loader, const LoadNotice& notice) override;
+    void ForgetLoader(std::uint64_t loader) override { loaders.erase(loader); }
+
     void StoreVariable(Instance& inst, const std::string& name, Value value);
     void RunScript(Instance* context, std::span<const std::uint8_t> code, int nesting = 0);
+    // A load a script asked for, with the MovieClipLoader told of its progress.
+    void QueueMovieLoad(const std::string& url, Instance* target, int level, Value loader = {});
+    std::map<std::uint64_t, Object*> loaders;  // by token: the listeners of loads in progress
+    std::uint64_t nextLoader = 1;
+    void GotoIn(Instance& inst, const Value& frame, bool play);
 
     // ---- The object machine (avm1.cpp, avm1_builtins.cpp) ----
     struct ExecFrame;
@@ -227,7 +116,6 @@ private:
     }
     void CallHandler(Instance& inst, const char* name, std::vector<Value> args = {});
     void RunClipEvent(Instance& inst, std::uint32_t event, int keyCode = 0);
-    void BroadcastClipEvent(std::uint32_t event, const char* handler, int keyCode = 0);
     void NotifyListeners(Object* broadcaster, const char* method, std::vector<Value> args = {});
     void RunIntervals();
     Instance* AttachClip(Instance& parent, std::uint16_t characterId, const std::string& name, int depth);
@@ -246,10 +134,7 @@ private:
     int ParseXml(Object* document, const std::string& text);  // the status code: 0 or a negative error
     void RelinkXml(Object* parent);
     void XmlText(const Value& node, std::string& out, int nesting);
-    void CallFrame(Instance& inst, int frame, int nesting);
-    Instance* Lookup(std::uint64_t serial) const;
 
-    Instance* ResolveTarget(Instance* context, const std::string& path) const;
     bool SplitVariable(Instance* context, const std::string& name, Instance*& target, std::string& variable) const;
     Value GetVar(Instance* context, const std::string& name);
     bool FindVar(Instance* context, const std::string& name, Value& out);
@@ -257,174 +142,18 @@ private:
     void SetVar(Instance* context, const std::string& name, const Value& value);
     Value GetProp(Instance& inst, int index) const;
     void SetProp(Instance& inst, int index, const Value& value);
-    std::string TargetPath(const Instance& inst, bool slash) const;
-    Bounds InstanceBounds(const Instance& inst, int nesting = 0) const;  // in the parent's twips
-    Bounds CharacterBounds(const Character& c, int nesting) const;
-    Bounds DefinitionBounds(const Character& c, int nesting) const;
-    mutable std::unordered_map<const Character*, Bounds> boundsMemo_;
-    mutable std::unordered_set<const Character*> boundsActive_;
-    mutable int boundsDepth_ = 0;
-    void LoadVariables(const std::string& url, Instance* target);
-    // loadMovie, loadMovieNum and their unloads: done between ticks, as a loader hands the file over later.
-    struct PendingLoad {
-        std::uint64_t target = 0;  // a clip, or 0 for a level
-        int level = -1;
-        std::string url;           // empty: unload
-        Value loader;              // a MovieClipLoader told of the load's progress
-    };
-    void QueueMovieLoad(const std::string& url, Instance* target, int level, Value loader = {});
-    void TellLoader(const Value& loader, const char* event, Instance* target, std::vector<Value> more = {});
-    void ProcessMovieLoads();
-    void ClearContent(Instance& inst);  // children, variables and drawing go
-    Instance* TopOf(Instance* inst) const;
-    Instance* Level(int n) const;
-    static int LevelNumber(const std::string& name);  // "_levelN": N, else -1
-    static int LevelOf(const std::string& window) {   // "_levelN" or a plain number; else 0
-        int n = LevelNumber(window);
-        if (n >= 0) return n;
-        if (window.empty() || window.size() > 6 || window.find_first_not_of("0123456789") != std::string::npos) return 0;
-        return std::stoi(window);
-    }
-    const MovieDef& DictOf(const Instance* inst) const;
-    const MovieDef& Dict() const { return dict_ ? *dict_ : *movie; }
-    struct DictScope {
-        const MovieDef*& slot;
-        const MovieDef* saved;
-        DictScope(const MovieDef*& s, const MovieDef* v) : slot(s), saved(s) { slot = v; }
-        ~DictScope() { slot = saved; }
-    };
-    void GotoIn(Instance& inst, const Value& frame, bool play);
 
-    // Draws through a layer: what drawContent draws shows where drawMask covers (within device, the mask's box).
-    void CompositeMasked(const Canvas& canvas, const ClipRect& clip, const Bounds& device,
-                         const std::function<void(const Canvas&, const ClipRect&)>& drawMask,
-                         const std::function<void(const Canvas&, const ClipRect&)>& drawContent);
-    void RenderInstanceBody(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
-                            const ColorTransform& cx, int nesting);
-    Matrix renderView_;      // the movie-to-device matrix of the frame being drawn
-    bool drawingMask_ = false;
-    void RenderInstance(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
-                        const ColorTransform& cx, int nesting);
-    void RenderCharacter(const Canvas& canvas, const ClipRect& clip, const Character& c, const Instance* owner,
-                         const Matrix& m, const ColorTransform& cx, int nesting);
-    void RenderShape(const Canvas& canvas, const ClipRect& clip, const ShapeDef& shape, const Matrix& m,
-                     const ColorTransform& cx);
-    void RenderChildren(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& m,
-                        const ColorTransform& cx, int nesting);
-    // The instances after the mask, up to its clip depth, drawn only where the mask covers.
-    template <typename Iterator>
-    void RenderMasked(const Canvas& canvas, const ClipRect& clip, const Instance& mask, Iterator first, Iterator last,
-                      const Matrix& m, const ColorTransform& cx, int nesting);
-    void RenderStaticSprite(const Canvas& canvas, const ClipRect& clip, const SpriteDef& sprite, const Instance* owner,
-                            const Matrix& m, const ColorTransform& cx, int nesting);
-    void RenderGlyphs(const Canvas& canvas, const ClipRect& clip, const FontDef& font, const TextRecord& record,
-                      const Matrix& m, const ColorTransform& cx);
-    void RenderEditText(const Canvas& canvas, const ClipRect& clip, const Character& ch, const Instance* owner,
-                        const Matrix& m, const ColorTransform& cx);
-
-    // ---- Text fields (text_field.cpp) ----
-    TextFieldState* FieldOf(Instance& inst);  // null for anything but a text field
-    // Text to characters and back: UTF-8 from version 6 on, one byte a character (the system's code page) before.
-    Codes TextCodes(const std::string& text) const;
-    std::string CodesText(const Codes& codes) const;
-    // What a field holds: its bound variable's value where that exists, else its own text (HTML as set).
-    std::string FieldContents(const TextFieldState& field, Instance* parent);
-    std::string FieldPlain(const TextFieldState& field, Instance* parent);  // as it reads, HTML turned to text
-    // Sets what a field holds, and its bound variable with it.
-    void SetFieldContents(Instance& inst, const std::string& contents);
-    // The device font a field's text is drawn and measured in, at a height in device pixels.
-    TextRun DeviceFontOf(const TextFieldState& field, const FontDef* font, double fontHeight) const;
-    // toDevice gives the scale device fonts are measured at; the movie's own pixels when null.
-    FieldLayout LayOutField(const TextFieldState& field, Instance* parent, const Matrix* toDevice);
-    Bounds FieldBox(Instance& inst);  // its bounds as laid out (a field that sizes itself follows its text)
-    Matrix DeviceMatrixOf(const Instance& inst) const;
-    std::uint64_t FieldAt(double x, double y) const;
-    bool FindFieldAt(const Instance& inst, const Matrix& toDevice, Point p, std::uint64_t& found, int nesting) const;
-    void FocusField(std::uint64_t serial);
-    // Tab: the keyboard to the next input field in display order, its text selected; false when there is none.
-    bool FocusNextField();
-    void CollectInputFields(const Instance& inst, std::vector<std::uint64_t>& out, int nesting) const;
-    // An editing key (keyCode) or a character into a field; false when the field does not take it.
-    bool EditField(Instance& inst, int keyCode, std::uint32_t character);
-    // Scrolls a field so its caret shows.
-    void KeepCaretInView(Instance& inst);
-    // Stores an edit's characters, caret and selection, and tells the field's onChanged when they changed.
-    void CommitEdit(Instance& inst, const Codes& codes, std::size_t caret, std::size_t anchor, bool changed);
-    // Characters [from, to) of what a field reads as, replaced by text; the caret after it.
-    void ReplaceFieldText(Instance& inst, std::size_t from, std::size_t to, const std::string& text);
+    // ---- Text fields as scripts see them ----
     bool GetFieldProperty(Instance& inst, const std::string& name, Value& out);
     bool SetFieldProperty(Instance& inst, const std::string& name, const Value& value);
     Value TextFormatOf(Instance& inst);
     void ApplyTextFormat(Instance& inst, const Value& format);
-    void FillFieldBox(const Canvas& canvas, const ClipRect& clip, const Bounds& outer, const Bounds* hole, Rgba color,
-                      const Matrix& m, const ColorTransform& cx);
-    bool MakePaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx, Paint& paint,
-                   std::vector<std::uint32_t>& ramp) const;
 
-    // Starts a voice of a defined sound as its info record says, for the clip
-    // with that serial (0: no clip's volume applies); tells the host.
-    // token: what the mixer reports when the voice ends (a Sound object's start). False when none started.
-    bool PlayDefinedSound(std::uint16_t id, const SoundInfo& info = {}, std::uint64_t key = 0, std::uint64_t token = 0);
-    // onSoundComplete of the Sound objects whose sounds played to their end.
-    void RunSoundCompletions();
-    void PlayStreamBlock(const Instance& inst, const Frame& frame);
-    void PlayButtonSound(const Instance& button, int transition);
-    // The samples of a defined sound, decoded once; null when it has none.
-    std::shared_ptr<const SoundSource> SourceOf(std::uint16_t id, const SoundDef& s);
-    void StopAllSounds();
-
-    std::uint64_t ButtonAt(double x, double y) const;
-    bool HasHandler(const Instance& inst, const char* name) const;  // a script's function of that name
-    bool FindButtonAt(const Instance& inst, const Matrix& toDevice, Point p, std::uint64_t& found, int nesting) const;
-    // transitions: further condition flags that match (roll over 0x0100, roll out 0x0200, release outside 0x0040).
-    void RunButtonActions(Instance& button, bool press, bool release, int keyCode, std::uint16_t transitions = 0);
-    bool KeyPressIn(Instance& inst, int keyCode, int nesting);
-
-    bool exactNames = false;  // format 7 and later: names are case-sensitive
-    bool SameName(const std::string& a, const std::string& b) const { return exactNames ? a == b : EqualsNoCase(a, b); }
     VarMap NewVarMap() const { return VarMap(NoCaseLess{exactNames}); }
 
-    Host* host;  // not owned
-    Host fallbackHost;
-    PlayerLimits limits;
-    std::unique_ptr<MovieDef> movie;
-    std::unique_ptr<Instance> root;
-    std::map<int, std::unique_ptr<Instance>> levels;       // _level1 and up, drawn over _level0
-    struct LoadedMovie {
-        std::string bytes;  // the file as read, to know it again
-        std::unique_ptr<MovieDef> def;
-    };
-    std::vector<LoadedMovie> loadedMovies;  // kept while the main movie lives
-    std::size_t loadedMovieBytes = 0;
-    const MovieDef* KeepLoadedMovie(std::string bytes);
-    std::vector<PendingLoad> pendingLoads;
-    mutable const MovieDef* dict_ = nullptr;  // the dictionary of what is being drawn or measured
-    std::map<std::uint64_t, Instance*> registry;  // live instances by serial; not owned
-    mutable struct {
-        std::uint64_t serial = 0;
-        Instance* instance = nullptr;
-    } lastLookup;  // what Lookup found last, while it is in the registry
-    std::uint64_t nextSerial = 1;
-    std::uint64_t tickNumber = 0;
-    std::deque<Script> queue;
-    std::size_t scriptsThisRun = 0;
-    std::size_t stepsThisRun = 0;
-    std::size_t placementsThisRun = 0;
     std::size_t variableBytes = 0;
-    bool looping = true;
-    ScaleMode scaleMode = ScaleMode::kShowAll;
-    std::optional<Bounds> zoomRect;
-    Viewport lastViewport;
-    bool viewportSet = false;
-    std::uint64_t hoverButton = 0, pressedButton = 0;
-    // By definition, not id: a movie loaded into a clip numbers its sounds on its own.
-    std::map<const SoundDef*, std::shared_ptr<const SoundSource>> decodedSounds;
-    SoundMixer mixer;
     std::map<std::uint64_t, Object*> startedSounds;  // by mixer token: the Sound object that started the voice
     std::uint64_t nextSoundToken = 1;
-    std::uint64_t focusedField = 0;  // the text field typed keys go to
-    std::uint64_t hoverField = 0;    // the input field under the pointer
-    std::uint64_t selectingField = 0;  // the field a press began in, until the release
     Value registers[4];
     std::uint32_t randomState = 12345;
 
@@ -445,7 +174,6 @@ private:
     };
     std::vector<Interval> intervals;
     int nextInterval = 1;
-    double clockMs = 0;  // movie time: frames played times the frame's length
     Value thrown;
     bool throwing = false;
     bool aborted = false;
@@ -458,17 +186,7 @@ private:
         thrown = Value::Undefined();
         scriptSteps = 0;
     }  // the script in progress was ended (call depth)
-    std::map<int, bool> keysDown;
-    double lastMouseX = -1, lastMouseY = -1;
-    int lastKey = 0;
-    std::unique_ptr<Character> emptySprite;  // what createEmptyMovieClip places
-    std::unique_ptr<Character> scriptTextField;  // what createTextField places
-    std::vector<const ByteVector*> initActionsRun;  // DoInitAction bodies already run (once each)
     std::size_t heapAfterLastSweep = 0;
-    Rasterizer rasterizer;
-    int offscreen = 0;  // drawing into a layer of our own, which the host's drawing calls cannot reach
-    std::optional<Rgba> backgroundOverride;
-    std::string movieUrl;
 };
 
 }  // namespace vorlane::swf

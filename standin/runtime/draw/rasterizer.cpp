@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/units.h"
+
 namespace vorlane::swf {
 namespace {
 
@@ -104,7 +106,7 @@ void ShadeSpan(const Paint& paint, int x, int y, int count, std::uint32_t* out) 
     case Paint::Kind::kSolid: std::fill(out, out + count, Premultiply(paint.color)); return;
     case Paint::Kind::kLinear: {
         // Linear in x: stepped in fixed point.
-        std::int64_t t = ToRampUnits((p.x + 16384) / 32768), dt = ToRampUnits(stepX / 32768);
+        std::int64_t t = ToRampUnits((p.x + kGradientHalfSize) / kGradientSize), dt = ToRampUnits(stepX / kGradientSize);
         for (int i = 0; i < count; ++i, t += dt) out[i] = paint.ramp[RampIndex(t, paint.spread)];
         return;
     }
@@ -113,7 +115,7 @@ void ShadeSpan(const Paint& paint, int x, int y, int count, std::uint32_t* out) 
         float x = static_cast<float>(std::clamp(p.x, -1e9, 1e9)), y = static_cast<float>(std::clamp(p.y, -1e9, 1e9));
         const float dx = static_cast<float>(std::clamp(stepX, -1e9, 1e9)), dy = static_cast<float>(std::clamp(stepY, -1e9, 1e9));
         for (int i = 0; i < count; ++i, x += dx, y += dy) {
-            float t = std::sqrt(x * x + y * y) * (65536.0f / 16384.0f);
+            float t = std::sqrt(x * x + y * y) * (65536.0f / static_cast<float>(kGradientHalfSize));
             std::int64_t units = t < 1e12f ? static_cast<std::int64_t>(t) : static_cast<std::int64_t>(1e12);
             out[i] = paint.ramp[RampIndex(units, paint.spread)];
         }
@@ -123,7 +125,7 @@ void ShadeSpan(const Paint& paint, int x, int y, int count, std::uint32_t* out) 
         // t is where the point lies on the ray from the focal point to the rim.
         const double f = paint.focal, c = f * f - 1;
         for (int i = 0; i < count; ++i, p.x += stepX, p.y += stepY) {
-            double dx = p.x * (1.0 / 16384) - f, dy = p.y * (1.0 / 16384);
+            double dx = p.x * (1.0 / kGradientHalfSize) - f, dy = p.y * (1.0 / kGradientHalfSize);
             double dd = dx * dx + dy * dy;
             double t = 0;
             if (dd > 1e-12) {

@@ -13,7 +13,7 @@
 
 #include "runtime/sound/sound_mixer.h"
 #include "runtime/types.h"
-#include "runtime/value.h"
+#include "runtime/names.h"
 
 namespace vorlane::swf {
 

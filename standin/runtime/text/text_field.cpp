@@ -56,7 +56,7 @@ void AddRect(std::vector<Edge>& edges, const Bounds& b) {
 
 }  // namespace
 
-Codes Player::TextCodes(const std::string& text) const {
+Codes Stage::TextCodes(const std::string& text) const {
     if (movie->version >= 6) return DecodeUtf8(text);
     Codes codes;
     codes.reserve(text.size());
@@ -64,14 +64,14 @@ Codes Player::TextCodes(const std::string& text) const {
     return codes;
 }
 
-std::string Player::CodesText(const Codes& codes) const {
+std::string Stage::CodesText(const Codes& codes) const {
     if (movie->version >= 6) return EncodeUtf8(codes);
     std::string text;
     for (std::uint16_t c : codes) text.push_back(c < 0x100 ? static_cast<char>(c) : '?');
     return text;
 }
 
-TextRun Player::DeviceFontOf(const TextFieldState& field, const FontDef* font, double fontHeight) const {
+TextRun Stage::DeviceFontOf(const TextFieldState& field, const FontDef* font, double fontHeight) const {
     TextRun run;
     run.fontHeight = fontHeight;
     run.fontName = !field.fontName.empty() ? field.fontName : font ? font->name : std::string();
@@ -82,7 +82,7 @@ TextRun Player::DeviceFontOf(const TextFieldState& field, const FontDef* font, d
     return run;
 }
 
-TextFieldState* Player::FieldOf(Instance& inst) {
+TextFieldState* Stage::FieldOf(Instance& inst) {
     if (!inst.character || inst.character->kind != Character::kEditText) return nullptr;
     if (!inst.field) {
         inst.field = std::make_unique<TextFieldState>();
@@ -92,25 +92,25 @@ TextFieldState* Player::FieldOf(Instance& inst) {
     return inst.field.get();
 }
 
-std::string Player::FieldContents(const TextFieldState& field, Instance* parent) {
-    Value v;
-    if (!field.def.variable.empty() && parent && FindVar(parent, field.def.variable, v)) return v.ToString(movie->version);
+std::string Stage::FieldContents(const TextFieldState& field, Instance* parent) {
+    std::string text;
+    if (!field.def.variable.empty() && parent && machine->ReadVariable(*parent, field.def.variable, text)) return text;
     return field.text;
 }
 
-std::string Player::FieldPlain(const TextFieldState& field, Instance* parent) {
+std::string Stage::FieldPlain(const TextFieldState& field, Instance* parent) {
     std::string contents = FieldContents(field, parent);
     return field.def.html ? HtmlToPlain(contents) : contents;
 }
 
-void Player::SetFieldContents(Instance& inst, const std::string& contents) {
+void Stage::SetFieldContents(Instance& inst, const std::string& contents) {
     TextFieldState* field = FieldOf(inst);
     if (!field) return;
     field->text = contents.size() > limits.maxStringLength ? contents.substr(0, limits.maxStringLength) : contents;
-    if (!field->def.variable.empty() && inst.parent) SetVar(inst.parent, field->def.variable, Value::String(field->text));
+    if (!field->def.variable.empty() && inst.parent) machine->WriteVariable(*inst.parent, field->def.variable, field->text);
 }
 
-FieldLayout Player::LayOutField(const TextFieldState& field, Instance* parent, const Matrix* toDevice) {
+FieldLayout Stage::LayOutField(const TextFieldState& field, Instance* parent, const Matrix* toDevice) {
     const EditTextDef& def = field.def;
     Codes shown = TextCodes(FieldPlain(field, parent));
     if (def.password)
@@ -163,7 +163,7 @@ FieldLayout Player::LayOutField(const TextFieldState& field, Instance* parent, c
     return layout;
 }
 
-void Player::KeepCaretInView(Instance& inst) {
+void Stage::KeepCaretInView(Instance& inst) {
     TextFieldState* field = FieldOf(inst);
     if (!field) return;
     Matrix toDevice = DeviceMatrixOf(inst);
@@ -187,14 +187,14 @@ void Player::KeepCaretInView(Instance& inst) {
     if (line >= field->scroll + layout.visibleLines) field->scroll = line + 1 - layout.visibleLines;
 }
 
-Bounds Player::FieldBox(Instance& inst) {
+Bounds Stage::FieldBox(Instance& inst) {
     TextFieldState* field = FieldOf(inst);
     if (!field) return {};
     if (!field->def.autoSize) return field->def.bounds;
     return LayOutField(*field, inst.parent, nullptr).box;
 }
 
-void Player::FillFieldBox(const Canvas& canvas, const ClipRect& clip, const Bounds& outer, const Bounds* hole,
+void Stage::FillFieldBox(const Canvas& canvas, const ClipRect& clip, const Bounds& outer, const Bounds* hole,
                           Rgba color, const Matrix& m, const ColorTransform& cx) {
     FillStyle fill;
     fill.color = color;
@@ -207,7 +207,7 @@ void Player::FillFieldBox(const Canvas& canvas, const ClipRect& clip, const Boun
     RenderShape(canvas, clip, shape, m, cx);
 }
 
-void Player::RenderEditText(const Canvas& canvas, const ClipRect& clip, const Character& ch, const Instance* owner,
+void Stage::RenderEditText(const Canvas& canvas, const ClipRect& clip, const Character& ch, const Instance* owner,
                             const Matrix& m, const ColorTransform& cx) {
     // A field on the display list has its own state; one drawn inside a button state shows its definition.
     TextFieldState standalone;
@@ -325,7 +325,7 @@ void Player::RenderEditText(const Canvas& canvas, const ClipRect& clip, const Ch
 
 // ---- Focus and typing ----
 
-Matrix Player::DeviceMatrixOf(const Instance& inst) const {
+Matrix Stage::DeviceMatrixOf(const Instance& inst) const {
     Viewport vp = viewportSet ? lastViewport : Viewport{0, 0, WidthPixels(), HeightPixels()};
     Matrix toDevice = ViewMatrix(vp);
     std::vector<const Instance*> chain;
@@ -334,7 +334,7 @@ Matrix Player::DeviceMatrixOf(const Instance& inst) const {
     return toDevice;
 }
 
-bool Player::FindFieldAt(const Instance& inst, const Matrix& toDevice, Point p, std::uint64_t& found,
+bool Stage::FindFieldAt(const Instance& inst, const Matrix& toDevice, Point p, std::uint64_t& found,
                          int nesting) const {
     if (!inst.visible || nesting > limits.maxNesting) return false;
     Matrix m = toDevice * inst.matrix;
@@ -352,7 +352,7 @@ bool Player::FindFieldAt(const Instance& inst, const Matrix& toDevice, Point p, 
     return false;
 }
 
-std::uint64_t Player::FieldAt(double x, double y) const {
+std::uint64_t Stage::FieldAt(double x, double y) const {
     if (!root) return 0;
     Viewport vp = viewportSet ? lastViewport : Viewport{0, 0, WidthPixels(), HeightPixels()};
     std::uint64_t found = 0;
@@ -360,17 +360,17 @@ std::uint64_t Player::FieldAt(double x, double y) const {
     return found;
 }
 
-void Player::FocusField(std::uint64_t serial) {
+void Stage::FocusField(std::uint64_t serial) {
     if (serial == focusedField) return;
     Instance* old = Lookup(focusedField);
     focusedField = serial;
     StartRun();
-    if (old) CallHandler(*old, "onKillFocus");
-    if (Instance* now = Lookup(serial)) CallHandler(*now, "onSetFocus");
+    if (old) machine->CallClipHandler(*old, "onKillFocus");
+    if (Instance* now = Lookup(serial)) machine->CallClipHandler(*now, "onSetFocus");
     RunQueue();
 }
 
-void Player::CollectInputFields(const Instance& inst, std::vector<std::uint64_t>& out, int nesting) const {
+void Stage::CollectInputFields(const Instance& inst, std::vector<std::uint64_t>& out, int nesting) const {
     if (!inst.visible || nesting > limits.maxNesting) return;
     if (inst.field) {
         if (!inst.field->def.readOnly && !inst.field->def.noSelect) out.push_back(inst.serial);
@@ -379,7 +379,7 @@ void Player::CollectInputFields(const Instance& inst, std::vector<std::uint64_t>
     for (const auto& [depth, child] : inst.children) CollectInputFields(*child, out, nesting + 1);
 }
 
-bool Player::FocusNextField() {
+bool Stage::FocusNextField() {
     if (!root) return false;
     std::vector<std::uint64_t> fields;
     CollectInputFields(*root, fields, 0);
@@ -395,7 +395,7 @@ bool Player::FocusNextField() {
     return true;
 }
 
-std::string Player::FocusedField() const {
+std::string Stage::FocusedField() const {
     const Instance* field = Lookup(focusedField);
     return field ? TargetPath(*field, false) : std::string();
 }
@@ -433,7 +433,7 @@ struct Editing {
 
 }  // namespace
 
-bool Player::EditField(Instance& inst, int keyCode, std::uint32_t character) {
+bool Stage::EditField(Instance& inst, int keyCode, std::uint32_t character) {
     TextFieldState* field = FieldOf(inst);
     if (!field || field->def.readOnly) return false;
     Editing e{TextCodes(FieldPlain(*field, inst.parent)), 0, 0, field->def.maxLength};
@@ -504,7 +504,7 @@ bool Player::EditField(Instance& inst, int keyCode, std::uint32_t character) {
     return true;
 }
 
-void Player::CommitEdit(Instance& inst, const Codes& codes, std::size_t caret, std::size_t anchor, bool changed) {
+void Stage::CommitEdit(Instance& inst, const Codes& codes, std::size_t caret, std::size_t anchor, bool changed) {
     TextFieldState* field = FieldOf(inst);
     if (!field) return;
     field->caret = caret;
@@ -517,12 +517,12 @@ void Player::CommitEdit(Instance& inst, const Codes& codes, std::size_t caret, s
     if (!changed) return;
     if (Instance* live = Lookup(inst.serial)) {
         StartRun();
-        CallHandler(*live, "onChanged", {ClipValue(*live)});
+        machine->CallClipHandler(*live, "onChanged", live);
         RunQueue();
     }
 }
 
-bool Player::FieldCommand(EditCommand command, std::string& text) {
+bool Stage::FieldCommand(EditCommand command, std::string& text) {
     Instance* inst = Lookup(focusedField);
     TextFieldState* field = inst ? FieldOf(*inst) : nullptr;
     if (!field) return false;
@@ -563,7 +563,7 @@ bool Player::FieldCommand(EditCommand command, std::string& text) {
     return true;
 }
 
-void Player::ReplaceFieldText(Instance& inst, std::size_t from, std::size_t to, const std::string& text) {
+void Stage::ReplaceFieldText(Instance& inst, std::size_t from, std::size_t to, const std::string& text) {
     TextFieldState* field = FieldOf(inst);
     if (!field) return;
     Codes codes = TextCodes(FieldPlain(*field, inst.parent));
@@ -578,7 +578,7 @@ void Player::ReplaceFieldText(Instance& inst, std::size_t from, std::size_t to, 
     SetFieldContents(inst, field->def.html ? PlainToHtml(plain) : plain);
 }
 
-bool Player::CharacterTyped(std::uint32_t code) {
+bool Stage::CharacterTyped(std::uint32_t code) {
     if (code >= 32 && code <= 126) return KeyPress(static_cast<int>(code));
     Instance* field = Lookup(focusedField);
     return field && EditField(*field, 0, code);

@@ -1,0 +1,492 @@
+// Clips as the action machine sees them: variables and paths, the numbered
+// properties, frames by number or label, and what the stage asks of the machine.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <numbers>
+
+#include "runtime/player_instance.h"
+#include "runtime/units.h"
+
+namespace vorlane::swf {
+
+namespace {
+
+
+enum PropertyIndex {
+    kX = 0, kY, kXScale, kYScale, kCurrentFrame, kTotalFrames, kAlpha, kVisible, kWidth, kHeight, kRotation,
+    kTarget, kFramesLoaded, kName, kDropTarget, kUrl, kHighQuality, kFocusRect, kSoundBufTime, kQuality, kXMouse,
+    kYMouse, kPropertyCount
+};
+
+const char* const kPropertyNames[kPropertyCount] = {
+    "_x", "_y", "_xscale", "_yscale", "_currentframe", "_totalframes", "_alpha", "_visible", "_width", "_height",
+    "_rotation", "_target", "_framesloaded", "_name", "_droptarget", "_url", "_highquality", "_focusrect",
+    "_soundbuftime", "_quality", "_xmouse", "_ymouse"};
+
+int PropertyByName(const std::string& name) {
+    if (name.size() < 2 || name[0] != '_') return -1;  // every property name starts so
+    for (int i = 0; i < kPropertyCount; ++i)
+        if (EqualsNoCase(name, kPropertyNames[i])) return i;
+    return -1;
+}
+
+}  // namespace
+
+int PropertyIndexOf(const std::string& name) { return PropertyByName(name); }
+
+std::string UrlDecodeText(const std::string& in) {
+    std::string out;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        char c = in[i];
+        if (c == '+') {
+            out.push_back(' ');
+        } else if (c == '%' && i + 2 < in.size() && std::isxdigit(static_cast<unsigned char>(in[i + 1])) &&
+                   std::isxdigit(static_cast<unsigned char>(in[i + 2]))) {
+            out.push_back(static_cast<char>(std::stoi(in.substr(i + 1, 2), nullptr, 16)));
+            i += 2;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+void ForEachUrlVariable(const std::string& text, const std::function<void(std::string, std::string)>& each) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('&', start);
+        if (end == std::string::npos) end = text.size();
+        std::string pair = text.substr(start, end - start);
+        start = end + 1;
+        std::size_t eq = pair.find('=');
+        std::string name = UrlDecodeText(pair.substr(0, eq));
+        if (name.empty()) continue;
+        each(std::move(name), eq == std::string::npos ? std::string() : UrlDecodeText(pair.substr(eq + 1)));
+    }
+}
+
+bool StartsWithNoCaseText(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+namespace {
+
+
+
+double Scale(double p, double q) { return std::sqrt(p * p + q * q); }
+
+// A number as an integer in [low, high]; NaN gives low.
+long long Clamped(double v, long long low, long long high) {
+    if (std::isnan(v)) return low;
+    return static_cast<long long>(std::clamp(v, static_cast<double>(low), static_cast<double>(high)));
+}
+
+}  // namespace
+
+Player::Player(Host* host, PlayerLimits limits) : Stage(host, limits) { SetScriptMachine(this); }
+
+Player::~Player() = default;
+
+// ---- What the stage asks of the machine ----
+
+void Player::Reset() {
+    startedSounds.clear();
+    loaders.clear();
+    variableBytes = 0;
+    for (auto& r : registers) r = Value::Undefined();
+    DropGlobals();
+}
+
+void Player::InstanceCreated(Instance& inst) { inst.variables = NewVarMap(); }
+
+void Player::ForgetVariables(Instance& inst) {
+    for (const auto& [name, value] : inst.variables) variableBytes -= std::min(variableBytes, name.size() + value.text.size());
+    inst.variables.clear();
+}
+
+void Player::CallClipHandler(Instance& clip, const char* name, Instance* argument) {
+    std::vector<Value> args;
+    if (argument) args.push_back(ClipValue(*argument));
+    CallHandler(clip, name, std::move(args));
+}
+
+void Player::MouseEvent(std::uint32_t event, const char* handler) {
+    NotifyListeners(mouseObject, handler);
+    BroadcastClipEvent(event, handler);
+}
+
+bool Player::KeyEvent(int keyCode) {
+    bool listening = false;
+    if (keyObject) {
+        auto listeners = keyObject->properties.find("_listeners");
+        listening = listeners != keyObject->properties.end() && listeners->second.IsObject() &&
+                    !listeners->second.object->elements.empty();
+    }
+    NotifyListeners(keyObject, "onKeyDown");
+    BroadcastClipEvent(ClipAction::kKeyDown, nullptr);
+    BroadcastClipEvent(ClipAction::kKeyPress, nullptr, keyCode);
+    NotifyListeners(keyObject, "onKeyUp");
+    BroadcastClipEvent(ClipAction::kKeyUp, nullptr);
+    return listening;
+}
+
+void Player::SoundsEnded(const std::vector<std::uint64_t>& tokens) {
+    for (std::uint64_t token : tokens) {
+        auto it = startedSounds.find(token);
+        if (it == startedSounds.end()) continue;
+        Value self = Value::Of(it->second);
+        startedSounds.erase(it);
+        std::vector<Value> args;
+        BeginScript();
+        CallMember(self, "onSoundComplete", args, 0);
+        BeginScript();
+    }
+    // Voices stopped before their end report nothing: their objects are let go.
+    std::erase_if(startedSounds, [&](const auto& entry) { return !mixer.HasToken(entry.first); });
+}
+
+void Player::EndOfTick() {
+    if (global && (heap.size() > heapAfterLastSweep * 2 + 1024 || heap.size() >= limits.maxObjects)) {
+        CollectGarbage();
+        heapAfterLastSweep = heap.size();
+    }
+}
+
+bool Player::ReadVariable(Instance& scope, const std::string& name, std::string& text) {
+    Value v;
+    if (!FindVar(&scope, name, v)) return false;
+    text = v.ToString(movie->version);
+    return true;
+}
+
+void Player::WriteVariable(Instance& scope, const std::string& name, const std::string& text) {
+    SetVar(&scope, name, Value::String(text));
+}
+
+void Player::VariablesLoaded(Instance& target, const std::string& text) {
+    ForEachUrlVariable(text, [&](std::string name, std::string value) { StoreVariable(target, name, Value::String(std::move(value))); });
+}
+
+void Player::ConstructPlaced(Instance& inst) {
+    if (!inst.parent) return;
+    const MovieDef& dictionary = DictOf(inst.parent);
+    auto name = dictionary.exportNames.find(inst.characterId);
+    if (name == dictionary.exportNames.end()) return;
+    EnsureGlobals();
+    Value registered;
+    if (!OwnProperty(global, "__class_" + name->second, registered) || !registered.IsObject() ||
+        registered.object->kind != Object::kFunction)
+        return;
+    Object* object = ClipObject(inst);
+    if (!object) return;
+    Value proto = GetMember(registered, "prototype");
+    if (proto.IsObject()) object->proto = proto.object;
+    std::vector<Value> none;
+    BeginScript();
+    CallValue(registered, Value::Of(object), none, 0);
+    if (Lookup(inst.serial)) {
+        BeginScript();
+        Value onLoad = GetMember(Value::Of(object), "onLoad");
+        if (onLoad.IsObject() && onLoad.object->kind == Object::kFunction) CallValue(onLoad, Value::Of(object), none, 0);
+    }
+    BeginScript();
+}
+
+bool Player::SplitVariable(Instance* context, const std::string& name, Instance*& target, std::string& variable) const {
+    std::size_t colon = name.rfind(':');
+    std::size_t dot = name.rfind('.');
+    if (colon != std::string::npos) {
+        target = ResolveTarget(context, name.substr(0, colon));
+        variable = name.substr(colon + 1);
+    } else if (dot != std::string::npos && name.find('/') == std::string::npos) {
+        target = ResolveTarget(context, name.substr(0, dot));
+        variable = name.substr(dot + 1);
+    } else {
+        target = context;
+        variable = name;
+    }
+    return target != nullptr;
+}
+
+bool Player::FindVar(Instance* context, const std::string& name, Value& out) {
+    Instance* target = nullptr;
+    std::string variable;
+    if (!context) return false;
+    if (name.find('/') != std::string::npos && name.find(':') == std::string::npos) {
+        // A bare slash path names a clip.
+        Instance* clip = ResolveTarget(context, name);
+        if (!clip) return false;
+        out = ClipValue(*clip);
+        return true;
+    }
+    if (!SplitVariable(context, name, target, variable)) return false;
+    if (EqualsNoCase(variable, "_root") || LevelNumber(variable) >= 0 || EqualsNoCase(variable, "_parent") ||
+        EqualsNoCase(variable, "this")) {
+        Instance* clip = ResolveTarget(target, variable);
+        if (!clip) return false;
+        out = ClipValue(*clip);
+        return true;
+    }
+    int property = PropertyByName(variable);
+    if (property >= 0) {
+        out = GetProp(*target, property);
+        return out.type != Value::kUndefined;
+    }
+    if (target->field && GetFieldProperty(*target, variable, out)) return true;
+    auto it = target->variables.find(variable);
+    if (it != target->variables.end()) {
+        out = it->second;
+        return true;
+    }
+    for (auto& [depth, child] : target->children)
+        if (!child->name.empty() && SameName(child->name, variable)) {
+            out = ClipValue(*child);
+            return true;
+        }
+    return false;
+}
+
+Value Player::ClipValue(Instance& inst) {
+    Object* o = ClipObject(inst);
+    return o ? Value::Of(o) : Value::String(TargetPath(inst, false));
+}
+
+Value Player::GetVar(Instance* context, const std::string& name) {
+    Value v;
+    return FindVar(context, name, v) ? v : Value::Undefined();
+}
+
+void Player::SetVar(Instance* context, const std::string& name, const Value& value) {
+    Instance* target = nullptr;
+    std::string variable;
+    if (!context || !SplitVariable(context, name, target, variable) || variable.empty()) return;
+    int property = PropertyByName(variable);
+    if (property >= 0) {
+        SetProp(*target, property, value);
+        return;
+    }
+    if (target->field && SetFieldProperty(*target, variable, value)) return;
+    StoreVariable(*target, variable, value);
+}
+
+void Player::StoreVariable(Instance& inst, const std::string& name, Value value) {
+    if (value.type == Value::kString && value.text.size() > limits.maxStringLength)
+        value.text.resize(limits.maxStringLength);
+    auto it = inst.variables.find(name);
+    std::size_t old = it == inst.variables.end() ? 0 : it->first.size() + it->second.text.size();
+    std::size_t added = name.size() + value.text.size();
+    if (variableBytes - old + added > limits.maxVariableBytes) return;
+    variableBytes = variableBytes - old + added;
+    if (it == inst.variables.end()) {
+        inst.variables.emplace(name, std::move(value));
+    } else {
+        it->second = std::move(value);
+    }
+}
+
+void Player::SetVariable(const std::string& name, const std::string& value) {
+    if (!root) return;
+    SetVar(root.get(), name, Value::String(value));
+}
+
+std::optional<std::string> Player::GetVariable(const std::string& name) {
+    if (!root) return std::nullopt;
+    Value v;
+    if (FindVar(root.get(), name, v)) return v.ToString(movie->version);
+    // obj.member.member: a variable holding an object, then its members.
+    std::size_t dot = name.find('.');
+    if (dot == std::string::npos || name.find('/') != std::string::npos || name.find(':') != std::string::npos ||
+        !FindVar(root.get(), name.substr(0, dot), v))
+        return std::nullopt;
+    StartRun();  // a getter may run
+    BeginScript();
+    while (dot != std::string::npos) {
+        if (!v.IsObject()) return std::nullopt;
+        std::size_t next = name.find('.', dot + 1);
+        v = GetMember(v, name.substr(dot + 1, next == std::string::npos ? std::string::npos : next - dot - 1));
+        dot = next;
+    }
+    if (v.type == Value::kUndefined) return std::nullopt;
+    return v.ToString(movie->version);
+}
+
+Value Player::GetProp(Instance& inst, int index) const {
+    const Matrix& m = inst.matrix;
+    switch (index) {
+    case kX: return Value::Number(m.tx / kTwipsPerPixel);
+    case kY: return Value::Number(m.ty / kTwipsPerPixel);
+    case kXScale: return Value::Number(Scale(m.a, m.b) * 100);
+    case kYScale: return Value::Number(Scale(m.c, m.d) * 100);
+    case kCurrentFrame: return Value::Number(inst.timeline ? inst.frame + 1 : 1);
+    case kTotalFrames:
+    case kFramesLoaded: return Value::Number(inst.timeline ? static_cast<double>(inst.timeline->frames.size()) : 1);
+    case kAlpha: return Value::Number(inst.colorTransform.mul[3] * 100);
+    case kVisible: return Value::Bool(inst.visible);
+    case kWidth:
+    case kHeight: {
+        Bounds b = InstanceBounds(inst);
+        if (b.Empty()) return Value::Number(0);
+        return Value::Number((index == kWidth ? b.xMax - b.xMin : b.yMax - b.yMin) / kTwipsPerPixel);
+    }
+    case kRotation: return Value::Number(std::atan2(m.b, m.a) * 180 / std::numbers::pi);
+    case kTarget: return Value::String(TargetPath(inst, true));
+    case kName: return Value::String(inst.name);
+    case kQuality: return Value::String("HIGH");
+    case kUrl: return Value::String(movieUrl);
+    case kHighQuality: return Value::Number(1);
+    case kXMouse:
+    case kYMouse: {
+        // The last mouse position, in the clip's own coordinates.
+        Viewport vp = viewportSet ? lastViewport : Viewport{0, 0, WidthPixels(), HeightPixels()};
+        Matrix toDevice = ViewMatrix(vp);
+        std::vector<const Instance*> chain;
+        for (const Instance* i = &inst; i && i->parent; i = i->parent) chain.push_back(i);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) toDevice = toDevice * (*it)->matrix;
+        Matrix inverse;
+        if (!toDevice.Invert(inverse)) return Value::Number(0);
+        Point p = inverse.Apply(Point{lastMouseX, lastMouseY});
+        return Value::Number(std::round((index == kXMouse ? p.x : p.y) / kTwipsPerPixel));
+    }
+    default: return Value::Undefined();
+    }
+}
+
+void Player::SetProp(Instance& inst, int index, const Value& value) {
+    const int version = movie->version;
+    double v = value.ToNumber(version);
+    Matrix& m = inst.matrix;
+    auto finite = [&] { return std::isfinite(v); };
+    switch (index) {
+    case kX:
+        if (finite()) m.tx = v * kTwipsPerPixel;
+        break;
+    case kY:
+        if (finite()) m.ty = v * kTwipsPerPixel;
+        break;
+    case kXScale: {
+        double current = Scale(m.a, m.b);
+        if (!finite()) break;
+        if (current == 0) {
+            m.a = v / 100;
+        } else {
+            m.a *= v / 100 / current;
+            m.b *= v / 100 / current;
+        }
+        break;
+    }
+    case kYScale: {
+        double current = Scale(m.c, m.d);
+        if (!finite()) break;
+        if (current == 0) {
+            m.d = v / 100;
+        } else {
+            m.c *= v / 100 / current;
+            m.d *= v / 100 / current;
+        }
+        break;
+    }
+    case kAlpha:
+        if (finite()) inst.colorTransform.mul[3] = v / 100;
+        break;
+    case kVisible: inst.visible = value.ToBool(version); break;
+    case kWidth:
+    case kHeight: {
+        if (inst.field) {
+            // A text field's box changes size; its text is laid out again in it, unscaled.
+            if (!finite() || v < 0) break;
+            Bounds& box = inst.field->def.bounds;
+            double scale = index == kWidth ? Scale(m.a, m.b) : Scale(m.c, m.d);
+            if (scale <= 0) break;
+            (index == kWidth ? box.xMax : box.yMax) = (index == kWidth ? box.xMin : box.yMin) + v * kTwipsPerPixel / scale;
+            break;
+        }
+        Bounds b = InstanceBounds(inst);
+        if (!finite() || b.Empty() || v < 0) break;
+        double size = index == kWidth ? b.xMax - b.xMin : b.yMax - b.yMin;
+        if (size <= 0) break;
+        double factor = v * kTwipsPerPixel / size;
+        if (index == kWidth) {
+            m.a *= factor;
+            m.b *= factor;
+        } else {
+            m.c *= factor;
+            m.d *= factor;
+        }
+        break;
+    }
+    case kRotation: {
+        if (!finite()) break;
+        double sx = Scale(m.a, m.b), sy = Scale(m.c, m.d), r = v * std::numbers::pi / 180;
+        m.a = sx * std::cos(r);
+        m.b = sx * std::sin(r);
+        m.c = -sy * std::sin(r);
+        m.d = sy * std::cos(r);
+        break;
+    }
+    case kName:
+        inst.name = value.ToString(version);
+        RefreshClipPaths(inst);
+        break;
+    default: break;
+    }
+}
+
+void Player::TellLoader(std::uint64_t loader, const LoadNotice& notice) {
+    auto it = loaders.find(loader);
+    if (it == loaders.end()) return;
+    std::vector<Value> args{notice.target ? ClipValue(*notice.target) : Value::Undefined()};
+    for (double n : notice.numbers) args.push_back(Value::Number(n));
+    if (!notice.error.empty()) args.push_back(Value::String(notice.error));
+    NotifyListeners(it->second, notice.event, args);
+}
+
+void Player::QueueMovieLoad(const std::string& url, Instance* target, int level, Value loader) {
+    std::uint64_t token = 0;
+    if (loader.IsObject()) {
+        token = nextLoader++;
+        loaders[token] = loader.object;
+    }
+    if (!Stage::QueueMovieLoad(url, target, level, token)) loaders.erase(token);
+}
+
+void Player::GotoIn(Instance& inst, const Value& frame, bool play) {
+    if (!inst.timeline) return;
+    Instance* target = &inst;
+    int index = -1;
+    if (frame.type == Value::kString) {
+        std::string text = frame.text;
+        std::size_t colon = text.rfind(':');
+        if (colon != std::string::npos) {
+            target = ResolveTarget(&inst, text.substr(0, colon));
+            text = text.substr(colon + 1);
+            if (!target || !target->timeline) return;
+        }
+        if (auto label = target->timeline->FindLabel(text)) {
+            index = static_cast<int>(*label);
+        } else {
+            double n = Value::String(text).ToNumber(movie->version);
+            if (!std::isfinite(n)) return;
+            index = static_cast<int>(Clamped(n, 0, 1000000)) - 1;
+        }
+    } else {
+        double n = frame.ToNumber(movie->version);
+        if (!std::isfinite(n)) return;
+        index = static_cast<int>(std::clamp(n, -1.0, 1e6)) - 1;
+    }
+    if (index < 0) return;
+    EnterFrame(*target, index, true);
+    target->playing = play;
+}
+
+bool Player::HasClipHandler(const Instance& inst, const char* name) const {
+    auto isFunction = [](const Value& v) { return v.IsObject() && v.object->kind == Object::kFunction; };
+    if (auto it = inst.variables.find(name); it != inst.variables.end()) return isFunction(it->second);
+    // A class's method (the clip's prototype is not MovieClip's own).
+    int guard = 0;
+    for (const Object* p = inst.object ? inst.object->proto : nullptr; p && p != clipProto && guard < 256; p = p->proto, ++guard)
+        if (auto it = p->properties.find(name); it != p->properties.end()) return isFunction(it->second);
+    return false;
+}
+
+}  // namespace vorlane::swf

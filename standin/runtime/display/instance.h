@@ -1,0 +1,80 @@
+// A placed character: what the display list holds, draws and hit-tests, and
+// what script machines act on.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/movie/movie.h"
+#include "runtime/value.h"
+
+namespace vorlane::swf {
+
+// The drawing methods' shape and pen.
+struct Drawing {
+    ShapeDef shape;
+    Point pen;
+    std::optional<FillStyle> fill;
+    std::optional<LineStyle> line;
+    std::vector<Edge> fillEdges;  // the fill being drawn, closed at endFill
+    Point fillStart;
+};
+
+// A text field's own state: its definition as scripts changed it, what it holds, its caret.
+struct TextFieldState {
+    EditTextDef def;
+    std::string text;       // what it holds (HTML as set in an HTML field); a bound variable's value comes first
+    std::string fontName;   // a device font chosen by script in place of the definition's
+    std::optional<std::string> restrict;  // the characters typing may enter (ranges, ^ to exclude); all when unset
+    std::size_t caret = 0;   // in the characters it shows
+    std::size_t anchor = 0;  // the selection's other end; at the caret when nothing is selected
+    double hscroll = 0;      // twips the text is moved left
+    std::size_t scroll = 0;  // the first line shown
+};
+
+struct Instance {
+    using VarMap = std::map<std::string, Value, NoCaseLess>;
+    std::uint64_t serial = 0;
+    const Character* character = nullptr;  // not owned; null for the main timeline
+    std::uint16_t characterId = 0;
+    std::uint16_t depth = 0;
+    Matrix matrix;
+    ColorTransform colorTransform;
+    std::string name;
+    bool visible = true;
+    std::uint16_t ratio = 0;      // morph shapes: 0 start .. 65535 end
+    std::uint16_t clipDepth = 0;  // a mask when not 0
+    std::vector<ClipAction> clipActions;
+    mutable ShapeDef morphShape;  // the morph at morphRatio
+    mutable int morphRatio = -1;
+    Instance* parent = nullptr;  // not owned
+    int nesting = 0;
+
+    const TimelineDef* timeline = nullptr;  // sprites and the main timeline; not owned
+    int frame = -1;
+    bool playing = true;
+    std::uint64_t bornTick = 0;
+    std::map<std::uint16_t, std::unique_ptr<Instance>> children;
+    VarMap variables;
+    Object* object = nullptr;  // the clip's script object, made when first asked for; in the heap
+    bool dynamic = false;      // made by a script: the timeline leaves it alone
+    std::unique_ptr<Drawing> drawing;  // what the drawing methods drew, under the children
+    const MovieDef* def = nullptr;     // the dictionary its timeline and children come from; null: the main movie's
+    int level = 0;                     // a top clip (no parent): its _levelN
+    std::uint64_t maskedBy = 0;        // setMask: the clip it shows through
+    std::uint64_t masking = 0;         // setMask: the clip it is the mask of (and so not drawn itself)
+    std::unique_ptr<TextFieldState> field;  // text fields
+
+    enum class ButtonState { kUp, kOver, kDown } buttonState = ButtonState::kUp;
+
+    bool IsButton() const { return character && character->kind == Character::kButton; }
+};
+
+
+}  // namespace vorlane::swf

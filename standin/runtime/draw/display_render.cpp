@@ -1,0 +1,393 @@
+// Drawing the display list: instances, their characters and masks, through
+// the rasteriser into the host's canvas.
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/display/stage.h"
+#include "runtime/draw/stroke.h"
+#include "runtime/units.h"
+
+namespace vorlane::swf {
+
+// ---- Drawing ----
+
+void Stage::Render(const Canvas& canvas, const Viewport& viewport, bool paintBackground, const ClipRect* within) {
+    lastViewport = viewport;
+    viewportSet = true;
+    if (!root) return;
+    ClipRect clip{viewport.x, viewport.y, viewport.x + viewport.width, viewport.y + viewport.height};
+    if (within) {
+        clip.left = std::max(clip.left, within->left);
+        clip.top = std::max(clip.top, within->top);
+        clip.right = std::min(clip.right, within->right);
+        clip.bottom = std::min(clip.bottom, within->bottom);
+        if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+    }
+    if (paintBackground) rasterizer.FillRect(canvas, clip, Background());
+    renderView_ = ViewMatrix(viewport);
+    RenderInstance(canvas, clip, *root, renderView_, ColorTransform{}, 0);
+    for (auto& [n, level] : levels) RenderInstance(canvas, clip, *level, renderView_, ColorTransform{}, 0);
+}
+
+void Stage::RenderInstance(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
+                            const ColorTransform& cx, int nesting) {
+    if (!inst.visible || nesting > limits.maxNesting) return;
+    if (!drawingMask_) {
+        // setMask: a mask is not drawn itself; a masked clip shows only where its mask covers.
+        if (inst.masking && Lookup(inst.masking)) return;
+        if (const Instance* mask = inst.maskedBy ? Lookup(inst.maskedBy) : nullptr) {
+            Matrix maskParent = renderView_;
+            std::vector<const Instance*> chain;
+            for (const Instance* i = mask->parent; i; i = i->parent) chain.push_back(i);
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it) maskParent = maskParent * (*it)->matrix;
+            ColorTransform solid;
+            solid.mul[3] = 0;
+            solid.add[3] = 255;
+            CompositeMasked(
+                canvas, clip, maskParent.Apply(InstanceBounds(*mask)),
+                [&](const Canvas& layer, const ClipRect& area) {
+                    drawingMask_ = true;
+                    RenderInstance(layer, area, *mask, maskParent, solid, nesting + 1);
+                    drawingMask_ = false;
+                },
+                [&](const Canvas& layer, const ClipRect& area) { RenderInstanceBody(layer, area, inst, toDevice, cx, nesting); });
+            return;
+        }
+    }
+    RenderInstanceBody(canvas, clip, inst, toDevice, cx, nesting);
+}
+
+void Stage::RenderInstanceBody(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
+                                const ColorTransform& cx, int nesting) {
+    DictScope dictionary(dict_, inst.def);
+    Matrix m = toDevice * inst.matrix;
+    ColorTransform c = cx * inst.colorTransform;
+    if (inst.timeline) {
+        if (inst.drawing) RenderShape(canvas, clip, inst.drawing->shape, m, c);
+        RenderChildren(canvas, clip, inst, m, c, nesting);
+        return;
+    }
+    if (inst.character) RenderCharacter(canvas, clip, *inst.character, &inst, m, c, nesting);
+}
+
+void Stage::RenderChildren(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& m,
+                            const ColorTransform& cx, int nesting) {
+    for (auto it = inst.children.begin(); it != inst.children.end();) {
+        const Instance& child = *it->second;
+        ++it;
+        if (child.clipDepth == 0) {
+            RenderInstance(canvas, clip, child, m, cx, nesting + 1);
+            continue;
+        }
+        auto last = it;
+        while (last != inst.children.end() && last->first <= child.clipDepth) ++last;
+        RenderMasked(canvas, clip, child, it, last, m, cx, nesting + 1);
+        it = last;
+    }
+}
+
+template <typename Iterator>
+void Stage::RenderMasked(const Canvas& canvas, const ClipRect& clip, const Instance& mask, Iterator first,
+                          Iterator last, const Matrix& m, const ColorTransform& cx, int nesting) {
+    if (first == last || nesting > limits.maxNesting) return;
+    // A mask counts by its shapes' coverage alone, whatever their colours and alpha.
+    ColorTransform solid;
+    solid.mul[3] = 0;
+    solid.add[3] = 255;
+    CompositeMasked(
+        canvas, clip, m.Apply(InstanceBounds(mask)),
+        [&](const Canvas& layer, const ClipRect& area) { RenderInstance(layer, area, mask, m, solid, nesting); },
+        [&](const Canvas& layer, const ClipRect& area) {
+            for (auto it = first; it != last; ++it) RenderInstance(layer, area, *it->second, m, cx, nesting);
+        });
+}
+
+void Stage::CompositeMasked(const Canvas& canvas, const ClipRect& clip, const Bounds& device,
+                             const std::function<void(const Canvas&, const ClipRect&)>& drawMask,
+                             const std::function<void(const Canvas&, const ClipRect&)>& drawContent) {
+    if (device.Empty()) return;
+    ClipRect area{std::max({clip.left, canvas.left, FloorPixel(device.xMin)}),
+                  std::max({clip.top, canvas.top, FloorPixel(device.yMin)}),
+                  std::min({clip.right, canvas.left + canvas.width, CeilPixel(device.xMax) + 1}),
+                  std::min({clip.bottom, canvas.top + canvas.height, CeilPixel(device.yMax) + 1})};
+    if (area.left >= area.right || area.top >= area.bottom) return;
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    auto layerCanvas = [&](std::vector<std::uint32_t>& pixels) {
+        pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+        return Canvas{reinterpret_cast<std::uint8_t*>(pixels.data()), static_cast<std::ptrdiff_t>(w) * 4, w, h,
+                      area.left, area.top};
+    };
+    std::vector<std::uint32_t> maskPixels, layerPixels;
+    Canvas maskCanvas = layerCanvas(maskPixels), layer = layerCanvas(layerPixels);
+    ++offscreen;
+    drawMask(maskCanvas, area);
+    drawContent(layer, area);
+    --offscreen;
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* from = layer.Row(y);
+        const std::uint32_t* cover = maskCanvas.Row(y);
+        std::uint32_t* out = canvas.At(area.left, area.top + y);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t a = cover[x] >> 24;
+            if (a == 0 || from[x] == 0) continue;
+            out[x] = BlendPixel(out[x], from[x], a + (a >> 7));
+        }
+    }
+}
+
+void Stage::RenderCharacter(const Canvas& canvas, const ClipRect& clip, const Character& ch, const Instance* owner,
+                             const Matrix& m, const ColorTransform& cx, int nesting) {
+    switch (ch.kind) {
+    case Character::kShape: RenderShape(canvas, clip, ch.shape, m, cx); break;
+    case Character::kMorph: {
+        int ratio = owner ? owner->ratio : 0;
+        if (!owner) {
+            ShapeDef shape;
+            InterpolateMorph(ch.morph, 0, shape);
+            RenderShape(canvas, clip, shape, m, cx);
+            break;
+        }
+        if (owner->morphRatio != ratio) {
+            InterpolateMorph(ch.morph, ratio / 65535.0, owner->morphShape);
+            owner->morphRatio = ratio;
+        }
+        RenderShape(canvas, clip, owner->morphShape, m, cx);
+        break;
+    }
+    case Character::kText: {
+        Matrix textMatrix = m * ch.text.matrix;
+        for (const TextRecord& record : ch.text.records) {
+            const Character* font = Dict().Find(record.fontId);
+            if (font && font->kind == Character::kFont) RenderGlyphs(canvas, clip, font->font, record, textMatrix, cx);
+        }
+        break;
+    }
+    case Character::kEditText: RenderEditText(canvas, clip, ch, owner, m, cx); break;
+    case Character::kSprite: RenderStaticSprite(canvas, clip, ch.sprite, owner, m, cx, nesting + 1); break;
+    case Character::kButton: {
+        if (nesting > limits.maxNesting) break;
+        int bit = 1;
+        if (owner && owner->buttonState == Instance::ButtonState::kOver) bit = 2;
+        if (owner && owner->buttonState == Instance::ButtonState::kDown) bit = 4;
+        std::vector<const ButtonRecord*> records;
+        for (const auto& rec : ch.button.records)
+            if (rec.states & bit) records.push_back(&rec);
+        std::stable_sort(records.begin(), records.end(),
+                         [](const ButtonRecord* a, const ButtonRecord* b) { return a->depth < b->depth; });
+        for (const ButtonRecord* rec : records) {
+            const Character* inner = Dict().Find(rec->character);
+            if (inner && inner->kind != Character::kButton)
+                RenderCharacter(canvas, clip, *inner, owner, m * rec->matrix, cx * rec->colorTransform, nesting + 1);
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+// A clip inside a button state: its first frame, drawn as it stands.
+void Stage::RenderStaticSprite(const Canvas& canvas, const ClipRect& clip, const SpriteDef& sprite,
+                                const Instance* owner, const Matrix& m, const ColorTransform& cx, int nesting) {
+    if (nesting > limits.maxNesting) return;
+    struct Placed {
+        std::uint16_t character = 0;
+        Matrix matrix;
+        ColorTransform colorTransform;
+    };
+    std::map<std::uint16_t, Placed> list;
+    for (const auto& tag : sprite.timeline.frames.front().displayTags) {
+        if (tag.kind == ControlTag::kRemove) {
+            list.erase(tag.remove.depth);
+            continue;
+        }
+        const PlaceTag& p = tag.place;
+        Placed& placed = list[p.depth];
+        if (p.character) placed.character = *p.character;
+        if (p.matrix) placed.matrix = *p.matrix;
+        if (p.colorTransform) placed.colorTransform = *p.colorTransform;
+    }
+    for (const auto& [depth, placed] : list) {
+        const Character* inner = Dict().Find(placed.character);
+        if (inner && inner->kind != Character::kButton)
+            RenderCharacter(canvas, clip, *inner, nullptr, m * placed.matrix, cx * placed.colorTransform, nesting + 1);
+    }
+}
+
+void Stage::RenderGlyphs(const Canvas& canvas, const ClipRect& clip, const FontDef& font, const TextRecord& record,
+                          const Matrix& m, const ColorTransform& cx) {
+    const double scale = record.height / font.emSquare;
+    FillStyle fill;
+    fill.color = record.color;
+    const std::vector<FillStyle> fills{fill};
+    for (const TextGlyph& g : record.glyphs) {
+        if (g.index >= font.glyphs.size()) continue;
+        ShapeDef shape;
+        BuildShape(font.glyphs[g.index].records, fills, {}, shape);
+        if (shape.fills.empty()) continue;
+        Matrix place{scale, 0, 0, scale, record.x + g.x, record.y};
+        shape.bounds = Bounds{-1e7, -1e7, 1e7, 1e7};
+        RenderShape(canvas, clip, shape, m * place, cx);
+    }
+}
+
+bool Stage::MakePaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx, Paint& paint,
+                       std::vector<std::uint32_t>& ramp) const {
+    switch (fill.kind) {
+    case FillStyle::kSolid:
+        paint.kind = Paint::Kind::kSolid;
+        paint.color = cx.Apply(fill.color);
+        return paint.color.a != 0;
+    case FillStyle::kGradient: {
+        const Gradient& g = fill.gradient;
+        if (!(m * g.matrix).Invert(paint.toPaint)) return false;
+        ramp.resize(256);
+        BuildGradientRamp(g, cx, ramp.data());
+        paint.ramp = ramp.data();
+        paint.kind = g.kind == Gradient::kLinear ? Paint::Kind::kLinear
+                     : g.kind == Gradient::kFocal ? Paint::Kind::kFocal
+                                                  : Paint::Kind::kRadial;
+        paint.spread = g.spread;
+        paint.focal = g.focal;
+        return true;
+    }
+    case FillStyle::kBitmap: {
+        const Character* c = Dict().Find(fill.bitmapId);
+        if (!c || c->kind != Character::kBitmap || c->bitmap.pixels.empty()) {
+            // A missing bitmap shows as the format's fallback: nothing.
+            return false;
+        }
+        if (!(m * fill.bitmapMatrix).Invert(paint.toPaint)) return false;
+        paint.kind = Paint::Kind::kBitmap;
+        paint.pixels = c->bitmap.pixels.data();
+        paint.bitmapWidth = c->bitmap.width;
+        paint.bitmapHeight = c->bitmap.height;
+        paint.repeat = fill.repeat;
+        paint.smooth = fill.smooth && rasterizer.GetQuality() == Rasterizer::Quality::kHigh;
+        return true;
+    }
+    }
+    return false;
+}
+
+namespace {
+
+bool IsIdentity(const ColorTransform& cx) {
+    for (int i = 0; i < 4; ++i)
+        if (cx.mul[i] != 1 || cx.add[i] != 0) return false;
+    return true;
+}
+
+}  // namespace
+
+void Stage::RenderShape(const Canvas& canvas, const ClipRect& clip, const ShapeDef& shape, const Matrix& m,
+                         const ColorTransform& cx) {
+    Bounds device = m.Apply(shape.bounds);
+    // Strokes may reach past the bounds a little; the check stays generous.
+    if (device.Empty() || device.xMax < clip.left - 2 || device.yMax < clip.top - 2 || device.xMin > clip.right + 2 ||
+        device.yMin > clip.bottom + 2)
+        return;
+    std::vector<std::vector<Point>> polylines;
+    auto flatten = [&](const std::vector<Edge>& edges) {
+        polylines.clear();
+        for (const Edge& e : edges) {
+            std::vector<Point> line{m.Apply(e.from)};
+            if (e.curved) {
+                FlattenQuad(m.Apply(e.from), m.Apply(e.control), m.Apply(e.to), line);
+            } else {
+                line.push_back(m.Apply(e.to));
+            }
+            polylines.push_back(std::move(line));
+        }
+    };
+    std::vector<std::uint32_t> ramp;
+    const FillRule rule = shape.nonZeroWinding ? FillRule::kNonZero : FillRule::kEvenOdd;
+    const bool plainColours = IsIdentity(cx);
+    // One fill goes straight onto the canvas; several are summed in a layer of their own first, then laid on.
+    std::vector<std::uint32_t> layerPixels;
+    Canvas target = canvas;
+    ClipRect area = clip;
+    if (shape.fills.size() > 1) {
+        area = {std::max({clip.left, canvas.left, FloorPixel(device.xMin)}),
+                std::max({clip.top, canvas.top, FloorPixel(device.yMin)}),
+                std::min({clip.right, canvas.left + canvas.width, CeilPixel(device.xMax) + 1}),
+                std::min({clip.bottom, canvas.top + canvas.height, CeilPixel(device.yMax) + 1})};
+        if (area.left < area.right && area.top < area.bottom) {
+            const int w = area.right - area.left, h = area.bottom - area.top;
+            layerPixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+            target = Canvas{reinterpret_cast<std::uint8_t*>(layerPixels.data()), static_cast<std::ptrdiff_t>(w) * 4, w, h,
+                            area.left, area.top};
+        }
+    }
+    const Compositing mode = layerPixels.empty() ? Compositing::kOver : Compositing::kAdd;
+    for (const FillLayer& fill : shape.fills) {
+        Paint paint;
+        if (!MakePaint(fill.style, m, cx, paint, ramp)) continue;
+        if (paint.kind == Paint::Kind::kBitmap && !plainColours) paint.transform = &cx;
+        flatten(fill.edges);
+        rasterizer.Fill(target, area, polylines, paint, rule, mode);
+    }
+    if (!layerPixels.empty()) {
+        for (int y = 0; y < target.height; ++y) {
+            const std::uint32_t* from = target.Row(y);
+            std::uint32_t* out = canvas.At(target.left, target.top + y);
+            for (int x = 0; x < target.width; ++x)
+                if (from[x]) out[x] = BlendPixel(out[x], from[x], 256);
+        }
+    }
+    const double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    for (const StrokeLayer& stroke : shape.strokes) {
+        const LineStyle& style = stroke.style;
+        Paint paint;
+        if (style.fill) {
+            if (!MakePaint(*style.fill, m, cx, paint, ramp)) continue;
+            if (paint.kind == Paint::Kind::kBitmap && !plainColours) paint.transform = &cx;
+        } else {
+            paint.color = cx.Apply(style.color);
+            if (paint.color.a == 0) continue;
+        }
+        const bool scaled = style.scaleHorizontally || style.scaleVertically;
+        // Hairlines and lines that do not scale keep their width in pixels.
+        double width = style.width == 0 ? 1.0 : std::max(1.0, style.width * (scaled ? scale : 1.0 / kTwipsPerPixel));
+        // A line of odd whole width sits on pixel centres, so a 1-pixel line at a whole position is one pixel wide.
+        const double rounded = std::round(width);
+        const double shift = (std::fabs(width - rounded) < 0.25 && static_cast<long long>(rounded) % 2 == 1) ? 0.5 : 0;
+        const bool thin = width <= 1.5 && paint.kind == Paint::Kind::kSolid && offscreen == 0;
+        StrokeShape geometry{width, style.startCap, style.endCap, style.join, style.miterLimit};
+        std::vector<std::vector<Point>> outline;
+        std::vector<Point> path;
+        auto finish = [&] {
+            if (path.empty()) return;
+            bool closed = path.size() > 2 && std::fabs(path.front().x - path.back().x) < 1e-6 &&
+                          std::fabs(path.front().y - path.back().y) < 1e-6;
+            for (Point& p : path) {
+                p.x += shift;
+                p.y += shift;
+            }
+            StrokePath(path, closed, geometry, outline);
+            path.clear();
+        };
+        for (const Edge& e : stroke.edges) {
+            Point from = m.Apply(e.from);
+            // Edges that do not continue the path before them start a new one.
+            if (!path.empty() && (std::fabs(path.back().x - from.x) > 1e-6 || std::fabs(path.back().y - from.y) > 1e-6))
+                finish();
+            std::vector<Point> pieces{from};
+            if (e.curved) {
+                FlattenQuad(from, m.Apply(e.control), m.Apply(e.to), pieces);
+            } else {
+                pieces.push_back(m.Apply(e.to));
+            }
+            if (thin) {
+                bool drawn = true;
+                for (std::size_t i = 0; i + 1 < pieces.size() && drawn; ++i)
+                    drawn = host->DrawLine(canvas, pieces[i], pieces[i + 1], paint.color);
+                if (drawn) continue;
+            }
+            path.insert(path.end(), pieces.begin() + (path.empty() ? 0 : 1), pieces.end());
+        }
+        finish();
+        if (!outline.empty()) rasterizer.Fill(canvas, clip, outline, paint, FillRule::kNonZero);
+    }
+}
+
+}  // namespace vorlane::swf
