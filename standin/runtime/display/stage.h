@@ -210,7 +210,7 @@ public:
         ~DictScope() { slot = saved; }
     };
 
-    // ---- Drawing (draw/display_render.cpp) ----
+    // ---- Drawing (display/render.cpp) ----
     // Draws through a layer: what drawContent draws shows where drawMask covers (within device, the mask's box).
     void CompositeMasked(const Canvas& canvas, const ClipRect& clip, const Bounds& device,
                          const std::function<void(const Canvas&, const ClipRect&)>& drawMask,
@@ -240,7 +240,7 @@ public:
     bool MakePaint(const FillStyle& fill, const Matrix& m, const ColorTransform& cx, Paint& paint,
                    std::vector<std::uint32_t>& ramp) const;
 
-    // ---- Text fields (text/text_field.cpp) ----
+    // ---- Text fields (display/text_fields.cpp) ----
     TextFieldState* FieldOf(Instance& inst);  // null for anything but a text field
     // Text to characters and back: UTF-8 from version 6 on, one byte a character (the system's code page) before.
     Codes TextCodes(const std::string& text) const;
@@ -273,7 +273,7 @@ public:
     void FillFieldBox(const Canvas& canvas, const ClipRect& clip, const Bounds& outer, const Bounds* hole, Rgba color,
                       const Matrix& m, const ColorTransform& cx);
 
-    // ---- Sound (sound/stage_sound.cpp) ----
+    // ---- Sound (display/sounds.cpp) ----
     // Starts a voice of a defined sound as its info record says, for the clip
     // with that serial (0: no clip's volume applies); tells the host.
     // token: what the mixer reports when the voice ends (a Sound object's start). False when none started.

@@ -7,7 +7,7 @@
 #include <zlib.h>
 
 #include "runtime/movie/bit_reader.h"
-#include "runtime/draw/bitmap_decode.h"
+#include "runtime/movie/bitmap_decode.h"
 
 namespace vorlane::swf {
 namespace {

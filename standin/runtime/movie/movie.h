@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/sound/sound_mixer.h"
+#include "runtime/sound/sound_info.h"
 #include "runtime/types.h"
 #include "runtime/names.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "runtime/draw/bitmap_decode.h"
+#include "runtime/movie/bitmap_decode.h"
 
 using namespace vorlane::swf;
 

@@ -1,4 +1,4 @@
-#include "runtime/draw/bitmap_decode.h"
+#include "runtime/movie/bitmap_decode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <zlib.h>
 
 #include "runtime/movie/bit_reader.h"
-#include "runtime/draw/stb_image_config.h"
+#include "runtime/movie/stb_image_config.h"
 
 namespace vorlane::swf {
 namespace {
