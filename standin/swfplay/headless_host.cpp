@@ -21,7 +21,17 @@ void HeadlessHost::Trace(const std::string& text) {
         return;
     }
     logBytes_ += line.size();
-    std::fwrite(line.data(), 1, line.size(), log_);
+    if (holding_) {
+        held_ += line;
+    } else {
+        std::fwrite(line.data(), 1, line.size(), log_);
+    }
+}
+
+void HeadlessHost::ReleaseLog() {
+    holding_ = false;
+    std::fwrite(held_.data(), 1, held_.size(), log_);
+    held_ = std::string();
 }
 
 std::optional<std::string> HeadlessHost::ReadFile(const std::string& name) { return folder_.Read(name, kMaxFileBytes); }

@@ -23,6 +23,9 @@ public:
     // The clock Date reads; the machine's own until one is set.
     void SetClock(const FixedClock& clock) { clock_ = clock; }
     bool LogCut() const { return logCut_; }
+    // The log is held back until the run is known to go ahead (the movie's first frame runs as it
+    // loads, before the options that depend on the movie are checked), then written as it comes.
+    void ReleaseLog();
 
     // One line per trace; each carriage return or line feed inside the text starts a new line.
     void Trace(const std::string& text) override;
@@ -37,6 +40,8 @@ private:
     std::size_t maxLogBytes_;
     std::size_t logBytes_ = 0;
     bool logCut_ = false;
+    bool holding_ = true;
+    std::string held_;
     std::optional<FixedClock> clock_;
 };
 

@@ -227,7 +227,7 @@ private:
                 AppendUtf8(out, code);
                 break;
             }
-            default: --at_; return Fail(std::string("unknown escape \\") + e);
+            default: at_ -= 2; return Fail(std::string("unknown escape \\") + e);  // at its backslash
             }
         }
     }

@@ -312,10 +312,7 @@ int Play(const Options& o) {
     player.SetUrl("file:///" + moviePath.filename().string());
     player.SetQuality(o.quality);
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
-    if (!player.Load(std::span<const std::uint8_t>(data, bytes->size()), &error)) {
-        std::fflush(stdout);
-        return Fail(o.movie + ": " + error);
-    }
+    if (!player.Load(std::span<const std::uint8_t>(data, bytes->size()), &error)) return Fail(o.movie + ": " + error);
 
     const int frames = o.frames ? *o.frames : std::clamp(player.TotalFrames(), 1, kMaxFrames);
     int width = o.width, height = o.height;
@@ -324,16 +321,13 @@ int Play(const Options& o) {
         height = player.HeightPixels();
     }
     for (const PictureRequest& p : o.pictures)
-        if (p.frame > frames) {
-            std::fflush(stdout);
+        if (p.frame > frames)
             return Usage("--picture " + std::to_string(p.frame) + " lies past the " + std::to_string(frames) +
                          " frames played");
-        }
-    if (!o.pictures.empty() && (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)) {
-        std::fflush(stdout);
+    if (!o.pictures.empty() && (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide))
         return Fail(o.movie + ": the stage is " + std::to_string(width) + "x" + std::to_string(height) +
                     " pixels, which no picture can be (1 to " + std::to_string(kMaxSide) + " a side); give --size");
-    }
+    host.ReleaseLog();
     // The stage input positions are given in: an empty clip sets the viewport without drawing.
     if (width > 0 && height > 0) {
         const swf::ClipRect nothing{0, 0, 0, 0};
