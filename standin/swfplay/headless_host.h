@@ -20,6 +20,10 @@ public:
     HeadlessHost(MovieFolder folder, std::FILE* log, std::size_t maxLogBytes)
         : folder_(std::move(folder)), log_(log), maxLogBytes_(maxLogBytes) {}
 
+    // Movies before format 6 hold text in the system's code page, one byte a character: their traces are
+    // read as Windows-1252 (the code page the movies were made under) and written as UTF-8, as a debug
+    // player's log is.
+    void SetCodePageText(bool codePage) { codePageText_ = codePage; }
     // The clock Date reads; the machine's own until one is set.
     void SetClock(const FixedClock& clock) { clock_ = clock; }
     bool LogCut() const { return logCut_; }
@@ -40,6 +44,7 @@ private:
     std::size_t maxLogBytes_;
     std::size_t logBytes_ = 0;
     bool logCut_ = false;
+    bool codePageText_ = false;
     bool holding_ = true;
     std::string held_;
     std::optional<FixedClock> clock_;

@@ -308,6 +308,7 @@ int Play(const Options& o) {
     HeadlessHost host(MovieFolder(moviePath.has_parent_path() ? moviePath.parent_path() : fs::path(".")), stdout,
                       kMaxLogBytes);
     if (!o.clock.empty()) host.SetClock(*ParseClock(o.clock));
+    host.SetCodePageText(bytes->size() > 3 && static_cast<unsigned char>((*bytes)[3]) < 6);  // the format's version
     swf::Player player(&host);
     player.SetUrl("file:///" + moviePath.filename().string());
     player.SetQuality(o.quality);

@@ -111,6 +111,13 @@ TEST_F(SwfplayProgram, PrintsTheTraceLogFrameByFrameWithItsUrlAndTheFilesOfItsFo
     EXPECT_EQ(run.out, "one\ntwo\n\nthree\nfile:///movie.swf\nframe 2\nfound\n\n");
     // Frames are counted from the first the movie enters.
     EXPECT_EQ(Swfplay({movie, "--frames", "1"}).out, "one\ntwo\n\nthree\nfile:///movie.swf\n");
+
+    // Before format 6 a movie's text is in the system's code page; the log is UTF-8 either way.
+    for (int version : {5, 6}) {
+        vt::Movie coded(20, 20, 12, version);
+        coded.Do(Trace(version == 5 ? "\xC5 \x80" : "\xC3\x85 \xE2\x82\xAC")).ShowFrame();
+        EXPECT_EQ(Swfplay({WriteMovie("coded.swf", coded)}).out, "\xC3\x85 \xE2\x82\xAC\n") << version;
+    }
 }
 
 TEST_F(SwfplayProgram, ReplaysClicksAndKeyStrokesBetweenTheFramesTheirWaitsLetRun) {
