@@ -29,7 +29,7 @@ namespace swf = vorlane::swf;
 using namespace vorlane::swfplay;
 
 // Each frame costs at most the player's budget per tick, so the frame count bounds the whole run.
-constexpr int kMaxFrames = 100000;
+constexpr int kMaxFrames = 20000;
 constexpr int kMaxSide = 8192;  // of a picture, or of a stage given with --size
 constexpr std::size_t kMaxMovieBytes = 64u << 20;
 constexpr std::size_t kMaxEventsFileBytes = 16u << 20;
@@ -44,7 +44,7 @@ starts a new line). Messages go to standard error.
 
   --frames N        how many frames to play; the first frame the movie enters
                     counts as frame 1 (default: the movie's frame count;
-                    1 to 100000)
+                    1 to 20000)
   --ticks N         the same as --frames
   --input FILE      user input to replay: a JSON list of events (below)
   --clock TIME      what Date reads: a fixed instant, in local time with the

@@ -219,7 +219,7 @@ TEST_F(SwfplayProgram, BadUsageExitsWithTwoAndPlaysNothing) {
         {},
         {movie, movie},
         {movie, "--frames", "0"},
-        {movie, "--frames", "100001"},
+        {movie, "--frames", "20001"},
         {movie, "--ticks", "two"},
         {movie, "--quality", "ultra"},
         {movie, "--clock", "2001-02-30T04:05:06Z"},
