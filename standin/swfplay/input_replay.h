@@ -3,6 +3,7 @@
 // characters, the text-editing commands against a clipboard of its own.
 #pragma once
 
+#include <cstdio>
 #include <set>
 #include <string>
 
