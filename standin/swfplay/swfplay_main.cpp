@@ -329,11 +329,8 @@ int Play(const Options& o) {
         return Fail(o.movie + ": the stage is " + std::to_string(width) + "x" + std::to_string(height) +
                     " pixels, which no picture can be (1 to " + std::to_string(kMaxSide) + " a side); give --size");
     host.ReleaseLog();
-    // The stage input positions are given in: an empty clip sets the viewport without drawing.
-    if (width > 0 && height > 0) {
-        const swf::ClipRect nothing{0, 0, 0, 0};
-        player.Render(swf::Canvas{}, {0, 0, width, height}, false, &nothing);
-    }
+    // The stage input positions are given in.
+    if (width > 0 && height > 0) player.SetViewport({0, 0, width, height});
 
     InputReplay replay(player, o.input, stderr);
     std::size_t next = 0;

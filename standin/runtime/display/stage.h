@@ -117,7 +117,10 @@ public:
     Matrix ViewMatrix(const Viewport& viewport) const;
 
     // Input in device pixels of the last rendered (or set) viewport.
-    void SetViewport(const Viewport& viewport) { lastViewport = viewport; }
+    void SetViewport(const Viewport& viewport) {
+        lastViewport = viewport;
+        viewportSet = true;
+    }
     bool MouseMove(double x, double y);  // true when over a button
     bool MouseDown(double x, double y);  // true when a button took it
     bool MouseUp(double x, double y);

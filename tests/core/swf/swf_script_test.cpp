@@ -606,6 +606,19 @@ TEST(SwfScript, ClipButtonHandlersFollowTheMouse) {
     EXPECT_EQ(player->GetVariable("log"), "buttonOver onRollOver onPress onRelease onRollOut buttonOver button knob ");
 }
 
+TEST(SwfScript, InputBeforeTheFirstDrawingUsesTheViewportSet) {
+    // A host that sets the viewport and sends input before it draws (a headless run) sees the movie scaled to it.
+    vt::Movie m(100, 100);
+    const std::uint16_t face = m.DefineRect(0, 0, 20, 20, {0, 255, 0});
+    m.PlaceAt(m.DefineButton({{.characterId = face}}, {}), 1, 60, 60, "btn");
+    m.Do(A().Stop()).ShowFrame();
+    auto player = LoadPlayer(m, nullptr);
+    ASSERT_TRUE(player);
+    player->SetViewport({0, 0, 200, 200});
+    EXPECT_FALSE(player->MouseMove(70, 70));  // the face's place at the movie's own scale
+    EXPECT_TRUE(player->MouseMove(140, 140));
+}
+
 TEST(SwfScript, MouseAndKeyListenersComeAndGo) {
     vt::Movie m(100, 100);
     A count = [] {
