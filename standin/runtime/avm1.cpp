@@ -607,95 +607,37 @@ void Player::KeepSpareVectors(ExecFrame& f) {
     spareFrames.push_back({std::move(f.stack), std::move(f.registers), std::move(f.scope)});
 }
 
+// One action record as its handler sees it. When the handler runs, f.pc is already past the record.
+struct Player::Operation {
+    BitReader operands;     // the bytes after the record's header
+    Instance& target;       // the clip the actions act on: the script's own, or the one it set as its target
+    std::size_t jump = 0;   // where Flow::kJump sends the machine
+
+    Flow JumpTo(std::size_t pc) {
+        jump = pc;
+        return Flow::kJump;
+    }
+};
+
 Player::Flow Player::Execute(ExecFrame& f, std::size_t begin, std::size_t end) {
-    const int version = movie->version;
+    using Handler = Flow (Player::*)(ExecFrame&, Operation&);
+    struct HandlerTable {
+        Handler at[256];
+    };
+    static constexpr HandlerTable kHandlers = [] {
+        HandlerTable table{};
+        // A code no action has is passed over by its length.
+        for (Handler& handler : table.at) handler = &Player::OpUnknown;
+#define VORLANE_AVM1_HANDLER_ENTRY(code, Name) table.at[code] = &Player::Op##Name;
+#define VORLANE_AVM1_SAME_HANDLER_ENTRY(code, Name, Handler) table.at[code] = &Player::Op##Handler;
+        VORLANE_AVM1_OPCODES(VORLANE_AVM1_HANDLER_ENTRY, VORLANE_AVM1_SAME_HANDLER_ENTRY)
+#undef VORLANE_AVM1_HANDLER_ENTRY
+#undef VORLANE_AVM1_SAME_HANDLER_ENTRY
+        return table;
+    }();
+
     const std::span<const std::uint8_t> code = f.code;
     end = std::min(end, code.size());
-    auto push = [&](Value v) {
-        if (v.type == Value::kString) {
-            if (v.text.size() > limits.maxStringLength) v.text.resize(limits.maxStringLength);
-            f.stringBytes += v.text.size();
-        }
-        if (f.stack.size() < limits.maxStack) f.stack.push_back(std::move(v));
-    };
-    auto pop = [&]() {
-        if (f.stack.empty()) return Value::Undefined();
-        Value v = std::move(f.stack.back());
-        f.stack.pop_back();
-        return v;
-    };
-    auto target = [&]() -> Instance* {
-        Instance* t = Lookup(f.targetClip);
-        return t ? t : Lookup(f.originalClip);
-    };
-    auto num = [&](const Value& v) { return Primitive(v).ToNumber(version); };
-    auto str = [&](const Value& v) { return Text(v); };
-    auto popArgs = [&]() {
-        double n = num(pop());
-        std::size_t count = std::isfinite(n) && n > 0 ? static_cast<std::size_t>(std::min(n, 65535.0)) : 0;
-        std::vector<Value> args;
-        for (std::size_t i = 0; i < count && !f.stack.empty(); ++i) args.push_back(pop());
-        return args;
-    };
-    auto equals2 = [&](Value a, Value b) {
-        if (a.type == Value::kObject && b.type == Value::kObject) return a.object == b.object;
-        if (a.type == Value::kObject) a = Primitive(a);
-        if (b.type == Value::kObject) b = Primitive(b);
-        if (a.type == b.type) {
-            switch (a.type) {
-            case Value::kUndefined:
-            case Value::kNull: return true;
-            case Value::kBool: return a.boolean == b.boolean;
-            case Value::kNumber: return a.number == b.number;
-            case Value::kString: return a.text == b.text;
-            case Value::kObject: return a.object == b.object;
-            }
-        }
-        bool aNothing = a.type == Value::kUndefined || a.type == Value::kNull;
-        bool bNothing = b.type == Value::kUndefined || b.type == Value::kNull;
-        if (aNothing || bNothing) return aNothing && bNothing;
-        return a.ToNumber(version) == b.ToNumber(version);
-    };
-    auto less2 = [&](Value a, Value b) -> Value {
-        a = Primitive(a);
-        b = Primitive(b);
-        if (a.type == Value::kString && b.type == Value::kString) return Value::Bool(a.text < b.text);
-        double x = a.ToNumber(version), y = b.ToNumber(version);
-        if (std::isnan(x) || std::isnan(y)) return Value::Undefined();
-        return Value::Bool(x < y);
-    };
-    auto readFunction = [&](BitReader& p, std::uint8_t op) -> Object* {
-        auto sf = std::make_unique<ScriptFunction>();
-        sf->name = p.String();
-        std::uint16_t params = p.U16();
-        sf->second = op == 0x8E;
-        if (sf->second) {
-            sf->registerCount = p.U8();
-            sf->flags = p.U16();
-        }
-        for (std::uint16_t i = 0; i < params && p.Ok(); ++i) {
-            sf->paramRegisters.push_back(sf->second ? p.U8() : 0);
-            sf->params.push_back(p.String());
-        }
-        std::uint16_t size = p.U16();
-        if (!p.Ok()) return nullptr;
-        std::size_t bodyEnd = std::min<std::size_t>(f.pc + size, code.size());
-        sf->body = code.subspan(f.pc, bodyEnd - f.pc);
-        f.pc = bodyEnd;
-        sf->scope = f.scope;
-        sf->clip = f.originalClip;
-        sf->constants = f.constants;
-        Object* fn = NewObject(Object::kFunction, functionProto);
-        if (!fn) return nullptr;
-        fn->function = std::move(sf);
-        Object* proto = NewObject(Object::kPlain, objectProto);
-        if (proto) {
-            proto->properties["constructor"] = Value::Of(fn);
-            fn->properties["prototype"] = Value::Of(proto);
-        }
-        return fn;
-    };
-
     f.pc = std::max(f.pc, begin);
     while (f.pc >= begin && f.pc < end) {
         if (aborted) return Flow::kAbort;
@@ -704,590 +646,940 @@ Player::Flow Player::Execute(ExecFrame& f, std::size_t begin, std::size_t end) {
             aborted = true;
             return Flow::kAbort;
         }
-        BitReader r(code.subspan(f.pc, end - f.pc));
-        std::uint8_t op = r.U8();
-        if (op == 0) {
+        // The record's header: its code, then for codes with operands their length; all of it within the block.
+        const std::uint8_t opcode = code[f.pc];
+        if (opcode == kEndOfActions) {
             f.pc = end;
             break;
         }
-        std::span<const std::uint8_t> payload;
-        if (op >= 0x80) {
-            std::uint16_t length = r.U16();
-            payload = r.Take(length);
-            if (!r.Ok()) {
+        std::size_t next = f.pc + 1;
+        std::span<const std::uint8_t> operands;
+        if (opcode >= kFirstCodeWithOperands) {
+            const std::size_t room = end - f.pc;
+            std::size_t length = 0;
+            if (room >= 3) length = code[f.pc + 1] | static_cast<std::size_t>(code[f.pc + 2]) << 8;
+            // A header or operands cut off by the block's end end the block.
+            if (room < 3 || length > room - 3) {
                 f.pc = end;
                 break;
             }
+            operands = code.subspan(f.pc + 3, length);
+            next = f.pc + 3 + length;
         }
-        f.pc += r.Position();
-        BitReader p(payload);
-        Instance* t = target();
+        f.pc = next;
+        Instance* t = CurrentTarget(f);
         if (!t) return Flow::kAbort;
-        switch (op) {
-        case 0x04: GotoIn(*t, Value::Number(t->frame + 2), false); break;  // NextFrame
-        case 0x05: GotoIn(*t, Value::Number(t->frame), false); break;      // PrevFrame
-        case 0x06: t->playing = true; break;
-        case 0x07: t->playing = false; break;
-        case 0x08: break;  // ToggleQuality
-        case 0x09: StopAllSounds(); break;
-        case 0x0A: { double b = num(pop()), a = num(pop()); push(Value::Number(a + b)); break; }
-        case 0x0B: { double b = num(pop()), a = num(pop()); push(Value::Number(a - b)); break; }
-        case 0x0C: { double b = num(pop()), a = num(pop()); push(Value::Number(a * b)); break; }
-        case 0x0D: {
-            double b = num(pop()), a = num(pop());
-            if (b == 0 && version < 5) {
-                push(Value::String("#ERROR#"));
-            } else {
-                push(Value::Number(a / b));
-            }
-            break;
-        }
-        case 0x0E: { double b = num(pop()), a = num(pop()); push(Value::Bool(a == b)); break; }
-        case 0x0F: { double b = num(pop()), a = num(pop()); push(Value::Bool(a < b)); break; }
-        case 0x10: { bool b = pop().ToBool(version), a = pop().ToBool(version); push(Value::Bool(a && b)); break; }
-        case 0x11: { bool b = pop().ToBool(version), a = pop().ToBool(version); push(Value::Bool(a || b)); break; }
-        case 0x12: push(Value::Bool(!pop().ToBool(version))); break;
-        case 0x13: { std::string b = str(pop()), a = str(pop()); push(Value::Bool(a == b)); break; }
-        case 0x14:
-        case 0x31: push(Value::Number(static_cast<double>(str(pop()).size()))); break;
-        case 0x15:
-        case 0x35: {  // StringExtract: string, 1-based index, count
-            double count = num(pop()), index = num(pop());
-            std::string s = str(pop());
-            if (!std::isfinite(index) || !std::isfinite(count)) {
-                push(Value::String(""));
-                break;
-            }
-            long long from = std::max(0LL, static_cast<long long>(std::clamp(index, 0.0, 1e12)) - 1);
-            long long n = count < 0 ? static_cast<long long>(s.size()) : static_cast<long long>(std::clamp(count, 0.0, 1e12));
-            if (from >= static_cast<long long>(s.size()) || n <= 0) {
-                push(Value::String(""));
-            } else {
-                push(Value::String(s.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(n))));
-            }
-            break;
-        }
-        case 0x17: pop(); break;
-        case 0x18: {
-            double v = num(pop());
-            push(Value::Number(std::isfinite(v) ? std::trunc(v) : 0));
-            break;
-        }
-        case 0x1C: { std::string name = str(pop()); push(LookupName(f, name)); break; }
-        case 0x1D: {
-            Value value = pop();
-            std::string name = str(pop());
-            AssignName(f, name, value);
-            break;
-        }
-        case 0x20: {  // SetTarget2
-            Value v = pop();
-            Instance* n = ClipOf(v);
-            if (!n) {
-                std::string path = str(v);
-                n = path.empty() ? Lookup(f.originalClip) : ResolveTarget(Lookup(f.originalClip), path);
-            }
-            f.targetClip = n ? n->serial : f.originalClip;
-            break;
-        }
-        case 0x21: { std::string b = str(pop()), a = str(pop()); push(Value::String(a + b)); break; }
-        case 0x22: {
-            double n = num(pop());
-            int index = std::isfinite(n) ? static_cast<int>(std::clamp(n, -1.0, 100.0)) : -1;
-            Value where = pop();
-            Instance* inst = ClipOf(where);
-            if (!inst) inst = ResolveTarget(t, str(where));
-            push(inst && index >= 0 && index < kPropertyCountForScripts ? GetProp(*inst, index) : Value::Undefined());
-            break;
-        }
-        case 0x23: {
-            Value value = pop();
-            double n = num(pop());
-            int index = std::isfinite(n) ? static_cast<int>(std::clamp(n, -1.0, 100.0)) : -1;
-            Value where = pop();
-            Instance* inst = ClipOf(where);
-            if (!inst) inst = ResolveTarget(t, str(where));
-            if (inst && index >= 0 && index < kPropertyCountForScripts) SetProp(*inst, index, value);
-            break;
-        }
-        case 0x24: {  // CloneSprite
-            double depth = num(pop());
-            std::string name = str(pop());
-            Value source = pop();
-            Instance* from = ClipOf(source);
-            if (!from) from = ResolveTarget(t, str(source));
-            std::vector<Value> args{Value::String(name), Value::Number(depth - 16384)};
-            if (from) ClipMethod(kNativeClipDuplicate, from, args, f.depth);
-            break;
-        }
-        case 0x25: {  // RemoveSprite
-            Value v = pop();
-            Instance* clip = ClipOf(v);
-            if (!clip) clip = ResolveTarget(t, str(v));
-            std::vector<Value> none;
-            if (clip) ClipMethod(kNativeClipRemove, clip, none, f.depth);
-            break;
-        }
-        case 0x26: host->Trace(str(pop())); break;
-        case 0x27: pop(); pop(); pop(); break;  // StartDrag: lock and target (constraints follow when asked)
-        case 0x28: break;                       // EndDrag
-        case 0x29: { std::string b = str(pop()), a = str(pop()); push(Value::Bool(a < b)); break; }
-        case 0x2A: {  // Throw
-            thrown = pop();
-            throwing = true;
-            return Flow::kThrow;
-        }
-        case 0x2B: {  // CastOp: the object when it is an instance, else null
-            Value object = pop(), constructor = pop();
-            push(constructor.IsObject() && InstanceOf(object, constructor.object) ? object : Value::Null());
-            break;
-        }
-        case 0x2C: {  // ImplementsOp
-            Value constructor = pop();
-            std::vector<Value> interfaces = popArgs();
-            if (!constructor.IsObject()) break;
-            Value proto = GetMember(constructor, "prototype");
-            if (!proto.IsObject()) break;
-            Object* list = NewArray(interfaces);
-            if (list) proto.object->properties["__interfaces__"] = Value::Of(list);
-            break;
-        }
-        case 0x30: {
-            double max = num(pop());
-            randomState = randomState * 1103515245u + 12345u;
-            double value = (std::isfinite(max) && max >= 1)
-                               ? static_cast<double>((randomState >> 8) % static_cast<std::uint32_t>(std::min(max, 4294967295.0)))
-                               : 0;
-            push(Value::Number(value));
-            break;
-        }
-        case 0x32:
-        case 0x36: {
-            std::string s = str(pop());
-            push(Value::Number(s.empty() ? 0 : static_cast<unsigned char>(s[0])));
-            break;
-        }
-        case 0x33:
-        case 0x37: {
-            double codeValue = num(pop());
-            int c = std::isfinite(codeValue) ? static_cast<int>(std::clamp(codeValue, 0.0, 1048576.0)) & 0xFF : 0;
-            push(Value::String(c ? std::string(1, static_cast<char>(c)) : std::string()));
-            break;
-        }
-        case 0x34: push(Value::Number(clockMs)); break;  // GetTime
-        case 0x3A: {  // Delete
-            std::string name = str(pop());
-            Value owner = pop();
-            push(Value::Bool(DeleteMember(owner, name)));
-            break;
-        }
-        case 0x3B: {  // Delete2
-            std::string name = str(pop());
-            bool done = false;
-            for (auto it = f.scope.rbegin(); it != f.scope.rend() && !done; ++it)
-                done = DeleteMember(Value::Of(*it), name);
-            push(Value::Bool(done));
-            break;
-        }
-        case 0x3C: {  // DefineLocal
-            Value value = pop();
-            std::string name = str(pop());
-            if (f.inFunction) {
-                f.scope.back()->properties[name] = value;
-            } else {
-                SetVar(t, name, value);
-            }
-            break;
-        }
-        case 0x3D: {  // CallFunction
-            std::string name = str(pop());
-            std::vector<Value> args = popArgs();
-            Value fn = LookupName(f, name);
-            push(CallValue(fn, Value::Undefined(), args, f.depth));
-            if (throwing) return Flow::kThrow;
-            break;
-        }
-        case 0x3E: f.returned = pop(); return Flow::kReturn;
-        case 0x3F: { double b = num(pop()), a = num(pop()); push(Value::Number(std::fmod(a, b))); break; }
-        case 0x40: {  // NewObject
-            std::string name = str(pop());
-            std::vector<Value> args = popArgs();
-            push(Construct(LookupName(f, name), args, f.depth));
-            if (throwing) return Flow::kThrow;
-            break;
-        }
-        case 0x41: {  // DefineLocal2
-            std::string name = str(pop());
-            if (f.inFunction) {
-                if (!f.scope.back()->properties.count(name)) f.scope.back()->properties[name] = Value::Undefined();
-            } else {
-                Value existing;
-                if (!FindVar(t, name, existing)) SetVar(t, name, Value::Undefined());
-            }
-            break;
-        }
-        case 0x42: {  // InitArray
-            std::vector<Value> elements = popArgs();
-            Object* a = NewArray(std::move(elements));
-            push(a ? Value::Of(a) : Value::Undefined());
-            break;
-        }
-        case 0x43: {  // InitObject
-            double n = num(pop());
-            std::size_t count = std::isfinite(n) && n > 0 ? static_cast<std::size_t>(std::min(n, 65535.0)) : 0;
-            Object* o = NewObject(Object::kPlain, objectProto);
-            for (std::size_t i = 0; i < count && !f.stack.empty(); ++i) {
-                Value value = pop();
-                std::string name = str(pop());
-                if (o) o->properties[name] = value;
-            }
-            push(o ? Value::Of(o) : Value::Undefined());
-            break;
-        }
-        case 0x44: {  // TypeOf
-            Value v = pop();
-            const char* type = "undefined";
-            switch (v.type) {
-            case Value::kUndefined: type = "undefined"; break;
-            case Value::kNull: type = "null"; break;
-            case Value::kBool: type = "boolean"; break;
-            case Value::kNumber: type = "number"; break;
-            case Value::kString: type = "string"; break;
-            case Value::kObject:
-                type = v.object->kind == Object::kClip ? "movieclip" : v.object->kind == Object::kFunction ? "function" : "object";
-                break;
-            }
-            push(Value::String(type));
-            break;
-        }
-        case 0x45: {  // TargetPath
-            Value v = pop();
-            Instance* clip = ClipOf(v);
-            push(clip ? Value::String(TargetPath(*clip, false)) : Value::Undefined());
-            break;
-        }
-        case 0x46:    // Enumerate
-        case 0x55: {  // Enumerate2
-            Value v = pop();
-            if (op == 0x46) v = LookupName(f, str(v));
-            push(Value::Null());
-            for (const std::string& name : EnumerableNames(v)) push(Value::String(name));
-            break;
-        }
-        case 0x47: {
-            Value b = Primitive(pop()), a = Primitive(pop());
-            if (a.type == Value::kString || b.type == Value::kString) {
-                push(Value::String(str(a) + str(b)));
-            } else {
-                push(Value::Number(a.ToNumber(version) + b.ToNumber(version)));
-            }
-            break;
-        }
-        case 0x48: { Value b = pop(), a = pop(); push(less2(a, b)); break; }
-        case 0x49: { Value b = pop(), a = pop(); push(Value::Bool(equals2(a, b))); break; }
-        case 0x4A: push(Value::Number(num(pop()))); break;   // ToNumber
-        case 0x4B: push(Value::String(str(pop()))); break;   // ToString
-        case 0x4C: { Value v = f.stack.empty() ? Value::Undefined() : f.stack.back(); push(v); break; }
-        case 0x4D:
-            if (f.stack.size() >= 2) std::swap(f.stack[f.stack.size() - 1], f.stack[f.stack.size() - 2]);
-            break;
-        case 0x4E: {  // GetMember
-            std::string name = str(pop());
-            Value owner = pop();
-            push(GetMember(owner, name));
-            break;
-        }
-        case 0x4F: {  // SetMember
-            Value value = pop();
-            std::string name = str(pop());
-            Value owner = pop();
-            SetMember(owner, name, value);
-            break;
-        }
-        case 0x50: push(Value::Number(num(pop()) + 1)); break;
-        case 0x51: push(Value::Number(num(pop()) - 1)); break;
-        case 0x52: {  // CallMethod
-            Value nameValue = pop();
-            Value owner = pop();
-            std::vector<Value> args = popArgs();
-            std::string name = nameValue.type == Value::kUndefined ? std::string() : str(nameValue);
-            // super(...) and super.method(...) run on this, starting from the superclass.
-            const bool isSuper = f.inFunction && owner.IsObject() && owner.object->kind == Object::kFunction &&
-                                 owner.object == f.superClass;
-            if (name.empty()) {
-                push(CallValue(owner, isSuper ? f.self : Value::Undefined(), args, f.depth));
-            } else if (isSuper) {
-                Value proto = GetMember(owner, "prototype");
-                push(CallValue(GetMember(proto, name), f.self, args, f.depth, HolderOf(proto, name)));
-            } else {
-                push(CallValue(GetMember(owner, name), owner, args, f.depth, HolderOf(owner, name)));
-            }
-            if (throwing) return Flow::kThrow;
-            break;
-        }
-        case 0x53: {  // NewMethod
-            Value nameValue = pop();
-            Value owner = pop();
-            std::vector<Value> args = popArgs();
-            std::string name = nameValue.type == Value::kUndefined ? std::string() : str(nameValue);
-            push(Construct(name.empty() ? owner : GetMember(owner, name), args, f.depth));
-            if (throwing) return Flow::kThrow;
-            break;
-        }
-        case 0x54: {  // InstanceOf
-            Value constructor = pop(), object = pop();
-            push(Value::Bool(constructor.IsObject() && InstanceOf(object, constructor.object)));
-            break;
-        }
-        case 0x60: { std::int32_t b = ToInt32(num(pop())), a = ToInt32(num(pop())); push(Value::Number(a & b)); break; }
-        case 0x61: { std::int32_t b = ToInt32(num(pop())), a = ToInt32(num(pop())); push(Value::Number(a | b)); break; }
-        case 0x62: { std::int32_t b = ToInt32(num(pop())), a = ToInt32(num(pop())); push(Value::Number(a ^ b)); break; }
-        case 0x63: {
-            std::uint32_t b = ToUint32(num(pop())) & 31;
-            std::uint32_t a = ToUint32(num(pop()));
-            push(Value::Number(static_cast<std::int32_t>(a << b)));
-            break;
-        }
-        case 0x64: {
-            std::uint32_t b = ToUint32(num(pop())) & 31;
-            std::int32_t a = ToInt32(num(pop()));
-            push(Value::Number(a >> b));
-            break;
-        }
-        case 0x65: {
-            std::uint32_t b = ToUint32(num(pop())) & 31;
-            std::uint32_t a = ToUint32(num(pop()));
-            push(Value::Number(a >> b));
-            break;
-        }
-        case 0x66: {
-            Value b = pop(), a = pop();
-            push(Value::Bool(a.type == b.type && equals2(a, b)));
-            break;
-        }
-        case 0x67: { Value b = pop(), a = pop(); push(less2(b, a)); break; }
-        case 0x68: { std::string b = str(pop()), a = str(pop()); push(Value::Bool(a > b)); break; }
-        case 0x69: {  // Extends
-            Value superclass = pop(), subclass = pop();
-            if (!subclass.IsObject() || !superclass.IsObject()) break;
-            Value superProto = GetMember(superclass, "prototype");
-            Object* proto = NewObject(Object::kPlain, superProto.IsObject() ? superProto.object : objectProto);
-            if (!proto) break;
-            proto->properties["__constructor__"] = superclass;
-            proto->properties["constructor"] = superclass;
-            subclass.object->properties["prototype"] = Value::Of(proto);
-            break;
-        }
-        case 0x81: GotoIn(*t, Value::Number(p.U16() + 1.0), false); break;
-        case 0x83: {
-            std::string url = p.String(), window = p.String();
-            if (StartsWithNoCaseText(url, "FSCommand:")) {
-                host->FsCommand(url.substr(10), window);
-            } else if (int level = LevelNumber(window); level >= 0) {
-                QueueMovieLoad(url, nullptr, level);  // loadMovieNum, unloadMovieNum with an empty URL
-            } else {
-                host->OpenUrl(url, window);
-            }
-            break;
-        }
-        case 0x87: {  // StoreRegister
-            std::uint8_t reg = p.U8();
-            if (reg < f.registers.size()) f.registers[reg] = f.stack.empty() ? Value::Undefined() : f.stack.back();
-            break;
-        }
-        case 0x88: {
-            auto constants = std::make_shared<std::vector<std::string>>();
-            std::uint16_t count = p.U16();
-            for (std::uint16_t i = 0; i < count && p.Ok() && !p.AtEnd(); ++i) constants->push_back(p.String());
-            f.constants = std::move(constants);
-            break;
-        }
-        case 0x8A: p.U16(); break;  // WaitForFrame: the whole movie is always loaded
-        case 0x8B: {
-            std::string path = p.String();
-            Instance* n = path.empty() ? Lookup(f.originalClip) : ResolveTarget(Lookup(f.originalClip), path);
-            f.targetClip = n ? n->serial : f.originalClip;
-            break;
-        }
-        case 0x8C: {
-            std::string label = p.String();
-            if (t->timeline)
-                if (auto frame = t->timeline->FindLabel(label)) GotoIn(*t, Value::Number(*frame + 1.0), false);
-            break;
-        }
-        case 0x8D: pop(); break;  // WaitForFrame2
-        case 0x8E:
-        case 0x9B: {  // DefineFunction2 / DefineFunction
-            Object* fn = readFunction(p, op);
-            if (!fn) break;
-            const std::string& name = fn->function->name;
-            if (name.empty()) {
-                push(Value::Of(fn));
-            } else if (f.inFunction) {
-                f.scope.back()->properties[name] = Value::Of(fn);
-            } else {
-                SetVar(t, name, Value::Of(fn));
-            }
-            break;
-        }
-        case 0x8F: {  // Try
-            std::uint8_t flags = p.U8();
-            std::uint16_t trySize = p.U16(), catchSize = p.U16(), finallySize = p.U16();
-            std::string catchName;
-            std::uint8_t catchRegister = 0;
-            if (flags & 0x04) {
-                catchRegister = p.U8();
-            } else {
-                catchName = p.String();
-            }
-            if (!p.Ok()) break;
-            const std::size_t tryBegin = f.pc, catchBegin = std::min(tryBegin + trySize, code.size());
-            const std::size_t finallyBegin = std::min(catchBegin + catchSize, code.size());
-            const std::size_t after = std::min(finallyBegin + finallySize, code.size());
-            Flow flow = Execute(f, tryBegin, catchBegin);
-            std::size_t resume = f.pc >= tryBegin && f.pc <= catchBegin ? after : f.pc;
-            if (flow == Flow::kThrow && (flags & 0x01)) {
-                Value caught = thrown;
-                thrown = Value::Undefined();
-                throwing = false;
-                if (flags & 0x04) {
-                    if (catchRegister < f.registers.size()) f.registers[catchRegister] = caught;
-                } else if (f.inFunction) {
-                    f.scope.back()->properties[catchName] = caught;
-                } else {
-                    SetVar(t, catchName, caught);
-                }
-                f.pc = catchBegin;
-                flow = Execute(f, catchBegin, finallyBegin);
-                resume = f.pc >= catchBegin && f.pc <= finallyBegin ? after : f.pc;
-            }
-            if (flow == Flow::kAbort) return flow;
-            if (flags & 0x02) {
-                // The finally block runs whatever happened; a throw or return in it wins.
-                Value pending = thrown;
-                const bool wasThrowing = throwing;
-                Value returned = f.returned;
-                thrown = Value::Undefined();
-                throwing = false;
-                f.pc = finallyBegin;
-                Flow finallyFlow = Execute(f, finallyBegin, after);
-                if (finallyFlow != Flow::kNormal) return finallyFlow;
-                if (f.pc < finallyBegin || f.pc > after) resume = f.pc;
-                thrown = pending;
-                throwing = wasThrowing;
-                f.returned = returned;
-            }
-            if (flow == Flow::kThrow || flow == Flow::kReturn) return flow;
-            f.pc = resume;
-            break;
-        }
-        case 0x94: {  // With
-            std::uint16_t size = p.U16();
-            Value scopeObject = pop();
-            const std::size_t blockEnd = std::min(f.pc + size, code.size());
-            if (!scopeObject.IsObject() || f.scope.size() > 64) {
-                f.pc = blockEnd;
-                break;
-            }
-            f.scope.push_back(scopeObject.object);
-            const std::size_t blockBegin = f.pc;
-            Flow flow = Execute(f, blockBegin, blockEnd);
-            f.scope.pop_back();
-            if (flow != Flow::kNormal) return flow;
-            break;
-        }
-        case 0x96:
-            while (p.Ok() && !p.AtEnd()) {
-                std::uint8_t type = p.U8();
-                switch (type) {
-                case 0: push(Value::String(p.String())); break;
-                case 1: push(Value::Number(p.Float())); break;
-                case 2: push(Value::Null()); break;
-                case 3: push(Value::Undefined()); break;
-                case 4: {
-                    std::uint8_t reg = p.U8();
-                    push(reg < f.registers.size() ? f.registers[reg] : Value::Undefined());
-                    break;
-                }
-                case 5: push(Value::Bool(p.U8() != 0)); break;
-                case 6: push(Value::Number(p.Double())); break;
-                case 7: push(Value::Number(static_cast<std::int32_t>(p.U32()))); break;
-                case 8:
-                case 9: {
-                    std::size_t index = type == 8 ? p.U8() : p.U16();
-                    push(f.constants && index < f.constants->size() ? Value::String((*f.constants)[index]) : Value::Undefined());
-                    break;
-                }
-                default: p.Skip(p.Remaining()); break;
-                }
-            }
-            break;
-        case 0x99:
-        case 0x9D: {
-            std::int16_t offset = p.S16();
-            if (op == 0x9D && !pop().ToBool(version)) break;
-            long long next = static_cast<long long>(f.pc) + offset;
-            if (!p.Ok() || next < 0 || next > static_cast<long long>(code.size())) {
-                f.pc = code.size();
-                break;
-            }
-            f.pc = static_cast<std::size_t>(next);
-            break;
-        }
-        case 0x9A: {
-            // Movies made by authoring tools set 0x80 to load variables and 0x40 to load into a clip,
-            // with the HTTP method in the two low bits.
-            std::uint8_t flags = p.U8();
-            std::string window = str(pop()), url = str(pop());
-            const bool loadVariables = flags & 0x80, loadTarget = flags & 0x40;
-            if (StartsWithNoCaseText(url, "FSCommand:")) {
-                host->FsCommand(url.substr(10), window);
-            } else if (loadVariables) {
-                // A level number or "_levelN" without the target flag; a clip path with it.
-                Instance* into = loadTarget ? ResolveTarget(t, window) : Level(LevelOf(window));
-                if (into) LoadVariables(url, into);
-            } else if (loadTarget) {
-                // loadMovie into a clip (unloadMovie with an empty URL).
-                if (Instance* into = ResolveTarget(t, window)) QueueMovieLoad(url, into, -1);
-            } else if (int level = LevelNumber(window); level >= 0) {
-                QueueMovieLoad(url, nullptr, level);
-            } else {
-                host->OpenUrl(url, window);
-            }
-            break;
-        }
-        case 0x9E: {  // Call: run a frame's actions now
-            Value frame = pop();
-            Instance* inst = t;
-            std::string text = str(frame);
-            std::size_t colon = text.rfind(':');
-            if (colon != std::string::npos) {
-                inst = ResolveTarget(t, text.substr(0, colon));
-                text = text.substr(colon + 1);
-            }
-            if (!inst || !inst->timeline) break;
-            int index;
-            if (auto label = inst->timeline->FindLabel(text)) {
-                index = static_cast<int>(*label);
-            } else {
-                double n = Value::String(text).ToNumber(version);
-                if (!std::isfinite(n)) break;
-                index = static_cast<int>(std::clamp(n, 0.0, 1e6)) - 1;
-            }
-            CallFrame(*inst, index, f.depth);
-            break;
-        }
-        case 0x9F: {
-            std::uint8_t flags = p.U8();
-            double bias = (flags & 0x02) ? p.U16() : 0;
-            Value frame = pop();
-            if (bias != 0 && frame.type != Value::kString) frame = Value::Number(num(frame) + bias);
-            GotoIn(*t, frame, flags & 0x01);
-            break;
-        }
-        default: break;  // not supported: skipped
+        Operation op{BitReader(operands), *t};
+        switch (const Flow flow = (this->*kHandlers.at[opcode])(f, op)) {
+        case Flow::kNormal: break;
+        case Flow::kJump: f.pc = op.jump; break;
+        default: return flow;
         }
     }
+    return Flow::kNormal;
+}
+
+// ---- What the handlers share ----
+
+void Player::Push(ExecFrame& f, Value v) {
+    if (v.type == Value::kString) {
+        if (v.text.size() > limits.maxStringLength) v.text.resize(limits.maxStringLength);
+        f.stringBytes += v.text.size();
+    }
+    if (f.stack.size() < limits.maxStack) f.stack.push_back(std::move(v));
+}
+
+Value Player::Pop(ExecFrame& f) {
+    if (f.stack.empty()) return Value::Undefined();
+    Value v = std::move(f.stack.back());
+    f.stack.pop_back();
+    return v;
+}
+
+std::vector<Value> Player::PopArgs(ExecFrame& f) {
+    double n = NumberOf(Pop(f));
+    std::size_t count = std::isfinite(n) && n > 0 ? static_cast<std::size_t>(std::min(n, 65535.0)) : 0;
+    std::vector<Value> args;
+    for (std::size_t i = 0; i < count && !f.stack.empty(); ++i) args.push_back(Pop(f));
+    return args;
+}
+
+Player::Instance* Player::CurrentTarget(const ExecFrame& f) const {
+    Instance* t = Lookup(f.targetClip);
+    return t ? t : Lookup(f.originalClip);
+}
+
+Player::Instance* Player::ClipNamed(Instance& from, const Value& v) {
+    Instance* clip = ClipOf(v);
+    return clip ? clip : ResolveTarget(&from, Text(v));
+}
+
+double Player::NumberOf(const Value& v) { return Primitive(v).ToNumber(movie->version); }
+
+bool Player::LooseEquals(Value a, Value b) {
+    if (a.type == Value::kObject && b.type == Value::kObject) return a.object == b.object;
+    if (a.type == Value::kObject) a = Primitive(a);
+    if (b.type == Value::kObject) b = Primitive(b);
+    if (a.type == b.type) {
+        switch (a.type) {
+        case Value::kUndefined:
+        case Value::kNull: return true;
+        case Value::kBool: return a.boolean == b.boolean;
+        case Value::kNumber: return a.number == b.number;
+        case Value::kString: return a.text == b.text;
+        case Value::kObject: return a.object == b.object;
+        }
+    }
+    bool aNothing = a.type == Value::kUndefined || a.type == Value::kNull;
+    bool bNothing = b.type == Value::kUndefined || b.type == Value::kNull;
+    if (aNothing || bNothing) return aNothing && bNothing;
+    return a.ToNumber(movie->version) == b.ToNumber(movie->version);
+}
+
+Value Player::LessThan(Value a, Value b) {
+    a = Primitive(a);
+    b = Primitive(b);
+    if (a.type == Value::kString && b.type == Value::kString) return Value::Bool(a.text < b.text);
+    double x = a.ToNumber(movie->version), y = b.ToNumber(movie->version);
+    if (std::isnan(x) || std::isnan(y)) return Value::Undefined();
+    return Value::Bool(x < y);
+}
+
+Player::Flow Player::Branch(ExecFrame& f, Operation& op, std::int16_t offset) {
+    long long next = static_cast<long long>(f.pc) + offset;
+    if (!op.operands.Ok() || next < 0 || next > static_cast<long long>(f.code.size())) return op.JumpTo(f.code.size());
+    return op.JumpTo(static_cast<std::size_t>(next));
+}
+
+Player::Flow Player::DefineScriptFunction(ExecFrame& f, Operation& op, bool withRegisters) {
+    BitReader& p = op.operands;
+    auto sf = std::make_unique<ScriptFunction>();
+    sf->name = p.String();
+    std::uint16_t params = p.U16();
+    sf->second = withRegisters;
+    if (sf->second) {
+        sf->registerCount = p.U8();
+        sf->flags = p.U16();
+    }
+    for (std::uint16_t i = 0; i < params && p.Ok(); ++i) {
+        sf->paramRegisters.push_back(sf->second ? p.U8() : 0);
+        sf->params.push_back(p.String());
+    }
+    std::uint16_t size = p.U16();
+    if (!p.Ok()) return Flow::kNormal;  // a damaged record defines nothing, and what follows it runs
+    const std::size_t bodyEnd = std::min<std::size_t>(f.pc + size, f.code.size());
+    sf->body = f.code.subspan(f.pc, bodyEnd - f.pc);
+    sf->scope = f.scope;
+    sf->clip = f.originalClip;
+    sf->constants = f.constants;
+    Object* fn = NewObject(Object::kFunction, functionProto);
+    if (!fn) return op.JumpTo(bodyEnd);
+    fn->function = std::move(sf);
+    Object* proto = NewObject(Object::kPlain, objectProto);
+    if (proto) {
+        proto->properties["constructor"] = Value::Of(fn);
+        fn->properties["prototype"] = Value::Of(proto);
+    }
+    const std::string& name = fn->function->name;
+    if (name.empty()) {
+        Push(f, Value::Of(fn));
+    } else if (f.inFunction) {
+        f.scope.back()->properties[name] = Value::Of(fn);
+    } else {
+        SetVar(&op.target, name, Value::Of(fn));
+    }
+    return op.JumpTo(bodyEnd);
+}
+
+// ---- The handlers, in the order of their codes ----
+
+Player::Flow Player::OpUnknown(ExecFrame&, Operation&) { return Flow::kNormal; }
+
+Player::Flow Player::OpNextFrame(ExecFrame&, Operation& op) {
+    GotoIn(op.target, Value::Number(op.target.frame + 2), false);
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpPreviousFrame(ExecFrame&, Operation& op) {
+    GotoIn(op.target, Value::Number(op.target.frame), false);
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpPlay(ExecFrame&, Operation& op) {
+    op.target.playing = true;
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpStop(ExecFrame&, Operation& op) {
+    op.target.playing = false;
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpToggleQuality(ExecFrame&, Operation&) { return Flow::kNormal; }
+
+Player::Flow Player::OpStopSounds(ExecFrame&, Operation&) {
+    StopAllSounds();
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpAdd(ExecFrame& f, Operation&) {
+    double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
+    Push(f, Value::Number(a + b));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpSubtract(ExecFrame& f, Operation&) {
+    double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
+    Push(f, Value::Number(a - b));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpMultiply(ExecFrame& f, Operation&) {
+    double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
+    Push(f, Value::Number(a * b));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpDivide(ExecFrame& f, Operation&) {
+    double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
+    if (b == 0 && movie->version < 5) {
+        Push(f, Value::String("#ERROR#"));
+    } else {
+        Push(f, Value::Number(a / b));
+    }
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpEquals(ExecFrame& f, Operation&) {
+    double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
+    Push(f, Value::Bool(a == b));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpLess(ExecFrame& f, Operation&) {
+    double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
+    Push(f, Value::Bool(a < b));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpAnd(ExecFrame& f, Operation&) {
+    const int version = movie->version;
+    bool b = Pop(f).ToBool(version), a = Pop(f).ToBool(version);
+    Push(f, Value::Bool(a && b));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpOr(ExecFrame& f, Operation&) {
+    const int version = movie->version;
+    bool b = Pop(f).ToBool(version), a = Pop(f).ToBool(version);
+    Push(f, Value::Bool(a || b));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpNot(ExecFrame& f, Operation&) {
+    Push(f, Value::Bool(!Pop(f).ToBool(movie->version)));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpStringEquals(ExecFrame& f, Operation&) {
+    std::string b = Text(Pop(f)), a = Text(Pop(f));
+    Push(f, Value::Bool(a == b));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpStringLength(ExecFrame& f, Operation&) {
+    Push(f, Value::Number(static_cast<double>(Text(Pop(f)).size())));
+    return Flow::kNormal;
+}
+
+// The string, its 1-based index and the count, on the stack in that order.
+Player::Flow Player::OpStringExtract(ExecFrame& f, Operation&) {
+    double count = NumberOf(Pop(f)), index = NumberOf(Pop(f));
+    std::string s = Text(Pop(f));
+    if (!std::isfinite(index) || !std::isfinite(count)) {
+        Push(f, Value::String(""));
+        return Flow::kNormal;
+    }
+    long long from = std::max(0LL, static_cast<long long>(std::clamp(index, 0.0, 1e12)) - 1);
+    long long n = count < 0 ? static_cast<long long>(s.size()) : static_cast<long long>(std::clamp(count, 0.0, 1e12));
+    if (from >= static_cast<long long>(s.size()) || n <= 0) {
+        Push(f, Value::String(""));
+    } else {
+        Push(f, Value::String(s.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(n))));
+    }
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpPop(ExecFrame& f, Operation&) {
+    Pop(f);
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpToInteger(ExecFrame& f, Operation&) {
+    double v = NumberOf(Pop(f));
+    Push(f, Value::Number(std::isfinite(v) ? std::trunc(v) : 0));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpGetVariable(ExecFrame& f, Operation&) {
+    std::string name = Text(Pop(f));
+    Push(f, LookupName(f, name));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpSetVariable(ExecFrame& f, Operation&) {
+    Value value = Pop(f);
+    std::string name = Text(Pop(f));
+    AssignName(f, name, value);
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpSetTarget2(ExecFrame& f, Operation&) {
+    Value v = Pop(f);
+    Instance* n = ClipOf(v);
+    if (!n) {
+        std::string path = Text(v);
+        n = path.empty() ? Lookup(f.originalClip) : ResolveTarget(Lookup(f.originalClip), path);
+    }
+    f.targetClip = n ? n->serial : f.originalClip;
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpStringAdd(ExecFrame& f, Operation&) {
+    std::string b = Text(Pop(f)), a = Text(Pop(f));
+    Push(f, Value::String(a + b));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpGetProperty(ExecFrame& f, Operation& op) {
+    double n = NumberOf(Pop(f));
+    int index = std::isfinite(n) ? static_cast<int>(std::clamp(n, -1.0, 100.0)) : -1;
+    Value where = Pop(f);
+    Instance* inst = ClipNamed(op.target, where);
+    Push(f, inst && index >= 0 && index < kPropertyCountForScripts ? GetProp(*inst, index) : Value::Undefined());
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpSetProperty(ExecFrame& f, Operation& op) {
+    Value value = Pop(f);
+    double n = NumberOf(Pop(f));
+    int index = std::isfinite(n) ? static_cast<int>(std::clamp(n, -1.0, 100.0)) : -1;
+    Value where = Pop(f);
+    Instance* inst = ClipNamed(op.target, where);
+    if (inst && index >= 0 && index < kPropertyCountForScripts) SetProp(*inst, index, value);
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpCloneSprite(ExecFrame& f, Operation& op) {
+    double depth = NumberOf(Pop(f));
+    std::string name = Text(Pop(f));
+    Value source = Pop(f);
+    Instance* from = ClipNamed(op.target, source);
+    std::vector<Value> args{Value::String(name), Value::Number(depth - 16384)};
+    if (from) ClipMethod(kNativeClipDuplicate, from, args, f.depth);
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpRemoveSprite(ExecFrame& f, Operation& op) {
+    Value v = Pop(f);
+    Instance* clip = ClipNamed(op.target, v);
+    std::vector<Value> none;
+    if (clip) ClipMethod(kNativeClipRemove, clip, none, f.depth);
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpTrace(ExecFrame& f, Operation&) {
+    host->Trace(Text(Pop(f)));
+    return Flow::kNormal;
+}
+
+// Takes the lock and target (constraints follow when asked).
+Player::Flow Player::OpStartDrag(ExecFrame& f, Operation&) {
+    Pop(f);
+    Pop(f);
+    Pop(f);
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpEndDrag(ExecFrame&, Operation&) { return Flow::kNormal; }
+
+Player::Flow Player::OpStringLess(ExecFrame& f, Operation&) {
+    std::string b = Text(Pop(f)), a = Text(Pop(f));
+    Push(f, Value::Bool(a < b));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpThrow(ExecFrame& f, Operation&) {
+    thrown = Pop(f);
+    throwing = true;
+    return Flow::kThrow;
+}
+
+// The object when it is an instance of the class, else null.
+Player::Flow Player::OpCastOp(ExecFrame& f, Operation&) {
+    Value object = Pop(f), constructor = Pop(f);
+    Push(f, constructor.IsObject() && InstanceOf(object, constructor.object) ? object : Value::Null());
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpImplementsOp(ExecFrame& f, Operation&) {
+    Value constructor = Pop(f);
+    std::vector<Value> interfaces = PopArgs(f);
+    if (!constructor.IsObject()) return Flow::kNormal;
+    Value proto = GetMember(constructor, "prototype");
+    if (!proto.IsObject()) return Flow::kNormal;
+    Object* list = NewArray(interfaces);
+    if (list) proto.object->properties["__interfaces__"] = Value::Of(list);
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpRandomNumber(ExecFrame& f, Operation&) {
+    double max = NumberOf(Pop(f));
+    randomState = randomState * 1103515245u + 12345u;
+    double value = (std::isfinite(max) && max >= 1)
+                       ? static_cast<double>((randomState >> 8) % static_cast<std::uint32_t>(std::min(max, 4294967295.0)))
+                       : 0;
+    Push(f, Value::Number(value));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpCharToAscii(ExecFrame& f, Operation&) {
+    std::string s = Text(Pop(f));
+    Push(f, Value::Number(s.empty() ? 0 : static_cast<unsigned char>(s[0])));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpAsciiToChar(ExecFrame& f, Operation&) {
+    double codeValue = NumberOf(Pop(f));
+    int c = std::isfinite(codeValue) ? static_cast<int>(std::clamp(codeValue, 0.0, 1048576.0)) & 0xFF : 0;
+    Push(f, Value::String(c ? std::string(1, static_cast<char>(c)) : std::string()));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpGetTime(ExecFrame& f, Operation&) {
+    Push(f, Value::Number(clockMs));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpDelete(ExecFrame& f, Operation&) {
+    std::string name = Text(Pop(f));
+    Value owner = Pop(f);
+    Push(f, Value::Bool(DeleteMember(owner, name)));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpDelete2(ExecFrame& f, Operation&) {
+    std::string name = Text(Pop(f));
+    bool done = false;
+    for (auto it = f.scope.rbegin(); it != f.scope.rend() && !done; ++it) done = DeleteMember(Value::Of(*it), name);
+    Push(f, Value::Bool(done));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpDefineLocal(ExecFrame& f, Operation& op) {
+    Value value = Pop(f);
+    std::string name = Text(Pop(f));
+    if (f.inFunction) {
+        f.scope.back()->properties[name] = value;
+    } else {
+        SetVar(&op.target, name, value);
+    }
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpCallFunction(ExecFrame& f, Operation&) {
+    std::string name = Text(Pop(f));
+    std::vector<Value> args = PopArgs(f);
+    Value fn = LookupName(f, name);
+    Push(f, CallValue(fn, Value::Undefined(), args, f.depth));
+    return throwing ? Flow::kThrow : Flow::kNormal;
+}
+
+Player::Flow Player::OpReturn(ExecFrame& f, Operation&) {
+    f.returned = Pop(f);
+    return Flow::kReturn;
+}
+
+Player::Flow Player::OpModulo(ExecFrame& f, Operation&) {
+    double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
+    Push(f, Value::Number(std::fmod(a, b)));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpNewObject(ExecFrame& f, Operation&) {
+    std::string name = Text(Pop(f));
+    std::vector<Value> args = PopArgs(f);
+    Push(f, Construct(LookupName(f, name), args, f.depth));
+    return throwing ? Flow::kThrow : Flow::kNormal;
+}
+
+Player::Flow Player::OpDefineLocal2(ExecFrame& f, Operation& op) {
+    std::string name = Text(Pop(f));
+    if (f.inFunction) {
+        if (!f.scope.back()->properties.count(name)) f.scope.back()->properties[name] = Value::Undefined();
+    } else {
+        Value existing;
+        if (!FindVar(&op.target, name, existing)) SetVar(&op.target, name, Value::Undefined());
+    }
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpInitArray(ExecFrame& f, Operation&) {
+    std::vector<Value> elements = PopArgs(f);
+    Object* a = NewArray(std::move(elements));
+    Push(f, a ? Value::Of(a) : Value::Undefined());
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpInitObject(ExecFrame& f, Operation&) {
+    double n = NumberOf(Pop(f));
+    std::size_t count = std::isfinite(n) && n > 0 ? static_cast<std::size_t>(std::min(n, 65535.0)) : 0;
+    Object* o = NewObject(Object::kPlain, objectProto);
+    for (std::size_t i = 0; i < count && !f.stack.empty(); ++i) {
+        Value value = Pop(f);
+        std::string name = Text(Pop(f));
+        if (o) o->properties[name] = value;
+    }
+    Push(f, o ? Value::Of(o) : Value::Undefined());
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpTypeOf(ExecFrame& f, Operation&) {
+    Value v = Pop(f);
+    const char* type = "undefined";
+    switch (v.type) {
+    case Value::kUndefined: type = "undefined"; break;
+    case Value::kNull: type = "null"; break;
+    case Value::kBool: type = "boolean"; break;
+    case Value::kNumber: type = "number"; break;
+    case Value::kString: type = "string"; break;
+    case Value::kObject:
+        type = v.object->kind == Object::kClip ? "movieclip" : v.object->kind == Object::kFunction ? "function" : "object";
+        break;
+    }
+    Push(f, Value::String(type));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpTargetPath(ExecFrame& f, Operation&) {
+    Value v = Pop(f);
+    Instance* clip = ClipOf(v);
+    Push(f, clip ? Value::String(TargetPath(*clip, false)) : Value::Undefined());
+    return Flow::kNormal;
+}
+
+// A null, then the names to visit: what for-in walks over.
+void Player::PushEnumeration(ExecFrame& f, const Value& v) {
+    Push(f, Value::Null());
+    for (const std::string& name : EnumerableNames(v)) Push(f, Value::String(name));
+}
+
+Player::Flow Player::OpEnumerate(ExecFrame& f, Operation&) {
+    Value v = Pop(f);
+    v = LookupName(f, Text(v));
+    PushEnumeration(f, v);
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpAdd2(ExecFrame& f, Operation&) {
+    Value b = Primitive(Pop(f)), a = Primitive(Pop(f));
+    if (a.type == Value::kString || b.type == Value::kString) {
+        Push(f, Value::String(Text(a) + Text(b)));
+    } else {
+        Push(f, Value::Number(a.ToNumber(movie->version) + b.ToNumber(movie->version)));
+    }
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpLess2(ExecFrame& f, Operation&) {
+    Value b = Pop(f), a = Pop(f);
+    Push(f, LessThan(a, b));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpEquals2(ExecFrame& f, Operation&) {
+    Value b = Pop(f), a = Pop(f);
+    Push(f, Value::Bool(LooseEquals(a, b)));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpToNumber(ExecFrame& f, Operation&) {
+    Push(f, Value::Number(NumberOf(Pop(f))));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpToString(ExecFrame& f, Operation&) {
+    Push(f, Value::String(Text(Pop(f))));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpPushDuplicate(ExecFrame& f, Operation&) {
+    Value v = f.stack.empty() ? Value::Undefined() : f.stack.back();
+    Push(f, v);
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpStackSwap(ExecFrame& f, Operation&) {
+    if (f.stack.size() >= 2) std::swap(f.stack[f.stack.size() - 1], f.stack[f.stack.size() - 2]);
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpGetMember(ExecFrame& f, Operation&) {
+    std::string name = Text(Pop(f));
+    Value owner = Pop(f);
+    Push(f, GetMember(owner, name));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpSetMember(ExecFrame& f, Operation&) {
+    Value value = Pop(f);
+    std::string name = Text(Pop(f));
+    Value owner = Pop(f);
+    SetMember(owner, name, value);
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpIncrement(ExecFrame& f, Operation&) {
+    Push(f, Value::Number(NumberOf(Pop(f)) + 1));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpDecrement(ExecFrame& f, Operation&) {
+    Push(f, Value::Number(NumberOf(Pop(f)) - 1));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpCallMethod(ExecFrame& f, Operation&) {
+    Value nameValue = Pop(f);
+    Value owner = Pop(f);
+    std::vector<Value> args = PopArgs(f);
+    std::string name = nameValue.type == Value::kUndefined ? std::string() : Text(nameValue);
+    // super(...) and super.method(...) run on this, starting from the superclass.
+    const bool isSuper = f.inFunction && owner.IsObject() && owner.object->kind == Object::kFunction &&
+                         owner.object == f.superClass;
+    if (name.empty()) {
+        Push(f, CallValue(owner, isSuper ? f.self : Value::Undefined(), args, f.depth));
+    } else if (isSuper) {
+        Value proto = GetMember(owner, "prototype");
+        Push(f, CallValue(GetMember(proto, name), f.self, args, f.depth, HolderOf(proto, name)));
+    } else {
+        Push(f, CallValue(GetMember(owner, name), owner, args, f.depth, HolderOf(owner, name)));
+    }
+    return throwing ? Flow::kThrow : Flow::kNormal;
+}
+
+Player::Flow Player::OpNewMethod(ExecFrame& f, Operation&) {
+    Value nameValue = Pop(f);
+    Value owner = Pop(f);
+    std::vector<Value> args = PopArgs(f);
+    std::string name = nameValue.type == Value::kUndefined ? std::string() : Text(nameValue);
+    Push(f, Construct(name.empty() ? owner : GetMember(owner, name), args, f.depth));
+    return throwing ? Flow::kThrow : Flow::kNormal;
+}
+
+Player::Flow Player::OpInstanceOf(ExecFrame& f, Operation&) {
+    Value constructor = Pop(f), object = Pop(f);
+    Push(f, Value::Bool(constructor.IsObject() && InstanceOf(object, constructor.object)));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpEnumerate2(ExecFrame& f, Operation&) {
+    Value v = Pop(f);
+    PushEnumeration(f, v);
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpBitAnd(ExecFrame& f, Operation&) {
+    std::int32_t b = ToInt32(NumberOf(Pop(f))), a = ToInt32(NumberOf(Pop(f)));
+    Push(f, Value::Number(a & b));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpBitOr(ExecFrame& f, Operation&) {
+    std::int32_t b = ToInt32(NumberOf(Pop(f))), a = ToInt32(NumberOf(Pop(f)));
+    Push(f, Value::Number(a | b));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpBitXor(ExecFrame& f, Operation&) {
+    std::int32_t b = ToInt32(NumberOf(Pop(f))), a = ToInt32(NumberOf(Pop(f)));
+    Push(f, Value::Number(a ^ b));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpBitLShift(ExecFrame& f, Operation&) {
+    std::uint32_t b = ToUint32(NumberOf(Pop(f))) & 31;
+    std::uint32_t a = ToUint32(NumberOf(Pop(f)));
+    Push(f, Value::Number(static_cast<std::int32_t>(a << b)));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpBitRShift(ExecFrame& f, Operation&) {
+    std::uint32_t b = ToUint32(NumberOf(Pop(f))) & 31;
+    std::int32_t a = ToInt32(NumberOf(Pop(f)));
+    Push(f, Value::Number(a >> b));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpBitURShift(ExecFrame& f, Operation&) {
+    std::uint32_t b = ToUint32(NumberOf(Pop(f))) & 31;
+    std::uint32_t a = ToUint32(NumberOf(Pop(f)));
+    Push(f, Value::Number(a >> b));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpStrictEquals(ExecFrame& f, Operation&) {
+    Value b = Pop(f), a = Pop(f);
+    Push(f, Value::Bool(a.type == b.type && LooseEquals(a, b)));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpGreater(ExecFrame& f, Operation&) {
+    Value b = Pop(f), a = Pop(f);
+    Push(f, LessThan(b, a));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpStringGreater(ExecFrame& f, Operation&) {
+    std::string b = Text(Pop(f)), a = Text(Pop(f));
+    Push(f, Value::Bool(a > b));
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpExtends(ExecFrame& f, Operation&) {
+    Value superclass = Pop(f), subclass = Pop(f);
+    if (!subclass.IsObject() || !superclass.IsObject()) return Flow::kNormal;
+    Value superProto = GetMember(superclass, "prototype");
+    Object* proto = NewObject(Object::kPlain, superProto.IsObject() ? superProto.object : objectProto);
+    if (!proto) return Flow::kNormal;
+    proto->properties["__constructor__"] = superclass;
+    proto->properties["constructor"] = superclass;
+    subclass.object->properties["prototype"] = Value::Of(proto);
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpGotoFrame(ExecFrame&, Operation& op) {
+    GotoIn(op.target, Value::Number(op.operands.U16() + 1.0), false);
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpGetURL(ExecFrame&, Operation& op) {
+    std::string url = op.operands.String(), window = op.operands.String();
+    if (StartsWithNoCaseText(url, "FSCommand:")) {
+        host->FsCommand(url.substr(10), window);
+    } else if (int level = LevelNumber(window); level >= 0) {
+        QueueMovieLoad(url, nullptr, level);  // loadMovieNum, unloadMovieNum with an empty URL
+    } else {
+        host->OpenUrl(url, window);
+    }
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpStoreRegister(ExecFrame& f, Operation& op) {
+    std::uint8_t reg = op.operands.U8();
+    if (reg < f.registers.size()) f.registers[reg] = f.stack.empty() ? Value::Undefined() : f.stack.back();
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpConstantPool(ExecFrame& f, Operation& op) {
+    BitReader& p = op.operands;
+    auto constants = std::make_shared<std::vector<std::string>>();
+    std::uint16_t count = p.U16();
+    for (std::uint16_t i = 0; i < count && p.Ok() && !p.AtEnd(); ++i) constants->push_back(p.String());
+    f.constants = std::move(constants);
+    return Flow::kNormal;
+}
+
+// The whole movie is always loaded: the frame waited for is there, and nothing is skipped.
+Player::Flow Player::OpWaitForFrame(ExecFrame&, Operation&) { return Flow::kNormal; }
+
+Player::Flow Player::OpSetTarget(ExecFrame& f, Operation& op) {
+    std::string path = op.operands.String();
+    Instance* n = path.empty() ? Lookup(f.originalClip) : ResolveTarget(Lookup(f.originalClip), path);
+    f.targetClip = n ? n->serial : f.originalClip;
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpGoToLabel(ExecFrame&, Operation& op) {
+    std::string label = op.operands.String();
+    Instance& t = op.target;
+    if (t.timeline)
+        if (auto frame = t.timeline->FindLabel(label)) GotoIn(t, Value::Number(*frame + 1.0), false);
+    return Flow::kNormal;
+}
+
+// Takes the frame; as with WaitForFrame, it is always there.
+Player::Flow Player::OpWaitForFrame2(ExecFrame& f, Operation&) {
+    Pop(f);
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpDefineFunction2(ExecFrame& f, Operation& op) { return DefineScriptFunction(f, op, true); }
+
+// The try block, then the catch block when it threw (the value into a register or a name), then the finally
+// block whatever happened.
+Player::Flow Player::OpTry(ExecFrame& f, Operation& op) {
+    BitReader& p = op.operands;
+    std::uint8_t flags = p.U8();
+    std::uint16_t trySize = p.U16(), catchSize = p.U16(), finallySize = p.U16();
+    std::string catchName;
+    std::uint8_t catchRegister = 0;
+    if (flags & 0x04) {
+        catchRegister = p.U8();
+    } else {
+        catchName = p.String();
+    }
+    if (!p.Ok()) return Flow::kNormal;
+    const std::size_t size = f.code.size();
+    const std::size_t tryBegin = f.pc, catchBegin = std::min(tryBegin + trySize, size);
+    const std::size_t finallyBegin = std::min(catchBegin + catchSize, size);
+    const std::size_t after = std::min(finallyBegin + finallySize, size);
+    Flow flow = Execute(f, tryBegin, catchBegin);
+    std::size_t resume = f.pc >= tryBegin && f.pc <= catchBegin ? after : f.pc;
+    if (flow == Flow::kThrow && (flags & 0x01)) {
+        Value caught = thrown;
+        thrown = Value::Undefined();
+        throwing = false;
+        if (flags & 0x04) {
+            if (catchRegister < f.registers.size()) f.registers[catchRegister] = caught;
+        } else if (f.inFunction) {
+            f.scope.back()->properties[catchName] = caught;
+        } else {
+            SetVar(&op.target, catchName, caught);
+        }
+        f.pc = catchBegin;
+        flow = Execute(f, catchBegin, finallyBegin);
+        resume = f.pc >= catchBegin && f.pc <= finallyBegin ? after : f.pc;
+    }
+    if (flow == Flow::kAbort) return flow;
+    if (flags & 0x02) {
+        // The finally block runs whatever happened; a throw or return in it wins.
+        Value pending = thrown;
+        const bool wasThrowing = throwing;
+        Value returned = f.returned;
+        thrown = Value::Undefined();
+        throwing = false;
+        f.pc = finallyBegin;
+        Flow finallyFlow = Execute(f, finallyBegin, after);
+        if (finallyFlow != Flow::kNormal) return finallyFlow;
+        if (f.pc < finallyBegin || f.pc > after) resume = f.pc;
+        thrown = pending;
+        throwing = wasThrowing;
+        f.returned = returned;
+    }
+    if (flow == Flow::kThrow || flow == Flow::kReturn) return flow;
+    return op.JumpTo(resume);
+}
+
+// The block runs with the object innermost in the scope; then the machine goes on from where the block left it.
+Player::Flow Player::OpWith(ExecFrame& f, Operation& op) {
+    std::uint16_t size = op.operands.U16();
+    Value scopeObject = Pop(f);
+    const std::size_t blockEnd = std::min(f.pc + size, f.code.size());
+    if (!scopeObject.IsObject() || f.scope.size() > 64) return op.JumpTo(blockEnd);
+    f.scope.push_back(scopeObject.object);
+    const std::size_t blockBegin = f.pc;
+    Flow flow = Execute(f, blockBegin, blockEnd);
+    f.scope.pop_back();
+    if (flow != Flow::kNormal) return flow;
+    return op.JumpTo(f.pc);
+}
+
+Player::Flow Player::OpPush(ExecFrame& f, Operation& op) {
+    BitReader& p = op.operands;
+    while (p.Ok() && !p.AtEnd()) {
+        std::uint8_t type = p.U8();
+        switch (type) {
+        case 0: Push(f, Value::String(p.String())); break;
+        case 1: Push(f, Value::Number(p.Float())); break;
+        case 2: Push(f, Value::Null()); break;
+        case 3: Push(f, Value::Undefined()); break;
+        case 4: {
+            std::uint8_t reg = p.U8();
+            Push(f, reg < f.registers.size() ? f.registers[reg] : Value::Undefined());
+            break;
+        }
+        case 5: Push(f, Value::Bool(p.U8() != 0)); break;
+        case 6: Push(f, Value::Number(p.Double())); break;
+        case 7: Push(f, Value::Number(static_cast<std::int32_t>(p.U32()))); break;
+        case 8:
+        case 9: {
+            std::size_t index = type == 8 ? p.U8() : p.U16();
+            Push(f, f.constants && index < f.constants->size() ? Value::String((*f.constants)[index]) : Value::Undefined());
+            break;
+        }
+        default: p.Skip(p.Remaining()); break;
+        }
+    }
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpJump(ExecFrame& f, Operation& op) {
+    std::int16_t offset = op.operands.S16();
+    return Branch(f, op, offset);
+}
+
+Player::Flow Player::OpGetURL2(ExecFrame& f, Operation& op) {
+    // Movies made by authoring tools set 0x80 to load variables and 0x40 to load into a clip,
+    // with the HTTP method in the two low bits.
+    std::uint8_t flags = op.operands.U8();
+    std::string window = Text(Pop(f)), url = Text(Pop(f));
+    const bool loadVariables = flags & 0x80, loadTarget = flags & 0x40;
+    Instance* t = &op.target;
+    if (StartsWithNoCaseText(url, "FSCommand:")) {
+        host->FsCommand(url.substr(10), window);
+    } else if (loadVariables) {
+        // A level number or "_levelN" without the target flag; a clip path with it.
+        Instance* into = loadTarget ? ResolveTarget(t, window) : Level(LevelOf(window));
+        if (into) LoadVariables(url, into);
+    } else if (loadTarget) {
+        // loadMovie into a clip (unloadMovie with an empty URL).
+        if (Instance* into = ResolveTarget(t, window)) QueueMovieLoad(url, into, -1);
+    } else if (int level = LevelNumber(window); level >= 0) {
+        QueueMovieLoad(url, nullptr, level);
+    } else {
+        host->OpenUrl(url, window);
+    }
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpDefineFunction(ExecFrame& f, Operation& op) { return DefineScriptFunction(f, op, false); }
+
+Player::Flow Player::OpIf(ExecFrame& f, Operation& op) {
+    std::int16_t offset = op.operands.S16();
+    if (!Pop(f).ToBool(movie->version)) return Flow::kNormal;
+    return Branch(f, op, offset);
+}
+
+// Runs a frame's actions now: the frame's number or label, after "path:" for another clip's.
+Player::Flow Player::OpCall(ExecFrame& f, Operation& op) {
+    Value frame = Pop(f);
+    Instance* inst = &op.target;
+    std::string text = Text(frame);
+    std::size_t colon = text.rfind(':');
+    if (colon != std::string::npos) {
+        inst = ResolveTarget(&op.target, text.substr(0, colon));
+        text = text.substr(colon + 1);
+    }
+    if (!inst || !inst->timeline) return Flow::kNormal;
+    int index;
+    if (auto label = inst->timeline->FindLabel(text)) {
+        index = static_cast<int>(*label);
+    } else {
+        double n = Value::String(text).ToNumber(movie->version);
+        if (!std::isfinite(n)) return Flow::kNormal;
+        index = static_cast<int>(std::clamp(n, 0.0, 1e6)) - 1;
+    }
+    CallFrame(*inst, index, f.depth);
+    return Flow::kNormal;
+}
+
+Player::Flow Player::OpGotoFrame2(ExecFrame& f, Operation& op) {
+    std::uint8_t flags = op.operands.U8();
+    double bias = (flags & 0x02) ? op.operands.U16() : 0;
+    Value frame = Pop(f);
+    if (bias != 0 && frame.type != Value::kString) frame = Value::Number(NumberOf(frame) + bias);
+    GotoIn(op.target, frame, flags & 0x01);
     return Flow::kNormal;
 }
 

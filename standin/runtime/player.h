@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/display/stage.h"
+#include "runtime/avm1_opcodes.h"
 #include "runtime/value.h"
 
 namespace vorlane::swf {
@@ -65,7 +66,9 @@ private:
 
     // ---- The object machine (avm1.cpp, avm1_builtins.cpp) ----
     struct ExecFrame;
-    enum class Flow { kNormal, kReturn, kThrow, kAbort };
+    struct Operation;  // one action record, as its handler sees it
+    // kJump comes only from a handler: the machine goes on at Operation::jump.
+    enum class Flow { kNormal, kJump, kReturn, kThrow, kAbort };
     void InitGlobals();
     // The built-in objects are made when a script first needs them: most movies' first frames have none.
     void EnsureGlobals() {
@@ -95,6 +98,27 @@ private:
     Value CallNative(int id, const Value& self, std::vector<Value>& args, int depth);
     Value Construct(const Value& constructor, std::vector<Value>& args, int depth);
     Flow Execute(ExecFrame& f, std::size_t begin, std::size_t end);
+    // The handler of each opcode of avm1_opcodes.h (codes that share one name it once); OpUnknown passes over the rest.
+#define VORLANE_AVM1_HANDLER(code, Name) Flow Op##Name(ExecFrame& f, Operation& op);
+#define VORLANE_AVM1_SAME_HANDLER(code, Name, Handler)
+    VORLANE_AVM1_OPCODES(VORLANE_AVM1_HANDLER, VORLANE_AVM1_SAME_HANDLER)
+#undef VORLANE_AVM1_HANDLER
+#undef VORLANE_AVM1_SAME_HANDLER
+    Flow OpUnknown(ExecFrame& f, Operation& op);
+    // What the handlers share.
+    void Push(ExecFrame& f, Value v);  // a string cut to maxStringLength and counted; nothing past maxStack
+    Value Pop(ExecFrame& f);           // undefined from an empty stack
+    std::vector<Value> PopArgs(ExecFrame& f);  // a count, then up to that many values
+    Instance* CurrentTarget(const ExecFrame& f) const;  // the clip the script targets, else its own
+    Instance* ClipNamed(Instance& from, const Value& v);  // a clip's object, or a target path from a clip
+    double NumberOf(const Value& v);   // through valueOf
+    bool LooseEquals(Value a, Value b);
+    Value LessThan(Value a, Value b);  // two strings by their text; undefined when either number is NaN
+    void PushEnumeration(ExecFrame& f, const Value& v);
+    // Jump and If: the offset counts from the record after; a branch out of the code ends it.
+    Flow Branch(ExecFrame& f, Operation& op, std::int16_t offset);
+    // DefineFunction and DefineFunction2: the body follows the record, and the machine goes on past it.
+    Flow DefineScriptFunction(ExecFrame& f, Operation& op, bool withRegisters);
     // The stack, registers and scope of finished frames are kept for the next: every script and call needs them.
     struct SpareFrame {
         std::vector<Value> stack, registers;
