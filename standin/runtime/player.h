@@ -141,8 +141,13 @@ public:
     bool SoundPlaying() const { return mixer.Active(); }
 
     struct Instance;
+    // The built-in libraries (avm1_natives.h, avm1_lib_*.cpp): nested, so their functions reach the machine's
+    // state; public, so the interpreter's clip actions can name two of them.
+    struct Libraries;
 
 private:
+    friend struct NativeCall;  // reads a native's arguments through the machine's conversions
+
     using VarMap = std::map<std::string, Value, NoCaseLess>;
     struct Script {
         std::uint64_t instance;
@@ -174,7 +179,7 @@ private:
     void StoreVariable(Instance& inst, const std::string& name, Value value);
     void RunScript(Instance* context, std::span<const std::uint8_t> code, int nesting = 0);
 
-    // ---- The object machine (avm1.cpp, avm1_builtins.cpp) ----
+    // ---- The object machine (avm1.cpp, avm1_builtins.cpp, avm1_lib_*.cpp) ----
     struct ExecFrame;
     enum class Flow { kNormal, kReturn, kThrow, kAbort };
     void InitGlobals();
@@ -184,9 +189,8 @@ private:
     }
     void DropGlobals();
     Object* NewObject(Object::Kind kind, Object* proto);
-    Object* NewNative(int id, const char* name = nullptr, Object* into = nullptr);
+    Object* NewNative(NativeFunction native, const char* name = nullptr, Object* into = nullptr);
     Object* NewArray(std::vector<Value> elements = {});
-    Object* MakeBuiltIn(int made);  // a built-in object or class of BuiltIn::made; null when the heap is full
     // An object's own property, its built-in members included.
     bool OwnProperty(Object* o, const std::string& name, Value& out);
     Object* ClipObject(Instance& inst);
@@ -203,7 +207,6 @@ private:
     Value CallValue(const Value& function, const Value& self, std::vector<Value>& args, int depth, Object* home = nullptr);
     Object* HolderOf(const Value& owner, const std::string& name);
     Value CallMember(const Value& target, const std::string& name, std::vector<Value>& args, int depth);
-    Value CallNative(int id, const Value& self, std::vector<Value>& args, int depth);
     Value Construct(const Value& constructor, std::vector<Value>& args, int depth);
     Flow Execute(ExecFrame& f, std::size_t begin, std::size_t end);
     // The stack, registers and scope of finished frames are kept for the next: every script and call needs them.
@@ -230,22 +233,12 @@ private:
     void BroadcastClipEvent(std::uint32_t event, const char* handler, int keyCode = 0);
     void NotifyListeners(Object* broadcaster, const char* method, std::vector<Value> args = {});
     void RunIntervals();
-    Instance* AttachClip(Instance& parent, std::uint16_t characterId, const std::string& name, int depth);
-    void DrawingCommand(Instance& inst, int op, std::vector<Value>& args);
     // hitTest with its shape flag: the point (twips, in the space toParent maps from the parent) on what the clip draws.
     bool HitsShape(const ShapeDef& shape, Point local) const;
     bool HitsInstance(const Instance& inst, const Matrix& parentToGlobal, Point global, int nesting) const;
     bool HitsCharacter(const Character& c, const Instance* owner, const Matrix& toGlobal, Point global, int nesting) const;
-    Value ArrayMethod(int id, Object* array, std::vector<Value>& args, int depth);
-    Value StringMethod(int id, const std::string& text, std::vector<Value>& args);
-    Value ClipMethod(int id, Instance* clip, std::vector<Value>& args, int depth);
-    // XML documents and nodes (avm1_xml.cpp): plain objects whose links are kept as properties.
-    void InitXml();
-    Value XmlMethod(int id, const Value& self, std::vector<Value>& args, int depth);
-    Object* NewXmlNode(Object* proto, int type, const std::string& text);
-    int ParseXml(Object* document, const std::string& text);  // the status code: 0 or a negative error
-    void RelinkXml(Object* parent);
-    void XmlText(const Value& node, std::string& out, int nesting);
+    // A clip method of the clip library on that clip (the interpreter's CloneSprite and RemoveSprite).
+    Value ClipMethod(Value (*method)(Player&, Instance&, NativeCall&), Instance* clip, std::vector<Value>& args, int depth);
     void CallFrame(Instance& inst, int frame, int nesting);
     Instance* Lookup(std::uint64_t serial) const;
 
