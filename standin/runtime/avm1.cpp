@@ -54,10 +54,10 @@ Object* Player::NewObject(Object::Kind kind, Object* proto) {
     return heap.back().get();
 }
 
-Object* Player::NewNative(int id, const char* name, Object* into) {
+Object* Player::NewNative(NativeFunction native, const char* name, Object* into) {
     Object* f = NewObject(Object::kFunction, functionProto);
     if (!f) return nullptr;
-    f->native = id;
+    f->native = native;
     if (name && into) into->properties[name] = Value::Of(f);
     return f;
 }
@@ -90,11 +90,11 @@ bool Player::OwnProperty(Object* o, const std::string& name, Value& out) {
     }
     for (const BuiltIn& member : o->builtIns) {
         if (!EqualsNoCase(name, member.name)) continue;
-        if (!member.native && !member.made) {
+        if (!member.native && !member.make) {
             out = member.Constant();  // nothing to keep: a constant is made again each time
             return true;
         }
-        Object* f = member.made ? MakeBuiltIn(member.made) : NewObject(Object::kFunction, functionProto);
+        Object* f = member.make ? member.make(*this) : NewObject(Object::kFunction, functionProto);
         if (!f) return false;
         if (member.native) f->native = member.native;
         out = Value::Of(f);
@@ -372,7 +372,10 @@ Value Player::CallValue(const Value& function, const Value& self, std::vector<Va
         aborted = true;  // too deep: the whole script ends
         return Value::Undefined();
     }
-    if (fn->native) return CallNative(fn->native, self, args, depth + 1);
+    if (fn->native) {
+        NativeCall call{*this, self, args, depth + 1, movie->version};
+        return fn->native(*this, call);
+    }
     if (!fn->function) return Value::Undefined();
     const ScriptFunction& sf = *fn->function;
     ExecFrame f;
@@ -459,7 +462,9 @@ Value Player::Construct(const Value& constructor, std::vector<Value>& args, int 
     Object* ctor = constructor.object;
     if (ctor->native) {
         // Built-in constructors make their own kind of object.
-        Value made = CallNative(ctor->native, Value::Null(), args, depth + 1);
+        const Value none = Value::Null();
+        NativeCall call{*this, none, args, depth + 1, movie->version};
+        Value made = ctor->native(*this, call);
         if (made.IsObject() && made.object->kind != Object::kFunction) return made;
     }
     Value proto = GetMember(constructor, "prototype");

@@ -28,8 +28,13 @@ public:
     void SetVariable(const std::string& name, const std::string& value);
     // nullopt when no such variable exists.
     std::optional<std::string> GetVariable(const std::string& name);
+    // The built-in libraries (avm1_natives.h, avm1_lib_*.cpp): nested, so their functions reach the machine's
+    // state; public, so the interpreter's clip actions can name two of them.
+    struct Libraries;
 
 private:
+    friend struct NativeCall;  // reads a native's arguments through the machine's conversions
+
     using VarMap = Instance::VarMap;
 
     // ---- What the stage asks of the machine ----
@@ -64,7 +69,7 @@ private:
     std::uint64_t nextLoader = 1;
     void GotoIn(Instance& inst, const Value& frame, bool play);
 
-    // ---- The object machine (avm1.cpp, avm1_builtins.cpp) ----
+    // ---- The object machine (avm1.cpp, avm1_builtins.cpp, avm1_lib_*.cpp) ----
     struct ExecFrame;
     struct Operation;  // one action record, as its handler sees it
     // kJump comes only from a handler: the machine goes on at Operation::jump.
@@ -76,9 +81,8 @@ private:
     }
     void DropGlobals();
     Object* NewObject(Object::Kind kind, Object* proto);
-    Object* NewNative(int id, const char* name = nullptr, Object* into = nullptr);
+    Object* NewNative(NativeFunction native, const char* name = nullptr, Object* into = nullptr);
     Object* NewArray(std::vector<Value> elements = {});
-    Object* MakeBuiltIn(int made);  // a built-in object or class of BuiltIn::made; null when the heap is full
     // An object's own property, its built-in members included.
     bool OwnProperty(Object* o, const std::string& name, Value& out);
     Object* ClipObject(Instance& inst);
@@ -95,7 +99,6 @@ private:
     Value CallValue(const Value& function, const Value& self, std::vector<Value>& args, int depth, Object* home = nullptr);
     Object* HolderOf(const Value& owner, const std::string& name);
     Value CallMember(const Value& target, const std::string& name, std::vector<Value>& args, int depth);
-    Value CallNative(int id, const Value& self, std::vector<Value>& args, int depth);
     Value Construct(const Value& constructor, std::vector<Value>& args, int depth);
     Flow Execute(ExecFrame& f, std::size_t begin, std::size_t end);
     // The handler of each opcode of avm1_opcodes.h (codes that share one name it once); OpUnknown passes over the rest.
@@ -142,22 +145,12 @@ private:
     void RunClipEvent(Instance& inst, std::uint32_t event, int keyCode = 0);
     void NotifyListeners(Object* broadcaster, const char* method, std::vector<Value> args = {});
     void RunIntervals();
-    Instance* AttachClip(Instance& parent, std::uint16_t characterId, const std::string& name, int depth);
-    void DrawingCommand(Instance& inst, int op, std::vector<Value>& args);
     // hitTest with its shape flag: the point (twips, in the space toParent maps from the parent) on what the clip draws.
     bool HitsShape(const ShapeDef& shape, Point local) const;
     bool HitsInstance(const Instance& inst, const Matrix& parentToGlobal, Point global, int nesting) const;
     bool HitsCharacter(const Character& c, const Instance* owner, const Matrix& toGlobal, Point global, int nesting) const;
-    Value ArrayMethod(int id, Object* array, std::vector<Value>& args, int depth);
-    Value StringMethod(int id, const std::string& text, std::vector<Value>& args);
-    Value ClipMethod(int id, Instance* clip, std::vector<Value>& args, int depth);
-    // XML documents and nodes (avm1_xml.cpp): plain objects whose links are kept as properties.
-    void InitXml();
-    Value XmlMethod(int id, const Value& self, std::vector<Value>& args, int depth);
-    Object* NewXmlNode(Object* proto, int type, const std::string& text);
-    int ParseXml(Object* document, const std::string& text);  // the status code: 0 or a negative error
-    void RelinkXml(Object* parent);
-    void XmlText(const Value& node, std::string& out, int nesting);
+    // A clip method of the clip library on that clip (the interpreter's CloneSprite and RemoveSprite).
+    Value ClipMethod(Value (*method)(Player&, Instance&, NativeCall&), Instance* clip, std::vector<Value>& args, int depth);
 
     bool SplitVariable(Instance* context, const std::string& name, Instance*& target, std::string& variable) const;
     Value GetVar(Instance* context, const std::string& name);

@@ -72,27 +72,49 @@ struct ScriptFunction {
     std::shared_ptr<const std::vector<std::string>> constants;
 };
 
+class Player;
+struct NativeCall;
+// A function of the player's own: it reaches the player's state, and the call gives its receiver and arguments.
+using NativeFunction = Value (*)(Player&, NativeCall&);
+// One of the built-in objects and classes, made by the player when a script first names it.
+using MakeFunction = Object* (*)(Player&);
+
 // A member of a built-in object, made when first looked up: a method (its
-// native number), a constant, or one of the built-in objects and classes. The
+// function), a constant, or one of the built-in objects and classes. The
 // tables are static, so members a movie never names cost nothing.
 struct BuiltIn {
     const char* name;
-    int native = 0;                        // 0 for a constant
+    NativeFunction native = nullptr;       // null for a constant or an object made
+    MakeFunction make = nullptr;           // not null: an object the player makes
     Value::Type type = Value::kUndefined;  // the constant's
     double number = 0;
     bool boolean = false;
     const char* text = "";
-    int made = 0;  // not 0: an object the player makes (Player::MakeBuiltIn)
 
-    static constexpr BuiltIn Made(const char* name, int made) {
-        BuiltIn b{name};
-        b.made = made;
+    constexpr BuiltIn(const char* name, NativeFunction native) : name(name), native(native) {}
+    static constexpr BuiltIn Made(const char* name, MakeFunction make) {
+        BuiltIn b(name, nullptr);
+        b.make = make;
         return b;
     }
-    static constexpr BuiltIn Method(const char* name, int native) { return {name, native}; }
-    static constexpr BuiltIn Number(const char* name, double n) { return {name, 0, Value::kNumber, n}; }
-    static constexpr BuiltIn Bool(const char* name, bool b) { return {name, 0, Value::kBool, 0, b}; }
-    static constexpr BuiltIn String(const char* name, const char* s) { return {name, 0, Value::kString, 0, false, s}; }
+    static constexpr BuiltIn Number(const char* name, double n) {
+        BuiltIn b(name, nullptr);
+        b.type = Value::kNumber;
+        b.number = n;
+        return b;
+    }
+    static constexpr BuiltIn Bool(const char* name, bool v) {
+        BuiltIn b(name, nullptr);
+        b.type = Value::kBool;
+        b.boolean = v;
+        return b;
+    }
+    static constexpr BuiltIn String(const char* name, const char* s) {
+        BuiltIn b(name, nullptr);
+        b.type = Value::kString;
+        b.text = s;
+        return b;
+    }
     Value Constant() const { return Value::Make(type, number, boolean, text); }
 };
 
@@ -104,7 +126,7 @@ struct Object {
     std::span<const BuiltIn> builtIns;  // a static table
     Object* proto = nullptr;                    // __proto__; not owned
     std::unique_ptr<ScriptFunction> function;   // kFunction written in the movie
-    int native = 0;                             // kFunction built in: its number, else 0
+    NativeFunction native = nullptr;            // kFunction built in: its function
     std::vector<Value> elements;                // kArray
     std::uint64_t clip = 0;                     // kClip, kColor, kSound: the clip's serial
     Value primitive;                            // kString, kNumber, kBoolean, kDate

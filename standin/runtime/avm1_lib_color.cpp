@@ -1,0 +1,77 @@
+// Color: a clip's colour transform, set and read as one colour or as its
+// multipliers (percent) and offsets.
+#include <algorithm>
+
+#include "runtime/avm1_natives.h"
+
+namespace vorlane::swf {
+
+struct Player::Libraries::ColorLibrary {
+    // new Color(clip or target path)
+    static Value Construct(Player& p, NativeCall& call) {
+        Object* o = p.NewObject(Object::kColor, p.colorProto);
+        if (!o) return Value::Undefined();
+        Instance* clip = p.ClipOf(call.Arg(0));
+        if (!clip && call.Arg(0).type == Value::kString) clip = p.ResolveTarget(p.root.get(), call.Text(0));
+        o->clip = clip ? clip->serial : 0;
+        return Value::Of(o);
+    }
+
+    // A method on the transform of the Color's clip; undefined when the clip is gone.
+    using TransformMethod = Value (*)(Player&, ColorTransform&, NativeCall&);
+    template <TransformMethod method>
+    static Value OnTransform(Player& p, NativeCall& call) {
+        Object* self = call.SelfOf(Object::kColor);
+        Instance* clip = self ? p.Lookup(self->clip) : nullptr;
+        return clip ? method(p, clip->colorTransform, call) : Value::Undefined();
+    }
+
+    static Value SetRgb(Player& p, ColorTransform& cx, NativeCall& call) {
+        auto rgb = ToUint32(call.Number(0));
+        for (int i = 0; i < 3; ++i) cx.mul[i] = 0;
+        cx.add[0] = (rgb >> 16) & 0xFF;
+        cx.add[1] = (rgb >> 8) & 0xFF;
+        cx.add[2] = rgb & 0xFF;
+        return Value::Undefined();
+    }
+
+    static Value GetRgb(Player& p, ColorTransform& cx, NativeCall& call) {
+        auto channel = [&](int i) { return static_cast<std::uint32_t>(std::clamp(cx.add[i], 0.0, 255.0)); };
+        return Value::Number((channel(0) << 16) | (channel(1) << 8) | channel(2));
+    }
+
+    // The transform object's members: multiplier and offset of red, green, blue and alpha.
+    static constexpr const char* kNames[4][2] = {{"ra", "rb"}, {"ga", "gb"}, {"ba", "bb"}, {"aa", "ab"}};
+
+    static Value SetTransform(Player& p, ColorTransform& cx, NativeCall& call) {
+        Value t = call.Arg(0);
+        if (!t.IsObject()) return Value::Undefined();
+        for (int i = 0; i < 4; ++i) {
+            Value a = p.GetMember(t, kNames[i][0]), b = p.GetMember(t, kNames[i][1]);
+            if (a.type != Value::kUndefined) cx.mul[i] = p.Primitive(a).ToNumber(call.version) / 100;
+            if (b.type != Value::kUndefined) cx.add[i] = p.Primitive(b).ToNumber(call.version);
+        }
+        return Value::Undefined();
+    }
+
+    static Value GetTransform(Player& p, ColorTransform& cx, NativeCall& call) {
+        Object* t = p.NewObject(Object::kPlain, p.objectProto);
+        if (!t) return Value::Undefined();
+        for (int i = 0; i < 4; ++i) {
+            t->properties[kNames[i][0]] = Value::Number(cx.mul[i] * 100);
+            t->properties[kNames[i][1]] = Value::Number(cx.add[i]);
+        }
+        return Value::Of(t);
+    }
+
+    static constexpr auto kPrototype = Members({
+        {"setRGB", OnTransform<SetRgb>},
+        {"getRGB", OnTransform<GetRgb>},
+        {"setTransform", OnTransform<SetTransform>},
+        {"getTransform", OnTransform<GetTransform>},
+    });
+};
+
+Object* Player::Libraries::MakeColor(Player& p) { return Class(p, ColorLibrary::Construct, p.colorProto, ColorLibrary::kPrototype); }
+
+}  // namespace vorlane::swf

@@ -1,0 +1,111 @@
+// Key, Mouse and Stage: the keyboard's state and key codes, the pointer, and
+// the stage's size; each broadcasts to the listeners it keeps.
+#include "runtime/avm1_natives.h"
+
+namespace vorlane::swf {
+
+struct Player::Libraries::KeyMouseStageLibrary {
+    // A key as the player holds it (button key codes, characters) to the code scripts compare with Key's constants.
+    static int KeyCodeForScripts(int code) {
+        switch (code) {
+        case 1: return 37;
+        case 2: return 39;
+        case 3: return 36;
+        case 4: return 35;
+        case 5: return 45;
+        case 6: return 46;
+        case 14: return 38;
+        case 15: return 40;
+        case 16: return 33;
+        case 17: return 34;
+        case 18: return 9;
+        case 19: return 27;
+        default: return code >= 'a' && code <= 'z' ? code - 32 : code;
+        }
+    }
+
+    static Value IsDown(Player& p, NativeCall& call) {
+        double code = call.Number(0);
+        for (auto& [key, down] : p.keysDown)
+            if (down && KeyCodeForScripts(key) == code) return Value::Bool(true);
+        return Value::Bool(false);
+    }
+
+    static Value GetCode(Player& p, NativeCall& call) { return Value::Number(KeyCodeForScripts(p.lastKey)); }
+
+    static Value GetAscii(Player& p, NativeCall& call) {
+        return Value::Number(p.lastKey >= 32 ? p.lastKey : KeyCodeForScripts(p.lastKey) == 13 ? 13 : 0);
+    }
+
+    // The pointer stays as the host shows it; both answer 1, as for a pointer that was showing.
+    static Value Show(Player& p, NativeCall& call) { return Value::Number(1); }
+    static Value Hide(Player& p, NativeCall& call) { return Value::Number(1); }
+
+    // An object with these members and a list of listeners, kept in into.
+    static Object* Broadcaster(Player& p, Object*& into, std::span<const BuiltIn> members) {
+        Object* o = Plain(p, members);
+        Object* listeners = o ? p.NewArray() : nullptr;
+        if (!listeners) return nullptr;
+        o->properties["_listeners"] = Value::Of(listeners);
+        into = o;
+        return o;
+    }
+
+    static constexpr auto kKeyMembers = Members({
+        {"addListener", AddListener},
+        {"removeListener", RemoveListener},
+        {"broadcastMessage", BroadcastMessage},
+        {"isDown", IsDown},
+        {"getCode", GetCode},
+        {"getAscii", GetAscii},
+        BuiltIn::Number("BACKSPACE", 8),
+        BuiltIn::Number("TAB", 9),
+        BuiltIn::Number("ENTER", 13),
+        BuiltIn::Number("SHIFT", 16),
+        BuiltIn::Number("CONTROL", 17),
+        BuiltIn::Number("ESCAPE", 27),
+        BuiltIn::Number("SPACE", 32),
+        BuiltIn::Number("PGUP", 33),
+        BuiltIn::Number("PGDN", 34),
+        BuiltIn::Number("END", 35),
+        BuiltIn::Number("HOME", 36),
+        BuiltIn::Number("LEFT", 37),
+        BuiltIn::Number("UP", 38),
+        BuiltIn::Number("RIGHT", 39),
+        BuiltIn::Number("DOWN", 40),
+        BuiltIn::Number("INSERT", 45),
+        BuiltIn::Number("DELETEKEY", 46),
+        BuiltIn::Number("CAPSLOCK", 20),
+    });
+    static constexpr auto kMouseMembers = Members({
+        {"addListener", AddListener},
+        {"removeListener", RemoveListener},
+        {"broadcastMessage", BroadcastMessage},
+        {"show", Show},
+        {"hide", Hide},
+    });
+    static constexpr auto kStageMembers = Members({
+        {"addListener", AddListener},
+        {"removeListener", RemoveListener},
+        {"broadcastMessage", BroadcastMessage},
+    });
+};
+
+Object* Player::Libraries::MakeKey(Player& p) {
+    return KeyMouseStageLibrary::Broadcaster(p, p.keyObject, KeyMouseStageLibrary::kKeyMembers);
+}
+
+Object* Player::Libraries::MakeMouse(Player& p) {
+    return KeyMouseStageLibrary::Broadcaster(p, p.mouseObject, KeyMouseStageLibrary::kMouseMembers);
+}
+
+Object* Player::Libraries::MakeStage(Player& p) {
+    Object* stage = KeyMouseStageLibrary::Broadcaster(p, p.stageObject, KeyMouseStageLibrary::kStageMembers);
+    if (stage) {
+        stage->properties["width"] = Value::Number(p.WidthPixels());
+        stage->properties["height"] = Value::Number(p.HeightPixels());
+    }
+    return stage;
+}
+
+}  // namespace vorlane::swf

@@ -1,0 +1,75 @@
+// MovieClipLoader: loadMovie with its progress told to the loader's handlers
+// and listeners (onLoadStart, onLoadInit, ... as the player calls them).
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/avm1_natives.h"
+
+namespace vorlane::swf {
+
+struct Player::Libraries::MovieClipLoaderLibrary {
+    // A broadcaster that hears itself: handlers set on the loader are called as well as its listeners'.
+    static Value Construct(Player& p, NativeCall& call) {
+        Object* o = p.NewObject(Object::kPlain, p.loaderProto);
+        Object* listeners = p.NewArray();
+        if (!o || !listeners) return Value::Undefined();
+        listeners->elements.push_back(Value::Of(o));
+        o->properties["_listeners"] = Value::Of(listeners);
+        return Value::Of(o);
+    }
+
+    // The target: a clip, a level number, or a path; level is -1 for a clip.
+    static Instance* Target(Player& p, const Value& where, int& level) {
+        Instance* target = p.ClipOf(where);
+        level = -1;
+        if (!target && where.type == Value::kNumber) {
+            level = std::isfinite(where.number) ? static_cast<int>(std::clamp(where.number, 0.0, 100000.0)) : 0;
+            target = p.Level(level);
+        } else if (!target && where.type == Value::kString) {
+            level = LevelNumber(where.text);
+            target = level >= 0 ? p.Level(level) : p.ResolveTarget(p.root.get(), where.text);
+        }
+        return target;
+    }
+
+    // loadClip(url, target) and unloadClip(target): queued, as loadMovie is; false when the target names neither
+    // a clip nor a level.
+    static Value Queue(Player& p, NativeCall& call, bool load) {
+        int level;
+        Instance* target = Target(p, call.Arg(load ? 1 : 0), level);
+        if (!target && level < 0) return Value::Bool(false);
+        p.QueueMovieLoad(load ? call.Text(0) : std::string(), target, target ? -1 : level, call.self);
+        return Value::Bool(true);
+    }
+    static Value LoadClip(Player& p, NativeCall& call) { return Queue(p, call, true); }
+    static Value UnloadClip(Player& p, NativeCall& call) { return Queue(p, call, false); }
+
+    static Value GetProgress(Player& p, NativeCall& call) {
+        int level;
+        Instance* target = Target(p, call.Arg(0), level);
+        Object* o = p.NewObject(Object::kPlain, p.objectProto);
+        if (!o) return Value::Undefined();
+        // A movie comes whole or not at all: its file's size, once it is there.
+        double size = 0;
+        for (const LoadedMovie& kept : p.loadedMovies)
+            if (target && kept.def.get() == target->def) size = static_cast<double>(kept.bytes.size());
+        o->properties["bytesLoaded"] = Value::Number(size);
+        o->properties["bytesTotal"] = Value::Number(size);
+        return Value::Of(o);
+    }
+
+    static constexpr auto kPrototype = Members({
+        {"loadClip", LoadClip},
+        {"unloadClip", UnloadClip},
+        {"getProgress", GetProgress},
+        {"addListener", AddListener},
+        {"removeListener", RemoveListener},
+        {"broadcastMessage", BroadcastMessage},
+    });
+};
+
+Object* Player::Libraries::MakeMovieClipLoader(Player& p) {
+    return Class(p, MovieClipLoaderLibrary::Construct, p.loaderProto, MovieClipLoaderLibrary::kPrototype);
+}
+
+}  // namespace vorlane::swf

@@ -1,0 +1,76 @@
+// Number and Boolean: their constructors (conversions when called as
+// functions), Number's constants, and the methods of both prototypes; the
+// valueOf that String and Date share with them.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "runtime/avm1_natives.h"
+
+namespace vorlane::swf {
+
+Value Player::Libraries::PrimitiveValueOf(Player& p, NativeCall& call) {
+    Object* self = call.SelfObject();
+    return self ? self->primitive : call.self;
+}
+
+struct Player::Libraries::NumberLibrary {
+    // Called as a function: the conversion. As a constructor (self null): a wrapper object.
+    static Value Wrap(Player& p, NativeCall& call, Value primitive, Object::Kind kind, Object* proto) {
+        if (call.self.type != Value::kNull) return primitive;
+        Object* o = p.NewObject(kind, proto);
+        if (o) o->primitive = primitive;
+        return Value::Of(o);
+    }
+
+    static Value Construct(Player& p, NativeCall& call) {
+        return Wrap(p, call, Value::Number(call.args.empty() ? 0 : call.Number(0)), Object::kNumber, p.numberProto);
+    }
+
+    static Value ConstructBoolean(Player& p, NativeCall& call) {
+        return Wrap(p, call, Value::Bool(call.Arg(0).ToBool(call.version)), Object::kBoolean, p.booleanProto);
+    }
+
+    // toString(radix): digits in that base for whole numbers; base 10 as any number reads.
+    static Value ToString(Player& p, NativeCall& call) {
+        Object* self = call.SelfObject();
+        Value v = self ? self->primitive : call.self;
+        if (v.type == Value::kNumber && !call.args.empty()) {
+            const double radixValue = call.Number(0);
+            int radix = std::isfinite(radixValue) ? static_cast<int>(std::clamp(radixValue, 2.0, 36.0)) : 10;
+            double n = v.number;
+            if (radix != 10 && std::isfinite(n) && std::fabs(n) < 9e15) {
+                long long whole = static_cast<long long>(n);
+                bool negative = whole < 0;
+                unsigned long long u = static_cast<unsigned long long>(negative ? -whole : whole);
+                std::string digits;
+                do {
+                    digits.insert(digits.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[u % static_cast<unsigned>(radix)]);
+                    u /= static_cast<unsigned>(radix);
+                } while (u);
+                return Value::String((negative ? "-" : "") + digits);
+            }
+        }
+        return Value::String(v.ToString(call.version));
+    }
+
+    static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    static constexpr auto kStatics = Members({
+        BuiltIn::Number("MAX_VALUE", 1.79769313486231e+308),
+        BuiltIn::Number("MIN_VALUE", 4.94065645841247e-324),
+        BuiltIn::Number("NaN", std::numeric_limits<double>::quiet_NaN()),
+        BuiltIn::Number("POSITIVE_INFINITY", kInfinity),
+        BuiltIn::Number("NEGATIVE_INFINITY", -kInfinity),
+    });
+    // Boolean's prototype has the same two.
+    static constexpr auto kPrototype = Members({{"toString", ToString}, {"valueOf", PrimitiveValueOf}});
+};
+
+void Player::Libraries::OpenNumber(Player& p) {
+    if (Object* c = Constructor(p, NumberLibrary::Construct, "Number", p.numberProto)) c->builtIns = NumberLibrary::kStatics;
+    Constructor(p, NumberLibrary::ConstructBoolean, "Boolean", p.booleanProto);
+    p.numberProto->builtIns = NumberLibrary::kPrototype;
+    p.booleanProto->builtIns = NumberLibrary::kPrototype;
+}
+
+}  // namespace vorlane::swf

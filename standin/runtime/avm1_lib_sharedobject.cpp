@@ -1,0 +1,62 @@
+// SharedObject: SharedObject.getLocal(name) gives the same object for a name
+// for as long as the movie plays; nothing is written to disk.
+#include "runtime/avm1_natives.h"
+
+namespace vorlane::swf {
+
+struct Player::Libraries::SharedObjectLibrary {
+    static Value GetLocal(Player& p, NativeCall& call) {
+        std::string name = call.Text(0);
+        if (name.empty() || !p.sharedObjectProto) return Value::Null();
+        Value store = p.sharedObjectProto->properties["__store"];
+        if (!store.IsObject()) return Value::Null();
+        Value& kept = store.object->properties[name];
+        if (kept.IsObject()) return kept;
+        Object* shared = p.NewObject(Object::kPlain, p.sharedObjectProto);
+        Object* data = p.NewObject(Object::kPlain, p.objectProto);
+        if (!shared || !data) return Value::Null();
+        shared->properties["data"] = Value::Of(data);
+        kept = Value::Of(shared);
+        return kept;
+    }
+
+    // Kept in memory already: flushing succeeds.
+    static Value Flush(Player& p, NativeCall& call) { return Value::Bool(call.SelfObject() != nullptr); }
+
+    static Value Clear(Player& p, NativeCall& call) {
+        if (Object* self = call.SelfObject())
+            if (Object* data = p.NewObject(Object::kPlain, p.objectProto)) self->properties["data"] = Value::Of(data);
+        return Value::Undefined();
+    }
+
+    // The characters of the data's names and values.
+    static Value GetSize(Player& p, NativeCall& call) {
+        Object* self = call.SelfObject();
+        if (!self) return Value::Number(0);
+        Value data = self->properties["data"];
+        std::size_t size = 0;
+        for (const std::string& name : p.EnumerableNames(data)) size += name.size() + p.Text(p.GetMember(data, name)).size();
+        return Value::Number(static_cast<double>(size));
+    }
+
+    static constexpr auto kStatics = Members({{"getLocal", GetLocal}});
+    static constexpr auto kPrototype = Members({{"flush", Flush}, {"clear", Clear}, {"getSize", GetSize}});
+};
+
+// Made with XML (avm1_lib_xml.cpp), which makes the prototype.
+void Player::Libraries::OpenSharedObject(Player& p) {
+    Object* shared = p.NewObject(Object::kPlain, p.objectProto);
+    if (!shared) return;
+    p.global->properties["SharedObject"] = Value::Of(shared);
+    shared->properties["prototype"] = Value::Of(p.sharedObjectProto);
+    shared->builtIns = SharedObjectLibrary::kStatics;
+    p.sharedObjectProto->builtIns = SharedObjectLibrary::kPrototype;
+    if (Object* store = p.NewObject(Object::kPlain, nullptr)) p.sharedObjectProto->properties["__store"] = Value::Of(store);
+}
+
+Object* Player::Libraries::MakeSharedObject(Player& p) {
+    if (!p.xmlProto) OpenXml(p);
+    return GlobalObject(p, "SharedObject");
+}
+
+}  // namespace vorlane::swf

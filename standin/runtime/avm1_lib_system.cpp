@@ -1,0 +1,122 @@
+// What movies ask of a stand-alone player with no page around it: System
+// (its security calls granted by doing nothing, and what the player is),
+// flash.external.ExternalInterface (there, and not available), ContextMenu
+// and ContextMenuItem; and AsBroadcaster with the listener methods that Key,
+// Mouse, Stage and MovieClipLoader share.
+#include "runtime/avm1_natives.h"
+
+namespace vorlane::swf {
+
+struct Player::Libraries::SystemLibrary {
+    // addListener and removeListener: a listener is on the list once, at its end when added again.
+    static Value Listen(Player& p, NativeCall& call, bool add) {
+        Object* self = call.SelfObject();
+        if (!self) return Value::Bool(false);
+        Value list = self->properties["_listeners"];
+        if (!list.IsObject() || list.object->kind != Object::kArray) return Value::Bool(false);
+        auto& elements = list.object->elements;
+        const Value listener = call.Arg(0);
+        std::erase_if(elements, [&](const Value& v) { return v.IsObject() && listener.IsObject() && v.object == listener.object; });
+        if (add && listener.IsObject() && elements.size() < p.limits.maxArrayLength) elements.push_back(listener);
+        return Value::Bool(true);
+    }
+
+    // Granted, or done, by doing nothing.
+    static Value Nothing(Player& p, NativeCall& call) { return Value::Undefined(); }
+    static Value False(Player& p, NativeCall& call) { return Value::Bool(false); }
+
+    // new ContextMenu(onSelect) and new ContextMenuItem(caption, onSelect): the menu itself is the host's.
+    static Value ConstructMenu(Player& p, NativeCall& call, bool item) {
+        Value proto = p.GetMember(p.global->properties[item ? "ContextMenuItem" : "ContextMenu"], "prototype");
+        Object* o = p.NewObject(Object::kPlain, proto.IsObject() ? proto.object : p.objectProto);
+        if (!o) return Value::Undefined();
+        if (!item) {
+            o->properties["customItems"] = Value::Of(p.NewArray());
+            o->properties["onSelect"] = call.Arg(0);
+        } else {
+            o->properties["caption"] = Value::String(call.Text(0));
+            o->properties["onSelect"] = call.Arg(1);
+            o->properties["enabled"] = Value::Bool(true);
+            o->properties["visible"] = Value::Bool(true);
+        }
+        return Value::Of(o);
+    }
+    static Value ConstructContextMenu(Player& p, NativeCall& call) { return ConstructMenu(p, call, false); }
+    static Value ConstructContextMenuItem(Player& p, NativeCall& call) { return ConstructMenu(p, call, true); }
+
+    static constexpr auto kSystemMembers = Members({
+        {"showSettings", Nothing},
+        {"setClipboard", Nothing},
+        BuiltIn::Bool("useCodepage", false),
+    });
+    static constexpr auto kSecurityMembers = Members({
+        {"allowDomain", Nothing},
+        {"allowInsecureDomain", Nothing},
+        {"loadPolicyFile", Nothing},
+        BuiltIn::String("sandboxType", "localTrusted"),
+    });
+    static constexpr auto kCapabilitiesMembers = Members({
+        BuiltIn::String("version", "WIN 8,0,0,0"),
+        BuiltIn::String("os", "Windows"),
+        BuiltIn::String("playerType", "StandAlone"),
+        BuiltIn::String("manufacturer", "Vorlane"),
+        BuiltIn::Bool("hasAudio", true),
+        BuiltIn::Bool("hasMP3", true),
+        BuiltIn::String("language", "en"),
+        BuiltIn::Number("screenResolutionX", 1024),
+        BuiltIn::Number("screenResolutionY", 768),
+    });
+    static constexpr auto kExternalInterfaceMembers = Members({
+        {"addCallback", False},
+        {"call", Nothing},
+        BuiltIn::Bool("available", false),
+    });
+    static constexpr auto kContextMenuPrototype = Members({{"hideBuiltInItems", Nothing}});
+    static constexpr auto kBroadcasterMembers = Members({{"initialize", Nothing}});
+};
+
+Value Player::Libraries::AddListener(Player& p, NativeCall& call) { return SystemLibrary::Listen(p, call, true); }
+Value Player::Libraries::RemoveListener(Player& p, NativeCall& call) { return SystemLibrary::Listen(p, call, false); }
+
+Value Player::Libraries::BroadcastMessage(Player& p, NativeCall& call) {
+    Object* self = call.SelfObject();
+    if (!self) return Value::Undefined();
+    std::vector<Value> rest(call.args.size() > 1 ? call.args.begin() + 1 : call.args.end(), call.args.end());
+    p.NotifyListeners(self, call.Text(0).c_str(), rest);
+    return Value::Undefined();
+}
+
+Object* Player::Libraries::MakeSystem(Player& p) {
+    Object* system = Plain(p, SystemLibrary::kSystemMembers);
+    Object* security = system ? Plain(p, SystemLibrary::kSecurityMembers) : nullptr;
+    Object* capabilities = security ? Plain(p, SystemLibrary::kCapabilitiesMembers) : nullptr;
+    if (!capabilities) return nullptr;
+    system->properties["security"] = Value::Of(security);
+    system->properties["capabilities"] = Value::Of(capabilities);
+    return system;
+}
+
+// flash.external.ExternalInterface
+Object* Player::Libraries::MakeFlash(Player& p) {
+    Object* flashPackage = Plain(p, {});
+    Object* externalPackage = flashPackage ? Plain(p, {}) : nullptr;
+    Object* externalInterface = externalPackage ? Plain(p, SystemLibrary::kExternalInterfaceMembers) : nullptr;
+    if (!externalInterface) return nullptr;
+    flashPackage->properties["external"] = Value::Of(externalPackage);
+    externalPackage->properties["ExternalInterface"] = Value::Of(externalInterface);
+    return flashPackage;
+}
+
+Object* Player::Libraries::MakeContextMenu(Player& p) {
+    Object* prototype = nullptr;  // found through the class: no prototype of the player's own
+    return Class(p, SystemLibrary::ConstructContextMenu, prototype, SystemLibrary::kContextMenuPrototype);
+}
+
+Object* Player::Libraries::MakeContextMenuItem(Player& p) {
+    Object* prototype = nullptr;
+    return Class(p, SystemLibrary::ConstructContextMenuItem, prototype, {});
+}
+
+Object* Player::Libraries::MakeAsBroadcaster(Player& p) { return Plain(p, SystemLibrary::kBroadcasterMembers); }
+
+}  // namespace vorlane::swf

@@ -1,0 +1,385 @@
+// XML and XMLNode: a document is parsed into plain objects whose links
+// (childNodes, firstChild, parentNode, siblings) are ordinary properties, so
+// scripts read them as members and the heap's sweep sees them. Parsing is
+// bounded in nesting and by the heap's ceiling; the text it reads is already
+// bounded by the string caps.
+#include <algorithm>
+#include <cctype>
+
+#include "runtime/avm1_natives.h"
+#include "runtime/text/text_layout.h"
+
+namespace vorlane::swf {
+namespace {
+
+constexpr int kMaxXmlNesting = 256;
+
+// &lt; &gt; &amp; &quot; &apos; and numeric references; anything else stays as written.
+std::string DecodeEntities(const std::string& in) {
+    std::string out;
+    out.reserve(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] != '&') {
+            out.push_back(in[i]);
+            continue;
+        }
+        std::size_t semi = in.find(';', i);
+        if (semi == std::string::npos || semi - i > 10) {
+            out.push_back('&');
+            continue;
+        }
+        const std::string decoded = EntityText(in.substr(i + 1, semi - i - 1), false);
+        if (decoded.empty()) {
+            out.push_back('&');
+            continue;
+        }
+        out += decoded;
+        i = semi;
+    }
+    return out;
+}
+
+std::string EncodeEntities(const std::string& in) {
+    std::string out;
+    for (char c : in) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+struct Player::Libraries::XmlLibrary {
+    static Object* NewNode(Player& p, Object* proto, int type, const std::string& text) {
+        Object* node = p.NewObject(Object::kPlain, proto);
+        Object* attributes = p.NewObject(Object::kPlain, p.objectProto);
+        Object* children = p.NewArray();
+        if (!node || !attributes || !children) return nullptr;
+        auto& fields = node->properties;
+        fields["nodeType"] = Value::Number(type);
+        fields["nodeName"] = type == 1 && !text.empty() ? Value::String(text) : Value::Null();
+        fields["nodeValue"] = type == 3 ? Value::String(text) : Value::Null();
+        fields["attributes"] = Value::Of(attributes);
+        fields["childNodes"] = Value::Of(children);
+        for (const char* link : {"parentNode", "firstChild", "lastChild", "previousSibling", "nextSibling"}) fields[link] = Value::Null();
+        return node;
+    }
+
+    // The links of a node's children (parent, siblings) and its own first and last child, as its list now holds them.
+    static void Relink(Object* parent) {
+        Value children = parent->properties["childNodes"];
+        if (!children.IsObject() || children.object->kind != Object::kArray) return;
+        auto& e = children.object->elements;
+        for (std::size_t i = 0; i < e.size(); ++i) {
+            if (!e[i].IsObject()) continue;
+            auto& links = e[i].object->properties;
+            links["parentNode"] = Value::Of(parent);
+            links["previousSibling"] = i > 0 ? e[i - 1] : Value::Null();
+            links["nextSibling"] = i + 1 < e.size() ? e[i + 1] : Value::Null();
+        }
+        parent->properties["firstChild"] = e.empty() ? Value::Null() : e.front();
+        parent->properties["lastChild"] = e.empty() ? Value::Null() : e.back();
+    }
+
+    // Parses text into the document's nodes: the status code, 0 or a negative error.
+    static int Parse(Player& p, Object* document, const std::string& text) {
+        Object* fresh = p.NewArray();
+        if (!fresh) return -7;
+        document->properties["childNodes"] = Value::Of(fresh);
+        Relink(document);
+        const bool ignoreWhite = p.GetMember(Value::Of(document), "ignoreWhite").ToBool(p.movie->version);
+        std::vector<Object*> open{document};
+        auto add = [&](Object* child) {
+            Object* parent = open.back();
+            Value list = parent->properties["childNodes"];
+            if (!list.IsObject() || list.object->elements.size() >= p.limits.maxArrayLength) return false;
+            auto& e = list.object->elements;
+            auto& links = child->properties;
+            links["parentNode"] = Value::Of(parent);
+            links["previousSibling"] = e.empty() ? Value::Null() : e.back();
+            if (!e.empty()) e.back().object->properties["nextSibling"] = Value::Of(child);
+            if (e.empty()) parent->properties["firstChild"] = Value::Of(child);
+            parent->properties["lastChild"] = Value::Of(child);
+            e.push_back(Value::Of(child));
+            return true;
+        };
+        auto addText = [&](const std::string& raw, bool decode) {
+            if (ignoreWhite && std::all_of(raw.begin(), raw.end(), IsSpace)) return true;
+            Object* node = NewNode(p, p.xmlNodeProto, 3, decode ? DecodeEntities(raw) : raw);
+            return node && add(node);
+        };
+        const std::size_t n = text.size();
+        std::size_t i = 0;
+        auto startsAt = [&](const char* s) { return text.compare(i, std::char_traits<char>::length(s), s) == 0; };
+        while (i < n) {
+            if (text[i] != '<') {
+                std::size_t next = std::min(text.find('<', i), n);
+                if (!addText(text.substr(i, next - i), true)) return -7;
+                i = next;
+                continue;
+            }
+            if (startsAt("<?")) {
+                std::size_t end = text.find("?>", i);
+                if (end == std::string::npos) return -3;
+                document->properties["xmlDecl"] = Value::String(text.substr(i, end + 2 - i));
+                i = end + 2;
+            } else if (startsAt("<!--")) {
+                std::size_t end = text.find("-->", i + 4);
+                if (end == std::string::npos) return -5;
+                i = end + 3;
+            } else if (startsAt("<![CDATA[")) {
+                std::size_t end = text.find("]]>", i + 9);
+                if (end == std::string::npos) return -2;
+                Object* node = NewNode(p, p.xmlNodeProto, 3, text.substr(i + 9, end - i - 9));
+                if (!node || !add(node)) return -7;
+                i = end + 3;
+            } else if (startsAt("<!")) {
+                std::size_t end = text.find('>', i);
+                if (end == std::string::npos) return -4;
+                document->properties["docTypeDecl"] = Value::String(text.substr(i, end + 1 - i));
+                i = end + 1;
+            } else if (startsAt("</")) {
+                std::size_t end = text.find('>', i);
+                if (end == std::string::npos) return -6;
+                std::string name = text.substr(i + 2, end - i - 2);
+                while (!name.empty() && IsSpace(name.back())) name.pop_back();
+                if (open.size() == 1) return -10;
+                if (p.Text(open.back()->properties["nodeName"]) != name) return -9;
+                open.pop_back();
+                i = end + 1;
+            } else {
+                std::size_t j = i + 1;
+                while (j < n && !IsSpace(text[j]) && text[j] != '>' && text[j] != '/') ++j;
+                std::string name = text.substr(i + 1, j - i - 1);
+                if (name.empty()) return -6;
+                Object* element = NewNode(p, p.xmlNodeProto, 1, name);
+                if (!element || !add(element)) return -7;
+                Object* attributes = element->properties["attributes"].object;
+                bool closed = false, ended = false;
+                while (j < n && !ended) {
+                    while (j < n && IsSpace(text[j])) ++j;
+                    if (j >= n) break;
+                    if (text[j] == '>') {
+                        ended = true;
+                        ++j;
+                    } else if (text[j] == '/') {
+                        if (j + 1 >= n || text[j + 1] != '>') return -6;
+                        closed = ended = true;
+                        j += 2;
+                    } else {
+                        std::size_t k = j;
+                        while (k < n && !IsSpace(text[k]) && text[k] != '=' && text[k] != '>' && text[k] != '/') ++k;
+                        std::string attribute = text.substr(j, k - j);
+                        while (k < n && IsSpace(text[k])) ++k;
+                        if (attribute.empty() || k >= n || text[k] != '=') return -6;
+                        ++k;
+                        while (k < n && IsSpace(text[k])) ++k;
+                        if (k >= n || (text[k] != '"' && text[k] != '\'')) return -6;
+                        std::size_t close = text.find(text[k], k + 1);
+                        if (close == std::string::npos) return -8;
+                        if (attributes) attributes->properties[attribute] = Value::String(DecodeEntities(text.substr(k + 1, close - k - 1)));
+                        j = close + 1;
+                    }
+                }
+                if (!ended) return -6;
+                if (!closed) {
+                    if (open.size() > kMaxXmlNesting) return -6;
+                    open.push_back(element);
+                }
+                i = j;
+            }
+        }
+        return open.size() > 1 ? -9 : 0;
+    }
+
+    // A node and its children written out as XML.
+    static void Write(Player& p, const Value& node, std::string& out, int nesting) {
+        if (!node.IsObject() || nesting > kMaxXmlNesting || out.size() > p.limits.maxStringLength) return;
+        Object* o = node.object;
+        auto property = [&](const char* name) {
+            auto it = o->properties.find(name);
+            return it == o->properties.end() ? Value::Undefined() : it->second;
+        };
+        const int version = p.movie->version;
+        if (property("nodeType").ToNumber(version) == 3) {
+            out += EncodeEntities(property("nodeValue").ToString(version));
+            return;
+        }
+        Value name = property("nodeName");
+        const bool element = name.type == Value::kString;
+        if (!element) {
+            // The document: its declarations, then its nodes.
+            if (property("xmlDecl").type == Value::kString) out += property("xmlDecl").text;
+            if (property("docTypeDecl").type == Value::kString) out += property("docTypeDecl").text;
+        }
+        Value children = property("childNodes");
+        const bool hasChildren = children.IsObject() && !children.object->elements.empty();
+        if (element) {
+            out += "<" + name.text;
+            Value attributes = property("attributes");
+            if (attributes.IsObject())
+                for (auto& [key, value] : attributes.object->properties)
+                    out += " " + key + "=\"" + EncodeEntities(p.Text(value)) + "\"";
+            out += hasChildren ? ">" : " />";
+        }
+        if (hasChildren) {
+            std::vector<Value> copy = children.object->elements;
+            for (const Value& child : copy) Write(p, child, out, nesting + 1);
+        }
+        if (element && hasChildren) out += "</" + name.text + ">";
+    }
+
+    // new XML(text): a document, parsed from the text when there is one.
+    static Value Construct(Player& p, NativeCall& call) {
+        Object* document = NewNode(p, p.xmlProto, 1, "");
+        if (!document) return Value::Undefined();
+        document->properties["ignoreWhite"] = Value::Bool(false);
+        document->properties["status"] = Value::Number(0);
+        if (!call.args.empty() && call.args[0].type != Value::kUndefined)
+            document->properties["status"] = Value::Number(Parse(p, document, call.Text(0)));
+        return Value::Of(document);
+    }
+
+    // new XMLNode(type, name or text): an element, or a text node for type 3.
+    static Value ConstructNode(Player& p, NativeCall& call) {
+        const double type = call.Number(0);
+        Object* node = NewNode(p, p.xmlNodeProto, type == 3 ? 3 : 1, call.Text(1));
+        return node ? Value::Of(node) : Value::Undefined();
+    }
+
+    static Value ParseXml(Player& p, NativeCall& call) {
+        Object* self = call.SelfObject();
+        if (!self) return Value::Undefined();
+        self->properties["status"] = Value::Number(Parse(p, self, call.Text(0)));
+        return Value::Undefined();
+    }
+
+    // As LoadVars: the text to onData, whose built-in form parses it and calls onLoad.
+    static Value Load(Player& p, NativeCall& call) {
+        Object* self = call.SelfObject();
+        if (!self) return Value::Bool(false);
+        std::optional<std::string> body = p.host->ReadFile(call.Text(0));
+        if (body && body->size() > p.limits.maxVariableFileBytes) body->resize(p.limits.maxVariableFileBytes);
+        self->properties["loaded"] = Value::Bool(false);
+        std::vector<Value> data{body ? Value::String(std::move(*body)) : Value::Undefined()};
+        p.CallMember(call.self, "onData", data, call.depth);
+        return Value::Bool(!call.Text(0).empty());
+    }
+
+    static Value OnData(Player& p, NativeCall& call) {
+        Object* self = call.SelfObject();
+        if (!self) return Value::Undefined();
+        const bool arrived = call.Arg(0).type != Value::kUndefined;
+        if (arrived) self->properties["status"] = Value::Number(Parse(p, self, call.Text(0)));
+        self->properties["loaded"] = Value::Bool(arrived);
+        std::vector<Value> success{Value::Bool(arrived)};
+        p.CallMember(call.self, "onLoad", success, call.depth);
+        return Value::Undefined();
+    }
+
+    static Value ToString(Player& p, NativeCall& call) {
+        std::string out;
+        Write(p, call.self, out, 0);
+        return Value::String(out);
+    }
+
+    static Value CreateElement(Player& p, NativeCall& call) {
+        Object* node = NewNode(p, p.xmlNodeProto, 1, call.Text(0));
+        return node ? Value::Of(node) : Value::Undefined();
+    }
+
+    static Value CreateTextNode(Player& p, NativeCall& call) {
+        Object* node = NewNode(p, p.xmlNodeProto, 3, call.Text(0));
+        return node ? Value::Of(node) : Value::Undefined();
+    }
+
+    static Value HasChildNodes(Player& p, NativeCall& call) {
+        Object* self = call.SelfObject();
+        if (!self) return Value::Bool(false);
+        Value children = self->properties["childNodes"];
+        return Value::Bool(children.IsObject() && !children.object->elements.empty());
+    }
+
+    // A node has one parent: it leaves the old one first.
+    static void Detach(Object* node) {
+        Value oldParent = node->properties["parentNode"];
+        if (oldParent.IsObject()) {
+            Value list = oldParent.object->properties["childNodes"];
+            if (list.IsObject())
+                std::erase_if(list.object->elements, [&](const Value& v) { return v.IsObject() && v.object == node; });
+            Relink(oldParent.object);
+        }
+        for (const char* link : {"parentNode", "previousSibling", "nextSibling"}) node->properties[link] = Value::Null();
+    }
+
+    static Value AppendChild(Player& p, NativeCall& call) {
+        Object* self = call.SelfObject();
+        Object* node = call.Arg(0).IsObject() ? call.args[0].object : nullptr;
+        if (!node || !self) return Value::Undefined();
+        // No node may hold its own ancestor.
+        int guard = 0;
+        for (Value at = Value::Of(self); at.IsObject() && guard < 4 * kMaxXmlNesting; at = at.object->properties["parentNode"], ++guard)
+            if (at.object == node) return Value::Undefined();
+        Detach(node);
+        Value list = self->properties["childNodes"];
+        if (!list.IsObject() || list.object->kind != Object::kArray || list.object->elements.size() >= p.limits.maxArrayLength)
+            return Value::Undefined();
+        list.object->elements.push_back(Value::Of(node));
+        Relink(self);
+        return Value::Undefined();
+    }
+
+    static Value RemoveNode(Player& p, NativeCall& call) {
+        if (Object* self = call.SelfObject()) Detach(self);
+        return Value::Undefined();
+    }
+
+    static constexpr auto kNodePrototype = Members({
+        {"appendChild", AppendChild},
+        {"hasChildNodes", HasChildNodes},
+        {"removeNode", RemoveNode},
+        {"toString", ToString},
+    });
+    static constexpr auto kPrototype = Members({
+        {"parseXML", ParseXml},
+        {"load", Load},
+        {"onData", OnData},
+        {"createElement", CreateElement},
+        {"createTextNode", CreateTextNode},
+    });
+};
+
+// XML, XMLNode and SharedObject together: XML's prototype inherits XMLNode's, both share the node maker, and
+// the first of the three a script names makes them all.
+void Player::Libraries::OpenXml(Player& p) {
+    p.xmlNodeProto = p.NewObject(Object::kPlain, p.objectProto);
+    p.xmlProto = p.NewObject(Object::kPlain, p.xmlNodeProto);
+    p.sharedObjectProto = p.NewObject(Object::kPlain, p.objectProto);
+    if (!p.xmlNodeProto || !p.xmlProto || !p.sharedObjectProto) return;
+    if (!Constructor(p, XmlLibrary::Construct, "XML", p.xmlProto)) return;
+    if (!Constructor(p, XmlLibrary::ConstructNode, "XMLNode", p.xmlNodeProto)) return;
+    p.xmlNodeProto->builtIns = XmlLibrary::kNodePrototype;
+    p.xmlProto->builtIns = XmlLibrary::kPrototype;
+    OpenSharedObject(p);
+}
+
+Object* Player::Libraries::MakeXml(Player& p) {
+    if (!p.xmlProto) OpenXml(p);
+    return GlobalObject(p, "XML");
+}
+
+Object* Player::Libraries::MakeXmlNode(Player& p) {
+    if (!p.xmlProto) OpenXml(p);
+    return GlobalObject(p, "XMLNode");
+}
+
+}  // namespace vorlane::swf
