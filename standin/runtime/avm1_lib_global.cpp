@@ -58,7 +58,7 @@ struct Player::Libraries::GlobalLibrary {
     static Value Escape(Player& p, NativeCall& call) { return Value::String(UrlEncode(call.Text(0))); }
     static Value Unescape(Player& p, NativeCall& call) { return Value::String(UrlDecodeText(call.Text(0))); }
     static Value GetTimer(Player& p, NativeCall& call) { return Value::Number(p.clockMs); }
-    // Property flags are not kept: every property stays visible and writable.
+    // Property flags are not kept: every property stays as it is.
     static Value AsSetPropFlags(Player& p, NativeCall& call) { return Value::Undefined(); }
 
     static Value FsCommand(Player& p, NativeCall& call) {

@@ -192,7 +192,8 @@ struct Player::Libraries::MovieClipLibrary {
         return Value::Bool(true);
     }
 
-    // swapDepths(clip or depth): with the clip there, if any; the clip stays when it is moved.
+    // swapDepths(clip or depth): the clip trades depths with whatever is at the other; the timeline leaves it alone
+    // from then on.
     static Value SwapDepths(Player& p, Instance& clip, NativeCall& call) {
         Instance* parent = clip.parent;
         if (!parent) return Value::Undefined();
@@ -295,7 +296,7 @@ struct Player::Libraries::MovieClipLibrary {
         Drawing& d;
         std::size_t edges;  // in the drawing when the method began
 
-        // A coordinate or width argument: non-finite ones are 0.
+        // A coordinate or width argument, within a range the shape's sums stay finite in; non-finite ones are 0.
         double Number(std::size_t i) const {
             double v = call.Number(i);
             return std::isfinite(v) ? std::clamp(v, -1e7, 1e7) : 0.0;

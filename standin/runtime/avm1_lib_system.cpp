@@ -21,11 +21,12 @@ struct Player::Libraries::SystemLibrary {
         return Value::Bool(true);
     }
 
-    // Granted, or done, by doing nothing.
+    // What a stand-alone player grants, or has no part in, by doing nothing.
     static Value Nothing(Player& p, NativeCall& call) { return Value::Undefined(); }
     static Value False(Player& p, NativeCall& call) { return Value::Bool(false); }
 
-    // new ContextMenu(onSelect) and new ContextMenuItem(caption, onSelect): the menu itself is the host's.
+    // new ContextMenu(onSelect) and new ContextMenuItem(caption, onSelect): objects of their class's prototype with
+    // the members a script reads.
     static Value ConstructMenu(Player& p, NativeCall& call, bool item) {
         Value proto = p.GetMember(p.global->properties[item ? "ContextMenuItem" : "ContextMenu"], "prototype");
         Object* o = p.NewObject(Object::kPlain, proto.IsObject() ? proto.object : p.objectProto);
@@ -108,7 +109,7 @@ Object* Player::Libraries::MakeFlash(Player& p) {
 }
 
 Object* Player::Libraries::MakeContextMenu(Player& p) {
-    Object* prototype = nullptr;  // found through the class: no prototype of the player's own
+    Object* prototype = nullptr;  // not kept: a new menu finds it through its class
     return Class(p, SystemLibrary::ConstructContextMenu, prototype, SystemLibrary::kContextMenuPrototype);
 }
 
