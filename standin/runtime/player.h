@@ -1,209 +1,32 @@
 // The movie player: a stage (the display list, drawing, text, sound and input)
-// with the ActionScript 1/2 machine that runs its movie's scripts. Hosts (the
-// control, render.exe, swfplay, the tests) use only this class.
+// with the script machine that runs its movie's scripts. Hosts (the control,
+// render.exe, swfplay, the tests) use only this class and host.h.
 #pragma once
 
-#include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
-#include <vector>
 
 #include "runtime/display/stage.h"
-#include "runtime/avm1_opcodes.h"
-#include "runtime/value.h"
 
 namespace vorlane::swf {
 
-class Player : public Stage, private ScriptMachine {
+class Avm1Machine;
+
+class Player : public Stage {
 public:
     explicit Player(Host* host = nullptr, PlayerLimits limits = {});  // host not owned
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
-    using Instance = swf::Instance;
 
+    // A variable of the main timeline, as text.
     void SetVariable(const std::string& name, const std::string& value);
     // nullopt when no such variable exists.
     std::optional<std::string> GetVariable(const std::string& name);
-    // The built-in libraries (avm1_natives.h, avm1_lib_*.cpp): nested, so their functions reach the machine's
-    // state; public, so the interpreter's clip actions can name two of them.
-    struct Libraries;
 
 private:
-    friend struct NativeCall;  // reads a native's arguments through the machine's conversions
-
-    using VarMap = Instance::VarMap;
-
-    // ---- What the stage asks of the machine ----
-    void Reset() override;
-    void InstanceCreated(Instance& inst) override;
-    void InstanceRenamed(Instance& inst) override { RefreshClipPaths(inst); }
-    void ForgetVariables(Instance& inst) override;
-    void RunActions(Instance& context, std::span<const std::uint8_t> code, int nesting) override {
-        RunScript(&context, code, nesting);
-    }
-    void ConstructPlaced(Instance& clip) override;
-    void CallClipHandler(Instance& clip, const char* name, Instance* argument = nullptr) override;
-    bool HasClipHandler(const Instance& clip, const char* name) const override;
-    void ClipEvent(Instance& clip, std::uint32_t event, int keyCode = 0) override { RunClipEvent(clip, event, keyCode); }
-    void BroadcastClipEvent(std::uint32_t event, const char* handler, int keyCode = 0) override;
-    void MouseEvent(std::uint32_t event, const char* handler) override;
-    bool KeyEvent(int keyCode) override;
-    void RunTimers() override { RunIntervals(); }
-    void SoundsEnded(const std::vector<std::uint64_t>& tokens) override;
-    void EndOfTick() override;
-    bool ReadVariable(Instance& scope, const std::string& name, std::string& text) override;
-    void WriteVariable(Instance& scope, const std::string& name, const std::string& text) override;
-    void VariablesLoaded(Instance& target, const std::string& text) override;
-    void TellLoader(std::uint64_t loader, const LoadNotice& notice) override;
-    void ForgetLoader(std::uint64_t loader) override { loaders.erase(loader); }
-
-    void StoreVariable(Instance& inst, const std::string& name, Value value);
-    void RunScript(Instance* context, std::span<const std::uint8_t> code, int nesting = 0);
-    // A load a script asked for, with the MovieClipLoader told of its progress.
-    void QueueMovieLoad(const std::string& url, Instance* target, int level, Value loader = {});
-    std::map<std::uint64_t, Object*> loaders;  // by token: the listeners of loads in progress
-    std::uint64_t nextLoader = 1;
-    void GotoIn(Instance& inst, const Value& frame, bool play);
-
-    // ---- The object machine (avm1.cpp, avm1_builtins.cpp, avm1_lib_*.cpp) ----
-    struct ExecFrame;
-    struct Operation;  // one action record, as its handler sees it
-    // kJump comes only from a handler: the machine goes on at Operation::jump.
-    enum class Flow { kNormal, kJump, kReturn, kThrow, kAbort };
-    void InitGlobals();
-    // The built-in objects are made when a script first needs them: most movies' first frames have none.
-    void EnsureGlobals() {
-        if (!global) InitGlobals();
-    }
-    void DropGlobals();
-    Object* NewObject(Object::Kind kind, Object* proto);
-    Object* NewNative(NativeFunction native, const char* name = nullptr, Object* into = nullptr);
-    Object* NewArray(std::vector<Value> elements = {});
-    // An object's own property, its built-in members included.
-    bool OwnProperty(Object* o, const std::string& name, Value& out);
-    Object* ClipObject(Instance& inst);
-    void RefreshClipPaths(Instance& inst, int nesting = 0);  // after a rename
-    Instance* ClipOf(const Value& v) const;
-    Value GetMember(const Value& target, const std::string& name);
-    // The setter of a getter-and-setter property (addProperty) of that name, found from `from` along the
-    // prototype chain before `stop`, takes the value; false when there is none.
-    bool SetThroughAccessor(Object* from, const Object* stop, const Value& target, const std::string& name,
-                            const Value& value);
-    void SetMember(const Value& target, const std::string& name, const Value& value);
-    bool DeleteMember(const Value& target, const std::string& name);
-    // home: the object the function was found on, for super.
-    Value CallValue(const Value& function, const Value& self, std::vector<Value>& args, int depth, Object* home = nullptr);
-    Object* HolderOf(const Value& owner, const std::string& name);
-    Value CallMember(const Value& target, const std::string& name, std::vector<Value>& args, int depth);
-    Value Construct(const Value& constructor, std::vector<Value>& args, int depth);
-    Flow Execute(ExecFrame& f, std::size_t begin, std::size_t end);
-    // The handler of each opcode of avm1_opcodes.h (codes that share one name it once); OpUnknown passes over the rest.
-#define VORLANE_AVM1_HANDLER(code, Name) Flow Op##Name(ExecFrame& f, Operation& op);
-#define VORLANE_AVM1_SAME_HANDLER(code, Name, Handler)
-    VORLANE_AVM1_OPCODES(VORLANE_AVM1_HANDLER, VORLANE_AVM1_SAME_HANDLER)
-#undef VORLANE_AVM1_HANDLER
-#undef VORLANE_AVM1_SAME_HANDLER
-    Flow OpUnknown(ExecFrame& f, Operation& op);
-    // What the handlers share.
-    void Push(ExecFrame& f, Value v);  // a string cut to maxStringLength and counted; nothing past maxStack
-    Value Pop(ExecFrame& f);           // undefined from an empty stack
-    std::vector<Value> PopArgs(ExecFrame& f);  // a count, then up to that many values
-    Instance* CurrentTarget(const ExecFrame& f) const;  // the clip the script targets, else its own
-    Instance* ClipNamed(Instance& from, const Value& v);  // a clip's object, or a target path from a clip
-    double NumberOf(const Value& v);   // through valueOf
-    bool LooseEquals(Value a, Value b);
-    Value LessThan(Value a, Value b);  // two strings by their text; undefined when either number is NaN
-    void PushEnumeration(ExecFrame& f, const Value& v);
-    // Jump and If: the offset counts from the record after; a branch out of the code ends it.
-    Flow Branch(ExecFrame& f, Operation& op, std::int16_t offset);
-    // DefineFunction and DefineFunction2: the body follows the record, and the machine goes on past it.
-    Flow DefineScriptFunction(ExecFrame& f, Operation& op, bool withRegisters);
-    // The stack, registers and scope of finished frames are kept for the next: every script and call needs them.
-    struct SpareFrame {
-        std::vector<Value> stack, registers;
-        std::vector<Object*> scope;
-    };
-    std::vector<SpareFrame> spareFrames;
-    void TakeSpareVectors(ExecFrame& f);
-    void KeepSpareVectors(ExecFrame& f);
-    Value LookupName(ExecFrame& f, const std::string& name);
-    void AssignName(ExecFrame& f, const std::string& name, const Value& value);
-    std::string Text(const Value& v);  // as a string, through a script's own toString where it has one
-    Value Primitive(const Value& v);   // valueOf
-    bool InstanceOf(const Value& v, Object* constructor);
-    std::vector<std::string> EnumerableNames(const Value& v);
-    void CollectGarbage();
-    void Mark(Object* o);
-    void MarkValue(const Value& v) {
-        if (v.IsObject()) Mark(v.object);
-    }
-    void CallHandler(Instance& inst, const char* name, std::vector<Value> args = {});
-    void RunClipEvent(Instance& inst, std::uint32_t event, int keyCode = 0);
-    void NotifyListeners(Object* broadcaster, const char* method, std::vector<Value> args = {});
-    void RunIntervals();
-    // hitTest with its shape flag: the point (twips, in the space toParent maps from the parent) on what the clip draws.
-    bool HitsShape(const ShapeDef& shape, Point local) const;
-    bool HitsInstance(const Instance& inst, const Matrix& parentToGlobal, Point global, int nesting) const;
-    bool HitsCharacter(const Character& c, const Instance* owner, const Matrix& toGlobal, Point global, int nesting) const;
-    // A clip method of the clip library on that clip (the interpreter's CloneSprite and RemoveSprite).
-    Value ClipMethod(Value (*method)(Player&, Instance&, NativeCall&), Instance* clip, std::vector<Value>& args, int depth);
-
-    bool SplitVariable(Instance* context, const std::string& name, Instance*& target, std::string& variable) const;
-    Value GetVar(Instance* context, const std::string& name);
-    bool FindVar(Instance* context, const std::string& name, Value& out);
-    Value ClipValue(Instance& inst);  // the clip's object (its target path when the heap is full)
-    void SetVar(Instance* context, const std::string& name, const Value& value);
-    Value GetProp(Instance& inst, int index) const;
-    void SetProp(Instance& inst, int index, const Value& value);
-
-    // ---- Text fields as scripts see them ----
-    bool GetFieldProperty(Instance& inst, const std::string& name, Value& out);
-    bool SetFieldProperty(Instance& inst, const std::string& name, const Value& value);
-    Value TextFormatOf(Instance& inst);
-    void ApplyTextFormat(Instance& inst, const Value& format);
-
-    VarMap NewVarMap() const { return VarMap(NoCaseLess{exactNames}); }
-
-    std::size_t variableBytes = 0;
-    std::map<std::uint64_t, Object*> startedSounds;  // by mixer token: the Sound object that started the voice
-    std::uint64_t nextSoundToken = 1;
-    Value registers[4];
-    std::uint32_t randomState = 12345;
-
-    std::vector<std::unique_ptr<Object>> heap;  // every script object
-    Object* global = nullptr;                    // all in the heap; not owned
-    Object *objectProto = nullptr, *functionProto = nullptr, *arrayProto = nullptr, *stringProto = nullptr,
-           *numberProto = nullptr, *booleanProto = nullptr, *clipProto = nullptr, *dateProto = nullptr,
-           *colorProto = nullptr, *soundProto = nullptr, *loadVarsProto = nullptr, *keyObject = nullptr,
-           *mouseObject = nullptr, *stageObject = nullptr, *xmlProto = nullptr, *xmlNodeProto = nullptr,
-           *sharedObjectProto = nullptr, *loaderProto = nullptr, *textFieldProto = nullptr,
-           *textFormatProto = nullptr;
-    struct Interval {
-        int id = 0;
-        Value function, self;
-        std::string method;
-        double period = 0, due = 0;
-        std::vector<Value> args;
-    };
-    std::vector<Interval> intervals;
-    int nextInterval = 1;
-    Value thrown;
-    bool throwing = false;
-    bool aborted = false;
-    std::size_t scriptSteps = 0;  // of the script (or event handler) in progress, with the calls it makes
-    std::uintptr_t stackBase = 0;  // where the outermost script call began
-    void BeginScript() {
-        char here;
-        stackBase = reinterpret_cast<std::uintptr_t>(&here);
-        aborted = throwing = false;
-        thrown = Value::Undefined();
-        scriptSteps = 0;
-    }  // the script in progress was ended (call depth)
-    std::size_t heapAfterLastSweep = 0;
+    std::unique_ptr<Avm1Machine> avm1;
 };
 
 }  // namespace vorlane::swf

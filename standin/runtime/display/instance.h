@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "runtime/movie/movie.h"
-#include "runtime/value.h"
+#include "runtime/avm1/value.h"
 
 namespace vorlane::swf {
 

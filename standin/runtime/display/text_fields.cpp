@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "runtime/player.h"
-#include "runtime/player_instance.h"
+#include "runtime/avm1/machine.h"
 
 namespace vorlane::swf {
 

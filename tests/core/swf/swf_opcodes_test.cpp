@@ -11,7 +11,7 @@
 #include <tuple>
 
 #include "core/swf/swf_test_host.h"
-#include "runtime/avm1_opcodes.h"
+#include "runtime/avm1/opcodes.h"
 
 namespace vt = vorlane::testing;
 using namespace vorlane::swf;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "runtime/player_instance.h"
+#include "runtime/avm1/machine.h"
 #include "runtime/units.h"
 
 namespace vorlane::swf {
@@ -84,13 +84,11 @@ long long Clamped(double v, long long low, long long high) {
 
 }  // namespace
 
-Player::Player(Host* host, PlayerLimits limits) : Stage(host, limits) { SetScriptMachine(this); }
-
-Player::~Player() = default;
+Avm1Machine::~Avm1Machine() = default;
 
 // ---- What the stage asks of the machine ----
 
-void Player::Reset() {
+void Avm1Machine::Reset() {
     startedSounds.clear();
     loaders.clear();
     variableBytes = 0;
@@ -98,25 +96,25 @@ void Player::Reset() {
     DropGlobals();
 }
 
-void Player::InstanceCreated(Instance& inst) { inst.variables = NewVarMap(); }
+void Avm1Machine::InstanceCreated(Instance& inst) { inst.variables = NewVarMap(); }
 
-void Player::ForgetVariables(Instance& inst) {
+void Avm1Machine::ForgetVariables(Instance& inst) {
     for (const auto& [name, value] : inst.variables) variableBytes -= std::min(variableBytes, name.size() + value.text.size());
     inst.variables.clear();
 }
 
-void Player::CallClipHandler(Instance& clip, const char* name, Instance* argument) {
+void Avm1Machine::CallClipHandler(Instance& clip, const char* name, Instance* argument) {
     std::vector<Value> args;
     if (argument) args.push_back(ClipValue(*argument));
     CallHandler(clip, name, std::move(args));
 }
 
-void Player::MouseEvent(std::uint32_t event, const char* handler) {
+void Avm1Machine::MouseEvent(std::uint32_t event, const char* handler) {
     NotifyListeners(mouseObject, handler);
     BroadcastClipEvent(event, handler);
 }
 
-bool Player::KeyEvent(int keyCode) {
+bool Avm1Machine::KeyEvent(int keyCode) {
     bool listening = false;
     if (keyObject) {
         auto listeners = keyObject->properties.find("_listeners");
@@ -131,7 +129,7 @@ bool Player::KeyEvent(int keyCode) {
     return listening;
 }
 
-void Player::SoundsEnded(const std::vector<std::uint64_t>& tokens) {
+void Avm1Machine::SoundsEnded(const std::vector<std::uint64_t>& tokens) {
     for (std::uint64_t token : tokens) {
         auto it = startedSounds.find(token);
         if (it == startedSounds.end()) continue;
@@ -143,34 +141,34 @@ void Player::SoundsEnded(const std::vector<std::uint64_t>& tokens) {
         BeginScript();
     }
     // Voices stopped before their end report nothing: their objects are let go.
-    std::erase_if(startedSounds, [&](const auto& entry) { return !mixer.HasToken(entry.first); });
+    std::erase_if(startedSounds, [&](const auto& entry) { return !stage.mixer.HasToken(entry.first); });
 }
 
-void Player::EndOfTick() {
-    if (global && (heap.size() > heapAfterLastSweep * 2 + 1024 || heap.size() >= limits.maxObjects)) {
+void Avm1Machine::EndOfTick() {
+    if (global && (heap.size() > heapAfterLastSweep * 2 + 1024 || heap.size() >= stage.limits.maxObjects)) {
         CollectGarbage();
         heapAfterLastSweep = heap.size();
     }
 }
 
-bool Player::ReadVariable(Instance& scope, const std::string& name, std::string& text) {
+bool Avm1Machine::ReadVariable(Instance& scope, const std::string& name, std::string& text) {
     Value v;
     if (!FindVar(&scope, name, v)) return false;
-    text = v.ToString(movie->version);
+    text = v.ToString(stage.movie->version);
     return true;
 }
 
-void Player::WriteVariable(Instance& scope, const std::string& name, const std::string& text) {
+void Avm1Machine::WriteVariable(Instance& scope, const std::string& name, const std::string& text) {
     SetVar(&scope, name, Value::String(text));
 }
 
-void Player::VariablesLoaded(Instance& target, const std::string& text) {
+void Avm1Machine::VariablesLoaded(Instance& target, const std::string& text) {
     ForEachUrlVariable(text, [&](std::string name, std::string value) { StoreVariable(target, name, Value::String(std::move(value))); });
 }
 
-void Player::ConstructPlaced(Instance& inst) {
+void Avm1Machine::ConstructPlaced(Instance& inst) {
     if (!inst.parent) return;
-    const MovieDef& dictionary = DictOf(inst.parent);
+    const MovieDef& dictionary = stage.DictOf(inst.parent);
     auto name = dictionary.exportNames.find(inst.characterId);
     if (name == dictionary.exportNames.end()) return;
     EnsureGlobals();
@@ -185,7 +183,7 @@ void Player::ConstructPlaced(Instance& inst) {
     std::vector<Value> none;
     BeginScript();
     CallValue(registered, Value::Of(object), none, 0);
-    if (Lookup(inst.serial)) {
+    if (stage.Lookup(inst.serial)) {
         BeginScript();
         Value onLoad = GetMember(Value::Of(object), "onLoad");
         if (onLoad.IsObject() && onLoad.object->kind == Object::kFunction) CallValue(onLoad, Value::Of(object), none, 0);
@@ -193,14 +191,14 @@ void Player::ConstructPlaced(Instance& inst) {
     BeginScript();
 }
 
-bool Player::SplitVariable(Instance* context, const std::string& name, Instance*& target, std::string& variable) const {
+bool Avm1Machine::SplitVariable(Instance* context, const std::string& name, Instance*& target, std::string& variable) const {
     std::size_t colon = name.rfind(':');
     std::size_t dot = name.rfind('.');
     if (colon != std::string::npos) {
-        target = ResolveTarget(context, name.substr(0, colon));
+        target = stage.ResolveTarget(context, name.substr(0, colon));
         variable = name.substr(colon + 1);
     } else if (dot != std::string::npos && name.find('/') == std::string::npos) {
-        target = ResolveTarget(context, name.substr(0, dot));
+        target = stage.ResolveTarget(context, name.substr(0, dot));
         variable = name.substr(dot + 1);
     } else {
         target = context;
@@ -209,21 +207,21 @@ bool Player::SplitVariable(Instance* context, const std::string& name, Instance*
     return target != nullptr;
 }
 
-bool Player::FindVar(Instance* context, const std::string& name, Value& out) {
+bool Avm1Machine::FindVar(Instance* context, const std::string& name, Value& out) {
     Instance* target = nullptr;
     std::string variable;
     if (!context) return false;
     if (name.find('/') != std::string::npos && name.find(':') == std::string::npos) {
         // A bare slash path names a clip.
-        Instance* clip = ResolveTarget(context, name);
+        Instance* clip = stage.ResolveTarget(context, name);
         if (!clip) return false;
         out = ClipValue(*clip);
         return true;
     }
     if (!SplitVariable(context, name, target, variable)) return false;
-    if (EqualsNoCase(variable, "_root") || LevelNumber(variable) >= 0 || EqualsNoCase(variable, "_parent") ||
+    if (EqualsNoCase(variable, "_root") || stage.LevelNumber(variable) >= 0 || EqualsNoCase(variable, "_parent") ||
         EqualsNoCase(variable, "this")) {
-        Instance* clip = ResolveTarget(target, variable);
+        Instance* clip = stage.ResolveTarget(target, variable);
         if (!clip) return false;
         out = ClipValue(*clip);
         return true;
@@ -240,24 +238,24 @@ bool Player::FindVar(Instance* context, const std::string& name, Value& out) {
         return true;
     }
     for (auto& [depth, child] : target->children)
-        if (!child->name.empty() && SameName(child->name, variable)) {
+        if (!child->name.empty() && stage.SameName(child->name, variable)) {
             out = ClipValue(*child);
             return true;
         }
     return false;
 }
 
-Value Player::ClipValue(Instance& inst) {
+Value Avm1Machine::ClipValue(Instance& inst) {
     Object* o = ClipObject(inst);
-    return o ? Value::Of(o) : Value::String(TargetPath(inst, false));
+    return o ? Value::Of(o) : Value::String(stage.TargetPath(inst, false));
 }
 
-Value Player::GetVar(Instance* context, const std::string& name) {
+Value Avm1Machine::GetVar(Instance* context, const std::string& name) {
     Value v;
     return FindVar(context, name, v) ? v : Value::Undefined();
 }
 
-void Player::SetVar(Instance* context, const std::string& name, const Value& value) {
+void Avm1Machine::SetVar(Instance* context, const std::string& name, const Value& value) {
     Instance* target = nullptr;
     std::string variable;
     if (!context || !SplitVariable(context, name, target, variable) || variable.empty()) return;
@@ -270,13 +268,13 @@ void Player::SetVar(Instance* context, const std::string& name, const Value& val
     StoreVariable(*target, variable, value);
 }
 
-void Player::StoreVariable(Instance& inst, const std::string& name, Value value) {
-    if (value.type == Value::kString && value.text.size() > limits.maxStringLength)
-        value.text.resize(limits.maxStringLength);
+void Avm1Machine::StoreVariable(Instance& inst, const std::string& name, Value value) {
+    if (value.type == Value::kString && value.text.size() > stage.limits.maxStringLength)
+        value.text.resize(stage.limits.maxStringLength);
     auto it = inst.variables.find(name);
     std::size_t old = it == inst.variables.end() ? 0 : it->first.size() + it->second.text.size();
     std::size_t added = name.size() + value.text.size();
-    if (variableBytes - old + added > limits.maxVariableBytes) return;
+    if (variableBytes - old + added > stage.limits.maxVariableBytes) return;
     variableBytes = variableBytes - old + added;
     if (it == inst.variables.end()) {
         inst.variables.emplace(name, std::move(value));
@@ -285,21 +283,21 @@ void Player::StoreVariable(Instance& inst, const std::string& name, Value value)
     }
 }
 
-void Player::SetVariable(const std::string& name, const std::string& value) {
-    if (!root) return;
-    SetVar(root.get(), name, Value::String(value));
+void Avm1Machine::SetVariable(const std::string& name, const std::string& value) {
+    if (!stage.root) return;
+    SetVar(stage.root.get(), name, Value::String(value));
 }
 
-std::optional<std::string> Player::GetVariable(const std::string& name) {
-    if (!root) return std::nullopt;
+std::optional<std::string> Avm1Machine::GetVariable(const std::string& name) {
+    if (!stage.root) return std::nullopt;
     Value v;
-    if (FindVar(root.get(), name, v)) return v.ToString(movie->version);
+    if (FindVar(stage.root.get(), name, v)) return v.ToString(stage.movie->version);
     // obj.member.member: a variable holding an object, then its members.
     std::size_t dot = name.find('.');
     if (dot == std::string::npos || name.find('/') != std::string::npos || name.find(':') != std::string::npos ||
-        !FindVar(root.get(), name.substr(0, dot), v))
+        !FindVar(stage.root.get(), name.substr(0, dot), v))
         return std::nullopt;
-    StartRun();  // a getter may run
+    stage.StartRun();  // a getter may run
     BeginScript();
     while (dot != std::string::npos) {
         if (!v.IsObject()) return std::nullopt;
@@ -308,10 +306,10 @@ std::optional<std::string> Player::GetVariable(const std::string& name) {
         dot = next;
     }
     if (v.type == Value::kUndefined) return std::nullopt;
-    return v.ToString(movie->version);
+    return v.ToString(stage.movie->version);
 }
 
-Value Player::GetProp(Instance& inst, int index) const {
+Value Avm1Machine::GetProp(Instance& inst, int index) const {
     const Matrix& m = inst.matrix;
     switch (index) {
     case kX: return Value::Number(m.tx / kTwipsPerPixel);
@@ -325,35 +323,35 @@ Value Player::GetProp(Instance& inst, int index) const {
     case kVisible: return Value::Bool(inst.visible);
     case kWidth:
     case kHeight: {
-        Bounds b = InstanceBounds(inst);
+        Bounds b = stage.InstanceBounds(inst);
         if (b.Empty()) return Value::Number(0);
         return Value::Number((index == kWidth ? b.xMax - b.xMin : b.yMax - b.yMin) / kTwipsPerPixel);
     }
     case kRotation: return Value::Number(std::atan2(m.b, m.a) * 180 / std::numbers::pi);
-    case kTarget: return Value::String(TargetPath(inst, true));
+    case kTarget: return Value::String(stage.TargetPath(inst, true));
     case kName: return Value::String(inst.name);
     case kQuality: return Value::String("HIGH");
-    case kUrl: return Value::String(movieUrl);
+    case kUrl: return Value::String(stage.movieUrl);
     case kHighQuality: return Value::Number(1);
     case kXMouse:
     case kYMouse: {
         // The last mouse position, in the clip's own coordinates.
-        Viewport vp = viewportSet ? lastViewport : Viewport{0, 0, WidthPixels(), HeightPixels()};
-        Matrix toDevice = ViewMatrix(vp);
+        Viewport vp = stage.viewportSet ? stage.lastViewport : Viewport{0, 0, stage.WidthPixels(), stage.HeightPixels()};
+        Matrix toDevice = stage.ViewMatrix(vp);
         std::vector<const Instance*> chain;
         for (const Instance* i = &inst; i && i->parent; i = i->parent) chain.push_back(i);
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) toDevice = toDevice * (*it)->matrix;
         Matrix inverse;
         if (!toDevice.Invert(inverse)) return Value::Number(0);
-        Point p = inverse.Apply(Point{lastMouseX, lastMouseY});
+        Point p = inverse.Apply(Point{stage.lastMouseX, stage.lastMouseY});
         return Value::Number(std::round((index == kXMouse ? p.x : p.y) / kTwipsPerPixel));
     }
     default: return Value::Undefined();
     }
 }
 
-void Player::SetProp(Instance& inst, int index, const Value& value) {
-    const int version = movie->version;
+void Avm1Machine::SetProp(Instance& inst, int index, const Value& value) {
+    const int version = stage.movie->version;
     double v = value.ToNumber(version);
     Matrix& m = inst.matrix;
     auto finite = [&] { return std::isfinite(v); };
@@ -401,7 +399,7 @@ void Player::SetProp(Instance& inst, int index, const Value& value) {
             (index == kWidth ? box.xMax : box.yMax) = (index == kWidth ? box.xMin : box.yMin) + v * kTwipsPerPixel / scale;
             break;
         }
-        Bounds b = InstanceBounds(inst);
+        Bounds b = stage.InstanceBounds(inst);
         if (!finite() || b.Empty() || v < 0) break;
         double size = index == kWidth ? b.xMax - b.xMin : b.yMax - b.yMin;
         if (size <= 0) break;
@@ -432,7 +430,7 @@ void Player::SetProp(Instance& inst, int index, const Value& value) {
     }
 }
 
-void Player::TellLoader(std::uint64_t loader, const LoadNotice& notice) {
+void Avm1Machine::TellLoader(std::uint64_t loader, const LoadNotice& notice) {
     auto it = loaders.find(loader);
     if (it == loaders.end()) return;
     std::vector<Value> args{notice.target ? ClipValue(*notice.target) : Value::Undefined()};
@@ -441,16 +439,16 @@ void Player::TellLoader(std::uint64_t loader, const LoadNotice& notice) {
     NotifyListeners(it->second, notice.event, args);
 }
 
-void Player::QueueMovieLoad(const std::string& url, Instance* target, int level, Value loader) {
+void Avm1Machine::QueueMovieLoad(const std::string& url, Instance* target, int level, Value loader) {
     std::uint64_t token = 0;
     if (loader.IsObject()) {
         token = nextLoader++;
         loaders[token] = loader.object;
     }
-    if (!Stage::QueueMovieLoad(url, target, level, token)) loaders.erase(token);
+    if (!stage.QueueMovieLoad(url, target, level, token)) loaders.erase(token);
 }
 
-void Player::GotoIn(Instance& inst, const Value& frame, bool play) {
+void Avm1Machine::GotoIn(Instance& inst, const Value& frame, bool play) {
     if (!inst.timeline) return;
     Instance* target = &inst;
     int index = -1;
@@ -458,28 +456,28 @@ void Player::GotoIn(Instance& inst, const Value& frame, bool play) {
         std::string text = frame.text;
         std::size_t colon = text.rfind(':');
         if (colon != std::string::npos) {
-            target = ResolveTarget(&inst, text.substr(0, colon));
+            target = stage.ResolveTarget(&inst, text.substr(0, colon));
             text = text.substr(colon + 1);
             if (!target || !target->timeline) return;
         }
         if (auto label = target->timeline->FindLabel(text)) {
             index = static_cast<int>(*label);
         } else {
-            double n = Value::String(text).ToNumber(movie->version);
+            double n = Value::String(text).ToNumber(stage.movie->version);
             if (!std::isfinite(n)) return;
             index = static_cast<int>(Clamped(n, 0, 1000000)) - 1;
         }
     } else {
-        double n = frame.ToNumber(movie->version);
+        double n = frame.ToNumber(stage.movie->version);
         if (!std::isfinite(n)) return;
         index = static_cast<int>(std::clamp(n, -1.0, 1e6)) - 1;
     }
     if (index < 0) return;
-    EnterFrame(*target, index, true);
+    stage.EnterFrame(*target, index, true);
     target->playing = play;
 }
 
-bool Player::HasClipHandler(const Instance& inst, const char* name) const {
+bool Avm1Machine::HasClipHandler(const Instance& inst, const char* name) const {
     auto isFunction = [](const Value& v) { return v.IsObject() && v.object->kind == Object::kFunction; };
     if (auto it = inst.variables.find(name); it != inst.variables.end()) return isFunction(it->second);
     // A class's method (the clip's prototype is not MovieClip's own).

@@ -1,4 +1,4 @@
-#include "runtime/value.h"
+#include "runtime/avm1/value.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,26 +4,26 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/avm1_natives.h"
+#include "runtime/avm1/natives.h"
 
 namespace vorlane::swf {
 
-struct Player::Libraries::SoundLibrary {
+struct Avm1Machine::Libraries::SoundLibrary {
     // Without a clip it speaks for every sound; with one, for that clip's.
-    static Value Construct(Player& p, NativeCall& call) {
+    static Value Construct(Avm1Machine& p, NativeCall& call) {
         Object* o = p.NewObject(Object::kSound, p.soundProto);
         if (!o) return Value::Undefined();
         Instance* clip = call.args.empty() ? nullptr : p.ClipOf(call.Arg(0));
-        if (!clip && call.Arg(0).type == Value::kString) clip = p.ResolveTarget(p.root.get(), call.Text(0));
+        if (!clip && call.Arg(0).type == Value::kString) clip = p.stage.ResolveTarget(p.stage.root.get(), call.Text(0));
         o->clip = clip ? clip->serial : 0;
         return Value::Of(o);
     }
 
-    static Value AttachSound(Player& p, NativeCall& call) {
+    static Value AttachSound(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfOf(Object::kSound);
         if (!self) return Value::Undefined();
         // A linked sound of the movie the object's clip came from.
-        const MovieDef& dict = p.DictOf(self->clip ? p.Lookup(self->clip) : nullptr);
+        const MovieDef& dict = p.stage.DictOf(self->clip ? p.stage.Lookup(self->clip) : nullptr);
         auto it = dict.exports.find(call.Text(0));
         const Character* c = it == dict.exports.end() ? nullptr : dict.Find(it->second);
         // The linked sound's id; a name that is no sound leaves the object without one.
@@ -32,7 +32,7 @@ struct Player::Libraries::SoundLibrary {
     }
 
     // start(offset in seconds, loops)
-    static Value Start(Player& p, NativeCall& call) {
+    static Value Start(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfOf(Object::kSound);
         if (!self || self->primitive.type != Value::kNumber) return Value::Undefined();
         SoundInfo info;
@@ -45,46 +45,46 @@ struct Player::Libraries::SoundLibrary {
         const double loops = call.args.size() > 1 ? call.Number(1) : 1;
         info.loops = static_cast<std::uint16_t>(std::isfinite(loops) ? std::clamp(loops, 1.0, 65535.0) : 1);
         const std::uint64_t token = p.nextSoundToken++;
-        if (p.PlayDefinedSound(static_cast<std::uint16_t>(self->primitive.number), info, self->clip, token))
+        if (p.stage.PlayDefinedSound(static_cast<std::uint16_t>(self->primitive.number), info, self->clip, token))
             p.startedSounds[token] = self;
         return Value::Undefined();
     }
 
     // stop(linkage name) stops that sound; stop() the object's clip's sounds, or all of them.
-    static Value Stop(Player& p, NativeCall& call) {
+    static Value Stop(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfOf(Object::kSound);
         if (!self) return Value::Undefined();
         if (!call.args.empty()) {
-            auto it = p.movie->exports.find(call.Text(0));
-            if (it != p.movie->exports.end()) p.mixer.StopSound(it->second);
+            auto it = p.stage.movie->exports.find(call.Text(0));
+            if (it != p.stage.movie->exports.end()) p.stage.mixer.StopSound(it->second);
         } else if (self->clip == 0) {
-            p.StopAllSounds();
+            p.stage.StopAllSounds();
         } else {
-            p.mixer.StopKey(self->clip);
+            p.stage.mixer.StopKey(self->clip);
         }
         return Value::Undefined();
     }
 
-    static Value SetVolume(Player& p, NativeCall& call) {
+    static Value SetVolume(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfOf(Object::kSound);
-        if (self && std::isfinite(call.Number(0))) p.mixer.SetVolume(self->clip, call.Number(0));
+        if (self && std::isfinite(call.Number(0))) p.stage.mixer.SetVolume(self->clip, call.Number(0));
         return Value::Undefined();
     }
 
-    static Value GetVolume(Player& p, NativeCall& call) {
+    static Value GetVolume(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfOf(Object::kSound);
-        return self ? Value::Number(p.mixer.Volume(self->clip)) : Value::Undefined();
+        return self ? Value::Number(p.stage.mixer.Volume(self->clip)) : Value::Undefined();
     }
 
-    static Value SetPan(Player& p, NativeCall& call) {
+    static Value SetPan(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfOf(Object::kSound);
-        if (self && std::isfinite(call.Number(0))) p.mixer.SetPan(self->clip, std::clamp(call.Number(0), -100.0, 100.0));
+        if (self && std::isfinite(call.Number(0))) p.stage.mixer.SetPan(self->clip, std::clamp(call.Number(0), -100.0, 100.0));
         return Value::Undefined();
     }
 
-    static Value GetPan(Player& p, NativeCall& call) {
+    static Value GetPan(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfOf(Object::kSound);
-        return self ? Value::Number(p.mixer.Pan(self->clip)) : Value::Undefined();
+        return self ? Value::Number(p.stage.mixer.Pan(self->clip)) : Value::Undefined();
     }
 
     static constexpr auto kPrototype = Members({
@@ -98,6 +98,6 @@ struct Player::Libraries::SoundLibrary {
     });
 };
 
-Object* Player::Libraries::MakeSound(Player& p) { return Class(p, SoundLibrary::Construct, p.soundProto, SoundLibrary::kPrototype); }
+Object* Avm1Machine::Libraries::MakeSound(Avm1Machine& p) { return Class(p, SoundLibrary::Construct, p.soundProto, SoundLibrary::kPrototype); }
 
 }  // namespace vorlane::swf

@@ -1,10 +1,10 @@
 // Key, Mouse and Stage: the keyboard's state and key codes, the pointer, and
 // the stage's size; each broadcasts to the listeners it keeps.
-#include "runtime/avm1_natives.h"
+#include "runtime/avm1/natives.h"
 
 namespace vorlane::swf {
 
-struct Player::Libraries::KeyMouseStageLibrary {
+struct Avm1Machine::Libraries::KeyMouseStageLibrary {
     // A key as the player holds it (button key codes, characters) to the code scripts compare with Key's constants.
     static int KeyCodeForScripts(int code) {
         switch (code) {
@@ -24,25 +24,25 @@ struct Player::Libraries::KeyMouseStageLibrary {
         }
     }
 
-    static Value IsDown(Player& p, NativeCall& call) {
+    static Value IsDown(Avm1Machine& p, NativeCall& call) {
         double code = call.Number(0);
-        for (auto& [key, down] : p.keysDown)
+        for (auto& [key, down] : p.stage.keysDown)
             if (down && KeyCodeForScripts(key) == code) return Value::Bool(true);
         return Value::Bool(false);
     }
 
-    static Value GetCode(Player& p, NativeCall& call) { return Value::Number(KeyCodeForScripts(p.lastKey)); }
+    static Value GetCode(Avm1Machine& p, NativeCall& call) { return Value::Number(KeyCodeForScripts(p.stage.lastKey)); }
 
-    static Value GetAscii(Player& p, NativeCall& call) {
-        return Value::Number(p.lastKey >= 32 ? p.lastKey : KeyCodeForScripts(p.lastKey) == 13 ? 13 : 0);
+    static Value GetAscii(Avm1Machine& p, NativeCall& call) {
+        return Value::Number(p.stage.lastKey >= 32 ? p.stage.lastKey : KeyCodeForScripts(p.stage.lastKey) == 13 ? 13 : 0);
     }
 
     // The pointer stays as the host shows it; both answer 1, as for a pointer that was showing.
-    static Value Show(Player& p, NativeCall& call) { return Value::Number(1); }
-    static Value Hide(Player& p, NativeCall& call) { return Value::Number(1); }
+    static Value Show(Avm1Machine& p, NativeCall& call) { return Value::Number(1); }
+    static Value Hide(Avm1Machine& p, NativeCall& call) { return Value::Number(1); }
 
     // An object with these members and a list of listeners, kept in into.
-    static Object* Broadcaster(Player& p, Object*& into, std::span<const BuiltIn> members) {
+    static Object* Broadcaster(Avm1Machine& p, Object*& into, std::span<const BuiltIn> members) {
         Object* o = Plain(p, members);
         Object* listeners = o ? p.NewArray() : nullptr;
         if (!listeners) return nullptr;
@@ -91,19 +91,19 @@ struct Player::Libraries::KeyMouseStageLibrary {
     });
 };
 
-Object* Player::Libraries::MakeKey(Player& p) {
+Object* Avm1Machine::Libraries::MakeKey(Avm1Machine& p) {
     return KeyMouseStageLibrary::Broadcaster(p, p.keyObject, KeyMouseStageLibrary::kKeyMembers);
 }
 
-Object* Player::Libraries::MakeMouse(Player& p) {
+Object* Avm1Machine::Libraries::MakeMouse(Avm1Machine& p) {
     return KeyMouseStageLibrary::Broadcaster(p, p.mouseObject, KeyMouseStageLibrary::kMouseMembers);
 }
 
-Object* Player::Libraries::MakeStage(Player& p) {
+Object* Avm1Machine::Libraries::MakeStage(Avm1Machine& p) {
     Object* stage = KeyMouseStageLibrary::Broadcaster(p, p.stageObject, KeyMouseStageLibrary::kStageMembers);
     if (stage) {
-        stage->properties["width"] = Value::Number(p.WidthPixels());
-        stage->properties["height"] = Value::Number(p.HeightPixels());
+        stage->properties["width"] = Value::Number(p.stage.WidthPixels());
+        stage->properties["height"] = Value::Number(p.stage.HeightPixels());
     }
     return stage;
 }

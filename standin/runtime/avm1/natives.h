@@ -1,6 +1,6 @@
 // How the action machine calls its built-in functions, and what the built-in
 // libraries share. Each library is a file of its own (avm1_lib_*.cpp) with a
-// class nested in Player::Libraries: its functions, the tables that name them
+// class nested in Avm1Machine::Libraries: its functions, the tables that name them
 // on its objects, and what makes those objects. A native is known by its
 // function alone: nothing numbers it, so no two can be confused.
 #pragma once
@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "runtime/player_instance.h"
+#include "runtime/avm1/machine.h"
 
 namespace vorlane::swf {
 
 // One call of a native: its receiver and arguments, read through the machine's conversions.
 struct NativeCall {
-    Player& player;
+    Avm1Machine& player;
     const Value& self;  // null when new calls a constructor
     std::vector<Value>& args;
     int depth;    // of this call, for the calls the native makes in turn
-    int version;  // the movie's format
+    int version;  // the stage.movie's format
 
     const Value& Arg(std::size_t i) const {
         static const Value missing;
@@ -56,7 +56,7 @@ consteval std::array<BuiltIn, N> Members(const BuiltIn (&members)[N]) {
     return std::to_array(members);
 }
 
-struct Player::Libraries {
+struct Avm1Machine::Libraries {
     struct GlobalLibrary;           // avm1_lib_global.cpp
     struct ObjectLibrary;           // avm1_lib_object.cpp: Object, Function
     struct NumberLibrary;           // avm1_lib_number.cpp: Number, Boolean
@@ -77,68 +77,68 @@ struct Player::Libraries {
 
     // Made with the globals (InitGlobals): the classes of the values and clips the machine makes itself, their
     // prototypes already made, and the global object's members.
-    static void OpenObject(Player& p);  // Object, Function
-    static void OpenArray(Player& p);
-    static void OpenString(Player& p);
-    static void OpenNumber(Player& p);  // Number, Boolean
-    static void OpenMovieClip(Player& p);
-    static void OpenTextField(Player& p);  // TextField, TextFormat
-    static void OpenGlobal(Player& p);
+    static void OpenObject(Avm1Machine& p);  // Object, Function
+    static void OpenArray(Avm1Machine& p);
+    static void OpenString(Avm1Machine& p);
+    static void OpenNumber(Avm1Machine& p);  // Number, Boolean
+    static void OpenMovieClip(Avm1Machine& p);
+    static void OpenTextField(Avm1Machine& p);  // TextField, TextFormat
+    static void OpenGlobal(Avm1Machine& p);
 
     // What most movies never name, made when a script first looks it up (the global object's BuiltIn::Made
     // members); null when the heap is full.
-    static Object* MakeMath(Player& p);
-    static Object* MakeKey(Player& p);
-    static Object* MakeMouse(Player& p);
-    static Object* MakeStage(Player& p);
-    static Object* MakeDate(Player& p);
-    static Object* MakeColor(Player& p);
-    static Object* MakeSound(Player& p);
-    static Object* MakeLoadVars(Player& p);
-    static Object* MakeXml(Player& p);
-    static Object* MakeXmlNode(Player& p);
-    static Object* MakeSharedObject(Player& p);
-    static Object* MakeMovieClipLoader(Player& p);
-    static Object* MakeSystem(Player& p);
-    static Object* MakeFlash(Player& p);
-    static Object* MakeContextMenu(Player& p);
-    static Object* MakeContextMenuItem(Player& p);
-    static Object* MakeAsBroadcaster(Player& p);
+    static Object* MakeMath(Avm1Machine& p);
+    static Object* MakeKey(Avm1Machine& p);
+    static Object* MakeMouse(Avm1Machine& p);
+    static Object* MakeStage(Avm1Machine& p);
+    static Object* MakeDate(Avm1Machine& p);
+    static Object* MakeColor(Avm1Machine& p);
+    static Object* MakeSound(Avm1Machine& p);
+    static Object* MakeLoadVars(Avm1Machine& p);
+    static Object* MakeXml(Avm1Machine& p);
+    static Object* MakeXmlNode(Avm1Machine& p);
+    static Object* MakeSharedObject(Avm1Machine& p);
+    static Object* MakeMovieClipLoader(Avm1Machine& p);
+    static Object* MakeSystem(Avm1Machine& p);
+    static Object* MakeFlash(Avm1Machine& p);
+    static Object* MakeContextMenu(Avm1Machine& p);
+    static Object* MakeContextMenuItem(Avm1Machine& p);
+    static Object* MakeAsBroadcaster(Avm1Machine& p);
     // XML, XMLNode and SharedObject are made together, whichever a script names first.
-    static void OpenXml(Player& p);
-    static void OpenSharedObject(Player& p);  // its prototype made already
+    static void OpenXml(Avm1Machine& p);
+    static void OpenSharedObject(Avm1Machine& p);  // its prototype made already
 
     // Natives that more than one library's tables hold.
-    static Value PrimitiveValueOf(Player& p, NativeCall& call);  // String, Number, Boolean, Date: what they wrap
-    static Value AddListener(Player& p, NativeCall& call);       // Key, Mouse, Stage, MovieClipLoader
-    static Value RemoveListener(Player& p, NativeCall& call);
-    static Value BroadcastMessage(Player& p, NativeCall& call);
+    static Value PrimitiveValueOf(Avm1Machine& p, NativeCall& call);  // String, Number, Boolean, Date: what they wrap
+    static Value AddListener(Avm1Machine& p, NativeCall& call);       // Key, Mouse, Stage, MovieClipLoader
+    static Value RemoveListener(Avm1Machine& p, NativeCall& call);
+    static Value BroadcastMessage(Avm1Machine& p, NativeCall& call);
 
     // A clip method, on the clip its receiver stands for; undefined for any other receiver.
-    using ClipNative = Value (*)(Player&, Instance&, NativeCall&);
+    using ClipNative = Value (*)(Avm1Machine&, Instance&, NativeCall&);
     template <ClipNative method>
-    static Value OnClip(Player& p, NativeCall& call) {
+    static Value OnClip(Avm1Machine& p, NativeCall& call) {
         Instance* clip = p.ClipOf(call.self);
         return clip ? method(p, *clip, call) : Value::Undefined();
     }
     // The clip methods text fields have too, and the interpreter's CloneSprite and RemoveSprite.
-    static Value DuplicateMovieClip(Player& p, Instance& clip, NativeCall& call);
-    static Value RemoveMovieClip(Player& p, Instance& clip, NativeCall& call);
-    static Value GetDepth(Player& p, Instance& clip, NativeCall& call);
+    static Value DuplicateMovieClip(Avm1Machine& p, Instance& clip, NativeCall& call);
+    static Value RemoveMovieClip(Avm1Machine& p, Instance& clip, NativeCall& call);
+    static Value GetDepth(Avm1Machine& p, Instance& clip, NativeCall& call);
 
     // The makers' parts (avm1_builtins.cpp); null when the heap is full.
-    static Object* Plain(Player& p, std::span<const BuiltIn> members);
+    static Object* Plain(Avm1Machine& p, std::span<const BuiltIn> members);
     // A class: its constructor and its prototype (with these members), linked both ways.
-    static Object* Class(Player& p, NativeFunction constructor, Object*& proto, std::span<const BuiltIn> protoMembers);
+    static Object* Class(Avm1Machine& p, NativeFunction constructor, Object*& proto, std::span<const BuiltIn> protoMembers);
     // The constructor of a prototype made already, named on the global object.
-    static Object* Constructor(Player& p, NativeFunction constructor, const char* name, Object* proto);
+    static Object* Constructor(Avm1Machine& p, NativeFunction constructor, const char* name, Object* proto);
     // The object the global object holds under that name (not one of its built-in members); null for none.
-    static Object* GlobalObject(Player& p, const char* name);
+    static Object* GlobalObject(Avm1Machine& p, const char* name);
 };
 
 // The interpreter's CloneSprite and RemoveSprite are these clip methods.
-inline constexpr Player::Libraries::ClipNative kNativeClipDuplicate = Player::Libraries::DuplicateMovieClip;
-inline constexpr Player::Libraries::ClipNative kNativeClipRemove = Player::Libraries::RemoveMovieClip;
+inline constexpr Avm1Machine::Libraries::ClipNative kNativeClipDuplicate = Avm1Machine::Libraries::DuplicateMovieClip;
+inline constexpr Avm1Machine::Libraries::ClipNative kNativeClipRemove = Avm1Machine::Libraries::RemoveMovieClip;
 
 // For escape and LoadVars: letters, digits and -_.@*/ as they are, every other byte as %XX.
 std::string UrlEncode(const std::string& in);

@@ -1,11 +1,11 @@
 // SharedObject: SharedObject.getLocal(name) gives the same object for a name
 // for as long as the movie plays; nothing is written to disk.
-#include "runtime/avm1_natives.h"
+#include "runtime/avm1/natives.h"
 
 namespace vorlane::swf {
 
-struct Player::Libraries::SharedObjectLibrary {
-    static Value GetLocal(Player& p, NativeCall& call) {
+struct Avm1Machine::Libraries::SharedObjectLibrary {
+    static Value GetLocal(Avm1Machine& p, NativeCall& call) {
         std::string name = call.Text(0);
         if (name.empty() || !p.sharedObjectProto) return Value::Null();
         Value store = p.sharedObjectProto->properties["__store"];
@@ -21,16 +21,16 @@ struct Player::Libraries::SharedObjectLibrary {
     }
 
     // Kept in memory already: flushing succeeds.
-    static Value Flush(Player& p, NativeCall& call) { return Value::Bool(call.SelfObject() != nullptr); }
+    static Value Flush(Avm1Machine& p, NativeCall& call) { return Value::Bool(call.SelfObject() != nullptr); }
 
-    static Value Clear(Player& p, NativeCall& call) {
+    static Value Clear(Avm1Machine& p, NativeCall& call) {
         if (Object* self = call.SelfObject())
             if (Object* data = p.NewObject(Object::kPlain, p.objectProto)) self->properties["data"] = Value::Of(data);
         return Value::Undefined();
     }
 
     // The characters of the data's names and values.
-    static Value GetSize(Player& p, NativeCall& call) {
+    static Value GetSize(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfObject();
         if (!self) return Value::Number(0);
         Value data = self->properties["data"];
@@ -44,7 +44,7 @@ struct Player::Libraries::SharedObjectLibrary {
 };
 
 // Made with XML (avm1_lib_xml.cpp), which makes the prototype.
-void Player::Libraries::OpenSharedObject(Player& p) {
+void Avm1Machine::Libraries::OpenSharedObject(Avm1Machine& p) {
     Object* shared = p.NewObject(Object::kPlain, p.objectProto);
     if (!shared) return;
     p.global->properties["SharedObject"] = Value::Of(shared);
@@ -54,7 +54,7 @@ void Player::Libraries::OpenSharedObject(Player& p) {
     if (Object* store = p.NewObject(Object::kPlain, nullptr)) p.sharedObjectProto->properties["__store"] = Value::Of(store);
 }
 
-Object* Player::Libraries::MakeSharedObject(Player& p) {
+Object* Avm1Machine::Libraries::MakeSharedObject(Avm1Machine& p) {
     if (!p.xmlProto) OpenXml(p);
     return GlobalObject(p, "SharedObject");
 }

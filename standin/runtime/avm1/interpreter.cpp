@@ -10,13 +10,13 @@
 #include <cctype>
 #include <cmath>
 
-#include "runtime/avm1_natives.h"
+#include "runtime/avm1/natives.h"
 #include "runtime/movie/bit_reader.h"
-#include "runtime/player_instance.h"
+#include "runtime/avm1/machine.h"
 
 namespace vorlane::swf {
 
-struct Player::ExecFrame {
+struct Avm1Machine::ExecFrame {
     std::span<const std::uint8_t> code;
     std::size_t pc = 0;
     std::vector<Value> stack;
@@ -40,11 +40,11 @@ bool Contains(const std::string& s, char c) { return s.find(c) != std::string::n
 
 // ---- Objects ----
 
-Object* Player::NewObject(Object::Kind kind, Object* proto) {
+Object* Avm1Machine::NewObject(Object::Kind kind, Object* proto) {
     // Full: nothing new until the sweep after the tick (a script's own values are not roots the sweep knows).
-    if (heap.size() >= limits.maxObjects) return nullptr;
+    if (heap.size() >= stage.limits.maxObjects) return nullptr;
     auto o = std::make_unique<Object>();
-    if (exactNames) {
+    if (stage.exactNames) {
         o->properties = PropertyMap(NoCaseLess{true});
         o->accessors = decltype(o->accessors)(NoCaseLess{true});
     }
@@ -54,7 +54,7 @@ Object* Player::NewObject(Object::Kind kind, Object* proto) {
     return heap.back().get();
 }
 
-Object* Player::NewNative(NativeFunction native, const char* name, Object* into) {
+Object* Avm1Machine::NewNative(NativeFunction native, const char* name, Object* into) {
     Object* f = NewObject(Object::kFunction, functionProto);
     if (!f) return nullptr;
     f->native = native;
@@ -62,27 +62,27 @@ Object* Player::NewNative(NativeFunction native, const char* name, Object* into)
     return f;
 }
 
-Object* Player::NewArray(std::vector<Value> elements) {
+Object* Avm1Machine::NewArray(std::vector<Value> elements) {
     Object* a = NewObject(Object::kArray, arrayProto);
     if (!a) return nullptr;
-    if (elements.size() > limits.maxArrayLength) elements.resize(limits.maxArrayLength);
+    if (elements.size() > stage.limits.maxArrayLength) elements.resize(stage.limits.maxArrayLength);
     a->elements = std::move(elements);
     return a;
 }
 
-Object* Player::ClipObject(Instance& inst) {
+Object* Avm1Machine::ClipObject(Instance& inst) {
     EnsureGlobals();
     if (!inst.object) {
         inst.object = NewObject(Object::kClip, inst.field ? textFieldProto : clipProto);
         if (!inst.object) return nullptr;
         inst.object->clip = inst.serial;
         // Kept current by renames (RefreshClipPaths); a clip never changes its parent.
-        inst.object->clipPath = TargetPath(inst, false);
+        inst.object->clipPath = stage.TargetPath(inst, false);
     }
     return inst.object;
 }
 
-bool Player::OwnProperty(Object* o, const std::string& name, Value& out) {
+bool Avm1Machine::OwnProperty(Object* o, const std::string& name, Value& out) {
     auto it = o->properties.find(name);
     if (it != o->properties.end()) {
         out = it->second;
@@ -104,18 +104,18 @@ bool Player::OwnProperty(Object* o, const std::string& name, Value& out) {
     return false;
 }
 
-void Player::RefreshClipPaths(Instance& inst, int nesting) {
-    if (nesting > limits.maxNesting) return;
-    if (inst.object) inst.object->clipPath = TargetPath(inst, false);
+void Avm1Machine::RefreshClipPaths(Instance& inst, int nesting) {
+    if (nesting > stage.limits.maxNesting) return;
+    if (inst.object) inst.object->clipPath = stage.TargetPath(inst, false);
     for (auto& [depth, child] : inst.children) RefreshClipPaths(*child, nesting + 1);
 }
 
-Player::Instance* Player::ClipOf(const Value& v) const {
+Instance* Avm1Machine::ClipOf(const Value& v) const {
     if (!v.IsObject() || v.object->kind != Object::kClip) return nullptr;
-    return Lookup(v.object->clip);
+    return stage.Lookup(v.object->clip);
 }
 
-void Player::Mark(Object* o) {
+void Avm1Machine::Mark(Object* o) {
     // Iterative, so a long prototype or array chain cannot exhaust the stack.
     std::vector<Object*> pending{o};
     while (!pending.empty()) {
@@ -138,7 +138,7 @@ void Player::Mark(Object* o) {
     }
 }
 
-void Player::CollectGarbage() {
+void Avm1Machine::CollectGarbage() {
     // Only between ticks, when no script runs: the roots are the globals, the clips' variables and the timers.
     for (auto& o : heap) o->marked = false;
     Mark(global);
@@ -146,7 +146,7 @@ void Player::CollectGarbage() {
                          dateProto, colorProto, soundProto, loadVarsProto, keyObject, mouseObject, stageObject, xmlProto,
                          xmlNodeProto, sharedObjectProto, loaderProto, textFieldProto, textFormatProto})
         Mark(root);
-    for (auto& [serial, inst] : registry) {
+    for (auto& [serial, inst] : stage.registry) {
         Mark(inst->object);
         for (auto& [name, v] : inst->variables) MarkValue(v);
     }
@@ -165,8 +165,8 @@ void Player::CollectGarbage() {
 
 // ---- Members ----
 
-Value Player::GetMember(const Value& target, const std::string& name) {
-    const int version = movie->version;
+Value Avm1Machine::GetMember(const Value& target, const std::string& name) {
+    const int version = stage.movie->version;
     if (!target.IsObject()) {
         // Primitives borrow their wrapper's methods.
         if (target.type == Value::kString && EqualsNoCase(name, "length"))
@@ -192,7 +192,7 @@ Value Player::GetMember(const Value& target, const std::string& name) {
     if (o->kind == Object::kString && EqualsNoCase(name, "length"))
         return Value::Number(static_cast<double>(o->primitive.ToString(version).size()));
     if (o->kind == Object::kClip) {
-        Instance* inst = Lookup(o->clip);
+        Instance* inst = stage.Lookup(o->clip);
         if (!inst) return Value::Undefined();
         Value v;
         if (inst->field && GetFieldProperty(*inst, name, v)) return v;
@@ -213,7 +213,7 @@ Value Player::GetMember(const Value& target, const std::string& name) {
     return Value::Undefined();
 }
 
-bool Player::SetThroughAccessor(Object* from, const Object* stop, const Value& target, const std::string& name,
+bool Avm1Machine::SetThroughAccessor(Object* from, const Object* stop, const Value& target, const std::string& name,
                                 const Value& value) {
     int guard = 0;
     for (Object* p = from; p && p != stop && guard < 256; p = p->proto, ++guard) {
@@ -228,7 +228,7 @@ bool Player::SetThroughAccessor(Object* from, const Object* stop, const Value& t
     return false;
 }
 
-void Player::SetMember(const Value& target, const std::string& name, const Value& value) {
+void Avm1Machine::SetMember(const Value& target, const std::string& name, const Value& value) {
     if (!target.IsObject()) return;
     Object* o = target.object;
     if (EqualsNoCase(name, "__proto__")) {
@@ -241,21 +241,21 @@ void Player::SetMember(const Value& target, const std::string& name, const Value
     }
     if (o->kind == Object::kArray) {
         if (EqualsNoCase(name, "length")) {
-            double n = value.ToNumber(movie->version);
-            if (std::isfinite(n) && n >= 0) o->elements.resize(std::min<std::size_t>(static_cast<std::size_t>(n), limits.maxArrayLength));
+            double n = value.ToNumber(stage.movie->version);
+            if (std::isfinite(n) && n >= 0) o->elements.resize(std::min<std::size_t>(static_cast<std::size_t>(n), stage.limits.maxArrayLength));
             return;
         }
         char* end = nullptr;
         unsigned long long index = std::strtoull(name.c_str(), &end, 10);
         if (!name.empty() && end && *end == 0 && std::isdigit(static_cast<unsigned char>(name[0]))) {
-            if (index >= limits.maxArrayLength) return;  // past the cap: not stored
+            if (index >= stage.limits.maxArrayLength) return;  // past the cap: not stored
             if (index >= o->elements.size()) o->elements.resize(static_cast<std::size_t>(index) + 1);
             o->elements[static_cast<std::size_t>(index)] = value;
             return;
         }
     }
     if (o->kind == Object::kClip) {
-        if (Instance* inst = Lookup(o->clip)) {
+        if (Instance* inst = stage.Lookup(o->clip)) {
             int property = PropertyIndexOf(name);
             if (property >= 0) {
                 SetProp(*inst, property, value);
@@ -269,26 +269,26 @@ void Player::SetMember(const Value& target, const std::string& name, const Value
     }
     // A property added with a getter and setter: the setter takes it.
     if (SetThroughAccessor(o, nullptr, target, name, value)) return;
-    if (o->properties.size() >= limits.maxArrayLength && !o->properties.count(name)) return;
+    if (o->properties.size() >= stage.limits.maxArrayLength && !o->properties.count(name)) return;
     o->properties[name] = value;
 }
 
-bool Player::DeleteMember(const Value& target, const std::string& name) {
+bool Avm1Machine::DeleteMember(const Value& target, const std::string& name) {
     if (!target.IsObject()) return false;
     Object* o = target.object;
     if (o->kind == Object::kClip) {
-        Instance* inst = Lookup(o->clip);
+        Instance* inst = stage.Lookup(o->clip);
         return inst && inst->variables.erase(name) > 0;
     }
     return o->properties.erase(name) > 0;
 }
 
-std::vector<std::string> Player::EnumerableNames(const Value& v) {
+std::vector<std::string> Avm1Machine::EnumerableNames(const Value& v) {
     std::vector<std::string> names;
     if (!v.IsObject()) return names;
     Object* o = v.object;
     if (o->kind == Object::kClip) {
-        if (Instance* inst = Lookup(o->clip)) {
+        if (Instance* inst = stage.Lookup(o->clip)) {
             for (auto& [name, value] : inst->variables) names.push_back(name);
             for (auto& [depth, child] : inst->children)
                 if (!child->name.empty()) names.push_back(child->name);
@@ -297,7 +297,7 @@ std::vector<std::string> Player::EnumerableNames(const Value& v) {
     }
     for (std::size_t i = 0; i < o->elements.size(); ++i) names.push_back(std::to_string(i));
     // Own properties, then the prototype's; built-in prototypes hold methods, which do not enumerate.
-    for (Object* p = o; p && names.size() < limits.maxArrayLength; p = p->proto) {
+    for (Object* p = o; p && names.size() < stage.limits.maxArrayLength; p = p->proto) {
         if (p == objectProto || p == arrayProto || p == functionProto || p == clipProto || p == stringProto) break;
         for (auto& [name, value] : p->properties)
             if (name != "__constructor__" && name != "constructor" && name != "prototype") names.push_back(name);
@@ -305,7 +305,7 @@ std::vector<std::string> Player::EnumerableNames(const Value& v) {
     return names;
 }
 
-bool Player::InstanceOf(const Value& v, Object* constructor) {
+bool Avm1Machine::InstanceOf(const Value& v, Object* constructor) {
     if (!v.IsObject() || !constructor) return false;
     Value proto = GetMember(Value::Of(constructor), "prototype");
     if (!proto.IsObject()) return false;
@@ -321,7 +321,7 @@ bool Player::InstanceOf(const Value& v, Object* constructor) {
     return false;
 }
 
-Value Player::Primitive(const Value& v) {
+Value Avm1Machine::Primitive(const Value& v) {
     if (!v.IsObject()) return v;
     Object* o = v.object;
     if (o->kind == Object::kNumber || o->kind == Object::kString || o->kind == Object::kBoolean || o->kind == Object::kDate)
@@ -335,25 +335,25 @@ Value Player::Primitive(const Value& v) {
     return Value::String(Text(v));
 }
 
-std::string Player::Text(const Value& v) {
+std::string Avm1Machine::Text(const Value& v) {
     if (v.IsObject() && v.object->kind != Object::kClip) {
         Value toString = GetMember(v, "toString");
         if (toString.IsObject() && toString.object->function) {
             std::vector<Value> none;
             Value r = CallValue(toString, v, none, 0);
-            if (!r.IsObject()) return r.ToString(movie->version);
+            if (!r.IsObject()) return r.ToString(stage.movie->version);
         }
     }
     if (v.IsObject() && v.object->kind == Object::kClip) {
-        if (Instance* inst = Lookup(v.object->clip)) return TargetPath(*inst, false);
+        if (Instance* inst = stage.Lookup(v.object->clip)) return stage.TargetPath(*inst, false);
         return {};
     }
-    return v.ToString(movie->version);
+    return v.ToString(stage.movie->version);
 }
 
 // ---- Calls ----
 
-Object* Player::HolderOf(const Value& owner, const std::string& name) {
+Object* Avm1Machine::HolderOf(const Value& owner, const std::string& name) {
     if (!owner.IsObject()) return nullptr;
     int guard = 0;
     Value unused;
@@ -362,18 +362,18 @@ Object* Player::HolderOf(const Value& owner, const std::string& name) {
     return nullptr;
 }
 
-Value Player::CallValue(const Value& function, const Value& self, std::vector<Value>& args, int depth, Object* home) {
+Value Avm1Machine::CallValue(const Value& function, const Value& self, std::vector<Value>& args, int depth, Object* home) {
     if (!function.IsObject() || function.object->kind != Object::kFunction || aborted) return Value::Undefined();
     Object* fn = function.object;
     char here;
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(&here);
     const std::uintptr_t used = stackBase > at ? stackBase - at : at - stackBase;
-    if (depth >= limits.maxCallDepth || (stackBase != 0 && used > limits.maxScriptStackBytes)) {
+    if (depth >= stage.limits.maxCallDepth || (stackBase != 0 && used > stage.limits.maxScriptStackBytes)) {
         aborted = true;  // too deep: the whole script ends
         return Value::Undefined();
     }
     if (fn->native) {
-        NativeCall call{*this, self, args, depth + 1, movie->version};
+        NativeCall call{*this, self, args, depth + 1, stage.movie->version};
         return fn->native(*this, call);
     }
     if (!fn->function) return Value::Undefined();
@@ -386,7 +386,7 @@ Value Player::CallValue(const Value& function, const Value& self, std::vector<Va
     f.inFunction = true;
     f.self = self;
     f.originalClip = f.targetClip = sf.clip;
-    if (!Lookup(sf.clip)) f.originalClip = f.targetClip = root->serial;
+    if (!stage.Lookup(sf.clip)) f.originalClip = f.targetClip = stage.root->serial;
     f.scope.assign(sf.scope.begin(), sf.scope.end());
     Object* activation = NewObject(Object::kPlain, nullptr);
     if (!activation) return Value::Undefined();
@@ -421,8 +421,8 @@ Value Player::CallValue(const Value& function, const Value& self, std::vector<Va
         preload(0x0001, 0x0002, "this", self);
         preload(0x0004, 0x0008, "arguments", Value::Of(argumentsArray));
         preload(0x0010, 0x0020, "super", superValue);
-        Instance* clip = Lookup(f.originalClip);
-        preload(0x0040, 0, nullptr, Value::Of(ClipObject(*TopOf(clip))));
+        Instance* clip = stage.Lookup(f.originalClip);
+        preload(0x0040, 0, nullptr, Value::Of(ClipObject(*stage.TopOf(clip))));
         preload(0x0080, 0, nullptr, clip && clip->parent ? Value::Of(ClipObject(*clip->parent)) : Value::Undefined());
         preload(0x0100, 0, nullptr, Value::Of(global));
         for (std::size_t i = 0; i < sf.params.size(); ++i) {
@@ -453,17 +453,17 @@ Value Player::CallValue(const Value& function, const Value& self, std::vector<Va
     return f.returned;
 }
 
-Value Player::CallMember(const Value& target, const std::string& name, std::vector<Value>& args, int depth) {
+Value Avm1Machine::CallMember(const Value& target, const std::string& name, std::vector<Value>& args, int depth) {
     return CallValue(GetMember(target, name), target, args, depth);
 }
 
-Value Player::Construct(const Value& constructor, std::vector<Value>& args, int depth) {
+Value Avm1Machine::Construct(const Value& constructor, std::vector<Value>& args, int depth) {
     if (!constructor.IsObject() || constructor.object->kind != Object::kFunction) return Value::Undefined();
     Object* ctor = constructor.object;
     if (ctor->native) {
         // Built-in constructors make their own kind of object.
         const Value none = Value::Null();
-        NativeCall call{*this, none, args, depth + 1, movie->version};
+        NativeCall call{*this, none, args, depth + 1, stage.movie->version};
         Value made = ctor->native(*this, call);
         if (made.IsObject() && made.object->kind != Object::kFunction) return made;
     }
@@ -480,9 +480,9 @@ Value Player::Construct(const Value& constructor, std::vector<Value>& args, int 
 
 // ---- Names ----
 
-Value Player::LookupName(ExecFrame& f, const std::string& name) {
-    Instance* target = Lookup(f.targetClip);
-    if (!target) target = Lookup(f.originalClip);
+Value Avm1Machine::LookupName(ExecFrame& f, const std::string& name) {
+    Instance* target = stage.Lookup(f.targetClip);
+    if (!target) target = stage.Lookup(f.originalClip);
     if (!target) return Value::Undefined();
     if (Contains(name, '/') || Contains(name, ':')) return GetVar(target, name);
     if (EqualsNoCase(name, "this")) {
@@ -507,7 +507,7 @@ Value Player::LookupName(ExecFrame& f, const std::string& name) {
         if (s == global) break;
         if (s->kind == Object::kClip) {
             // A script's own clip scope follows its current target (tellTarget).
-            Instance* inst = (!f.inFunction && i == 1) ? target : Lookup(s->clip);
+            Instance* inst = (!f.inFunction && i == 1) ? target : stage.Lookup(s->clip);
             if (!inst) continue;
             Value v;
             if (FindVar(inst, name, v)) return v;
@@ -522,9 +522,9 @@ Value Player::LookupName(ExecFrame& f, const std::string& name) {
     return Value::Undefined();
 }
 
-void Player::AssignName(ExecFrame& f, const std::string& name, const Value& value) {
-    Instance* target = Lookup(f.targetClip);
-    if (!target) target = Lookup(f.originalClip);
+void Avm1Machine::AssignName(ExecFrame& f, const std::string& name, const Value& value) {
+    Instance* target = stage.Lookup(f.targetClip);
+    if (!target) target = stage.Lookup(f.originalClip);
     if (!target) return;
     if (Contains(name, '/') || Contains(name, ':')) {
         SetVar(target, name, value);
@@ -547,7 +547,7 @@ void Player::AssignName(ExecFrame& f, const std::string& name, const Value& valu
         if (s->kind == Object::kClip) {
             if (i <= 1) break;  // the script's own clip
             // with (clip): a property or a name the clip has is set on it.
-            Instance* inst = Lookup(s->clip);
+            Instance* inst = stage.Lookup(s->clip);
             Value existing;
             if (inst && (PropertyIndexOf(name) >= 0 || FindVar(inst, name, existing))) {
                 SetVar(inst, name, value);
@@ -564,7 +564,7 @@ void Player::AssignName(ExecFrame& f, const std::string& name, const Value& valu
         // In a function, an undeclared name lands on the clip the function was defined on.
         for (auto it = f.scope.rbegin(); it != f.scope.rend(); ++it)
             if ((*it)->kind == Object::kClip)
-                if (Instance* inst = Lookup((*it)->clip)) {
+                if (Instance* inst = stage.Lookup((*it)->clip)) {
                     SetVar(inst, name, value);
                     return;
                 }
@@ -574,7 +574,7 @@ void Player::AssignName(ExecFrame& f, const std::string& name, const Value& valu
 
 // ---- The interpreter ----
 
-void Player::RunScript(Instance* context, std::span<const std::uint8_t> code, int nesting) {
+void Avm1Machine::RunScript(Instance* context, std::span<const std::uint8_t> code, int nesting) {
     if (!context || nesting > 8) return;
     EnsureGlobals();
     ExecFrame f;
@@ -592,7 +592,7 @@ void Player::RunScript(Instance* context, std::span<const std::uint8_t> code, in
     KeepSpareVectors(f);
 }
 
-void Player::TakeSpareVectors(ExecFrame& f) {
+void Avm1Machine::TakeSpareVectors(ExecFrame& f) {
     if (spareFrames.empty()) {
         f.stack.reserve(16);
         return;
@@ -604,7 +604,7 @@ void Player::TakeSpareVectors(ExecFrame& f) {
     spareFrames.pop_back();
 }
 
-void Player::KeepSpareVectors(ExecFrame& f) {
+void Avm1Machine::KeepSpareVectors(ExecFrame& f) {
     if (spareFrames.size() >= 8) return;
     f.stack.clear();
     f.registers.clear();
@@ -613,7 +613,7 @@ void Player::KeepSpareVectors(ExecFrame& f) {
 }
 
 // One action record as its handler sees it. When the handler runs, f.pc is already past the record.
-struct Player::Operation {
+struct Avm1Machine::Operation {
     BitReader operands;     // the bytes after the record's header
     Instance& target;       // the clip the actions act on: the script's own, or the one it set as its target
     std::size_t jump = 0;   // where Flow::kJump sends the machine
@@ -624,17 +624,17 @@ struct Player::Operation {
     }
 };
 
-Player::Flow Player::Execute(ExecFrame& f, std::size_t begin, std::size_t end) {
-    using Handler = Flow (Player::*)(ExecFrame&, Operation&);
+Avm1Machine::Flow Avm1Machine::Execute(ExecFrame& f, std::size_t begin, std::size_t end) {
+    using Handler = Flow (Avm1Machine::*)(ExecFrame&, Operation&);
     struct HandlerTable {
         Handler at[256];
     };
     static constexpr HandlerTable kHandlers = [] {
         HandlerTable table{};
         // A code no action has is passed over by its length.
-        for (Handler& handler : table.at) handler = &Player::OpUnknown;
-#define VORLANE_AVM1_HANDLER_ENTRY(code, Name) table.at[code] = &Player::Op##Name;
-#define VORLANE_AVM1_SAME_HANDLER_ENTRY(code, Name, Handler) table.at[code] = &Player::Op##Handler;
+        for (Handler& handler : table.at) handler = &Avm1Machine::OpUnknown;
+#define VORLANE_AVM1_HANDLER_ENTRY(code, Name) table.at[code] = &Avm1Machine::Op##Name;
+#define VORLANE_AVM1_SAME_HANDLER_ENTRY(code, Name, Handler) table.at[code] = &Avm1Machine::Op##Handler;
         VORLANE_AVM1_OPCODES(VORLANE_AVM1_HANDLER_ENTRY, VORLANE_AVM1_SAME_HANDLER_ENTRY)
 #undef VORLANE_AVM1_HANDLER_ENTRY
 #undef VORLANE_AVM1_SAME_HANDLER_ENTRY
@@ -646,8 +646,8 @@ Player::Flow Player::Execute(ExecFrame& f, std::size_t begin, std::size_t end) {
     f.pc = std::max(f.pc, begin);
     while (f.pc >= begin && f.pc < end) {
         if (aborted) return Flow::kAbort;
-        if (++scriptSteps > limits.maxActionSteps || ++stepsThisRun > limits.maxStepsPerRun ||
-            f.stringBytes > limits.maxStringBytesPerScript) {
+        if (++scriptSteps > stage.limits.maxActionSteps || ++stage.stepsThisRun > stage.limits.maxStepsPerRun ||
+            f.stringBytes > stage.limits.maxStringBytesPerScript) {
             aborted = true;
             return Flow::kAbort;
         }
@@ -686,22 +686,22 @@ Player::Flow Player::Execute(ExecFrame& f, std::size_t begin, std::size_t end) {
 
 // ---- What the handlers share ----
 
-void Player::Push(ExecFrame& f, Value v) {
+void Avm1Machine::Push(ExecFrame& f, Value v) {
     if (v.type == Value::kString) {
-        if (v.text.size() > limits.maxStringLength) v.text.resize(limits.maxStringLength);
+        if (v.text.size() > stage.limits.maxStringLength) v.text.resize(stage.limits.maxStringLength);
         f.stringBytes += v.text.size();
     }
-    if (f.stack.size() < limits.maxStack) f.stack.push_back(std::move(v));
+    if (f.stack.size() < stage.limits.maxStack) f.stack.push_back(std::move(v));
 }
 
-Value Player::Pop(ExecFrame& f) {
+Value Avm1Machine::Pop(ExecFrame& f) {
     if (f.stack.empty()) return Value::Undefined();
     Value v = std::move(f.stack.back());
     f.stack.pop_back();
     return v;
 }
 
-std::vector<Value> Player::PopArgs(ExecFrame& f) {
+std::vector<Value> Avm1Machine::PopArgs(ExecFrame& f) {
     double n = NumberOf(Pop(f));
     std::size_t count = std::isfinite(n) && n > 0 ? static_cast<std::size_t>(std::min(n, 65535.0)) : 0;
     std::vector<Value> args;
@@ -709,19 +709,19 @@ std::vector<Value> Player::PopArgs(ExecFrame& f) {
     return args;
 }
 
-Player::Instance* Player::CurrentTarget(const ExecFrame& f) const {
-    Instance* t = Lookup(f.targetClip);
-    return t ? t : Lookup(f.originalClip);
+Instance* Avm1Machine::CurrentTarget(const ExecFrame& f) const {
+    Instance* t = stage.Lookup(f.targetClip);
+    return t ? t : stage.Lookup(f.originalClip);
 }
 
-Player::Instance* Player::ClipNamed(Instance& from, const Value& v) {
+Instance* Avm1Machine::ClipNamed(Instance& from, const Value& v) {
     Instance* clip = ClipOf(v);
-    return clip ? clip : ResolveTarget(&from, Text(v));
+    return clip ? clip : stage.ResolveTarget(&from, Text(v));
 }
 
-double Player::NumberOf(const Value& v) { return Primitive(v).ToNumber(movie->version); }
+double Avm1Machine::NumberOf(const Value& v) { return Primitive(v).ToNumber(stage.movie->version); }
 
-bool Player::LooseEquals(Value a, Value b) {
+bool Avm1Machine::LooseEquals(Value a, Value b) {
     if (a.type == Value::kObject && b.type == Value::kObject) return a.object == b.object;
     if (a.type == Value::kObject) a = Primitive(a);
     if (b.type == Value::kObject) b = Primitive(b);
@@ -738,25 +738,25 @@ bool Player::LooseEquals(Value a, Value b) {
     bool aNothing = a.type == Value::kUndefined || a.type == Value::kNull;
     bool bNothing = b.type == Value::kUndefined || b.type == Value::kNull;
     if (aNothing || bNothing) return aNothing && bNothing;
-    return a.ToNumber(movie->version) == b.ToNumber(movie->version);
+    return a.ToNumber(stage.movie->version) == b.ToNumber(stage.movie->version);
 }
 
-Value Player::LessThan(Value a, Value b) {
+Value Avm1Machine::LessThan(Value a, Value b) {
     a = Primitive(a);
     b = Primitive(b);
     if (a.type == Value::kString && b.type == Value::kString) return Value::Bool(a.text < b.text);
-    double x = a.ToNumber(movie->version), y = b.ToNumber(movie->version);
+    double x = a.ToNumber(stage.movie->version), y = b.ToNumber(stage.movie->version);
     if (std::isnan(x) || std::isnan(y)) return Value::Undefined();
     return Value::Bool(x < y);
 }
 
-Player::Flow Player::Branch(ExecFrame& f, Operation& op, std::int16_t offset) {
+Avm1Machine::Flow Avm1Machine::Branch(ExecFrame& f, Operation& op, std::int16_t offset) {
     long long next = static_cast<long long>(f.pc) + offset;
     if (!op.operands.Ok() || next < 0 || next > static_cast<long long>(f.code.size())) return op.JumpTo(f.code.size());
     return op.JumpTo(static_cast<std::size_t>(next));
 }
 
-Player::Flow Player::DefineScriptFunction(ExecFrame& f, Operation& op, bool withRegisters) {
+Avm1Machine::Flow Avm1Machine::DefineScriptFunction(ExecFrame& f, Operation& op, bool withRegisters) {
     BitReader& p = op.operands;
     auto sf = std::make_unique<ScriptFunction>();
     sf->name = p.String();
@@ -798,56 +798,56 @@ Player::Flow Player::DefineScriptFunction(ExecFrame& f, Operation& op, bool with
 
 // ---- The handlers, in the order of their codes ----
 
-Player::Flow Player::OpUnknown(ExecFrame&, Operation&) { return Flow::kNormal; }
+Avm1Machine::Flow Avm1Machine::OpUnknown(ExecFrame&, Operation&) { return Flow::kNormal; }
 
-Player::Flow Player::OpNextFrame(ExecFrame&, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpNextFrame(ExecFrame&, Operation& op) {
     GotoIn(op.target, Value::Number(op.target.frame + 2), false);
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpPreviousFrame(ExecFrame&, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpPreviousFrame(ExecFrame&, Operation& op) {
     GotoIn(op.target, Value::Number(op.target.frame), false);
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpPlay(ExecFrame&, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpPlay(ExecFrame&, Operation& op) {
     op.target.playing = true;
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpStop(ExecFrame&, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpStop(ExecFrame&, Operation& op) {
     op.target.playing = false;
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpToggleQuality(ExecFrame&, Operation&) { return Flow::kNormal; }
+Avm1Machine::Flow Avm1Machine::OpToggleQuality(ExecFrame&, Operation&) { return Flow::kNormal; }
 
-Player::Flow Player::OpStopSounds(ExecFrame&, Operation&) {
-    StopAllSounds();
+Avm1Machine::Flow Avm1Machine::OpStopSounds(ExecFrame&, Operation&) {
+    stage.StopAllSounds();
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpAdd(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpAdd(ExecFrame& f, Operation&) {
     double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
     Push(f, Value::Number(a + b));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpSubtract(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpSubtract(ExecFrame& f, Operation&) {
     double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
     Push(f, Value::Number(a - b));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpMultiply(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpMultiply(ExecFrame& f, Operation&) {
     double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
     Push(f, Value::Number(a * b));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpDivide(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpDivide(ExecFrame& f, Operation&) {
     double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
-    if (b == 0 && movie->version < 5) {
+    if (b == 0 && stage.movie->version < 5) {
         Push(f, Value::String("#ERROR#"));
     } else {
         Push(f, Value::Number(a / b));
@@ -855,50 +855,50 @@ Player::Flow Player::OpDivide(ExecFrame& f, Operation&) {
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpEquals(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpEquals(ExecFrame& f, Operation&) {
     double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
     Push(f, Value::Bool(a == b));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpLess(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpLess(ExecFrame& f, Operation&) {
     double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
     Push(f, Value::Bool(a < b));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpAnd(ExecFrame& f, Operation&) {
-    const int version = movie->version;
+Avm1Machine::Flow Avm1Machine::OpAnd(ExecFrame& f, Operation&) {
+    const int version = stage.movie->version;
     bool b = Pop(f).ToBool(version), a = Pop(f).ToBool(version);
     Push(f, Value::Bool(a && b));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpOr(ExecFrame& f, Operation&) {
-    const int version = movie->version;
+Avm1Machine::Flow Avm1Machine::OpOr(ExecFrame& f, Operation&) {
+    const int version = stage.movie->version;
     bool b = Pop(f).ToBool(version), a = Pop(f).ToBool(version);
     Push(f, Value::Bool(a || b));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpNot(ExecFrame& f, Operation&) {
-    Push(f, Value::Bool(!Pop(f).ToBool(movie->version)));
+Avm1Machine::Flow Avm1Machine::OpNot(ExecFrame& f, Operation&) {
+    Push(f, Value::Bool(!Pop(f).ToBool(stage.movie->version)));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpStringEquals(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpStringEquals(ExecFrame& f, Operation&) {
     std::string b = Text(Pop(f)), a = Text(Pop(f));
     Push(f, Value::Bool(a == b));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpStringLength(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpStringLength(ExecFrame& f, Operation&) {
     Push(f, Value::Number(static_cast<double>(Text(Pop(f)).size())));
     return Flow::kNormal;
 }
 
 // The string, its 1-based index and the count, on the stack in that order.
-Player::Flow Player::OpStringExtract(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpStringExtract(ExecFrame& f, Operation&) {
     double count = NumberOf(Pop(f)), index = NumberOf(Pop(f));
     std::string s = Text(Pop(f));
     if (!std::isfinite(index) || !std::isfinite(count)) {
@@ -915,48 +915,48 @@ Player::Flow Player::OpStringExtract(ExecFrame& f, Operation&) {
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpPop(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpPop(ExecFrame& f, Operation&) {
     Pop(f);
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpToInteger(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpToInteger(ExecFrame& f, Operation&) {
     double v = NumberOf(Pop(f));
     Push(f, Value::Number(std::isfinite(v) ? std::trunc(v) : 0));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpGetVariable(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpGetVariable(ExecFrame& f, Operation&) {
     std::string name = Text(Pop(f));
     Push(f, LookupName(f, name));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpSetVariable(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpSetVariable(ExecFrame& f, Operation&) {
     Value value = Pop(f);
     std::string name = Text(Pop(f));
     AssignName(f, name, value);
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpSetTarget2(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpSetTarget2(ExecFrame& f, Operation&) {
     Value v = Pop(f);
     Instance* n = ClipOf(v);
     if (!n) {
         std::string path = Text(v);
-        n = path.empty() ? Lookup(f.originalClip) : ResolveTarget(Lookup(f.originalClip), path);
+        n = path.empty() ? stage.Lookup(f.originalClip) : stage.ResolveTarget(stage.Lookup(f.originalClip), path);
     }
     f.targetClip = n ? n->serial : f.originalClip;
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpStringAdd(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpStringAdd(ExecFrame& f, Operation&) {
     std::string b = Text(Pop(f)), a = Text(Pop(f));
     Push(f, Value::String(a + b));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpGetProperty(ExecFrame& f, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpGetProperty(ExecFrame& f, Operation& op) {
     double n = NumberOf(Pop(f));
     int index = std::isfinite(n) ? static_cast<int>(std::clamp(n, -1.0, 100.0)) : -1;
     Value where = Pop(f);
@@ -965,7 +965,7 @@ Player::Flow Player::OpGetProperty(ExecFrame& f, Operation& op) {
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpSetProperty(ExecFrame& f, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpSetProperty(ExecFrame& f, Operation& op) {
     Value value = Pop(f);
     double n = NumberOf(Pop(f));
     int index = std::isfinite(n) ? static_cast<int>(std::clamp(n, -1.0, 100.0)) : -1;
@@ -975,7 +975,7 @@ Player::Flow Player::OpSetProperty(ExecFrame& f, Operation& op) {
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpCloneSprite(ExecFrame& f, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpCloneSprite(ExecFrame& f, Operation& op) {
     double depth = NumberOf(Pop(f));
     std::string name = Text(Pop(f));
     Value source = Pop(f);
@@ -985,7 +985,7 @@ Player::Flow Player::OpCloneSprite(ExecFrame& f, Operation& op) {
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpRemoveSprite(ExecFrame& f, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpRemoveSprite(ExecFrame& f, Operation& op) {
     Value v = Pop(f);
     Instance* clip = ClipNamed(op.target, v);
     std::vector<Value> none;
@@ -993,41 +993,41 @@ Player::Flow Player::OpRemoveSprite(ExecFrame& f, Operation& op) {
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpTrace(ExecFrame& f, Operation&) {
-    host->Trace(Text(Pop(f)));
+Avm1Machine::Flow Avm1Machine::OpTrace(ExecFrame& f, Operation&) {
+    stage.host->Trace(Text(Pop(f)));
     return Flow::kNormal;
 }
 
 // Takes the lock and target (constraints follow when asked).
-Player::Flow Player::OpStartDrag(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpStartDrag(ExecFrame& f, Operation&) {
     Pop(f);
     Pop(f);
     Pop(f);
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpEndDrag(ExecFrame&, Operation&) { return Flow::kNormal; }
+Avm1Machine::Flow Avm1Machine::OpEndDrag(ExecFrame&, Operation&) { return Flow::kNormal; }
 
-Player::Flow Player::OpStringLess(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpStringLess(ExecFrame& f, Operation&) {
     std::string b = Text(Pop(f)), a = Text(Pop(f));
     Push(f, Value::Bool(a < b));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpThrow(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpThrow(ExecFrame& f, Operation&) {
     thrown = Pop(f);
     throwing = true;
     return Flow::kThrow;
 }
 
 // The object when it is an instance of the class, else null.
-Player::Flow Player::OpCastOp(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpCastOp(ExecFrame& f, Operation&) {
     Value object = Pop(f), constructor = Pop(f);
     Push(f, constructor.IsObject() && InstanceOf(object, constructor.object) ? object : Value::Null());
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpImplementsOp(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpImplementsOp(ExecFrame& f, Operation&) {
     Value constructor = Pop(f);
     std::vector<Value> interfaces = PopArgs(f);
     if (!constructor.IsObject()) return Flow::kNormal;
@@ -1038,7 +1038,7 @@ Player::Flow Player::OpImplementsOp(ExecFrame& f, Operation&) {
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpRandomNumber(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpRandomNumber(ExecFrame& f, Operation&) {
     double max = NumberOf(Pop(f));
     randomState = randomState * 1103515245u + 12345u;
     double value = (std::isfinite(max) && max >= 1)
@@ -1048,32 +1048,32 @@ Player::Flow Player::OpRandomNumber(ExecFrame& f, Operation&) {
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpCharToAscii(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpCharToAscii(ExecFrame& f, Operation&) {
     std::string s = Text(Pop(f));
     Push(f, Value::Number(s.empty() ? 0 : static_cast<unsigned char>(s[0])));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpAsciiToChar(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpAsciiToChar(ExecFrame& f, Operation&) {
     double codeValue = NumberOf(Pop(f));
     int c = std::isfinite(codeValue) ? static_cast<int>(std::clamp(codeValue, 0.0, 1048576.0)) & 0xFF : 0;
     Push(f, Value::String(c ? std::string(1, static_cast<char>(c)) : std::string()));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpGetTime(ExecFrame& f, Operation&) {
-    Push(f, Value::Number(clockMs));
+Avm1Machine::Flow Avm1Machine::OpGetTime(ExecFrame& f, Operation&) {
+    Push(f, Value::Number(stage.clockMs));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpDelete(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpDelete(ExecFrame& f, Operation&) {
     std::string name = Text(Pop(f));
     Value owner = Pop(f);
     Push(f, Value::Bool(DeleteMember(owner, name)));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpDelete2(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpDelete2(ExecFrame& f, Operation&) {
     std::string name = Text(Pop(f));
     bool done = false;
     for (auto it = f.scope.rbegin(); it != f.scope.rend() && !done; ++it) done = DeleteMember(Value::Of(*it), name);
@@ -1081,7 +1081,7 @@ Player::Flow Player::OpDelete2(ExecFrame& f, Operation&) {
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpDefineLocal(ExecFrame& f, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpDefineLocal(ExecFrame& f, Operation& op) {
     Value value = Pop(f);
     std::string name = Text(Pop(f));
     if (f.inFunction) {
@@ -1092,7 +1092,7 @@ Player::Flow Player::OpDefineLocal(ExecFrame& f, Operation& op) {
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpCallFunction(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpCallFunction(ExecFrame& f, Operation&) {
     std::string name = Text(Pop(f));
     std::vector<Value> args = PopArgs(f);
     Value fn = LookupName(f, name);
@@ -1100,25 +1100,25 @@ Player::Flow Player::OpCallFunction(ExecFrame& f, Operation&) {
     return throwing ? Flow::kThrow : Flow::kNormal;
 }
 
-Player::Flow Player::OpReturn(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpReturn(ExecFrame& f, Operation&) {
     f.returned = Pop(f);
     return Flow::kReturn;
 }
 
-Player::Flow Player::OpModulo(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpModulo(ExecFrame& f, Operation&) {
     double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
     Push(f, Value::Number(std::fmod(a, b)));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpNewObject(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpNewObject(ExecFrame& f, Operation&) {
     std::string name = Text(Pop(f));
     std::vector<Value> args = PopArgs(f);
     Push(f, Construct(LookupName(f, name), args, f.depth));
     return throwing ? Flow::kThrow : Flow::kNormal;
 }
 
-Player::Flow Player::OpDefineLocal2(ExecFrame& f, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpDefineLocal2(ExecFrame& f, Operation& op) {
     std::string name = Text(Pop(f));
     if (f.inFunction) {
         if (!f.scope.back()->properties.count(name)) f.scope.back()->properties[name] = Value::Undefined();
@@ -1129,14 +1129,14 @@ Player::Flow Player::OpDefineLocal2(ExecFrame& f, Operation& op) {
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpInitArray(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpInitArray(ExecFrame& f, Operation&) {
     std::vector<Value> elements = PopArgs(f);
     Object* a = NewArray(std::move(elements));
     Push(f, a ? Value::Of(a) : Value::Undefined());
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpInitObject(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpInitObject(ExecFrame& f, Operation&) {
     double n = NumberOf(Pop(f));
     std::size_t count = std::isfinite(n) && n > 0 ? static_cast<std::size_t>(std::min(n, 65535.0)) : 0;
     Object* o = NewObject(Object::kPlain, objectProto);
@@ -1149,7 +1149,7 @@ Player::Flow Player::OpInitObject(ExecFrame& f, Operation&) {
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpTypeOf(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpTypeOf(ExecFrame& f, Operation&) {
     Value v = Pop(f);
     const char* type = "undefined";
     switch (v.type) {
@@ -1166,77 +1166,77 @@ Player::Flow Player::OpTypeOf(ExecFrame& f, Operation&) {
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpTargetPath(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpTargetPath(ExecFrame& f, Operation&) {
     Value v = Pop(f);
     Instance* clip = ClipOf(v);
-    Push(f, clip ? Value::String(TargetPath(*clip, false)) : Value::Undefined());
+    Push(f, clip ? Value::String(stage.TargetPath(*clip, false)) : Value::Undefined());
     return Flow::kNormal;
 }
 
 // A null, then the names to visit: what for-in walks over.
-void Player::PushEnumeration(ExecFrame& f, const Value& v) {
+void Avm1Machine::PushEnumeration(ExecFrame& f, const Value& v) {
     Push(f, Value::Null());
     for (const std::string& name : EnumerableNames(v)) Push(f, Value::String(name));
 }
 
-Player::Flow Player::OpEnumerate(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpEnumerate(ExecFrame& f, Operation&) {
     Value v = Pop(f);
     v = LookupName(f, Text(v));
     PushEnumeration(f, v);
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpAdd2(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpAdd2(ExecFrame& f, Operation&) {
     Value b = Primitive(Pop(f)), a = Primitive(Pop(f));
     if (a.type == Value::kString || b.type == Value::kString) {
         Push(f, Value::String(Text(a) + Text(b)));
     } else {
-        Push(f, Value::Number(a.ToNumber(movie->version) + b.ToNumber(movie->version)));
+        Push(f, Value::Number(a.ToNumber(stage.movie->version) + b.ToNumber(stage.movie->version)));
     }
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpLess2(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpLess2(ExecFrame& f, Operation&) {
     Value b = Pop(f), a = Pop(f);
     Push(f, LessThan(a, b));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpEquals2(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpEquals2(ExecFrame& f, Operation&) {
     Value b = Pop(f), a = Pop(f);
     Push(f, Value::Bool(LooseEquals(a, b)));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpToNumber(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpToNumber(ExecFrame& f, Operation&) {
     Push(f, Value::Number(NumberOf(Pop(f))));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpToString(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpToString(ExecFrame& f, Operation&) {
     Push(f, Value::String(Text(Pop(f))));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpPushDuplicate(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpPushDuplicate(ExecFrame& f, Operation&) {
     Value v = f.stack.empty() ? Value::Undefined() : f.stack.back();
     Push(f, v);
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpStackSwap(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpStackSwap(ExecFrame& f, Operation&) {
     if (f.stack.size() >= 2) std::swap(f.stack[f.stack.size() - 1], f.stack[f.stack.size() - 2]);
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpGetMember(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpGetMember(ExecFrame& f, Operation&) {
     std::string name = Text(Pop(f));
     Value owner = Pop(f);
     Push(f, GetMember(owner, name));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpSetMember(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpSetMember(ExecFrame& f, Operation&) {
     Value value = Pop(f);
     std::string name = Text(Pop(f));
     Value owner = Pop(f);
@@ -1244,17 +1244,17 @@ Player::Flow Player::OpSetMember(ExecFrame& f, Operation&) {
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpIncrement(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpIncrement(ExecFrame& f, Operation&) {
     Push(f, Value::Number(NumberOf(Pop(f)) + 1));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpDecrement(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpDecrement(ExecFrame& f, Operation&) {
     Push(f, Value::Number(NumberOf(Pop(f)) - 1));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpCallMethod(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpCallMethod(ExecFrame& f, Operation&) {
     Value nameValue = Pop(f);
     Value owner = Pop(f);
     std::vector<Value> args = PopArgs(f);
@@ -1273,7 +1273,7 @@ Player::Flow Player::OpCallMethod(ExecFrame& f, Operation&) {
     return throwing ? Flow::kThrow : Flow::kNormal;
 }
 
-Player::Flow Player::OpNewMethod(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpNewMethod(ExecFrame& f, Operation&) {
     Value nameValue = Pop(f);
     Value owner = Pop(f);
     std::vector<Value> args = PopArgs(f);
@@ -1282,76 +1282,76 @@ Player::Flow Player::OpNewMethod(ExecFrame& f, Operation&) {
     return throwing ? Flow::kThrow : Flow::kNormal;
 }
 
-Player::Flow Player::OpInstanceOf(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpInstanceOf(ExecFrame& f, Operation&) {
     Value constructor = Pop(f), object = Pop(f);
     Push(f, Value::Bool(constructor.IsObject() && InstanceOf(object, constructor.object)));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpEnumerate2(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpEnumerate2(ExecFrame& f, Operation&) {
     Value v = Pop(f);
     PushEnumeration(f, v);
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpBitAnd(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpBitAnd(ExecFrame& f, Operation&) {
     std::int32_t b = ToInt32(NumberOf(Pop(f))), a = ToInt32(NumberOf(Pop(f)));
     Push(f, Value::Number(a & b));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpBitOr(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpBitOr(ExecFrame& f, Operation&) {
     std::int32_t b = ToInt32(NumberOf(Pop(f))), a = ToInt32(NumberOf(Pop(f)));
     Push(f, Value::Number(a | b));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpBitXor(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpBitXor(ExecFrame& f, Operation&) {
     std::int32_t b = ToInt32(NumberOf(Pop(f))), a = ToInt32(NumberOf(Pop(f)));
     Push(f, Value::Number(a ^ b));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpBitLShift(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpBitLShift(ExecFrame& f, Operation&) {
     std::uint32_t b = ToUint32(NumberOf(Pop(f))) & 31;
     std::uint32_t a = ToUint32(NumberOf(Pop(f)));
     Push(f, Value::Number(static_cast<std::int32_t>(a << b)));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpBitRShift(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpBitRShift(ExecFrame& f, Operation&) {
     std::uint32_t b = ToUint32(NumberOf(Pop(f))) & 31;
     std::int32_t a = ToInt32(NumberOf(Pop(f)));
     Push(f, Value::Number(a >> b));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpBitURShift(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpBitURShift(ExecFrame& f, Operation&) {
     std::uint32_t b = ToUint32(NumberOf(Pop(f))) & 31;
     std::uint32_t a = ToUint32(NumberOf(Pop(f)));
     Push(f, Value::Number(a >> b));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpStrictEquals(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpStrictEquals(ExecFrame& f, Operation&) {
     Value b = Pop(f), a = Pop(f);
     Push(f, Value::Bool(a.type == b.type && LooseEquals(a, b)));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpGreater(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpGreater(ExecFrame& f, Operation&) {
     Value b = Pop(f), a = Pop(f);
     Push(f, LessThan(b, a));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpStringGreater(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpStringGreater(ExecFrame& f, Operation&) {
     std::string b = Text(Pop(f)), a = Text(Pop(f));
     Push(f, Value::Bool(a > b));
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpExtends(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpExtends(ExecFrame& f, Operation&) {
     Value superclass = Pop(f), subclass = Pop(f);
     if (!subclass.IsObject() || !superclass.IsObject()) return Flow::kNormal;
     Value superProto = GetMember(superclass, "prototype");
@@ -1363,30 +1363,30 @@ Player::Flow Player::OpExtends(ExecFrame& f, Operation&) {
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpGotoFrame(ExecFrame&, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpGotoFrame(ExecFrame&, Operation& op) {
     GotoIn(op.target, Value::Number(op.operands.U16() + 1.0), false);
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpGetURL(ExecFrame&, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpGetURL(ExecFrame&, Operation& op) {
     std::string url = op.operands.String(), window = op.operands.String();
     if (StartsWithNoCaseText(url, "FSCommand:")) {
-        host->FsCommand(url.substr(10), window);
-    } else if (int level = LevelNumber(window); level >= 0) {
+        stage.host->FsCommand(url.substr(10), window);
+    } else if (int level = stage.LevelNumber(window); level >= 0) {
         QueueMovieLoad(url, nullptr, level);  // loadMovieNum, unloadMovieNum with an empty URL
     } else {
-        host->OpenUrl(url, window);
+        stage.host->OpenUrl(url, window);
     }
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpStoreRegister(ExecFrame& f, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpStoreRegister(ExecFrame& f, Operation& op) {
     std::uint8_t reg = op.operands.U8();
     if (reg < f.registers.size()) f.registers[reg] = f.stack.empty() ? Value::Undefined() : f.stack.back();
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpConstantPool(ExecFrame& f, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpConstantPool(ExecFrame& f, Operation& op) {
     BitReader& p = op.operands;
     auto constants = std::make_shared<std::vector<std::string>>();
     std::uint16_t count = p.U16();
@@ -1396,16 +1396,16 @@ Player::Flow Player::OpConstantPool(ExecFrame& f, Operation& op) {
 }
 
 // The whole movie is always loaded: the frame waited for is there, and nothing is skipped.
-Player::Flow Player::OpWaitForFrame(ExecFrame&, Operation&) { return Flow::kNormal; }
+Avm1Machine::Flow Avm1Machine::OpWaitForFrame(ExecFrame&, Operation&) { return Flow::kNormal; }
 
-Player::Flow Player::OpSetTarget(ExecFrame& f, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpSetTarget(ExecFrame& f, Operation& op) {
     std::string path = op.operands.String();
-    Instance* n = path.empty() ? Lookup(f.originalClip) : ResolveTarget(Lookup(f.originalClip), path);
+    Instance* n = path.empty() ? stage.Lookup(f.originalClip) : stage.ResolveTarget(stage.Lookup(f.originalClip), path);
     f.targetClip = n ? n->serial : f.originalClip;
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpGoToLabel(ExecFrame&, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpGoToLabel(ExecFrame&, Operation& op) {
     std::string label = op.operands.String();
     Instance& t = op.target;
     if (t.timeline)
@@ -1414,16 +1414,16 @@ Player::Flow Player::OpGoToLabel(ExecFrame&, Operation& op) {
 }
 
 // Takes the frame; as with WaitForFrame, it is always there.
-Player::Flow Player::OpWaitForFrame2(ExecFrame& f, Operation&) {
+Avm1Machine::Flow Avm1Machine::OpWaitForFrame2(ExecFrame& f, Operation&) {
     Pop(f);
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpDefineFunction2(ExecFrame& f, Operation& op) { return DefineScriptFunction(f, op, true); }
+Avm1Machine::Flow Avm1Machine::OpDefineFunction2(ExecFrame& f, Operation& op) { return DefineScriptFunction(f, op, true); }
 
 // The try block, then the catch block when it threw (the value into a register or a name), then the finally
 // block whatever happened.
-Player::Flow Player::OpTry(ExecFrame& f, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpTry(ExecFrame& f, Operation& op) {
     BitReader& p = op.operands;
     std::uint8_t flags = p.U8();
     std::uint16_t trySize = p.U16(), catchSize = p.U16(), finallySize = p.U16();
@@ -1477,7 +1477,7 @@ Player::Flow Player::OpTry(ExecFrame& f, Operation& op) {
 }
 
 // The block runs with the object innermost in the scope; then the machine goes on from where the block left it.
-Player::Flow Player::OpWith(ExecFrame& f, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpWith(ExecFrame& f, Operation& op) {
     std::uint16_t size = op.operands.U16();
     Value scopeObject = Pop(f);
     const std::size_t blockEnd = std::min(f.pc + size, f.code.size());
@@ -1490,7 +1490,7 @@ Player::Flow Player::OpWith(ExecFrame& f, Operation& op) {
     return op.JumpTo(f.pc);
 }
 
-Player::Flow Player::OpPush(ExecFrame& f, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpPush(ExecFrame& f, Operation& op) {
     BitReader& p = op.operands;
     while (p.Ok() && !p.AtEnd()) {
         std::uint8_t type = p.U8();
@@ -1519,12 +1519,12 @@ Player::Flow Player::OpPush(ExecFrame& f, Operation& op) {
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpJump(ExecFrame& f, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpJump(ExecFrame& f, Operation& op) {
     std::int16_t offset = op.operands.S16();
     return Branch(f, op, offset);
 }
 
-Player::Flow Player::OpGetURL2(ExecFrame& f, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpGetURL2(ExecFrame& f, Operation& op) {
     // Movies made by authoring tools set 0x80 to load variables and 0x40 to load into a clip,
     // with the HTTP method in the two low bits.
     std::uint8_t flags = op.operands.U8();
@@ -1532,38 +1532,38 @@ Player::Flow Player::OpGetURL2(ExecFrame& f, Operation& op) {
     const bool loadVariables = flags & 0x80, loadTarget = flags & 0x40;
     Instance* t = &op.target;
     if (StartsWithNoCaseText(url, "FSCommand:")) {
-        host->FsCommand(url.substr(10), window);
+        stage.host->FsCommand(url.substr(10), window);
     } else if (loadVariables) {
         // A level number or "_levelN" without the target flag; a clip path with it.
-        Instance* into = loadTarget ? ResolveTarget(t, window) : Level(LevelOf(window));
-        if (into) LoadVariables(url, into);
+        Instance* into = loadTarget ? stage.ResolveTarget(t, window) : stage.Level(stage.LevelOf(window));
+        if (into) stage.LoadVariables(url, into);
     } else if (loadTarget) {
         // loadMovie into a clip (unloadMovie with an empty URL).
-        if (Instance* into = ResolveTarget(t, window)) QueueMovieLoad(url, into, -1);
-    } else if (int level = LevelNumber(window); level >= 0) {
+        if (Instance* into = stage.ResolveTarget(t, window)) QueueMovieLoad(url, into, -1);
+    } else if (int level = stage.LevelNumber(window); level >= 0) {
         QueueMovieLoad(url, nullptr, level);
     } else {
-        host->OpenUrl(url, window);
+        stage.host->OpenUrl(url, window);
     }
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpDefineFunction(ExecFrame& f, Operation& op) { return DefineScriptFunction(f, op, false); }
+Avm1Machine::Flow Avm1Machine::OpDefineFunction(ExecFrame& f, Operation& op) { return DefineScriptFunction(f, op, false); }
 
-Player::Flow Player::OpIf(ExecFrame& f, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpIf(ExecFrame& f, Operation& op) {
     std::int16_t offset = op.operands.S16();
-    if (!Pop(f).ToBool(movie->version)) return Flow::kNormal;
+    if (!Pop(f).ToBool(stage.movie->version)) return Flow::kNormal;
     return Branch(f, op, offset);
 }
 
 // Runs a frame's actions now: the frame's number or label, after "path:" for another clip's.
-Player::Flow Player::OpCall(ExecFrame& f, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpCall(ExecFrame& f, Operation& op) {
     Value frame = Pop(f);
     Instance* inst = &op.target;
     std::string text = Text(frame);
     std::size_t colon = text.rfind(':');
     if (colon != std::string::npos) {
-        inst = ResolveTarget(&op.target, text.substr(0, colon));
+        inst = stage.ResolveTarget(&op.target, text.substr(0, colon));
         text = text.substr(colon + 1);
     }
     if (!inst || !inst->timeline) return Flow::kNormal;
@@ -1571,15 +1571,15 @@ Player::Flow Player::OpCall(ExecFrame& f, Operation& op) {
     if (auto label = inst->timeline->FindLabel(text)) {
         index = static_cast<int>(*label);
     } else {
-        double n = Value::String(text).ToNumber(movie->version);
+        double n = Value::String(text).ToNumber(stage.movie->version);
         if (!std::isfinite(n)) return Flow::kNormal;
         index = static_cast<int>(std::clamp(n, 0.0, 1e6)) - 1;
     }
-    CallFrame(*inst, index, f.depth);
+    stage.CallFrame(*inst, index, f.depth);
     return Flow::kNormal;
 }
 
-Player::Flow Player::OpGotoFrame2(ExecFrame& f, Operation& op) {
+Avm1Machine::Flow Avm1Machine::OpGotoFrame2(ExecFrame& f, Operation& op) {
     std::uint8_t flags = op.operands.U8();
     double bias = (flags & 0x02) ? op.operands.U16() : 0;
     Value frame = Pop(f);

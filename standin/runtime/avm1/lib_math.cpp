@@ -5,13 +5,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "runtime/avm1_natives.h"
+#include "runtime/avm1/natives.h"
 
 namespace vorlane::swf {
 
-struct Player::Libraries::MathLibrary {
+struct Avm1Machine::Libraries::MathLibrary {
     template <double (*function)(double)>
-    static Value OfOne(Player& p, NativeCall& call) {
+    static Value OfOne(Avm1Machine& p, NativeCall& call) {
         return Value::Number(function(call.Number(0)));
     }
     // The standard functions have overloads: these name the one for doubles.
@@ -28,9 +28,9 @@ struct Player::Libraries::MathLibrary {
     static double Exp(double x) { return std::exp(x); }
     static double Log(double x) { return std::log(x); }
 
-    static Value Round(Player& p, NativeCall& call) { return Value::Number(std::floor(call.Number(0) + 0.5)); }
-    static Value Atan2(Player& p, NativeCall& call) { return Value::Number(std::atan2(call.Number(0), call.Number(1))); }
-    static Value Pow(Player& p, NativeCall& call) { return Value::Number(std::pow(call.Number(0), call.Number(1))); }
+    static Value Round(Avm1Machine& p, NativeCall& call) { return Value::Number(std::floor(call.Number(0) + 0.5)); }
+    static Value Atan2(Avm1Machine& p, NativeCall& call) { return Value::Number(std::atan2(call.Number(0), call.Number(1))); }
+    static Value Pow(Avm1Machine& p, NativeCall& call) { return Value::Number(std::pow(call.Number(0), call.Number(1))); }
 
     // min and max of any count: NaN when any is NaN; of none, the infinity on the far side.
     static Value Extreme(NativeCall& call, bool least) {
@@ -43,10 +43,10 @@ struct Player::Libraries::MathLibrary {
         }
         return Value::Number(best);
     }
-    static Value Min(Player& p, NativeCall& call) { return Extreme(call, true); }
-    static Value Max(Player& p, NativeCall& call) { return Extreme(call, false); }
+    static Value Min(Avm1Machine& p, NativeCall& call) { return Extreme(call, true); }
+    static Value Max(Avm1Machine& p, NativeCall& call) { return Extreme(call, false); }
 
-    static Value Random(Player& p, NativeCall& call) {
+    static Value Random(Avm1Machine& p, NativeCall& call) {
         p.randomState = p.randomState * 1103515245u + 12345u;
         return Value::Number(((p.randomState >> 8) & 0xFFFFFF) / 16777216.0);
     }
@@ -81,6 +81,6 @@ struct Player::Libraries::MathLibrary {
     });
 };
 
-Object* Player::Libraries::MakeMath(Player& p) { return Plain(p, MathLibrary::kMembers); }
+Object* Avm1Machine::Libraries::MakeMath(Avm1Machine& p) { return Plain(p, MathLibrary::kMembers); }
 
 }  // namespace vorlane::swf

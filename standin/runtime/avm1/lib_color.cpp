@@ -2,31 +2,31 @@
 // multipliers (percent) and offsets.
 #include <algorithm>
 
-#include "runtime/avm1_natives.h"
+#include "runtime/avm1/natives.h"
 
 namespace vorlane::swf {
 
-struct Player::Libraries::ColorLibrary {
+struct Avm1Machine::Libraries::ColorLibrary {
     // new Color(clip or target path)
-    static Value Construct(Player& p, NativeCall& call) {
+    static Value Construct(Avm1Machine& p, NativeCall& call) {
         Object* o = p.NewObject(Object::kColor, p.colorProto);
         if (!o) return Value::Undefined();
         Instance* clip = p.ClipOf(call.Arg(0));
-        if (!clip && call.Arg(0).type == Value::kString) clip = p.ResolveTarget(p.root.get(), call.Text(0));
+        if (!clip && call.Arg(0).type == Value::kString) clip = p.stage.ResolveTarget(p.stage.root.get(), call.Text(0));
         o->clip = clip ? clip->serial : 0;
         return Value::Of(o);
     }
 
     // A method on the transform of the Color's clip; undefined when the clip is gone.
-    using TransformMethod = Value (*)(Player&, ColorTransform&, NativeCall&);
+    using TransformMethod = Value (*)(Avm1Machine&, ColorTransform&, NativeCall&);
     template <TransformMethod method>
-    static Value OnTransform(Player& p, NativeCall& call) {
+    static Value OnTransform(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfOf(Object::kColor);
-        Instance* clip = self ? p.Lookup(self->clip) : nullptr;
+        Instance* clip = self ? p.stage.Lookup(self->clip) : nullptr;
         return clip ? method(p, clip->colorTransform, call) : Value::Undefined();
     }
 
-    static Value SetRgb(Player& p, ColorTransform& cx, NativeCall& call) {
+    static Value SetRgb(Avm1Machine& p, ColorTransform& cx, NativeCall& call) {
         auto rgb = ToUint32(call.Number(0));
         for (int i = 0; i < 3; ++i) cx.mul[i] = 0;
         cx.add[0] = (rgb >> 16) & 0xFF;
@@ -35,7 +35,7 @@ struct Player::Libraries::ColorLibrary {
         return Value::Undefined();
     }
 
-    static Value GetRgb(Player& p, ColorTransform& cx, NativeCall& call) {
+    static Value GetRgb(Avm1Machine& p, ColorTransform& cx, NativeCall& call) {
         auto channel = [&](int i) { return static_cast<std::uint32_t>(std::clamp(cx.add[i], 0.0, 255.0)); };
         return Value::Number((channel(0) << 16) | (channel(1) << 8) | channel(2));
     }
@@ -43,7 +43,7 @@ struct Player::Libraries::ColorLibrary {
     // The transform object's members: multiplier and offset of red, green, blue and alpha.
     static constexpr const char* kNames[4][2] = {{"ra", "rb"}, {"ga", "gb"}, {"ba", "bb"}, {"aa", "ab"}};
 
-    static Value SetTransform(Player& p, ColorTransform& cx, NativeCall& call) {
+    static Value SetTransform(Avm1Machine& p, ColorTransform& cx, NativeCall& call) {
         Value t = call.Arg(0);
         if (!t.IsObject()) return Value::Undefined();
         for (int i = 0; i < 4; ++i) {
@@ -54,7 +54,7 @@ struct Player::Libraries::ColorLibrary {
         return Value::Undefined();
     }
 
-    static Value GetTransform(Player& p, ColorTransform& cx, NativeCall& call) {
+    static Value GetTransform(Avm1Machine& p, ColorTransform& cx, NativeCall& call) {
         Object* t = p.NewObject(Object::kPlain, p.objectProto);
         if (!t) return Value::Undefined();
         for (int i = 0; i < 4; ++i) {
@@ -72,6 +72,6 @@ struct Player::Libraries::ColorLibrary {
     });
 };
 
-Object* Player::Libraries::MakeColor(Player& p) { return Class(p, ColorLibrary::Construct, p.colorProto, ColorLibrary::kPrototype); }
+Object* Avm1Machine::Libraries::MakeColor(Avm1Machine& p) { return Class(p, ColorLibrary::Construct, p.colorProto, ColorLibrary::kPrototype); }
 
 }  // namespace vorlane::swf

@@ -6,16 +6,16 @@
 #include <cmath>
 #include <memory>
 
-#include "runtime/avm1_natives.h"
+#include "runtime/avm1/natives.h"
 
 namespace vorlane::swf {
 
-struct Player::Libraries::MovieClipLibrary {
+struct Avm1Machine::Libraries::MovieClipLibrary {
     static constexpr double kTwipsPerPixel = 20.0;
     static constexpr int kDepthOffset = 16384;  // timeline depth 1 is script depth -16383
 
     // Clips come from the timeline and the clip methods: new MovieClip makes a plain object of its prototype.
-    static Value Construct(Player& p, NativeCall& call) { return Value::Undefined(); }
+    static Value Construct(Avm1Machine& p, NativeCall& call) { return Value::Undefined(); }
 
     // A depth argument as a script depth, within what a clip may be placed at.
     static int ScriptDepth(double d) { return std::isfinite(d) ? static_cast<int>(std::clamp(d, -16384.0, 1048575.0)) : 0; }
@@ -29,54 +29,54 @@ struct Player::Libraries::MovieClipLibrary {
     }
 
     // A new clip of the symbol (an empty one for 0) in parent at a script depth.
-    static Instance* Attach(Player& p, Instance& parent, std::uint16_t characterId, const std::string& name, int depth) {
+    static Instance* Attach(Avm1Machine& p, Instance& parent, std::uint16_t characterId, const std::string& name, int depth) {
         const int internal = std::clamp(depth + kDepthOffset, 0, 65535);
         PlaceTag place;
         place.name = name;
         Instance* made = nullptr;
         if (characterId == 0) {
-            made = p.CreateInstance(&parent, 0, static_cast<std::uint16_t>(internal), place, p.emptySprite.get());
+            made = p.stage.CreateInstance(&parent, 0, static_cast<std::uint16_t>(internal), place, p.stage.emptySprite.get());
         } else {
-            made = p.CreateInstance(&parent, characterId, static_cast<std::uint16_t>(internal), place);
+            made = p.stage.CreateInstance(&parent, characterId, static_cast<std::uint16_t>(internal), place);
         }
         if (made) made->dynamic = true;
         return made;
     }
 
-    static Value Play(Player& p, Instance& clip, NativeCall& call) {
+    static Value Play(Avm1Machine& p, Instance& clip, NativeCall& call) {
         clip.playing = true;
         return Value::Undefined();
     }
 
-    static Value Stop(Player& p, Instance& clip, NativeCall& call) {
+    static Value Stop(Avm1Machine& p, Instance& clip, NativeCall& call) {
         clip.playing = false;
         return Value::Undefined();
     }
 
-    static Value GotoAndPlay(Player& p, Instance& clip, NativeCall& call) {
+    static Value GotoAndPlay(Avm1Machine& p, Instance& clip, NativeCall& call) {
         p.GotoIn(clip, p.Primitive(call.Arg(0)), true);
         return Value::Undefined();
     }
 
-    static Value GotoAndStop(Player& p, Instance& clip, NativeCall& call) {
+    static Value GotoAndStop(Avm1Machine& p, Instance& clip, NativeCall& call) {
         p.GotoIn(clip, p.Primitive(call.Arg(0)), false);
         return Value::Undefined();
     }
 
-    static Value NextFrame(Player& p, Instance& clip, NativeCall& call) {
+    static Value NextFrame(Avm1Machine& p, Instance& clip, NativeCall& call) {
         p.GotoIn(clip, Value::Number(clip.frame + 2), false);
         return Value::Undefined();
     }
 
-    static Value PrevFrame(Player& p, Instance& clip, NativeCall& call) {
+    static Value PrevFrame(Avm1Machine& p, Instance& clip, NativeCall& call) {
         p.GotoIn(clip, Value::Number(clip.frame), false);
         return Value::Undefined();
     }
 
     // attachMovie(linkage name, name, depth, initial properties)
-    static Value AttachMovie(Player& p, Instance& clip, NativeCall& call) {
+    static Value AttachMovie(Avm1Machine& p, Instance& clip, NativeCall& call) {
         // The linkage names of the movie the clip belongs to.
-        const MovieDef& dictionary = p.DictOf(&clip);
+        const MovieDef& dictionary = p.stage.DictOf(&clip);
         auto it = dictionary.exports.find(call.Text(0));
         if (it == dictionary.exports.end()) return Value::Undefined();
         const Character* c = dictionary.Find(it->second);
@@ -99,15 +99,15 @@ struct Player::Libraries::MovieClipLibrary {
         std::vector<Value> none;
         if (registered.IsObject()) p.CallValue(registered, Value::Of(object), none, call.depth);
         // Then its onLoad, its own or its class's.
-        if (p.Lookup(made->serial)) {
+        if (p.stage.Lookup(made->serial)) {
             Value onLoad = p.GetMember(Value::Of(object), "onLoad");
             if (onLoad.IsObject() && onLoad.object->kind == Object::kFunction) p.CallValue(onLoad, Value::Of(object), none, call.depth);
         }
-        return p.Lookup(made->serial) ? Value::Of(object) : Value::Undefined();
+        return p.stage.Lookup(made->serial) ? Value::Of(object) : Value::Undefined();
     }
 
     // createTextField(name, depth, x, y, width, height): the field at x, y, its box width by height.
-    static Value CreateTextField(Player& p, Instance& clip, NativeCall& call) {
+    static Value CreateTextField(Avm1Machine& p, Instance& clip, NativeCall& call) {
         auto coordinate = [&](std::size_t i) {
             double v = call.Number(i);
             return std::isfinite(v) ? std::clamp(v, -1e6, 1e6) * kTwipsPerPixel : 0.0;
@@ -117,21 +117,21 @@ struct Player::Libraries::MovieClipLibrary {
         PlaceTag place;
         place.name = call.Text(0);
         place.matrix = Matrix{1, 0, 0, 1, coordinate(2), coordinate(3)};
-        Instance* made = p.CreateInstance(&clip, 0, static_cast<std::uint16_t>(internal), place, p.scriptTextField.get());
+        Instance* made = p.stage.CreateInstance(&clip, 0, static_cast<std::uint16_t>(internal), place, p.stage.scriptTextField.get());
         if (!made || !made->field) return Value::Undefined();
         made->dynamic = true;
         made->field->def.bounds = Bounds{0, 0, std::max(0.0, coordinate(4)), std::max(0.0, coordinate(5))};
         return Value::Of(p.ClipObject(*made));
     }
 
-    static Value CreateEmptyMovieClip(Player& p, Instance& clip, NativeCall& call) {
+    static Value CreateEmptyMovieClip(Avm1Machine& p, Instance& clip, NativeCall& call) {
         double d = call.Number(1);
         Instance* made = Attach(p, clip, 0, call.Text(0), ScriptDepth(d));
         return made ? Value::Of(p.ClipObject(*made)) : Value::Undefined();
     }
 
     // getBounds(space), localToGlobal(point), globalToLocal(point): in pixels.
-    static Value Geometry(Player& p, Instance& clip, NativeCall& call, bool bounds, bool toLocal) {
+    static Value Geometry(Avm1Machine& p, Instance& clip, NativeCall& call, bool bounds, bool toLocal) {
         const int version = call.version;
         Matrix toGlobal = GlobalMatrix(&clip);
         if (!bounds) {
@@ -150,7 +150,7 @@ struct Player::Libraries::MovieClipLibrary {
         {
             Matrix saved = clip.matrix;
             clip.matrix = Matrix{};
-            local = p.InstanceBounds(clip);
+            local = p.stage.InstanceBounds(clip);
             clip.matrix = saved;
         }
         Matrix into;
@@ -168,15 +168,15 @@ struct Player::Libraries::MovieClipLibrary {
         o->properties["yMax"] = Value::Number(empty ? 6710886.35 : b.yMax / kTwipsPerPixel);
         return Value::Of(o);
     }
-    static Value GetBounds(Player& p, Instance& clip, NativeCall& call) { return Geometry(p, clip, call, true, false); }
-    static Value LocalToGlobal(Player& p, Instance& clip, NativeCall& call) { return Geometry(p, clip, call, false, false); }
-    static Value GlobalToLocal(Player& p, Instance& clip, NativeCall& call) { return Geometry(p, clip, call, false, true); }
+    static Value GetBounds(Avm1Machine& p, Instance& clip, NativeCall& call) { return Geometry(p, clip, call, true, false); }
+    static Value LocalToGlobal(Avm1Machine& p, Instance& clip, NativeCall& call) { return Geometry(p, clip, call, false, false); }
+    static Value GlobalToLocal(Avm1Machine& p, Instance& clip, NativeCall& call) { return Geometry(p, clip, call, false, true); }
 
     // hitTest(clip): the boxes overlap; hitTest(x, y, shape flag): the point is in the box, or on what the clip draws.
-    static Value HitTest(Player& p, Instance& clip, NativeCall& call) {
+    static Value HitTest(Avm1Machine& p, Instance& clip, NativeCall& call) {
         auto globalBounds = [&](const Instance* i) {
             Matrix m = i->parent ? GlobalMatrix(i->parent) : Matrix{};
-            return m.Apply(p.InstanceBounds(*i));
+            return m.Apply(p.stage.InstanceBounds(*i));
         };
         Bounds mine = globalBounds(&clip);
         if (mine.Empty()) return Value::Bool(false);
@@ -194,7 +194,7 @@ struct Player::Libraries::MovieClipLibrary {
 
     // swapDepths(clip or depth): the clip trades depths with whatever is at the other; the timeline leaves it alone
     // from then on.
-    static Value SwapDepths(Player& p, Instance& clip, NativeCall& call) {
+    static Value SwapDepths(Avm1Machine& p, Instance& clip, NativeCall& call) {
         Instance* parent = clip.parent;
         if (!parent) return Value::Undefined();
         int to;
@@ -223,74 +223,74 @@ struct Player::Libraries::MovieClipLibrary {
         return Value::Undefined();
     }
 
-    static Value GetNextHighestDepth(Player& p, Instance& clip, NativeCall& call) {
+    static Value GetNextHighestDepth(Avm1Machine& p, Instance& clip, NativeCall& call) {
         int highest = kDepthOffset - 1;
         for (auto& [d, child] : clip.children) highest = std::max<int>(highest, d);
         return Value::Number(highest + 1 - kDepthOffset);
     }
 
-    static Value GetUrl(Player& p, Instance& clip, NativeCall& call) {
+    static Value GetUrl(Avm1Machine& p, Instance& clip, NativeCall& call) {
         std::string url = call.Text(0);
         if (StartsWithNoCaseText(url, "FSCommand:")) {
-            p.host->FsCommand(url.substr(10), call.Text(1));
-        } else if (int level = LevelNumber(call.Text(1)); level >= 0) {
-            p.QueueMovieLoad(url, nullptr, level);  // as the action does: a movie into a level
+            p.stage.host->FsCommand(url.substr(10), call.Text(1));
+        } else if (int level = Stage::LevelNumber(call.Text(1)); level >= 0) {
+            p.QueueMovieLoad(url, nullptr, level);  // as the action does: a stage.movie into a level
         } else {
-            p.host->OpenUrl(url, call.Text(1));
+            p.stage.host->OpenUrl(url, call.Text(1));
         }
         return Value::Undefined();
     }
 
-    static Value LoadVariables(Player& p, Instance& clip, NativeCall& call) {
-        p.LoadVariables(call.Text(0), &clip);
+    static Value LoadVariables(Avm1Machine& p, Instance& clip, NativeCall& call) {
+        p.stage.LoadVariables(call.Text(0), &clip);
         return Value::Undefined();
     }
 
-    static Value LoadMovie(Player& p, Instance& clip, NativeCall& call) {
+    static Value LoadMovie(Avm1Machine& p, Instance& clip, NativeCall& call) {
         p.QueueMovieLoad(call.Text(0), &clip, -1);
         return Value::Undefined();
     }
 
-    static Value UnloadMovie(Player& p, Instance& clip, NativeCall& call) {
+    static Value UnloadMovie(Avm1Machine& p, Instance& clip, NativeCall& call) {
         p.QueueMovieLoad("", &clip, -1);
         return Value::Undefined();
     }
 
-    static Value GetInstanceAtDepth(Player& p, Instance& clip, NativeCall& call) {
+    static Value GetInstanceAtDepth(Avm1Machine& p, Instance& clip, NativeCall& call) {
         const double d = call.Number(0);
         if (!std::isfinite(d) || d < -16384 || d > 1048575) return Value::Undefined();
         auto it = clip.children.find(static_cast<std::uint16_t>(std::clamp(static_cast<int>(d) + kDepthOffset, 0, 65535)));
         return it == clip.children.end() ? Value::Undefined() : p.ClipValue(*it->second);
     }
 
-    static Value GetSwfVersion(Player& p, Instance& clip, NativeCall& call) { return Value::Number(p.DictOf(&clip).version); }
+    static Value GetSwfVersion(Avm1Machine& p, Instance& clip, NativeCall& call) { return Value::Number(p.stage.DictOf(&clip).version); }
 
     // setMask(clip) or setMask(null): a clip masks one clip at a time, and is masked by one.
-    static Value SetMask(Player& p, Instance& clip, NativeCall& call) {
-        if (Instance* old = p.Lookup(clip.maskedBy)) old->masking = 0;
+    static Value SetMask(Avm1Machine& p, Instance& clip, NativeCall& call) {
+        if (Instance* old = p.stage.Lookup(clip.maskedBy)) old->masking = 0;
         clip.maskedBy = 0;
         Instance* mask = p.ClipOf(call.Arg(0));
-        if (!mask && call.Arg(0).type == Value::kString) mask = p.ResolveTarget(&clip, call.Text(0));
+        if (!mask && call.Arg(0).type == Value::kString) mask = p.stage.ResolveTarget(&clip, call.Text(0));
         if (!mask || mask == &clip) return Value::Bool(mask == nullptr);
-        if (Instance* before = p.Lookup(mask->masking)) before->maskedBy = 0;
+        if (Instance* before = p.stage.Lookup(mask->masking)) before->maskedBy = 0;
         mask->masking = clip.serial;
         clip.maskedBy = mask->serial;
         return Value::Bool(true);
     }
 
     // Dragging is not followed: the clip stays where it is.
-    static Value StartDrag(Player& p, Instance& clip, NativeCall& call) { return Value::Undefined(); }
-    static Value StopDrag(Player& p, Instance& clip, NativeCall& call) { return Value::Undefined(); }
+    static Value StartDrag(Avm1Machine& p, Instance& clip, NativeCall& call) { return Value::Undefined(); }
+    static Value StopDrag(Avm1Machine& p, Instance& clip, NativeCall& call) { return Value::Undefined(); }
 
     // A movie is there whole: what it loaded is all of it.
-    static Value GetBytes(Player& p, Instance& clip, NativeCall& call) {
-        return Value::Number(static_cast<double>(p.movie->declaredFrameCount) * 1000 + 1000);
+    static Value GetBytes(Avm1Machine& p, Instance& clip, NativeCall& call) {
+        return Value::Number(static_cast<double>(p.stage.movie->declaredFrameCount) * 1000 + 1000);
     }
 
     // ---- The drawing methods ----
 
     struct Pen {
-        Player& p;
+        Avm1Machine& p;
         Instance& clip;
         NativeCall& call;
         Drawing& d;
@@ -321,7 +321,7 @@ struct Player::Libraries::MovieClipLibrary {
         }
         // An edge to the fill and the line being drawn, while the shape holds fewer than a parsed shape may.
         void AddEdge(Edge e) {
-            if (edges >= p.limits.parse.maxEdgesPerShape) return;
+            if (edges >= p.stage.limits.parse.maxEdgesPerShape) return;
             d.shape.bounds.Add(e.from);
             d.shape.bounds.Add(e.to);
             d.shape.bounds.Add(e.control);
@@ -339,7 +339,7 @@ struct Player::Libraries::MovieClipLibrary {
     // A drawing method: the clip's drawing is made when a script first draws.
     using PenMethod = void (*)(Pen&);
     template <PenMethod method>
-    static Value Draw(Player& p, Instance& clip, NativeCall& call) {
+    static Value Draw(Avm1Machine& p, Instance& clip, NativeCall& call) {
         if (!clip.drawing) clip.drawing = std::make_unique<Drawing>();
         Drawing& d = *clip.drawing;
         std::size_t edges = d.fillEdges.size();
@@ -365,7 +365,7 @@ struct Player::Libraries::MovieClipLibrary {
 
     // beginGradientFill(type, colours, alphas, ratios, matrix): the matrix a box or {a, b, d, e, g, h}.
     static void BeginGradientFill(Pen& pen) {
-        Player& p = pen.p;
+        Avm1Machine& p = pen.p;
         Drawing& d = pen.d;
         NativeCall& call = pen.call;
         const int version = call.version;
@@ -483,7 +483,7 @@ struct Player::Libraries::MovieClipLibrary {
 };
 
 // duplicateMovieClip(name, depth): beside the clip, as it is now.
-Value Player::Libraries::DuplicateMovieClip(Player& p, Instance& clip, NativeCall& call) {
+Value Avm1Machine::Libraries::DuplicateMovieClip(Avm1Machine& p, Instance& clip, NativeCall& call) {
     if (!clip.parent || !clip.character) return Value::Undefined();
     double d = call.Number(1);
     const int internal = std::clamp(MovieClipLibrary::ScriptDepth(d) + MovieClipLibrary::kDepthOffset, 0, 65535);
@@ -492,43 +492,43 @@ Value Player::Libraries::DuplicateMovieClip(Player& p, Instance& clip, NativeCal
     place.matrix = clip.matrix;
     place.colorTransform = clip.colorTransform;
     place.clipActions = clip.clipActions;
-    Instance* made = p.CreateInstance(clip.parent, clip.characterId, static_cast<std::uint16_t>(internal), place,
-                                      clip.character == p.emptySprite.get() ? p.emptySprite.get() : nullptr);
+    Instance* made = p.stage.CreateInstance(clip.parent, clip.characterId, static_cast<std::uint16_t>(internal), place,
+                                      clip.character == p.stage.emptySprite.get() ? p.stage.emptySprite.get() : nullptr);
     if (!made) return Value::Undefined();
     made->dynamic = true;
     return Value::Of(p.ClipObject(*made));
 }
 
-Value Player::Libraries::RemoveMovieClip(Player& p, Instance& clip, NativeCall& call) {
+Value Avm1Machine::Libraries::RemoveMovieClip(Avm1Machine& p, Instance& clip, NativeCall& call) {
     // Only clips scripts made (or moved to a script depth) can be removed.
     Instance* parent = clip.parent;
     if (!parent || (!clip.dynamic && clip.depth < MovieClipLibrary::kDepthOffset)) return Value::Undefined();
     auto it = parent->children.find(clip.depth);
     if (it != parent->children.end() && it->second.get() == &clip) {
-        p.Release(clip);
+        p.stage.Release(clip);
         parent->children.erase(it);
     }
     return Value::Undefined();
 }
 
-Value Player::Libraries::GetDepth(Player& p, Instance& clip, NativeCall& call) {
+Value Avm1Machine::Libraries::GetDepth(Avm1Machine& p, Instance& clip, NativeCall& call) {
     return Value::Number(static_cast<double>(clip.depth) - MovieClipLibrary::kDepthOffset);
 }
 
-void Player::Libraries::OpenMovieClip(Player& p) {
+void Avm1Machine::Libraries::OpenMovieClip(Avm1Machine& p) {
     Constructor(p, MovieClipLibrary::Construct, "MovieClip", p.clipProto);
     p.clipProto->builtIns = MovieClipLibrary::kPrototype;
 }
 
-Value Player::ClipMethod(Value (*method)(Player&, Instance&, NativeCall&), Instance* clip, std::vector<Value>& args, int depth) {
+Value Avm1Machine::ClipMethod(Value (*method)(Avm1Machine&, Instance&, NativeCall&), Instance* clip, std::vector<Value>& args, int depth) {
     const Value none;  // the interpreter gives the clip itself, no receiver
-    NativeCall call{*this, none, args, depth, movie->version};
+    NativeCall call{*this, none, args, depth, stage.movie->version};
     return method(*this, *clip, call);
 }
 
 // ---- Hit tests ----
 
-bool Player::HitsShape(const ShapeDef& shape, Point p) const {
+bool Avm1Machine::HitsShape(const ShapeDef& shape, Point p) const {
     std::vector<Point> points;
     auto segments = [&](const Edge& e, auto&& each) {
         points.clear();
@@ -572,8 +572,8 @@ bool Player::HitsShape(const ShapeDef& shape, Point p) const {
     return false;
 }
 
-bool Player::HitsCharacter(const Character& c, const Instance* owner, const Matrix& toGlobal, Point global, int nesting) const {
-    if (nesting > limits.maxNesting) return false;
+bool Avm1Machine::HitsCharacter(const Character& c, const Instance* owner, const Matrix& toGlobal, Point global, int nesting) const {
+    if (nesting > stage.limits.maxNesting) return false;
     Matrix inverse;
     if (!toGlobal.Invert(inverse)) return false;
     const Point local = inverse.Apply(global);
@@ -587,24 +587,24 @@ bool Player::HitsCharacter(const Character& c, const Instance* owner, const Matr
     case Character::kButton:
         for (const auto& rec : c.button.records)
             if (rec.states & 8)
-                if (const Character* inner = Dict().Find(rec.character); inner && inner->kind != Character::kButton)
+                if (const Character* inner = stage.Dict().Find(rec.character); inner && inner->kind != Character::kButton)
                     if (HitsCharacter(*inner, nullptr, toGlobal * rec.matrix, global, nesting + 1)) return true;
         return false;
     case Character::kSprite: {
         // A clip inside a button state: its first frame.
         for (const auto& tag : c.sprite.timeline.frames.front().displayTags)
             if (tag.kind == ControlTag::kPlace && tag.place.character)
-                if (const Character* inner = Dict().Find(*tag.place.character); inner && inner != &c && inner->kind != Character::kButton)
+                if (const Character* inner = stage.Dict().Find(*tag.place.character); inner && inner != &c && inner->kind != Character::kButton)
                     if (HitsCharacter(*inner, nullptr, toGlobal * tag.place.matrix.value_or(Matrix{}), global, nesting + 1)) return true;
         return false;
     }
-    default: return CharacterBounds(c, nesting).Contains(local);  // text: its box
+    default: return stage.CharacterBounds(c, nesting).Contains(local);  // text: its box
     }
 }
 
-bool Player::HitsInstance(const Instance& inst, const Matrix& parentToGlobal, Point global, int nesting) const {
-    if (nesting > limits.maxNesting) return false;
-    DictScope dictionary(dict_, inst.def);
+bool Avm1Machine::HitsInstance(const Instance& inst, const Matrix& parentToGlobal, Point global, int nesting) const {
+    if (nesting > stage.limits.maxNesting) return false;
+    Stage::DictScope dictionary(stage.dict_, inst.def);
     const Matrix toGlobal = parentToGlobal * inst.matrix;
     if (!inst.timeline) return inst.character && HitsCharacter(*inst.character, &inst, toGlobal, global, nesting);
     if (inst.drawing) {

@@ -4,26 +4,26 @@
 #include <cctype>
 #include <cmath>
 
-#include "runtime/avm1_natives.h"
+#include "runtime/avm1/natives.h"
 
 namespace vorlane::swf {
 
-struct Player::Libraries::ArrayLibrary {
+struct Avm1Machine::Libraries::ArrayLibrary {
     // new Array(n) makes n empty slots (up to the cap); new Array(a, b, ...) holds them.
-    static Value Construct(Player& p, NativeCall& call) {
+    static Value Construct(Avm1Machine& p, NativeCall& call) {
         auto& args = call.args;
         if (args.size() == 1 && args[0].type == Value::kNumber) {
             double n = args[0].number;
-            std::size_t count = std::isfinite(n) && n > 0 ? static_cast<std::size_t>(std::min<double>(n, static_cast<double>(p.limits.maxArrayLength))) : 0;
+            std::size_t count = std::isfinite(n) && n > 0 ? static_cast<std::size_t>(std::min<double>(n, static_cast<double>(p.stage.limits.maxArrayLength))) : 0;
             return Value::Of(p.NewArray(std::vector<Value>(count)));
         }
         return Value::Of(p.NewArray(args));
     }
 
     // A method of the prototype; undefined on anything but an array.
-    using ArrayMethod = Value (*)(Player&, Object&, NativeCall&);
+    using ArrayMethod = Value (*)(Avm1Machine&, Object&, NativeCall&);
     template <ArrayMethod method>
-    static Value OnArray(Player& p, NativeCall& call) {
+    static Value OnArray(Avm1Machine& p, NativeCall& call) {
         Object* array = call.SelfOf(Object::kArray);
         return array ? method(p, *array, call) : Value::Undefined();
     }
@@ -38,14 +38,14 @@ struct Player::Libraries::ArrayLibrary {
     // An index from the end when negative, within the size the array had when the call began.
     static long long Relative(long long size, long long v) { return std::clamp<long long>(v < 0 ? v + size : v, 0, size); }
 
-    static Value Push(Player& p, Object& array, NativeCall& call) {
+    static Value Push(Avm1Machine& p, Object& array, NativeCall& call) {
         auto& e = array.elements;
         for (auto& a : call.args)
-            if (e.size() < p.limits.maxArrayLength) e.push_back(a);
+            if (e.size() < p.stage.limits.maxArrayLength) e.push_back(a);
         return Value::Number(static_cast<double>(e.size()));
     }
 
-    static Value Pop(Player& p, Object& array, NativeCall& call) {
+    static Value Pop(Avm1Machine& p, Object& array, NativeCall& call) {
         auto& e = array.elements;
         if (e.empty()) return Value::Undefined();
         Value v = e.back();
@@ -53,7 +53,7 @@ struct Player::Libraries::ArrayLibrary {
         return v;
     }
 
-    static Value Shift(Player& p, Object& array, NativeCall& call) {
+    static Value Shift(Avm1Machine& p, Object& array, NativeCall& call) {
         auto& e = array.elements;
         if (e.empty()) return Value::Undefined();
         Value v = e.front();
@@ -61,15 +61,15 @@ struct Player::Libraries::ArrayLibrary {
         return v;
     }
 
-    static Value Unshift(Player& p, Object& array, NativeCall& call) {
+    static Value Unshift(Avm1Machine& p, Object& array, NativeCall& call) {
         auto& e = array.elements;
         auto& args = call.args;
-        const std::size_t cap = p.limits.maxArrayLength;
+        const std::size_t cap = p.stage.limits.maxArrayLength;
         e.insert(e.begin(), args.begin(), args.begin() + static_cast<std::ptrdiff_t>(std::min(args.size(), cap - std::min(cap, e.size()))));
         return Value::Number(static_cast<double>(e.size()));
     }
 
-    static Value Slice(Player& p, Object& array, NativeCall& call) {
+    static Value Slice(Avm1Machine& p, Object& array, NativeCall& call) {
         auto& e = array.elements;
         const long long size = static_cast<long long>(e.size());
         long long a = Relative(size, Index(call, 0, 0)), b = Relative(size, Index(call, 1, size));
@@ -79,7 +79,7 @@ struct Player::Libraries::ArrayLibrary {
     }
 
     // splice(start, count, items...): the removed elements, as an array.
-    static Value Splice(Player& p, Object& array, NativeCall& call) {
+    static Value Splice(Avm1Machine& p, Object& array, NativeCall& call) {
         auto& e = array.elements;
         auto& args = call.args;
         const long long size = static_cast<long long>(e.size());
@@ -88,37 +88,37 @@ struct Player::Libraries::ArrayLibrary {
         std::vector<Value> removed(e.begin() + start, e.begin() + start + count);
         e.erase(e.begin() + start, e.begin() + start + count);
         if (args.size() > 2) {
-            std::size_t room = p.limits.maxArrayLength - std::min(p.limits.maxArrayLength, e.size());
+            std::size_t room = p.stage.limits.maxArrayLength - std::min(p.stage.limits.maxArrayLength, e.size());
             std::size_t adding = std::min(args.size() - 2, room);
             e.insert(e.begin() + start, args.begin() + 2, args.begin() + 2 + static_cast<std::ptrdiff_t>(adding));
         }
         return Value::Of(p.NewArray(std::move(removed)));
     }
 
-    static Value JoinWith(Player& p, Object& array, const std::string& separator) {
+    static Value JoinWith(Avm1Machine& p, Object& array, const std::string& separator) {
         auto& e = array.elements;
         std::string out;
         for (std::size_t i = 0; i < e.size(); ++i) {
             if (i) out += separator;
-            out += p.Text(e[i]);  // an empty slot as undefined reads, by the movie's version
-            if (out.size() > p.limits.maxStringLength) break;
+            out += p.Text(e[i]);  // an empty slot as undefined reads, by the stage.movie's version
+            if (out.size() > p.stage.limits.maxStringLength) break;
         }
         return Value::String(out);
     }
 
-    static Value Join(Player& p, Object& array, NativeCall& call) {
+    static Value Join(Avm1Machine& p, Object& array, NativeCall& call) {
         auto& args = call.args;
         return JoinWith(p, array, !args.empty() && args[0].type != Value::kUndefined ? p.Text(args[0]) : ",");
     }
 
-    static Value ToString(Player& p, Object& array, NativeCall& call) { return JoinWith(p, array, ","); }
+    static Value ToString(Avm1Machine& p, Object& array, NativeCall& call) { return JoinWith(p, array, ","); }
 
-    static Value Reverse(Player& p, Object& array, NativeCall& call) {
+    static Value Reverse(Avm1Machine& p, Object& array, NativeCall& call) {
         std::reverse(array.elements.begin(), array.elements.end());
         return Value::Of(&array);
     }
 
-    static Value Concat(Player& p, Object& array, NativeCall& call) {
+    static Value Concat(Avm1Machine& p, Object& array, NativeCall& call) {
         std::vector<Value> out = array.elements;
         for (auto& a : call.args) {
             if (a.IsObject() && a.object->kind == Object::kArray) {
@@ -126,7 +126,7 @@ struct Player::Libraries::ArrayLibrary {
             } else {
                 out.push_back(a);
             }
-            if (out.size() > p.limits.maxArrayLength) break;
+            if (out.size() > p.stage.limits.maxArrayLength) break;
         }
         return Value::Of(p.NewArray(std::move(out)));
     }
@@ -137,7 +137,7 @@ struct Player::Libraries::ArrayLibrary {
     };
 
     // sort(compare, options), sort(options), sortOn(field, options): options as Array's constants.
-    static Value SortBy(Player& p, Object& array, NativeCall& call, bool onField) {
+    static Value SortBy(Avm1Machine& p, Object& array, NativeCall& call, bool onField) {
         auto& e = array.elements;
         auto& args = call.args;
         const int version = call.version;
@@ -198,8 +198,8 @@ struct Player::Libraries::ArrayLibrary {
         for (std::size_t i = 0; i < items.size(); ++i) e[i] = items[i].value;
         return Value::Of(&array);
     }
-    static Value Sort(Player& p, Object& array, NativeCall& call) { return SortBy(p, array, call, false); }
-    static Value SortOn(Player& p, Object& array, NativeCall& call) { return SortBy(p, array, call, true); }
+    static Value Sort(Avm1Machine& p, Object& array, NativeCall& call) { return SortBy(p, array, call, false); }
+    static Value SortOn(Avm1Machine& p, Object& array, NativeCall& call) { return SortBy(p, array, call, true); }
 
     static constexpr auto kStatics = Members({
         BuiltIn::Number("CASEINSENSITIVE", 1),
@@ -224,7 +224,7 @@ struct Player::Libraries::ArrayLibrary {
     });
 };
 
-void Player::Libraries::OpenArray(Player& p) {
+void Avm1Machine::Libraries::OpenArray(Avm1Machine& p) {
     if (Object* c = Constructor(p, ArrayLibrary::Construct, "Array", p.arrayProto)) c->builtIns = ArrayLibrary::kStatics;
     p.arrayProto->builtIns = ArrayLibrary::kPrototype;
 }

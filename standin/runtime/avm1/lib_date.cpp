@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/avm1_natives.h"
+#include "runtime/avm1/natives.h"
 #include "runtime/civil_days.h"
 
 namespace vorlane::swf {
 
-struct Player::Libraries::DateLibrary {
+struct Avm1Machine::Libraries::DateLibrary {
     // A time from its parts (months past 11 and days past the month's end carry over); NaN when a part is not finite.
     static double ComposeTime(double y, double mo, double d, double h, double mi, double s, double ms) {
         for (double part : {y, mo, d, h, mi, s, ms})
@@ -45,13 +45,13 @@ struct Player::Libraries::DateLibrary {
     // The time a method works in: the host's zone, or universal time for the UTC forms.
     static constexpr bool kLocal = false, kUniversal = true;
     // How far ahead of universal time that zone is at an instant.
-    static double OffsetAt(Player& p, bool universal, double ms) {
+    static double OffsetAt(Avm1Machine& p, bool universal, double ms) {
         if (universal || !std::isfinite(ms)) return 0.0;
-        double minutes = p.host->LocalTimeOffsetMinutes(ms);
+        double minutes = p.stage.host->LocalTimeOffsetMinutes(ms);
         return std::isfinite(minutes) ? std::clamp(minutes, -1440.0, 1440.0) * 60000 : 0.0;
     }
     // A time's parts in that zone to the instant (the zone's offset taken where the result lands).
-    static double FromLocal(Player& p, bool universal, double localMs) {
+    static double FromLocal(Avm1Machine& p, bool universal, double localMs) {
         return localMs - OffsetAt(p, universal, localMs - OffsetAt(p, universal, localMs));
     }
 
@@ -64,12 +64,12 @@ struct Player::Libraries::DateLibrary {
     }
 
     // new Date(), new Date(instant), new Date(year, month[, day, hours, minutes, seconds, ms]) in local time.
-    static Value Construct(Player& p, NativeCall& call) {
+    static Value Construct(Avm1Machine& p, NativeCall& call) {
         Object* o = p.NewObject(Object::kDate, p.dateProto);
         if (!o) return Value::Undefined();
         double ms;
         if (call.args.empty()) {
-            ms = p.host->NowMilliseconds();
+            ms = p.stage.host->NowMilliseconds();
         } else if (call.args.size() == 1) {
             ms = call.Number(0);
         } else {
@@ -79,16 +79,16 @@ struct Player::Libraries::DateLibrary {
         return Value::Of(o);
     }
 
-    static Value Utc(Player& p, NativeCall& call) { return Value::Number(ComposeFromArguments(call)); }
+    static Value Utc(Avm1Machine& p, NativeCall& call) { return Value::Number(ComposeFromArguments(call)); }
 
-    static Value GetTime(Player& p, NativeCall& call) {
+    static Value GetTime(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfOf(Object::kDate);
         return self ? Value::Number(self->primitive.number) : Value::Undefined();
     }
 
     enum Part { kYear, kMonth, kDate, kHours, kMinutes, kSeconds, kMilliseconds, kDay };
     template <Part part, bool universal>
-    static Value Get(Player& p, NativeCall& call) {
+    static Value Get(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfOf(Object::kDate);
         if (!self) return Value::Undefined();
         double ms = self->primitive.number;
@@ -112,19 +112,19 @@ struct Player::Libraries::DateLibrary {
         }
     }
 
-    static Value SetTime(Player& p, NativeCall& call) {
+    static Value SetTime(Avm1Machine& p, NativeCall& call) {
         if (Object* self = call.SelfOf(Object::kDate)) self->primitive = Value::Number(call.Number(0));
         return Value::Number(call.Number(0));
     }
 
     // Minutes behind universal time, as the format's players count it.
-    static Value GetTimezoneOffset(Player& p, NativeCall& call) {
+    static Value GetTimezoneOffset(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfOf(Object::kDate);
         if (!self) return Value::Undefined();
         return Value::Number(-OffsetAt(p, kLocal, self->primitive.number) / 60000);
     }
 
-    static Value GetYear(Player& p, NativeCall& call) {
+    static Value GetYear(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfOf(Object::kDate);
         if (!self) return Value::Undefined();
         CivilTime t;
@@ -133,7 +133,7 @@ struct Player::Libraries::DateLibrary {
         return Value::Number(valid ? t.year - 1900 : std::nan(""));
     }
 
-    static Value ToString(Player& p, NativeCall& call) {
+    static Value ToString(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfOf(Object::kDate);
         if (!self) return Value::Undefined();
         CivilTime t;
@@ -153,7 +153,7 @@ struct Player::Libraries::DateLibrary {
 
     // A setter takes its part and, optionally, the smaller ones after it: count parts at most.
     template <Part first, int count, bool universal>
-    static Value Set(Player& p, NativeCall& call) {
+    static Value Set(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfOf(Object::kDate);
         if (!self) return Value::Undefined();
         CivilTime t;
@@ -208,7 +208,7 @@ struct Player::Libraries::DateLibrary {
     });
 };
 
-Object* Player::Libraries::MakeDate(Player& p) {
+Object* Avm1Machine::Libraries::MakeDate(Avm1Machine& p) {
     Object* date = Class(p, DateLibrary::Construct, p.dateProto, DateLibrary::kPrototype);
     if (date) date->builtIns = DateLibrary::kStatics;
     return date;

@@ -5,15 +5,15 @@
 // intervals. The libraries themselves are the avm1_lib_*.cpp files.
 #include <algorithm>
 
-#include "runtime/avm1_natives.h"
+#include "runtime/avm1/natives.h"
 
 namespace vorlane::swf {
 
-void Player::DropGlobals() {
+void Avm1Machine::DropGlobals() {
     heap.clear();
     intervals.clear();
-    keysDown.clear();
-    clockMs = 0;
+    stage.keysDown.clear();
+    stage.clockMs = 0;
     throwing = aborted = false;
     thrown = Value::Undefined();
     global = objectProto = functionProto = arrayProto = stringProto = numberProto = booleanProto = clipProto = dateProto =
@@ -22,7 +22,7 @@ void Player::DropGlobals() {
     heapAfterLastSweep = 0;
 }
 
-void Player::InitGlobals() {
+void Avm1Machine::InitGlobals() {
     // What the player itself needs: the prototypes of values and clips, and their classes.
     objectProto = NewObject(Object::kPlain, nullptr);
     functionProto = NewObject(Object::kPlain, objectProto);
@@ -46,13 +46,13 @@ void Player::InitGlobals() {
     heapAfterLastSweep = heap.size();
 }
 
-Object* Player::Libraries::Plain(Player& p, std::span<const BuiltIn> members) {
+Object* Avm1Machine::Libraries::Plain(Avm1Machine& p, std::span<const BuiltIn> members) {
     Object* o = p.NewObject(Object::kPlain, p.objectProto);
     if (o) o->builtIns = members;
     return o;
 }
 
-Object* Player::Libraries::Class(Player& p, NativeFunction constructor, Object*& proto, std::span<const BuiltIn> protoMembers) {
+Object* Avm1Machine::Libraries::Class(Avm1Machine& p, NativeFunction constructor, Object*& proto, std::span<const BuiltIn> protoMembers) {
     Object* prototype = Plain(p, protoMembers);
     Object* c = prototype ? p.NewObject(Object::kFunction, p.functionProto) : nullptr;
     if (!c) return nullptr;
@@ -63,7 +63,7 @@ Object* Player::Libraries::Class(Player& p, NativeFunction constructor, Object*&
     return c;
 }
 
-Object* Player::Libraries::Constructor(Player& p, NativeFunction constructor, const char* name, Object* proto) {
+Object* Avm1Machine::Libraries::Constructor(Avm1Machine& p, NativeFunction constructor, const char* name, Object* proto) {
     Object* c = p.NewNative(constructor, name, p.global);
     if (!c) return nullptr;
     c->properties["prototype"] = Value::Of(proto);
@@ -71,14 +71,14 @@ Object* Player::Libraries::Constructor(Player& p, NativeFunction constructor, co
     return c;
 }
 
-Object* Player::Libraries::GlobalObject(Player& p, const char* name) {
+Object* Avm1Machine::Libraries::GlobalObject(Avm1Machine& p, const char* name) {
     auto it = p.global->properties.find(name);
     return it != p.global->properties.end() && it->second.IsObject() ? it->second.object : nullptr;
 }
 
 // ---- Events ----
 
-void Player::CallHandler(Instance& inst, const char* name, std::vector<Value> args) {
+void Avm1Machine::CallHandler(Instance& inst, const char* name, std::vector<Value> args) {
     Value handler;
     if (!FindVar(&inst, name, handler)) {
         Object* object = inst.object;
@@ -93,28 +93,28 @@ void Player::CallHandler(Instance& inst, const char* name, std::vector<Value> ar
     BeginScript();
 }
 
-void Player::RunClipEvent(Instance& inst, std::uint32_t event, int keyCode) {
+void Avm1Machine::RunClipEvent(Instance& inst, std::uint32_t event, int keyCode) {
     for (const ClipAction& action : inst.clipActions) {
         if (!(action.events & event) || !action.actions) continue;
         if (event == ClipAction::kKeyPress && action.keyCode != keyCode) continue;
-        if (queue.size() < limits.maxQueuedScripts) queue.push_back({inst.serial, *action.actions});
+        if (stage.queue.size() < stage.limits.maxQueuedScripts) stage.queue.push_back({inst.serial, *action.actions});
     }
 }
 
-void Player::BroadcastClipEvent(std::uint32_t event, const char* handler, int keyCode) {
+void Avm1Machine::BroadcastClipEvent(std::uint32_t event, const char* handler, int keyCode) {
     std::vector<std::uint64_t> serials;
-    for (auto& [serial, inst] : registry)
+    for (auto& [serial, inst] : stage.registry)
         if (inst->timeline) serials.push_back(serial);
     for (std::uint64_t serial : serials) {
-        Instance* inst = Lookup(serial);
+        Instance* inst = stage.Lookup(serial);
         if (!inst) continue;
         RunClipEvent(*inst, event, keyCode);
         if (handler) CallHandler(*inst, handler);
     }
-    RunQueue();
+    stage.RunQueue();
 }
 
-void Player::NotifyListeners(Object* broadcaster, const char* method, std::vector<Value> args) {
+void Avm1Machine::NotifyListeners(Object* broadcaster, const char* method, std::vector<Value> args) {
     if (!broadcaster) return;
     auto it = broadcaster->properties.find("_listeners");
     if (it == broadcaster->properties.end() || !it->second.IsObject()) return;
@@ -126,12 +126,12 @@ void Player::NotifyListeners(Object* broadcaster, const char* method, std::vecto
     }
 }
 
-void Player::RunIntervals() {
+void Avm1Machine::RunIntervals() {
     // Each timer runs at most a few times a tick, however short its period.
     for (int round = 0; round < 4; ++round) {
         std::vector<int> due;
         for (const Interval& i : intervals)
-            if (i.due <= clockMs) due.push_back(i.id);
+            if (i.due <= stage.clockMs) due.push_back(i.id);
         if (due.empty()) return;
         for (int id : due) {
             auto it = std::find_if(intervals.begin(), intervals.end(), [&](const Interval& i) { return i.id == id; });
@@ -154,7 +154,7 @@ void Player::RunIntervals() {
         }
     }
     // Far behind (a long pause): catch up once rather than all at once.
-    for (Interval& i : intervals) i.due = std::max(i.due, clockMs);
+    for (Interval& i : intervals) i.due = std::max(i.due, stage.clockMs);
 }
 
 }  // namespace vorlane::swf

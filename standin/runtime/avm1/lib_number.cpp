@@ -5,34 +5,34 @@
 #include <cmath>
 #include <limits>
 
-#include "runtime/avm1_natives.h"
+#include "runtime/avm1/natives.h"
 
 namespace vorlane::swf {
 
-Value Player::Libraries::PrimitiveValueOf(Player& p, NativeCall& call) {
+Value Avm1Machine::Libraries::PrimitiveValueOf(Avm1Machine& p, NativeCall& call) {
     Object* self = call.SelfObject();
     return self ? self->primitive : call.self;
 }
 
-struct Player::Libraries::NumberLibrary {
+struct Avm1Machine::Libraries::NumberLibrary {
     // Called as a function: the conversion. As a constructor (self null): a wrapper object.
-    static Value Wrap(Player& p, NativeCall& call, Value primitive, Object::Kind kind, Object* proto) {
+    static Value Wrap(Avm1Machine& p, NativeCall& call, Value primitive, Object::Kind kind, Object* proto) {
         if (call.self.type != Value::kNull) return primitive;
         Object* o = p.NewObject(kind, proto);
         if (o) o->primitive = primitive;
         return Value::Of(o);
     }
 
-    static Value Construct(Player& p, NativeCall& call) {
+    static Value Construct(Avm1Machine& p, NativeCall& call) {
         return Wrap(p, call, Value::Number(call.args.empty() ? 0 : call.Number(0)), Object::kNumber, p.numberProto);
     }
 
-    static Value ConstructBoolean(Player& p, NativeCall& call) {
+    static Value ConstructBoolean(Avm1Machine& p, NativeCall& call) {
         return Wrap(p, call, Value::Bool(call.Arg(0).ToBool(call.version)), Object::kBoolean, p.booleanProto);
     }
 
     // toString(radix): digits in that base for whole numbers; base 10 as any number reads.
-    static Value ToString(Player& p, NativeCall& call) {
+    static Value ToString(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfObject();
         Value v = self ? self->primitive : call.self;
         if (v.type == Value::kNumber && !call.args.empty()) {
@@ -66,7 +66,7 @@ struct Player::Libraries::NumberLibrary {
     static constexpr auto kPrototype = Members({{"toString", ToString}, {"valueOf", PrimitiveValueOf}});
 };
 
-void Player::Libraries::OpenNumber(Player& p) {
+void Avm1Machine::Libraries::OpenNumber(Avm1Machine& p) {
     if (Object* c = Constructor(p, NumberLibrary::Construct, "Number", p.numberProto)) c->builtIns = NumberLibrary::kStatics;
     Constructor(p, NumberLibrary::ConstructBoolean, "Boolean", p.booleanProto);
     p.numberProto->builtIns = NumberLibrary::kPrototype;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "runtime/avm1_natives.h"
+#include "runtime/avm1/natives.h"
 #include "runtime/text/text_layout.h"
 
 namespace vorlane::swf {
@@ -58,8 +58,8 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
-struct Player::Libraries::XmlLibrary {
-    static Object* NewNode(Player& p, Object* proto, int type, const std::string& text) {
+struct Avm1Machine::Libraries::XmlLibrary {
+    static Object* NewNode(Avm1Machine& p, Object* proto, int type, const std::string& text) {
         Object* node = p.NewObject(Object::kPlain, proto);
         Object* attributes = p.NewObject(Object::kPlain, p.objectProto);
         Object* children = p.NewArray();
@@ -91,17 +91,17 @@ struct Player::Libraries::XmlLibrary {
     }
 
     // Parses text into the document's nodes: the status code, 0 or a negative error.
-    static int Parse(Player& p, Object* document, const std::string& text) {
+    static int Parse(Avm1Machine& p, Object* document, const std::string& text) {
         Object* fresh = p.NewArray();
         if (!fresh) return -7;
         document->properties["childNodes"] = Value::Of(fresh);
         Relink(document);
-        const bool ignoreWhite = p.GetMember(Value::Of(document), "ignoreWhite").ToBool(p.movie->version);
+        const bool ignoreWhite = p.GetMember(Value::Of(document), "ignoreWhite").ToBool(p.stage.movie->version);
         std::vector<Object*> open{document};
         auto add = [&](Object* child) {
             Object* parent = open.back();
             Value list = parent->properties["childNodes"];
-            if (!list.IsObject() || list.object->elements.size() >= p.limits.maxArrayLength) return false;
+            if (!list.IsObject() || list.object->elements.size() >= p.stage.limits.maxArrayLength) return false;
             auto& e = list.object->elements;
             auto& links = child->properties;
             links["parentNode"] = Value::Of(parent);
@@ -202,14 +202,14 @@ struct Player::Libraries::XmlLibrary {
     }
 
     // A node and its children written out as XML.
-    static void Write(Player& p, const Value& node, std::string& out, int nesting) {
-        if (!node.IsObject() || nesting > kMaxXmlNesting || out.size() > p.limits.maxStringLength) return;
+    static void Write(Avm1Machine& p, const Value& node, std::string& out, int nesting) {
+        if (!node.IsObject() || nesting > kMaxXmlNesting || out.size() > p.stage.limits.maxStringLength) return;
         Object* o = node.object;
         auto property = [&](const char* name) {
             auto it = o->properties.find(name);
             return it == o->properties.end() ? Value::Undefined() : it->second;
         };
-        const int version = p.movie->version;
+        const int version = p.stage.movie->version;
         if (property("nodeType").ToNumber(version) == 3) {
             out += EncodeEntities(property("nodeValue").ToString(version));
             return;
@@ -239,7 +239,7 @@ struct Player::Libraries::XmlLibrary {
     }
 
     // new XML(text): a document, parsed from the text when there is one.
-    static Value Construct(Player& p, NativeCall& call) {
+    static Value Construct(Avm1Machine& p, NativeCall& call) {
         Object* document = NewNode(p, p.xmlProto, 1, "");
         if (!document) return Value::Undefined();
         document->properties["ignoreWhite"] = Value::Bool(false);
@@ -250,13 +250,13 @@ struct Player::Libraries::XmlLibrary {
     }
 
     // new XMLNode(type, name or text): an element, or a text node for type 3.
-    static Value ConstructNode(Player& p, NativeCall& call) {
+    static Value ConstructNode(Avm1Machine& p, NativeCall& call) {
         const double type = call.Number(0);
         Object* node = NewNode(p, p.xmlNodeProto, type == 3 ? 3 : 1, call.Text(1));
         return node ? Value::Of(node) : Value::Undefined();
     }
 
-    static Value ParseXml(Player& p, NativeCall& call) {
+    static Value ParseXml(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfObject();
         if (!self) return Value::Undefined();
         self->properties["status"] = Value::Number(Parse(p, self, call.Text(0)));
@@ -264,18 +264,18 @@ struct Player::Libraries::XmlLibrary {
     }
 
     // As LoadVars: the text to onData, whose built-in form parses it and calls onLoad.
-    static Value Load(Player& p, NativeCall& call) {
+    static Value Load(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfObject();
         if (!self) return Value::Bool(false);
-        std::optional<std::string> body = p.host->ReadFile(call.Text(0));
-        if (body && body->size() > p.limits.maxVariableFileBytes) body->resize(p.limits.maxVariableFileBytes);
+        std::optional<std::string> body = p.stage.host->ReadFile(call.Text(0));
+        if (body && body->size() > p.stage.limits.maxVariableFileBytes) body->resize(p.stage.limits.maxVariableFileBytes);
         self->properties["loaded"] = Value::Bool(false);
         std::vector<Value> data{body ? Value::String(std::move(*body)) : Value::Undefined()};
         p.CallMember(call.self, "onData", data, call.depth);
         return Value::Bool(!call.Text(0).empty());
     }
 
-    static Value OnData(Player& p, NativeCall& call) {
+    static Value OnData(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfObject();
         if (!self) return Value::Undefined();
         const bool arrived = call.Arg(0).type != Value::kUndefined;
@@ -286,23 +286,23 @@ struct Player::Libraries::XmlLibrary {
         return Value::Undefined();
     }
 
-    static Value ToString(Player& p, NativeCall& call) {
+    static Value ToString(Avm1Machine& p, NativeCall& call) {
         std::string out;
         Write(p, call.self, out, 0);
         return Value::String(out);
     }
 
-    static Value CreateElement(Player& p, NativeCall& call) {
+    static Value CreateElement(Avm1Machine& p, NativeCall& call) {
         Object* node = NewNode(p, p.xmlNodeProto, 1, call.Text(0));
         return node ? Value::Of(node) : Value::Undefined();
     }
 
-    static Value CreateTextNode(Player& p, NativeCall& call) {
+    static Value CreateTextNode(Avm1Machine& p, NativeCall& call) {
         Object* node = NewNode(p, p.xmlNodeProto, 3, call.Text(0));
         return node ? Value::Of(node) : Value::Undefined();
     }
 
-    static Value HasChildNodes(Player& p, NativeCall& call) {
+    static Value HasChildNodes(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfObject();
         if (!self) return Value::Bool(false);
         Value children = self->properties["childNodes"];
@@ -321,7 +321,7 @@ struct Player::Libraries::XmlLibrary {
         for (const char* link : {"parentNode", "previousSibling", "nextSibling"}) node->properties[link] = Value::Null();
     }
 
-    static Value AppendChild(Player& p, NativeCall& call) {
+    static Value AppendChild(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfObject();
         Object* node = call.Arg(0).IsObject() ? call.args[0].object : nullptr;
         if (!node || !self) return Value::Undefined();
@@ -331,14 +331,14 @@ struct Player::Libraries::XmlLibrary {
             if (at.object == node) return Value::Undefined();
         Detach(node);
         Value list = self->properties["childNodes"];
-        if (!list.IsObject() || list.object->kind != Object::kArray || list.object->elements.size() >= p.limits.maxArrayLength)
+        if (!list.IsObject() || list.object->kind != Object::kArray || list.object->elements.size() >= p.stage.limits.maxArrayLength)
             return Value::Undefined();
         list.object->elements.push_back(Value::Of(node));
         Relink(self);
         return Value::Undefined();
     }
 
-    static Value RemoveNode(Player& p, NativeCall& call) {
+    static Value RemoveNode(Avm1Machine& p, NativeCall& call) {
         if (Object* self = call.SelfObject()) Detach(self);
         return Value::Undefined();
     }
@@ -360,7 +360,7 @@ struct Player::Libraries::XmlLibrary {
 
 // XML, XMLNode and SharedObject together: XML's prototype inherits XMLNode's, both share the node maker, and
 // the first of the three a script names makes them all.
-void Player::Libraries::OpenXml(Player& p) {
+void Avm1Machine::Libraries::OpenXml(Avm1Machine& p) {
     p.xmlNodeProto = p.NewObject(Object::kPlain, p.objectProto);
     p.xmlProto = p.NewObject(Object::kPlain, p.xmlNodeProto);
     p.sharedObjectProto = p.NewObject(Object::kPlain, p.objectProto);
@@ -372,12 +372,12 @@ void Player::Libraries::OpenXml(Player& p) {
     OpenSharedObject(p);
 }
 
-Object* Player::Libraries::MakeXml(Player& p) {
+Object* Avm1Machine::Libraries::MakeXml(Avm1Machine& p) {
     if (!p.xmlProto) OpenXml(p);
     return GlobalObject(p, "XML");
 }
 
-Object* Player::Libraries::MakeXmlNode(Player& p) {
+Object* Avm1Machine::Libraries::MakeXmlNode(Avm1Machine& p) {
     if (!p.xmlProto) OpenXml(p);
     return GlobalObject(p, "XMLNode");
 }

@@ -1,13 +1,13 @@
 // The action opcodes, each written once: its code, its name, and the
 // interpreter's handler for it. The Opcode enumeration, OpcodeName and the
-// interpreter's dispatch table (Player::Execute) are all made from this list.
+// interpreter's dispatch table (Avm1Machine::Execute) are all made from this list.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-// ACTION(code, Name): carried out by Player::OpName.
-// SAME(code, Name, Handler): another code for what Player::OpHandler does.
+// ACTION(code, Name): carried out by Avm1Machine::OpName.
+// SAME(code, Name, Handler): another code for what Avm1Machine::OpHandler does.
 #define VORLANE_AVM1_OPCODES(ACTION, SAME)               \
     ACTION(0x04, NextFrame)                              \
     ACTION(0x05, PreviousFrame)                          \

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "runtime/avm1_natives.h"
+#include "runtime/avm1/natives.h"
 
 namespace vorlane::swf {
 
@@ -27,13 +27,13 @@ std::string UrlEncode(const std::string& in) {
     return out;
 }
 
-struct Player::Libraries::GlobalLibrary {
-    static Value Trace(Player& p, NativeCall& call) {
-        p.host->Trace(call.Text(0));
+struct Avm1Machine::Libraries::GlobalLibrary {
+    static Value Trace(Avm1Machine& p, NativeCall& call) {
+        p.stage.host->Trace(call.Text(0));
         return Value::Undefined();
     }
 
-    static Value ParseInt(Player& p, NativeCall& call) {
+    static Value ParseInt(Avm1Machine& p, NativeCall& call) {
         std::string s = call.Text(0);
         const double radixValue = call.args.size() > 1 ? call.Number(1) : 0;
         int radix = std::isfinite(radixValue) ? static_cast<int>(std::clamp(radixValue, 0.0, 36.0)) : 0;
@@ -46,29 +46,29 @@ struct Player::Libraries::GlobalLibrary {
         return Value::Number(static_cast<double>(v));
     }
 
-    static Value ParseFloat(Player& p, NativeCall& call) {
+    static Value ParseFloat(Avm1Machine& p, NativeCall& call) {
         std::string s = call.Text(0);
         char* end = nullptr;
         double v = std::strtod(s.c_str(), &end);
         return Value::Number(end == s.c_str() ? std::nan("") : v);
     }
 
-    static Value IsNaN(Player& p, NativeCall& call) { return Value::Bool(std::isnan(call.Number(0))); }
-    static Value IsFinite(Player& p, NativeCall& call) { return Value::Bool(std::isfinite(call.Number(0))); }
-    static Value Escape(Player& p, NativeCall& call) { return Value::String(UrlEncode(call.Text(0))); }
-    static Value Unescape(Player& p, NativeCall& call) { return Value::String(UrlDecodeText(call.Text(0))); }
-    static Value GetTimer(Player& p, NativeCall& call) { return Value::Number(p.clockMs); }
+    static Value IsNaN(Avm1Machine& p, NativeCall& call) { return Value::Bool(std::isnan(call.Number(0))); }
+    static Value IsFinite(Avm1Machine& p, NativeCall& call) { return Value::Bool(std::isfinite(call.Number(0))); }
+    static Value Escape(Avm1Machine& p, NativeCall& call) { return Value::String(UrlEncode(call.Text(0))); }
+    static Value Unescape(Avm1Machine& p, NativeCall& call) { return Value::String(UrlDecodeText(call.Text(0))); }
+    static Value GetTimer(Avm1Machine& p, NativeCall& call) { return Value::Number(p.stage.clockMs); }
     // Property flags are not kept: every property stays as it is.
-    static Value AsSetPropFlags(Player& p, NativeCall& call) { return Value::Undefined(); }
+    static Value AsSetPropFlags(Avm1Machine& p, NativeCall& call) { return Value::Undefined(); }
 
-    static Value FsCommand(Player& p, NativeCall& call) {
-        p.host->FsCommand(call.Text(0), call.Text(1));
+    static Value FsCommand(Avm1Machine& p, NativeCall& call) {
+        p.stage.host->FsCommand(call.Text(0), call.Text(1));
         return Value::Undefined();
     }
 
     // setInterval(function, period, args...) or setInterval(object, method name, period, args...).
-    static Value StartTimer(Player& p, NativeCall& call, bool once) {
-        if (p.intervals.size() >= p.limits.maxIntervals) return Value::Undefined();
+    static Value StartTimer(Avm1Machine& p, NativeCall& call, bool once) {
+        if (p.intervals.size() >= p.stage.limits.maxIntervals) return Value::Undefined();
         Interval i;
         std::size_t next = 1;
         if (call.Arg(0).IsObject() && call.Arg(0).object->kind != Object::kFunction) {
@@ -80,18 +80,18 @@ struct Player::Libraries::GlobalLibrary {
         }
         double period = call.Number(next);
         i.period = std::isfinite(period) ? std::max(period, 1.0) : 1000.0;
-        i.due = p.clockMs + i.period;
+        i.due = p.stage.clockMs + i.period;
         for (std::size_t k = next + 1; k < call.args.size(); ++k) i.args.push_back(call.args[k]);
         i.id = p.nextInterval++;
         if (once) i.method = "\x01" + i.method;  // runs once
         p.intervals.push_back(std::move(i));
         return Value::Number(p.intervals.back().id);
     }
-    static Value SetInterval(Player& p, NativeCall& call) { return StartTimer(p, call, false); }
-    static Value SetTimeout(Player& p, NativeCall& call) { return StartTimer(p, call, true); }
+    static Value SetInterval(Avm1Machine& p, NativeCall& call) { return StartTimer(p, call, false); }
+    static Value SetTimeout(Avm1Machine& p, NativeCall& call) { return StartTimer(p, call, true); }
 
     // clearInterval and clearTimeout: the timers share their numbers.
-    static Value ClearTimer(Player& p, NativeCall& call) {
+    static Value ClearTimer(Avm1Machine& p, NativeCall& call) {
         double which = call.Number(0);
         std::erase_if(p.intervals, [&](const Interval& i) { return i.id == which; });
         return Value::Undefined();
@@ -136,6 +136,6 @@ struct Player::Libraries::GlobalLibrary {
     });
 };
 
-void Player::Libraries::OpenGlobal(Player& p) { p.global->builtIns = GlobalLibrary::kMembers; }
+void Avm1Machine::Libraries::OpenGlobal(Avm1Machine& p) { p.global->builtIns = GlobalLibrary::kMembers; }
 
 }  // namespace vorlane::swf

@@ -72,12 +72,12 @@ struct ScriptFunction {
     std::shared_ptr<const std::vector<std::string>> constants;
 };
 
-class Player;
+class Avm1Machine;
 struct NativeCall;
 // A function of the player's own: it reaches the player's state, and the call gives its receiver and arguments.
-using NativeFunction = Value (*)(Player&, NativeCall&);
+using NativeFunction = Value (*)(Avm1Machine&, NativeCall&);
 // One of the built-in objects and classes, made by the player when a script first names it.
-using MakeFunction = Object* (*)(Player&);
+using MakeFunction = Object* (*)(Avm1Machine&);
 
 // A member of a built-in object, made when first looked up: a method (its
 // function), a constant, or one of the built-in objects and classes. The

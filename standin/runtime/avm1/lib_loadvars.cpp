@@ -1,24 +1,24 @@
 // LoadVars: name=value pairs read from a file (through the host) into an
 // object's properties, and written out of them again.
-#include "runtime/avm1_natives.h"
+#include "runtime/avm1/natives.h"
 
 namespace vorlane::swf {
 
-struct Player::Libraries::LoadVarsLibrary {
-    static Value Construct(Player& p, NativeCall& call) { return Value::Of(p.NewObject(Object::kLoadVars, p.loadVarsProto)); }
+struct Avm1Machine::Libraries::LoadVarsLibrary {
+    static Value Construct(Avm1Machine& p, NativeCall& call) { return Value::Of(p.NewObject(Object::kLoadVars, p.loadVarsProto)); }
 
     // The text goes to onData, whose built-in form decodes it and calls onLoad; a movie may replace it.
-    static Value Load(Player& p, NativeCall& call) {
+    static Value Load(Avm1Machine& p, NativeCall& call) {
         if (!call.SelfObject()) return Value::Bool(false);
-        std::optional<std::string> body = p.host->ReadFile(call.Text(0));
-        if (body && body->size() > p.limits.maxVariableFileBytes) body->resize(p.limits.maxVariableFileBytes);
+        std::optional<std::string> body = p.stage.host->ReadFile(call.Text(0));
+        if (body && body->size() > p.stage.limits.maxVariableFileBytes) body->resize(p.stage.limits.maxVariableFileBytes);
         std::vector<Value> data{body ? Value::String(std::move(*body)) : Value::Undefined()};
         p.CallMember(call.self, "onData", data, call.depth);
         return Value::Bool(!call.Text(0).empty());
     }
 
     // onData(text): undefined when the file could not be read.
-    static Value OnData(Player& p, NativeCall& call) {
+    static Value OnData(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfObject();
         if (!self) return Value::Undefined();
         const bool arrived = call.Arg(0).type != Value::kUndefined;
@@ -33,16 +33,16 @@ struct Player::Libraries::LoadVarsLibrary {
         return Value::Undefined();
     }
 
-    static Value Decode(Player& p, NativeCall& call) {
+    static Value Decode(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfObject();
         if (!self) return Value::Undefined();
         ForEachUrlVariable(call.Text(0), [&](std::string name, std::string value) {
-            if (self->properties.size() < p.limits.maxArrayLength) self->properties[name] = Value::String(std::move(value));
+            if (self->properties.size() < p.stage.limits.maxArrayLength) self->properties[name] = Value::String(std::move(value));
         });
         return Value::Undefined();
     }
 
-    static Value ToString(Player& p, NativeCall& call) {
+    static Value ToString(Avm1Machine& p, NativeCall& call) {
         std::string out;
         Object* self = call.SelfObject();
         if (!self) return Value::String(out);
@@ -55,7 +55,7 @@ struct Player::Libraries::LoadVarsLibrary {
     }
 
     // Nothing is sent from a stand-alone player.
-    static Value Send(Player& p, NativeCall& call) { return Value::Bool(false); }
+    static Value Send(Avm1Machine& p, NativeCall& call) { return Value::Bool(false); }
 
     static constexpr auto kPrototype = Members({
         {"load", Load},
@@ -66,7 +66,7 @@ struct Player::Libraries::LoadVarsLibrary {
     });
 };
 
-Object* Player::Libraries::MakeLoadVars(Player& p) {
+Object* Avm1Machine::Libraries::MakeLoadVars(Avm1Machine& p) {
     return Class(p, LoadVarsLibrary::Construct, p.loadVarsProto, LoadVarsLibrary::kPrototype);
 }
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "runtime/avm1_natives.h"
+#include "runtime/avm1/natives.h"
 #include "runtime/text/text_layout.h"
 
 namespace vorlane::swf {
@@ -37,13 +37,13 @@ std::optional<EditTextDef::Align> AlignOf(const std::string& name) {
 
 }  // namespace
 
-struct Player::Libraries::TextFieldLibrary {
+struct Avm1Machine::Libraries::TextFieldLibrary {
     // Fields come from the timeline and createTextField.
-    static Value Construct(Player& p, NativeCall& call) { return Value::Undefined(); }
+    static Value Construct(Avm1Machine& p, NativeCall& call) { return Value::Undefined(); }
 
     // new TextFormat(font, size, color, bold, italic, underline, url, target, align, leftMargin, rightMargin,
     // indent, leading): what is not given stays null, and setTextFormat leaves it alone.
-    static Value ConstructFormat(Player& p, NativeCall& call) {
+    static Value ConstructFormat(Avm1Machine& p, NativeCall& call) {
         Object* o = p.NewObject(Object::kPlain, p.textFormatProto);
         if (!o) return Value::Undefined();
         const char* names[] = {"font", "size", "color", "bold", "italic", "underline", "url",
@@ -56,31 +56,31 @@ struct Player::Libraries::TextFieldLibrary {
 
     // A method of fields; undefined on any other clip.
     template <ClipNative method>
-    static Value OnField(Player& p, Instance& clip, NativeCall& call) {
+    static Value OnField(Avm1Machine& p, Instance& clip, NativeCall& call) {
         return clip.field ? method(p, clip, call) : Value::Undefined();
     }
 
-    static Value GetTextFormat(Player& p, Instance& field, NativeCall& call) { return p.TextFormatOf(field); }
+    static Value GetTextFormat(Avm1Machine& p, Instance& field, NativeCall& call) { return p.TextFormatOf(field); }
 
     // The format is the last argument (after a character range, applied here to the whole field).
-    static Value SetTextFormat(Player& p, Instance& field, NativeCall& call) {
+    static Value SetTextFormat(Avm1Machine& p, Instance& field, NativeCall& call) {
         if (!call.args.empty()) p.ApplyTextFormat(field, call.args.back());
         return Value::Undefined();
     }
 
-    static Value ReplaceSel(Player& p, Instance& field, NativeCall& call) {
+    static Value ReplaceSel(Avm1Machine& p, Instance& field, NativeCall& call) {
         const std::size_t caret = field.field->caret, anchor = field.field->anchor;
-        p.ReplaceFieldText(field, std::min(caret, anchor), std::max(caret, anchor), call.Text(0));
+        p.stage.ReplaceFieldText(field, std::min(caret, anchor), std::max(caret, anchor), call.Text(0));
         return Value::Undefined();
     }
 
     // replaceText(from, to, text)
-    static Value ReplaceText(Player& p, Instance& field, NativeCall& call) {
+    static Value ReplaceText(Avm1Machine& p, Instance& field, NativeCall& call) {
         auto index = [&](std::size_t i) {
             double n = call.Number(i);
             return std::isfinite(n) && n > 0 ? static_cast<std::size_t>(std::min(n, 1e9)) : std::size_t{0};
         };
-        p.ReplaceFieldText(field, index(0), index(1), call.Text(2));
+        p.stage.ReplaceFieldText(field, index(0), index(1), call.Text(2));
         return Value::Undefined();
     }
 
@@ -96,7 +96,7 @@ struct Player::Libraries::TextFieldLibrary {
     });
 };
 
-void Player::Libraries::OpenTextField(Player& p) {
+void Avm1Machine::Libraries::OpenTextField(Avm1Machine& p) {
     Constructor(p, TextFieldLibrary::Construct, "TextField", p.textFieldProto);
     Constructor(p, TextFieldLibrary::ConstructFormat, "TextFormat", p.textFormatProto);
     p.textFieldProto->builtIns = TextFieldLibrary::kPrototype;
@@ -104,15 +104,15 @@ void Player::Libraries::OpenTextField(Player& p) {
 
 // ---- Script access: the properties of a field ----
 
-bool Player::GetFieldProperty(Instance& inst, const std::string& name, Value& out) {
-    TextFieldState* field = FieldOf(inst);
+bool Avm1Machine::GetFieldProperty(Instance& inst, const std::string& name, Value& out) {
+    TextFieldState* field = stage.FieldOf(inst);
     if (!field) return false;
     const EditTextDef& def = field->def;
     auto is = [&](const char* n) { return EqualsNoCase(name, n); };
     if (is("text")) {
-        out = Value::String(FieldPlain(*field, inst.parent));
+        out = Value::String(stage.FieldPlain(*field, inst.parent));
     } else if (is("htmlText")) {
-        out = Value::String(def.html ? FieldContents(*field, inst.parent) : FieldPlain(*field, inst.parent));
+        out = Value::String(def.html ? stage.FieldContents(*field, inst.parent) : stage.FieldPlain(*field, inst.parent));
     } else if (is("textColor")) {
         out = Value::Number(ColourNumber(def.color));
     } else if (is("variable")) {
@@ -122,7 +122,7 @@ bool Player::GetFieldProperty(Instance& inst, const std::string& name, Value& ou
     } else if (is("restrict")) {
         out = field->restrict ? Value::String(*field->restrict) : Value::Null();
     } else if (is("length")) {
-        out = Value::Number(static_cast<double>(TextCodes(FieldPlain(*field, inst.parent)).size()));
+        out = Value::Number(static_cast<double>(stage.TextCodes(stage.FieldPlain(*field, inst.parent)).size()));
     } else if (is("password")) {
         out = Value::Bool(def.password);
     } else if (is("multiline")) {
@@ -149,18 +149,18 @@ bool Player::GetFieldProperty(Instance& inst, const std::string& name, Value& ou
         out = Value::String(def.autoSize ? AlignName(def.align == EditTextDef::kJustify ? EditTextDef::kLeft : def.align)
                                          : "none");
     } else if (is("textWidth") || is("textHeight")) {
-        FieldLayout layout = LayOutField(*field, inst.parent, nullptr);
+        FieldLayout layout = stage.LayOutField(*field, inst.parent, nullptr);
         out = Value::Number(std::round((is("textWidth") ? layout.textWidth : layout.textHeight) / kTwips));
     } else if (is("scroll")) {
         out = Value::Number(static_cast<double>(field->scroll + 1));
     } else if (is("maxscroll")) {
-        FieldLayout layout = LayOutField(*field, inst.parent, nullptr);
+        FieldLayout layout = stage.LayOutField(*field, inst.parent, nullptr);
         std::size_t lines = layout.lines.size();
         out = Value::Number(static_cast<double>(lines > layout.visibleLines ? lines - layout.visibleLines + 1 : 1));
     } else if (is("hscroll")) {
         out = Value::Number(std::round(field->hscroll / kTwips));
     } else if (is("maxhscroll")) {
-        FieldLayout layout = LayOutField(*field, inst.parent, nullptr);
+        FieldLayout layout = stage.LayOutField(*field, inst.parent, nullptr);
         double room = layout.lines.front().right - layout.lines.front().left;
         out = Value::Number(def.wordWrap ? 0 : std::round(std::max(0.0, layout.textWidth - room) / kTwips));
     } else {
@@ -169,18 +169,18 @@ bool Player::GetFieldProperty(Instance& inst, const std::string& name, Value& ou
     return true;
 }
 
-bool Player::SetFieldProperty(Instance& inst, const std::string& name, const Value& value) {
-    TextFieldState* field = FieldOf(inst);
+bool Avm1Machine::SetFieldProperty(Instance& inst, const std::string& name, const Value& value) {
+    TextFieldState* field = stage.FieldOf(inst);
     if (!field) return false;
     EditTextDef& def = field->def;
-    const int version = movie->version;
+    const int version = stage.movie->version;
     auto is = [&](const char* n) { return EqualsNoCase(name, n); };
     auto flag = [&] { return value.ToBool(version); };
     if (is("text")) {
         std::string plain = value.ToString(version);
-        SetFieldContents(inst, def.html ? PlainToHtml(plain) : plain);
+        stage.SetFieldContents(inst, def.html ? PlainToHtml(plain) : plain);
     } else if (is("htmlText")) {
-        SetFieldContents(inst, value.ToString(version));
+        stage.SetFieldContents(inst, value.ToString(version));
     } else if (is("textColor")) {
         def.color = ColourOf(value.ToNumber(version), def.color.a);
     } else if (is("variable")) {
@@ -215,7 +215,7 @@ bool Player::SetFieldProperty(Instance& inst, const std::string& name, const Val
         def.useOutlines = flag();
     } else if (is("type")) {
         def.readOnly = !EqualsNoCase(value.ToString(version), "input");
-        if (def.readOnly && focusedField == inst.serial) focusedField = 0;
+        if (def.readOnly && stage.focusedField == inst.serial) stage.focusedField = 0;
     } else if (is("autoSize")) {
         std::string how = value.type == Value::kBool ? (value.ToBool(version) ? "left" : "none") : value.ToString(version);
         auto align = AlignOf(how);
@@ -224,7 +224,7 @@ bool Player::SetFieldProperty(Instance& inst, const std::string& name, const Val
     } else if (is("scroll") || is("hscroll")) {
         double n = value.ToNumber(version);
         if (!std::isfinite(n)) return true;
-        FieldLayout layout = LayOutField(*field, inst.parent, nullptr);
+        FieldLayout layout = stage.LayOutField(*field, inst.parent, nullptr);
         if (is("scroll")) {
             std::size_t lines = layout.lines.size();
             std::size_t most = lines > layout.visibleLines ? lines - layout.visibleLines : 0;
@@ -242,12 +242,12 @@ bool Player::SetFieldProperty(Instance& inst, const std::string& name, const Val
     return true;
 }
 
-Value Player::TextFormatOf(Instance& inst) {
-    TextFieldState* field = FieldOf(inst);
+Value Avm1Machine::TextFormatOf(Instance& inst) {
+    TextFieldState* field = stage.FieldOf(inst);
     Object* format = NewObject(Object::kPlain, textFormatProto ? textFormatProto : objectProto);
     if (!field || !format) return format ? Value::Of(format) : Value::Undefined();
     const EditTextDef& def = field->def;
-    const Character* fontChar = DictOf(&inst).Find(def.fontId);
+    const Character* fontChar = stage.DictOf(&inst).Find(def.fontId);
     std::string fontName = !field->fontName.empty() ? field->fontName
                            : fontChar && fontChar->kind == Character::kFont ? fontChar->font.name
                                                                             : std::string();
@@ -273,11 +273,11 @@ Value Player::TextFormatOf(Instance& inst) {
     return Value::Of(format);
 }
 
-void Player::ApplyTextFormat(Instance& inst, const Value& format) {
-    TextFieldState* field = FieldOf(inst);
+void Avm1Machine::ApplyTextFormat(Instance& inst, const Value& format) {
+    TextFieldState* field = stage.FieldOf(inst);
     if (!field || !format.IsObject()) return;
     EditTextDef& def = field->def;
-    const int version = movie->version;
+    const int version = stage.movie->version;
     auto given = [&](const char* name, Value& out) {
         out = GetMember(format, name);
         return out.type != Value::kNull && out.type != Value::kUndefined;
@@ -291,7 +291,7 @@ void Player::ApplyTextFormat(Instance& inst, const Value& format) {
         // An embedded font of that name if the movie has one; otherwise the system's font of that name.
         std::string name = v.ToString(version);
         field->fontName = name;
-        for (const auto& [id, c] : movie->dictionary)
+        for (const auto& [id, c] : stage.movie->dictionary)
             if (c->kind == Character::kFont && !c->font.glyphs.empty() && EqualsNoCase(c->font.name, name)) {
                 def.fontId = id;
                 field->fontName.clear();

@@ -5,13 +5,13 @@
 #include <cctype>
 #include <cmath>
 
-#include "runtime/avm1_natives.h"
+#include "runtime/avm1/natives.h"
 #include "runtime/text/text_layout.h"
 
 namespace vorlane::swf {
 
-struct Player::Libraries::StringLibrary {
-    static Value Construct(Player& p, NativeCall& call) {
+struct Avm1Machine::Libraries::StringLibrary {
+    static Value Construct(Avm1Machine& p, NativeCall& call) {
         Value primitive = Value::String(call.args.empty() ? std::string() : call.Text(0));
         // Called as a function: the conversion. As a constructor (self null): a wrapper object.
         if (call.self.type != Value::kNull) return primitive;
@@ -20,7 +20,7 @@ struct Player::Libraries::StringLibrary {
         return Value::Of(o);
     }
 
-    static Value FromCharCode(Player& p, NativeCall& call) {
+    static Value FromCharCode(Avm1Machine& p, NativeCall& call) {
         std::string out;
         for (std::size_t i = 0; i < call.args.size(); ++i) {
             double c = call.Number(i);
@@ -30,9 +30,9 @@ struct Player::Libraries::StringLibrary {
     }
 
     // A method of the prototype, on the text its receiver reads as.
-    using TextMethod = Value (*)(Player&, const std::string&, NativeCall&);
+    using TextMethod = Value (*)(Avm1Machine&, const std::string&, NativeCall&);
     template <TextMethod method>
-    static Value OnText(Player& p, NativeCall& call) {
+    static Value OnText(Avm1Machine& p, NativeCall& call) {
         return method(p, p.Text(call.self), call);
     }
 
@@ -45,30 +45,30 @@ struct Player::Libraries::StringLibrary {
     }
     static long long Within(const std::string& s, long long v) { return std::clamp<long long>(v, 0, static_cast<long long>(s.size())); }
 
-    static Value CharAt(Player& p, const std::string& s, NativeCall& call) {
+    static Value CharAt(Avm1Machine& p, const std::string& s, NativeCall& call) {
         long long i = Index(call, 0, 0);
         return Value::String(i >= 0 && i < static_cast<long long>(s.size()) ? s.substr(static_cast<std::size_t>(i), 1) : std::string());
     }
 
-    static Value CharCodeAt(Player& p, const std::string& s, NativeCall& call) {
+    static Value CharCodeAt(Avm1Machine& p, const std::string& s, NativeCall& call) {
         long long i = Index(call, 0, 0);
         return Value::Number(i >= 0 && i < static_cast<long long>(s.size()) ? static_cast<unsigned char>(s[static_cast<std::size_t>(i)])
                                                                            : std::nan(""));
     }
 
-    static Value IndexOf(Player& p, const std::string& s, NativeCall& call) {
+    static Value IndexOf(Avm1Machine& p, const std::string& s, NativeCall& call) {
         std::size_t found = s.find(call.Text(0), static_cast<std::size_t>(Within(s, Index(call, 1, 0))));
         return Value::Number(found == std::string::npos ? -1 : static_cast<double>(found));
     }
 
-    static Value LastIndexOf(Player& p, const std::string& s, NativeCall& call) {
+    static Value LastIndexOf(Avm1Machine& p, const std::string& s, NativeCall& call) {
         const long long size = static_cast<long long>(s.size());
         std::size_t found = s.rfind(call.Text(0), static_cast<std::size_t>(Within(s, Index(call, 1, size))));
         return Value::Number(found == std::string::npos ? -1 : static_cast<double>(found));
     }
 
     // substr(from, count): a negative start counts from the end.
-    static Value Substr(Player& p, const std::string& s, NativeCall& call) {
+    static Value Substr(Avm1Machine& p, const std::string& s, NativeCall& call) {
         const long long size = static_cast<long long>(s.size());
         long long from = Index(call, 0, 0);
         if (from < 0) from = std::max(0LL, size + from);
@@ -78,14 +78,14 @@ struct Player::Libraries::StringLibrary {
     }
 
     // substring(a, b): the ends in either order.
-    static Value Substring(Player& p, const std::string& s, NativeCall& call) {
+    static Value Substring(Avm1Machine& p, const std::string& s, NativeCall& call) {
         long long a = Within(s, Index(call, 0, 0)), b = Within(s, Index(call, 1, static_cast<long long>(s.size())));
         if (a > b) std::swap(a, b);
         return Value::String(s.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a)));
     }
 
     // slice(a, b): negative ends count from the end.
-    static Value Slice(Player& p, const std::string& s, NativeCall& call) {
+    static Value Slice(Avm1Machine& p, const std::string& s, NativeCall& call) {
         const long long size = static_cast<long long>(s.size());
         long long a = Index(call, 0, 0), b = Index(call, 1, size);
         if (a < 0) a += size;
@@ -95,7 +95,7 @@ struct Player::Libraries::StringLibrary {
         return Value::String(a < b ? s.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a)) : std::string());
     }
 
-    static Value Split(Player& p, const std::string& s, NativeCall& call) {
+    static Value Split(Avm1Machine& p, const std::string& s, NativeCall& call) {
         std::vector<Value> parts;
         if (call.args.empty() || call.args[0].type == Value::kUndefined) {
             parts.push_back(Value::String(s));
@@ -103,12 +103,12 @@ struct Player::Libraries::StringLibrary {
             std::string separator = p.Text(call.args[0]);
             if (separator.empty()) {
                 for (char c : s) {
-                    if (parts.size() >= p.limits.maxArrayLength) break;
+                    if (parts.size() >= p.stage.limits.maxArrayLength) break;
                     parts.push_back(Value::String(std::string(1, c)));
                 }
             } else {
                 std::size_t start = 0;
-                while (parts.size() < p.limits.maxArrayLength) {
+                while (parts.size() < p.stage.limits.maxArrayLength) {
                     std::size_t at = s.find(separator, start);
                     parts.push_back(Value::String(s.substr(start, at == std::string::npos ? std::string::npos : at - start)));
                     if (at == std::string::npos) break;
@@ -119,28 +119,28 @@ struct Player::Libraries::StringLibrary {
         return Value::Of(p.NewArray(std::move(parts)));
     }
 
-    static Value ToUpperCase(Player& p, const std::string& s, NativeCall& call) {
+    static Value ToUpperCase(Avm1Machine& p, const std::string& s, NativeCall& call) {
         std::string out = s;
         for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return Value::String(out);
     }
 
-    static Value ToLowerCase(Player& p, const std::string& s, NativeCall& call) {
+    static Value ToLowerCase(Avm1Machine& p, const std::string& s, NativeCall& call) {
         std::string out = s;
         for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return Value::String(out);
     }
 
-    static Value Concat(Player& p, const std::string& s, NativeCall& call) {
+    static Value Concat(Avm1Machine& p, const std::string& s, NativeCall& call) {
         std::string out = s;
         for (auto& a : call.args) {
             out += p.Text(a);
-            if (out.size() > p.limits.maxStringLength) break;
+            if (out.size() > p.stage.limits.maxStringLength) break;
         }
         return Value::String(out);
     }
 
-    static Value ToString(Player& p, const std::string& s, NativeCall& call) { return Value::String(s); }
+    static Value ToString(Avm1Machine& p, const std::string& s, NativeCall& call) { return Value::String(s); }
 
     static constexpr auto kStatics = Members({{"fromCharCode", FromCharCode}});
     static constexpr auto kPrototype = Members({
@@ -160,7 +160,7 @@ struct Player::Libraries::StringLibrary {
     });
 };
 
-void Player::Libraries::OpenString(Player& p) {
+void Avm1Machine::Libraries::OpenString(Avm1Machine& p) {
     if (Object* c = Constructor(p, StringLibrary::Construct, "String", p.stringProto)) c->builtIns = StringLibrary::kStatics;
     p.stringProto->builtIns = StringLibrary::kPrototype;
 }

@@ -3,13 +3,13 @@
 // flash.external.ExternalInterface (there, and not available), ContextMenu
 // and ContextMenuItem; and AsBroadcaster with the listener methods that Key,
 // Mouse, Stage and MovieClipLoader share.
-#include "runtime/avm1_natives.h"
+#include "runtime/avm1/natives.h"
 
 namespace vorlane::swf {
 
-struct Player::Libraries::SystemLibrary {
+struct Avm1Machine::Libraries::SystemLibrary {
     // addListener and removeListener: a listener is on the list once, at its end when added again.
-    static Value Listen(Player& p, NativeCall& call, bool add) {
+    static Value Listen(Avm1Machine& p, NativeCall& call, bool add) {
         Object* self = call.SelfObject();
         if (!self) return Value::Bool(false);
         Value list = self->properties["_listeners"];
@@ -17,17 +17,17 @@ struct Player::Libraries::SystemLibrary {
         auto& elements = list.object->elements;
         const Value listener = call.Arg(0);
         std::erase_if(elements, [&](const Value& v) { return v.IsObject() && listener.IsObject() && v.object == listener.object; });
-        if (add && listener.IsObject() && elements.size() < p.limits.maxArrayLength) elements.push_back(listener);
+        if (add && listener.IsObject() && elements.size() < p.stage.limits.maxArrayLength) elements.push_back(listener);
         return Value::Bool(true);
     }
 
     // What a stand-alone player grants, or has no part in, by doing nothing.
-    static Value Nothing(Player& p, NativeCall& call) { return Value::Undefined(); }
-    static Value False(Player& p, NativeCall& call) { return Value::Bool(false); }
+    static Value Nothing(Avm1Machine& p, NativeCall& call) { return Value::Undefined(); }
+    static Value False(Avm1Machine& p, NativeCall& call) { return Value::Bool(false); }
 
     // new ContextMenu(onSelect) and new ContextMenuItem(caption, onSelect): objects of their class's prototype with
     // the members a script reads.
-    static Value ConstructMenu(Player& p, NativeCall& call, bool item) {
+    static Value ConstructMenu(Avm1Machine& p, NativeCall& call, bool item) {
         Value proto = p.GetMember(p.global->properties[item ? "ContextMenuItem" : "ContextMenu"], "prototype");
         Object* o = p.NewObject(Object::kPlain, proto.IsObject() ? proto.object : p.objectProto);
         if (!o) return Value::Undefined();
@@ -42,8 +42,8 @@ struct Player::Libraries::SystemLibrary {
         }
         return Value::Of(o);
     }
-    static Value ConstructContextMenu(Player& p, NativeCall& call) { return ConstructMenu(p, call, false); }
-    static Value ConstructContextMenuItem(Player& p, NativeCall& call) { return ConstructMenu(p, call, true); }
+    static Value ConstructContextMenu(Avm1Machine& p, NativeCall& call) { return ConstructMenu(p, call, false); }
+    static Value ConstructContextMenuItem(Avm1Machine& p, NativeCall& call) { return ConstructMenu(p, call, true); }
 
     static constexpr auto kSystemMembers = Members({
         {"showSettings", Nothing},
@@ -76,10 +76,10 @@ struct Player::Libraries::SystemLibrary {
     static constexpr auto kBroadcasterMembers = Members({{"initialize", Nothing}});
 };
 
-Value Player::Libraries::AddListener(Player& p, NativeCall& call) { return SystemLibrary::Listen(p, call, true); }
-Value Player::Libraries::RemoveListener(Player& p, NativeCall& call) { return SystemLibrary::Listen(p, call, false); }
+Value Avm1Machine::Libraries::AddListener(Avm1Machine& p, NativeCall& call) { return SystemLibrary::Listen(p, call, true); }
+Value Avm1Machine::Libraries::RemoveListener(Avm1Machine& p, NativeCall& call) { return SystemLibrary::Listen(p, call, false); }
 
-Value Player::Libraries::BroadcastMessage(Player& p, NativeCall& call) {
+Value Avm1Machine::Libraries::BroadcastMessage(Avm1Machine& p, NativeCall& call) {
     Object* self = call.SelfObject();
     if (!self) return Value::Undefined();
     std::vector<Value> rest(call.args.size() > 1 ? call.args.begin() + 1 : call.args.end(), call.args.end());
@@ -87,7 +87,7 @@ Value Player::Libraries::BroadcastMessage(Player& p, NativeCall& call) {
     return Value::Undefined();
 }
 
-Object* Player::Libraries::MakeSystem(Player& p) {
+Object* Avm1Machine::Libraries::MakeSystem(Avm1Machine& p) {
     Object* system = Plain(p, SystemLibrary::kSystemMembers);
     Object* security = system ? Plain(p, SystemLibrary::kSecurityMembers) : nullptr;
     Object* capabilities = security ? Plain(p, SystemLibrary::kCapabilitiesMembers) : nullptr;
@@ -98,7 +98,7 @@ Object* Player::Libraries::MakeSystem(Player& p) {
 }
 
 // flash.external.ExternalInterface
-Object* Player::Libraries::MakeFlash(Player& p) {
+Object* Avm1Machine::Libraries::MakeFlash(Avm1Machine& p) {
     Object* flashPackage = Plain(p, {});
     Object* externalPackage = flashPackage ? Plain(p, {}) : nullptr;
     Object* externalInterface = externalPackage ? Plain(p, SystemLibrary::kExternalInterfaceMembers) : nullptr;
@@ -108,16 +108,16 @@ Object* Player::Libraries::MakeFlash(Player& p) {
     return flashPackage;
 }
 
-Object* Player::Libraries::MakeContextMenu(Player& p) {
+Object* Avm1Machine::Libraries::MakeContextMenu(Avm1Machine& p) {
     Object* prototype = nullptr;  // not kept: a new menu finds it through its class
     return Class(p, SystemLibrary::ConstructContextMenu, prototype, SystemLibrary::kContextMenuPrototype);
 }
 
-Object* Player::Libraries::MakeContextMenuItem(Player& p) {
+Object* Avm1Machine::Libraries::MakeContextMenuItem(Avm1Machine& p) {
     Object* prototype = nullptr;
     return Class(p, SystemLibrary::ConstructContextMenuItem, prototype, {});
 }
 
-Object* Player::Libraries::MakeAsBroadcaster(Player& p) { return Plain(p, SystemLibrary::kBroadcasterMembers); }
+Object* Avm1Machine::Libraries::MakeAsBroadcaster(Avm1Machine& p) { return Plain(p, SystemLibrary::kBroadcasterMembers); }
 
 }  // namespace vorlane::swf

@@ -1,34 +1,34 @@
 // Object and Function: their constructors, Object.registerClass, the methods
 // every object inherits (toString, valueOf, hasOwnProperty, addProperty,
 // watch) and those of functions (call, apply).
-#include "runtime/avm1_natives.h"
+#include "runtime/avm1/natives.h"
 
 namespace vorlane::swf {
 
-struct Player::Libraries::ObjectLibrary {
+struct Avm1Machine::Libraries::ObjectLibrary {
     // Object(o) is o itself; otherwise a new plain object.
-    static Value Construct(Player& p, NativeCall& call) {
+    static Value Construct(Avm1Machine& p, NativeCall& call) {
         if (call.args.size() == 1 && call.args[0].IsObject()) return call.args[0];
         return Value::Of(p.NewObject(Object::kPlain, p.objectProto));
     }
 
-    static Value ConstructFunction(Player& p, NativeCall& call) { return Value::Of(p.NewObject(Object::kPlain, p.objectProto)); }
+    static Value ConstructFunction(Avm1Machine& p, NativeCall& call) { return Value::Of(p.NewObject(Object::kPlain, p.objectProto)); }
 
     // Object.registerClass(linkage name, constructor): attached clips of that symbol become instances.
-    static Value RegisterClass(Player& p, NativeCall& call) {
+    static Value RegisterClass(Avm1Machine& p, NativeCall& call) {
         if (call.Arg(1).IsObject()) p.global->properties["__class_" + call.Text(0)] = call.args[1];
         return Value::Bool(true);
     }
 
-    static Value ToString(Player& p, NativeCall& call) {
+    static Value ToString(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfObject();
         if (self && self->kind == Object::kClip) return Value::String(p.Text(call.self));
         return Value::String(self && self->kind == Object::kFunction ? "[type Function]" : "[object Object]");
     }
 
-    static Value ValueOf(Player& p, NativeCall& call) { return call.self; }
+    static Value ValueOf(Avm1Machine& p, NativeCall& call) { return call.self; }
 
-    static Value HasOwnProperty(Player& p, NativeCall& call) {
+    static Value HasOwnProperty(Avm1Machine& p, NativeCall& call) {
         // A clip's own members are its variables.
         if (Instance* clip = p.ClipOf(call.self)) return Value::Bool(clip->variables.count(call.Text(0)) > 0);
         Object* self = call.SelfObject();
@@ -41,7 +41,7 @@ struct Player::Libraries::ObjectLibrary {
     }
 
     // addProperty(name, getter, setter): the setter may be null for a read-only property.
-    static Value AddProperty(Player& p, NativeCall& call) {
+    static Value AddProperty(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfObject();
         auto& args = call.args;
         if (!self || args.size() < 2 || !args[1].IsObject() || args[1].object->kind != Object::kFunction) return Value::Bool(false);
@@ -53,16 +53,16 @@ struct Player::Libraries::ObjectLibrary {
     }
 
     // Watchpoints are not kept: a watched property changes as any other does.
-    static Value Watch(Player& p, NativeCall& call) { return Value::Undefined(); }
+    static Value Watch(Avm1Machine& p, NativeCall& call) { return Value::Undefined(); }
 
     // f.call(this, args...)
-    static Value Call(Player& p, NativeCall& call) {
+    static Value Call(Avm1Machine& p, NativeCall& call) {
         std::vector<Value> rest(call.args.size() > 1 ? call.args.begin() + 1 : call.args.end(), call.args.end());
         return p.CallValue(call.self, call.Arg(0), rest, call.depth);
     }
 
     // f.apply(this, array)
-    static Value Apply(Player& p, NativeCall& call) {
+    static Value Apply(Avm1Machine& p, NativeCall& call) {
         std::vector<Value> rest;
         if (call.Arg(1).IsObject() && call.args[1].object->kind == Object::kArray) rest = call.args[1].object->elements;
         return p.CallValue(call.self, call.Arg(0), rest, call.depth);
@@ -79,7 +79,7 @@ struct Player::Libraries::ObjectLibrary {
     static constexpr auto kFunctionPrototype = Members({{"call", Call}, {"apply", Apply}});
 };
 
-void Player::Libraries::OpenObject(Player& p) {
+void Avm1Machine::Libraries::OpenObject(Avm1Machine& p) {
     if (Object* c = Constructor(p, ObjectLibrary::Construct, "Object", p.objectProto)) c->builtIns = ObjectLibrary::kStatics;
     Constructor(p, ObjectLibrary::ConstructFunction, "Function", p.functionProto);
     p.objectProto->builtIns = ObjectLibrary::kPrototype;

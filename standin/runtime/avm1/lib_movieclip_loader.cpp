@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/avm1_natives.h"
+#include "runtime/avm1/natives.h"
 
 namespace vorlane::swf {
 
-struct Player::Libraries::MovieClipLoaderLibrary {
+struct Avm1Machine::Libraries::MovieClipLoaderLibrary {
     // A broadcaster that hears itself: handlers set on the loader are called as well as its listeners'.
-    static Value Construct(Player& p, NativeCall& call) {
+    static Value Construct(Avm1Machine& p, NativeCall& call) {
         Object* o = p.NewObject(Object::kPlain, p.loaderProto);
         Object* listeners = p.NewArray();
         if (!o || !listeners) return Value::Undefined();
@@ -19,39 +19,39 @@ struct Player::Libraries::MovieClipLoaderLibrary {
     }
 
     // The target: a clip, a level number, or a path; level is -1 for a clip.
-    static Instance* Target(Player& p, const Value& where, int& level) {
+    static Instance* Target(Avm1Machine& p, const Value& where, int& level) {
         Instance* target = p.ClipOf(where);
         level = -1;
         if (!target && where.type == Value::kNumber) {
             level = std::isfinite(where.number) ? static_cast<int>(std::clamp(where.number, 0.0, 100000.0)) : 0;
-            target = p.Level(level);
+            target = p.stage.Level(level);
         } else if (!target && where.type == Value::kString) {
-            level = LevelNumber(where.text);
-            target = level >= 0 ? p.Level(level) : p.ResolveTarget(p.root.get(), where.text);
+            level = Stage::LevelNumber(where.text);
+            target = level >= 0 ? p.stage.Level(level) : p.stage.ResolveTarget(p.stage.root.get(), where.text);
         }
         return target;
     }
 
     // loadClip(url, target) and unloadClip(target): queued, as loadMovie is; false when the target names neither
     // a clip nor a level.
-    static Value Queue(Player& p, NativeCall& call, bool load) {
+    static Value Queue(Avm1Machine& p, NativeCall& call, bool load) {
         int level;
         Instance* target = Target(p, call.Arg(load ? 1 : 0), level);
         if (!target && level < 0) return Value::Bool(false);
         p.QueueMovieLoad(load ? call.Text(0) : std::string(), target, target ? -1 : level, call.self);
         return Value::Bool(true);
     }
-    static Value LoadClip(Player& p, NativeCall& call) { return Queue(p, call, true); }
-    static Value UnloadClip(Player& p, NativeCall& call) { return Queue(p, call, false); }
+    static Value LoadClip(Avm1Machine& p, NativeCall& call) { return Queue(p, call, true); }
+    static Value UnloadClip(Avm1Machine& p, NativeCall& call) { return Queue(p, call, false); }
 
-    static Value GetProgress(Player& p, NativeCall& call) {
+    static Value GetProgress(Avm1Machine& p, NativeCall& call) {
         int level;
         Instance* target = Target(p, call.Arg(0), level);
         Object* o = p.NewObject(Object::kPlain, p.objectProto);
         if (!o) return Value::Undefined();
         // A movie comes whole or not at all: its file's size, once it is there.
         double size = 0;
-        for (const LoadedMovie& kept : p.loadedMovies)
+        for (const Stage::LoadedMovie& kept : p.stage.loadedMovies)
             if (target && kept.def.get() == target->def) size = static_cast<double>(kept.bytes.size());
         o->properties["bytesLoaded"] = Value::Number(size);
         o->properties["bytesTotal"] = Value::Number(size);
@@ -68,7 +68,7 @@ struct Player::Libraries::MovieClipLoaderLibrary {
     });
 };
 
-Object* Player::Libraries::MakeMovieClipLoader(Player& p) {
+Object* Avm1Machine::Libraries::MakeMovieClipLoader(Avm1Machine& p) {
     return Class(p, MovieClipLoaderLibrary::Construct, p.loaderProto, MovieClipLoaderLibrary::kPrototype);
 }
 
