@@ -6,8 +6,13 @@
 #include <ctime>
 
 #include "runtime/civil_days.h"
+#include "runtime/text/text_layout.h"
 
 namespace vorlane::swf {
+
+double Host::TextWidth(const TextRun& run) {
+    return run.fontHeight * 0.5 * static_cast<double>(DecodeUtf8(run.text).size());
+}
 
 double Host::NowMilliseconds() {
     return static_cast<double>(

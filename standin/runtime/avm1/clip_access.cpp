@@ -96,11 +96,15 @@ void Avm1Machine::Reset() {
     DropGlobals();
 }
 
-void Avm1Machine::InstanceCreated(Instance& inst) { inst.variables = NewVarMap(); }
+void Avm1Machine::InstanceCreated(Instance& inst) {
+    auto slot = std::make_unique<ClipScript>();
+    slot->variables = NewVarMap();
+    inst.script = std::move(slot);
+}
 
 void Avm1Machine::ForgetVariables(Instance& inst) {
-    for (const auto& [name, value] : inst.variables) variableBytes -= std::min(variableBytes, name.size() + value.text.size());
-    inst.variables.clear();
+    for (const auto& [name, value] : Vars(inst)) variableBytes -= std::min(variableBytes, name.size() + value.text.size());
+    Vars(inst).clear();
 }
 
 void Avm1Machine::CallClipHandler(Instance& clip, const char* name, Instance* argument) {
@@ -232,8 +236,8 @@ bool Avm1Machine::FindVar(Instance* context, const std::string& name, Value& out
         return out.type != Value::kUndefined;
     }
     if (target->field && GetFieldProperty(*target, variable, out)) return true;
-    auto it = target->variables.find(variable);
-    if (it != target->variables.end()) {
+    auto it = Vars(*target).find(variable);
+    if (it != Vars(*target).end()) {
         out = it->second;
         return true;
     }
@@ -271,13 +275,13 @@ void Avm1Machine::SetVar(Instance* context, const std::string& name, const Value
 void Avm1Machine::StoreVariable(Instance& inst, const std::string& name, Value value) {
     if (value.type == Value::kString && value.text.size() > stage.limits.maxStringLength)
         value.text.resize(stage.limits.maxStringLength);
-    auto it = inst.variables.find(name);
-    std::size_t old = it == inst.variables.end() ? 0 : it->first.size() + it->second.text.size();
+    auto it = Vars(inst).find(name);
+    std::size_t old = it == Vars(inst).end() ? 0 : it->first.size() + it->second.text.size();
     std::size_t added = name.size() + value.text.size();
     if (variableBytes - old + added > stage.limits.maxVariableBytes) return;
     variableBytes = variableBytes - old + added;
-    if (it == inst.variables.end()) {
-        inst.variables.emplace(name, std::move(value));
+    if (it == Vars(inst).end()) {
+        Vars(inst).emplace(name, std::move(value));
     } else {
         it->second = std::move(value);
     }
@@ -479,10 +483,10 @@ void Avm1Machine::GotoIn(Instance& inst, const Value& frame, bool play) {
 
 bool Avm1Machine::HasClipHandler(const Instance& inst, const char* name) const {
     auto isFunction = [](const Value& v) { return v.IsObject() && v.object->kind == Object::kFunction; };
-    if (auto it = inst.variables.find(name); it != inst.variables.end()) return isFunction(it->second);
+    if (auto it = Vars(inst).find(name); it != Vars(inst).end()) return isFunction(it->second);
     // A class's method (the clip's prototype is not MovieClip's own).
     int guard = 0;
-    for (const Object* p = inst.object ? inst.object->proto : nullptr; p && p != clipProto && guard < 256; p = p->proto, ++guard)
+    for (const Object* p = ScriptOf(inst).object ? ScriptOf(inst).object->proto : nullptr; p && p != clipProto && guard < 256; p = p->proto, ++guard)
         if (auto it = p->properties.find(name); it != p->properties.end()) return isFunction(it->second);
     return false;
 }

@@ -81,7 +81,7 @@ Object* Avm1Machine::Libraries::GlobalObject(Avm1Machine& p, const char* name) {
 void Avm1Machine::CallHandler(Instance& inst, const char* name, std::vector<Value> args) {
     Value handler;
     if (!FindVar(&inst, name, handler)) {
-        Object* object = inst.object;
+        Object* object = ScriptOf(inst).object;
         if (!object || object->proto == clipProto || !object->proto) return;
         handler = GetMember(Value::Of(object), name);
     }

@@ -72,14 +72,14 @@ Object* Avm1Machine::NewArray(std::vector<Value> elements) {
 
 Object* Avm1Machine::ClipObject(Instance& inst) {
     EnsureGlobals();
-    if (!inst.object) {
-        inst.object = NewObject(Object::kClip, inst.field ? textFieldProto : clipProto);
-        if (!inst.object) return nullptr;
-        inst.object->clip = inst.serial;
+    if (!ScriptOf(inst).object) {
+        ScriptOf(inst).object = NewObject(Object::kClip, inst.field ? textFieldProto : clipProto);
+        if (!ScriptOf(inst).object) return nullptr;
+        ScriptOf(inst).object->clip = inst.serial;
         // Kept current by renames (RefreshClipPaths); a clip never changes its parent.
-        inst.object->clipPath = stage.TargetPath(inst, false);
+        ScriptOf(inst).object->clipPath = stage.TargetPath(inst, false);
     }
-    return inst.object;
+    return ScriptOf(inst).object;
 }
 
 bool Avm1Machine::OwnProperty(Object* o, const std::string& name, Value& out) {
@@ -106,7 +106,7 @@ bool Avm1Machine::OwnProperty(Object* o, const std::string& name, Value& out) {
 
 void Avm1Machine::RefreshClipPaths(Instance& inst, int nesting) {
     if (nesting > stage.limits.maxNesting) return;
-    if (inst.object) inst.object->clipPath = stage.TargetPath(inst, false);
+    if (ScriptOf(inst).object) ScriptOf(inst).object->clipPath = stage.TargetPath(inst, false);
     for (auto& [depth, child] : inst.children) RefreshClipPaths(*child, nesting + 1);
 }
 
@@ -147,8 +147,8 @@ void Avm1Machine::CollectGarbage() {
                          xmlNodeProto, sharedObjectProto, loaderProto, textFieldProto, textFormatProto})
         Mark(root);
     for (auto& [serial, inst] : stage.registry) {
-        Mark(inst->object);
-        for (auto& [name, v] : inst->variables) MarkValue(v);
+        Mark(ScriptOf(*inst).object);
+        for (auto& [name, v] : Vars(*inst)) MarkValue(v);
     }
     for (auto& [token, loader] : loaders) Mark(loader);
     for (auto& i : intervals) {
@@ -278,7 +278,7 @@ bool Avm1Machine::DeleteMember(const Value& target, const std::string& name) {
     Object* o = target.object;
     if (o->kind == Object::kClip) {
         Instance* inst = stage.Lookup(o->clip);
-        return inst && inst->variables.erase(name) > 0;
+        return inst && Vars(*inst).erase(name) > 0;
     }
     return o->properties.erase(name) > 0;
 }
@@ -289,7 +289,7 @@ std::vector<std::string> Avm1Machine::EnumerableNames(const Value& v) {
     Object* o = v.object;
     if (o->kind == Object::kClip) {
         if (Instance* inst = stage.Lookup(o->clip)) {
-            for (auto& [name, value] : inst->variables) names.push_back(name);
+            for (auto& [name, value] : Vars(*inst)) names.push_back(name);
             for (auto& [depth, child] : inst->children)
                 if (!child->name.empty()) names.push_back(child->name);
         }

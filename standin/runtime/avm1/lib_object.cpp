@@ -30,7 +30,7 @@ struct Avm1Machine::Libraries::ObjectLibrary {
 
     static Value HasOwnProperty(Avm1Machine& p, NativeCall& call) {
         // A clip's own members are its variables.
-        if (Instance* clip = p.ClipOf(call.self)) return Value::Bool(clip->variables.count(call.Text(0)) > 0);
+        if (Instance* clip = p.ClipOf(call.self)) return Value::Bool(Vars(*clip).count(call.Text(0)) > 0);
         Object* self = call.SelfObject();
         if (!self) return Value::Bool(false);
         const std::string name = call.Text(0);

@@ -43,7 +43,7 @@ struct Avm1Machine::Libraries::SharedObjectLibrary {
     static constexpr auto kPrototype = Members({{"flush", Flush}, {"clear", Clear}, {"getSize", GetSize}});
 };
 
-// Made with XML (avm1_lib_xml.cpp), which makes the prototype.
+// Made with XML (lib_xml.cpp), which makes the prototype.
 void Avm1Machine::Libraries::OpenSharedObject(Avm1Machine& p) {
     Object* shared = p.NewObject(Object::kPlain, p.objectProto);
     if (!shared) return;

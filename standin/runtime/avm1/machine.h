@@ -38,6 +38,13 @@ inline std::int32_t ToInt32(double v) {
 }
 inline std::uint32_t ToUint32(double v) { return static_cast<std::uint32_t>(ToInt32(v)); }
 
+// What the machine keeps with each display object: the clip's variables, and its script object.
+struct ClipScript final : ScriptSlot {
+    using VarMap = std::map<std::string, Value, NoCaseLess>;
+    VarMap variables;
+    Object* object = nullptr;  // made when first asked for; in the heap
+};
+
 class Avm1Machine final : public ScriptMachine {
 public:
     explicit Avm1Machine(Stage& stage) : stage(stage) {}  // stage not owned
@@ -79,7 +86,12 @@ public:
 
 private:
     friend struct NativeCall;  // reads a native's arguments through the machine's conversions
-    using VarMap = Instance::VarMap;
+    using VarMap = ClipScript::VarMap;
+    // Every display object of the stage gets its slot when it is created (InstanceCreated).
+    static ClipScript& ScriptOf(Instance& inst) { return static_cast<ClipScript&>(*inst.script); }
+    static const ClipScript& ScriptOf(const Instance& inst) { return static_cast<const ClipScript&>(*inst.script); }
+    static ClipScript::VarMap& Vars(Instance& inst) { return ScriptOf(inst).variables; }
+    static const ClipScript::VarMap& Vars(const Instance& inst) { return ScriptOf(inst).variables; }
 
     Stage& stage;  // not owned: the stage whose movie this machine runs
 

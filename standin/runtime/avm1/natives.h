@@ -57,23 +57,23 @@ consteval std::array<BuiltIn, N> Members(const BuiltIn (&members)[N]) {
 }
 
 struct Avm1Machine::Libraries {
-    struct GlobalLibrary;           // avm1_lib_global.cpp
-    struct ObjectLibrary;           // avm1_lib_object.cpp: Object, Function
-    struct NumberLibrary;           // avm1_lib_number.cpp: Number, Boolean
-    struct StringLibrary;           // avm1_lib_string.cpp
-    struct ArrayLibrary;            // avm1_lib_array.cpp
-    struct MathLibrary;             // avm1_lib_math.cpp
-    struct DateLibrary;             // avm1_lib_date.cpp
-    struct MovieClipLibrary;        // avm1_lib_movieclip.cpp: its methods and the drawing ones
-    struct TextFieldLibrary;        // avm1_lib_textfield.cpp: TextField, TextFormat
-    struct KeyMouseStageLibrary;    // avm1_lib_key_mouse_stage.cpp
-    struct ColorLibrary;            // avm1_lib_color.cpp
-    struct SoundLibrary;            // avm1_lib_sound.cpp
-    struct LoadVarsLibrary;         // avm1_lib_loadvars.cpp
-    struct XmlLibrary;              // avm1_lib_xml.cpp: XML, XMLNode
-    struct SharedObjectLibrary;     // avm1_lib_sharedobject.cpp
-    struct MovieClipLoaderLibrary;  // avm1_lib_movieclip_loader.cpp
-    struct SystemLibrary;           // avm1_lib_system.cpp: System, ContextMenu, ExternalInterface, AsBroadcaster
+    struct GlobalLibrary;           // lib_global.cpp
+    struct ObjectLibrary;           // lib_object.cpp: Object, Function
+    struct NumberLibrary;           // lib_number.cpp: Number, Boolean
+    struct StringLibrary;           // lib_string.cpp
+    struct ArrayLibrary;            // lib_array.cpp
+    struct MathLibrary;             // lib_math.cpp
+    struct DateLibrary;             // lib_date.cpp
+    struct MovieClipLibrary;        // lib_movieclip.cpp: its methods and the drawing ones
+    struct TextFieldLibrary;        // lib_textfield.cpp: TextField, TextFormat
+    struct KeyMouseStageLibrary;    // lib_key_mouse_stage.cpp
+    struct ColorLibrary;            // lib_color.cpp
+    struct SoundLibrary;            // lib_sound.cpp
+    struct LoadVarsLibrary;         // lib_loadvars.cpp
+    struct XmlLibrary;              // lib_xml.cpp: XML, XMLNode
+    struct SharedObjectLibrary;     // lib_sharedobject.cpp
+    struct MovieClipLoaderLibrary;  // lib_movieclip_loader.cpp
+    struct SystemLibrary;           // lib_system.cpp: System, ContextMenu, ExternalInterface, AsBroadcaster
 
     // Made with the globals (InitGlobals): the classes of the values and clips the machine makes itself, their
     // prototypes already made, and the global object's members.
@@ -126,7 +126,7 @@ struct Avm1Machine::Libraries {
     static Value RemoveMovieClip(Avm1Machine& p, Instance& clip, NativeCall& call);
     static Value GetDepth(Avm1Machine& p, Instance& clip, NativeCall& call);
 
-    // The makers' parts (avm1_builtins.cpp); null when the heap is full.
+    // The makers' parts (globals_and_events.cpp); null when the heap is full.
     static Object* Plain(Avm1Machine& p, std::span<const BuiltIn> members);
     // A class: its constructor and its prototype (with these members), linked both ways.
     static Object* Class(Avm1Machine& p, NativeFunction constructor, Object*& proto, std::span<const BuiltIn> protoMembers);

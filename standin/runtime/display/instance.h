@@ -12,9 +12,14 @@
 #include <vector>
 
 #include "runtime/movie/movie.h"
-#include "runtime/avm1/value.h"
 
 namespace vorlane::swf {
+
+// What a script machine keeps with a display object, of its own kind: the display list only holds it,
+// and lets it go with the object.
+struct ScriptSlot {
+    virtual ~ScriptSlot() = default;
+};
 
 // The drawing methods' shape and pen.
 struct Drawing {
@@ -39,7 +44,6 @@ struct TextFieldState {
 };
 
 struct Instance {
-    using VarMap = std::map<std::string, Value, NoCaseLess>;
     std::uint64_t serial = 0;
     const Character* character = nullptr;  // not owned; null for the main timeline
     std::uint16_t characterId = 0;
@@ -61,8 +65,7 @@ struct Instance {
     bool playing = true;
     std::uint64_t bornTick = 0;
     std::map<std::uint16_t, std::unique_ptr<Instance>> children;
-    VarMap variables;
-    Object* object = nullptr;  // the clip's script object, made when first asked for; in the heap
+    std::unique_ptr<ScriptSlot> script;  // what the script machine keeps with it (its variables, its object)
     bool dynamic = false;      // made by a script: the timeline leaves it alone
     std::unique_ptr<Drawing> drawing;  // what the drawing methods drew, under the children
     const MovieDef* def = nullptr;     // the dictionary its timeline and children come from; null: the main movie's

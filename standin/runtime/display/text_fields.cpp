@@ -1,17 +1,12 @@
 // Text fields: what they hold and show, their drawing and typing into them.
-// What scripts reach them by is the TextField library (avm1_lib_textfield.cpp).
+// What scripts reach them by is the TextField library (avm1/lib_textfield.cpp).
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
-#include "runtime/player.h"
-#include "runtime/avm1/machine.h"
+#include "runtime/display/stage.h"
 
 namespace vorlane::swf {
-
-double Host::TextWidth(const TextRun& run) {
-    return run.fontHeight * 0.5 * static_cast<double>(DecodeUtf8(run.text).size());
-}
 
 namespace {
 
