@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/main_form.h"
-#include "framework/handles.h"
 #include "framework/text.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::app {
 

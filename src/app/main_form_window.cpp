@@ -6,12 +6,12 @@
 #include "framework/application.h"
 #include "core/settings/offsets.h"
 #include "core/window/movie_notifications.h"
-#include "framework/handles.h"
 #include "core/prefs/preferences.h"
 #include "framework/text.h"
 #include "prefs/registry_preference_store.h"
 #include "window/app_bar.h"
 #include "window/movement_desktop.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::app {
 

@@ -9,9 +9,9 @@
 #include "app/uninstaller.h"
 #include "core/settings/offsets.h"
 #include "framework/application.h"
-#include "framework/handles.h"
 #include "framework/text.h"
 #include "screens/screen_window_class.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::app {
 

@@ -8,8 +8,8 @@
 #include "core/items/item_rules.h"
 #include "core/items/uninstall_list.h"
 #include "framework/application.h"
-#include "framework/handles.h"
 #include "framework/text.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::app {
 

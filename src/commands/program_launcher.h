@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/handles.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::commands {
 

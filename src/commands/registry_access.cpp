@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "framework/handles.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::commands {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "framework/handles.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::desktop {
 

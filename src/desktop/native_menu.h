@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/menus/menu_builder.h"
-#include "framework/handles.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::desktop {
 

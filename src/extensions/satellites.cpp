@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "core/items/satellite_rules.h"
-#include "framework/handles.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::extensions {
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "core/items/item_rules.h"
-#include "framework/handles.h"
 #include "payload/item_platform.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::payload {
 

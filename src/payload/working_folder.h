@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "framework/handles.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::payload {
 

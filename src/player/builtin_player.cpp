@@ -1,6 +1,6 @@
 #include "player/builtin_player.h"
 
-#include "player/flash_control_ids.h"
+#include "win_shared/flash_control_ids.h"
 
 namespace vorlane::player {
 namespace {

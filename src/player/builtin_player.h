@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "framework/handles.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::player {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "player/flash_control_ids.h"
 #include "player/flash_player_control.h"
+#include "win_shared/flash_control_ids.h"
 
 namespace vorlane::player {
 

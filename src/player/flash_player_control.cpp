@@ -3,7 +3,7 @@
 #include <olectl.h>
 
 #include "player/control_site.h"
-#include "player/flash_control_ids.h"
+#include "win_shared/flash_control_ids.h"
 
 namespace vorlane::player {
 

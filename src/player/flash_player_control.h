@@ -18,9 +18,9 @@
 #include <optional>
 #include <string>
 
-#include "framework/handles.h"
 #include "framework/window.h"
-#include "player/flash_control_ids.h"
+#include "win_shared/flash_control_ids.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::player {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "core/render/alpha_merge.h"
-#include "framework/handles.h"
 #include "player/import_slots.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::player {
 

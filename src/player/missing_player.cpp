@@ -7,8 +7,8 @@
 #include "core/player/missing_player_page.h"
 #include "core/settings/offsets.h"
 #include "framework/application.h"
-#include "framework/handles.h"
 #include "framework/message_box.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::player {
 

@@ -7,7 +7,7 @@
 #include "core/player/movie_loading_rules.h"
 #include "core/settings/offsets.h"
 #include "framework/text.h"
-#include "player/flash_control_ids.h"
+#include "win_shared/flash_control_ids.h"
 
 namespace vorlane::player {
 

@@ -16,8 +16,8 @@
 
 #include "core/io/stream.h"
 #include "core/settings/settings_record.h"
-#include "framework/handles.h"
 #include "player/flash_player_control.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::player {
 

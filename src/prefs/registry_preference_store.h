@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "core/prefs/preferences.h"
-#include "framework/handles.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::prefs {
 

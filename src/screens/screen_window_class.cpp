@@ -1,6 +1,6 @@
 #include "screens/screen_window_class.h"
 
-#include "framework/handles.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::screens {
 

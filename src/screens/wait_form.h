@@ -8,7 +8,7 @@
 #include <string>
 
 #include "framework/form.h"
-#include "framework/handles.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::screens {
 

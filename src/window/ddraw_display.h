@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/render/display_mode.h"
-#include "framework/handles.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::window {
 

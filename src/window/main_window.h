@@ -18,9 +18,9 @@
 #include "core/settings/settings_record.h"
 #include "core/window/drag_tracker.h"
 #include "framework/form.h"
-#include "framework/handles.h"
 #include "framework/timer.h"
 #include "framework/window.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::window {
 

@@ -16,7 +16,7 @@
 
 #include "core/render/frame_region.h"
 #include "core/render/movie_bounds.h"
-#include "framework/handles.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::player {
 class FlashPlayerControl;

@@ -8,9 +8,9 @@
 #include <span>
 #include <utility>
 
-#include "player/flash_control_ids.h"
 #include "runtime/movie/movie.h"
 #include "trace.h"
+#include "win_shared/flash_control_ids.h"
 
 namespace standin {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "flash_control.h"
-#include "player/flash_control_ids.h"
+#include "win_shared/flash_control_ids.h"
 
 namespace standin {
 

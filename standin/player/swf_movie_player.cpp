@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "code_page_text.h"
-#include "framework/handles.h"
 #include "runtime/player.h"
 #include "trace.h"
+#include "win_shared/handles.h"
 
 namespace standin {
 

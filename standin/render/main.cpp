@@ -17,12 +17,15 @@
 #include <string>
 #include <vector>
 
+// The engine's paint path and its host of the control, driven here as a packed program drives them.
 #include "core/render/alpha_merge.h"
-#include "framework/handles.h"
-#include "player/gdi_patch.h"
-#include "player/code_page_text.h"
-#include "player/flash_control_ids.h"
 #include "player/flash_player_control.h"
+#include "player/gdi_patch.h"
+// What the engine and the control both use.
+#include "win_shared/flash_control_ids.h"
+#include "win_shared/handles.h"
+// The stand-in's own pieces (below standin/).
+#include "player/code_page_text.h"
 #include "runtime/movie/movie.h"
 
 namespace {

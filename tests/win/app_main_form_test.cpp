@@ -14,10 +14,10 @@
 #include "core/items/item_rules.h"
 #include "core/settings/offsets.h"
 #include "framework/application.h"
-#include "framework/handles.h"
 #include "framework/text.h"
 #include "support/payload_builder.h"
 #include "support/swf_writer.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::app {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/target_monitor.h"
-#include "framework/handles.h"
 #include "screens/screen_window_class.h"
+#include "win_shared/handles.h"
 
 namespace vorlane {
 namespace {

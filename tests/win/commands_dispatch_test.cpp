@@ -15,8 +15,8 @@
 #include "commands/movie_commands.h"
 #include "core/settings/settings_record.h"
 #include "framework/application.h"
-#include "framework/handles.h"
 #include "framework/text.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::commands {
 namespace {

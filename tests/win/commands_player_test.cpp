@@ -9,10 +9,10 @@
 
 #include "commands/movie_commands.h"
 #include "core/settings/settings_record.h"
-#include "framework/handles.h"
 #include "framework/text.h"
-#include "player/flash_control_ids.h"
 #include "player/flash_player_control.h"
+#include "win_shared/flash_control_ids.h"
+#include "win_shared/handles.h"
 #include "support/swf_writer.h"
 #include "control_test_support.h"
 

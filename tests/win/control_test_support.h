@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/handles.h"
-#include "player/flash_control_ids.h"
+#include "win_shared/flash_control_ids.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::testing {
 

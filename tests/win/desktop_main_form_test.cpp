@@ -15,7 +15,7 @@
 #include "desktop_audio_files.h"
 #include "desktop/joystick_input.h"
 #include "framework/application.h"
-#include "framework/handles.h"
+#include "win_shared/handles.h"
 #include "items_fixture.h"
 #include "support/swf_writer.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "desktop/desktop_shell.h"
-#include "framework/handles.h"
 #include "framework/text.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::desktop {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "framework/application.h"
 #include "framework/form.h"
-#include "framework/handles.h"
 #include "framework/text.h"
 #include "framework/timer.h"
+#include "win_shared/handles.h"
 #include "control_test_support.h"
 
 namespace vorlane::framework {

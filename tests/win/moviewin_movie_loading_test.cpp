@@ -9,10 +9,10 @@
 #include "core/io/stream.h"
 #include "core/settings/offsets.h"
 #include "framework/form.h"
-#include "framework/handles.h"
 #include "core/prefs/preferences.h"
 #include "player/movie_loading.h"
 #include "window/main_window.h"
+#include "win_shared/handles.h"
 #include "support/swf_writer.h"
 
 namespace vorlane::player {

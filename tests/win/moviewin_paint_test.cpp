@@ -10,7 +10,7 @@
 #include "core/prefs/preferences.h"
 #include "core/settings/offsets.h"
 #include "framework/form.h"
-#include "framework/handles.h"
+#include "win_shared/handles.h"
 #include "window/main_window.h"
 
 namespace vorlane::window {

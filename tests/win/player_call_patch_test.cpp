@@ -20,11 +20,11 @@
 #include "core/commands/text_rules.h"
 #include "core/settings/offsets.h"
 #include "desktop/sound_control.h"
-#include "framework/handles.h"
 #include "framework/text.h"
 #include "player/call_patch.h"
 #include "player/flash_player_control.h"
 #include "support/swf_writer.h"
+#include "win_shared/handles.h"
 #include "window/main_window.h"
 
 namespace vorlane::player {

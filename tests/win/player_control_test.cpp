@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/handles.h"
 #include "framework/text.h"
-#include "player/flash_control_ids.h"
 #include "player/flash_player_control.h"
+#include "win_shared/flash_control_ids.h"
+#include "win_shared/handles.h"
 #include "support/swf_writer.h"
 #include "control_test_support.h"
 

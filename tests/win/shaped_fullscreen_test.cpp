@@ -15,7 +15,7 @@
 
 #include "core/render/fake_display.h"
 #include "core/settings/offsets.h"
-#include "framework/handles.h"
+#include "win_shared/handles.h"
 #include "window/fullscreen.h"
 
 namespace vorlane::window {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/handles.h"
 #include "player/gdi_patch.h"
+#include "win_shared/handles.h"
 
 namespace vorlane::player {
 namespace {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "framework/handles.h"
+#include "win_shared/handles.h"
 #include "window/main_window.h"
 #include "window/shaped_paint.h"
 

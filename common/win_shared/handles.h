@@ -1,6 +1,7 @@
 #pragma once
-// Move-only owners for the Win32 handles the engine holds. Copying an owner
-// does not compile, so a handle is released exactly once.
+// Move-only owners for the Win32 handles the engine and the stand-in control
+// hold. Copying an owner does not compile, so a handle is released exactly
+// once. They keep the framework's namespace, the name the engine knows them by.
 
 #include <windows.h>
 #include <ole2.h>

@@ -5,6 +5,7 @@
 // found by name (GetIDsOfNames).
 
 #include <windows.h>
+#include <oaidl.h>
 
 namespace vorlane::player {
 
