@@ -2,7 +2,7 @@
 // prototypes of values and clips, whose classes the libraries give), the
 // parts the libraries build their objects from, and the clip events
 // (onEnterFrame, onClipEvent, the button-like handlers), listeners and
-// intervals. The libraries themselves are the avm1_lib_*.cpp files.
+// intervals. The libraries themselves are the lib_*.cpp files.
 #include <algorithm>
 
 #include "runtime/avm1/natives.h"

@@ -1,5 +1,5 @@
 // How the action machine calls its built-in functions, and what the built-in
-// libraries share. Each library is a file of its own (avm1_lib_*.cpp) with a
+// libraries share. Each library is a file of its own (lib_*.cpp) with a
 // class nested in Avm1Machine::Libraries: its functions, the tables that name them
 // on its objects, and what makes those objects. A native is known by its
 // function alone: nothing numbers it, so no two can be confused.
