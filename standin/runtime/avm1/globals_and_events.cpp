@@ -16,9 +16,7 @@ void Avm1Machine::DropGlobals() {
     stage.clockMs = 0;
     throwing = aborted = false;
     thrown = Value::Undefined();
-    global = objectProto = functionProto = arrayProto = stringProto = numberProto = booleanProto = clipProto = dateProto =
-        colorProto = soundProto = loadVarsProto = keyObject = mouseObject = stageObject = xmlProto = xmlNodeProto =
-            sharedObjectProto = loaderProto = textFieldProto = textFormatProto = nullptr;
+    static_cast<Avm1Globals&>(*this) = {};
     heapAfterLastSweep = 0;
 }
 

@@ -38,6 +38,26 @@ inline std::int32_t ToInt32(double v) {
 }
 inline std::uint32_t ToUint32(double v) { return static_cast<std::uint32_t>(ToInt32(v)); }
 
+// The objects the machine itself holds: the global object and the prototypes and objects it makes (all in
+// the heap; not owned). Listed once: the collector marks what the list names, and a new movie drops them all.
+#define VORLANE_AVM1_GLOBALS(X)                                                                                   \
+    X(global) X(objectProto) X(functionProto) X(arrayProto) X(stringProto) X(numberProto) X(booleanProto)        \
+    X(clipProto) X(dateProto) X(colorProto) X(soundProto) X(loadVarsProto) X(keyObject) X(mouseObject)           \
+    X(stageObject) X(xmlProto) X(xmlNodeProto) X(sharedObjectProto) X(loaderProto) X(textFieldProto)             \
+    X(textFormatProto)
+
+struct Avm1Globals {
+#define VORLANE_AVM1_GLOBAL(name) Object* name = nullptr;
+    VORLANE_AVM1_GLOBALS(VORLANE_AVM1_GLOBAL)
+#undef VORLANE_AVM1_GLOBAL
+    template <typename Visit>
+    void ForEachGlobal(Visit&& visit) const {
+#define VORLANE_AVM1_GLOBAL(name) visit(name);
+        VORLANE_AVM1_GLOBALS(VORLANE_AVM1_GLOBAL)
+#undef VORLANE_AVM1_GLOBAL
+    }
+};
+
 // What the machine keeps with each display object: the clip's variables, and its script object.
 struct ClipScript final : ScriptSlot {
     using VarMap = std::map<std::string, Value, NoCaseLess>;
@@ -45,7 +65,7 @@ struct ClipScript final : ScriptSlot {
     Object* object = nullptr;  // made when first asked for; in the heap
 };
 
-class Avm1Machine final : public ScriptMachine {
+class Avm1Machine final : public ScriptMachine, private Avm1Globals {
 public:
     explicit Avm1Machine(Stage& stage) : stage(stage) {}  // stage not owned
     ~Avm1Machine() override;
@@ -209,13 +229,6 @@ private:
     std::uint32_t randomState = 12345;
 
     std::vector<std::unique_ptr<Object>> heap;  // every script object
-    Object* global = nullptr;                    // all in the heap; not owned
-    Object *objectProto = nullptr, *functionProto = nullptr, *arrayProto = nullptr, *stringProto = nullptr,
-           *numberProto = nullptr, *booleanProto = nullptr, *clipProto = nullptr, *dateProto = nullptr,
-           *colorProto = nullptr, *soundProto = nullptr, *loadVarsProto = nullptr, *keyObject = nullptr,
-           *mouseObject = nullptr, *stageObject = nullptr, *xmlProto = nullptr, *xmlNodeProto = nullptr,
-           *sharedObjectProto = nullptr, *loaderProto = nullptr, *textFieldProto = nullptr,
-           *textFormatProto = nullptr;
     struct Interval {
         int id = 0;
         Value function, self;
