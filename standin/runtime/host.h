@@ -78,6 +78,8 @@ public:
     virtual void StopSounds() {}
     virtual void FrameEntered(int frameNumber) {}  // 1-based, main timeline
     virtual void Trace(const std::string& text) {}
+    // The player's own warnings, in the words a debug player logs them ("Warning: Uncaught exception, ...").
+    virtual void Warning(const std::string& text) {}
     // Minutes local time is ahead of universal time at that instant (ms since 1970 UTC): the
     // machine's time zone by default.
     virtual double LocalTimeOffsetMinutes(double utcMilliseconds);

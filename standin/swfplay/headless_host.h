@@ -33,6 +33,8 @@ public:
 
     // One line per trace; each carriage return or line feed inside the text starts a new line.
     void Trace(const std::string& text) override;
+    // The player's warnings go into the log among the traces, as a debug player writes them.
+    void Warning(const std::string& text) override { Trace(text); }
     std::optional<std::string> ReadFile(const std::string& name) override;
     std::optional<std::string> ReadMovieFile(const std::string& name) override;
     double NowMilliseconds() override;

@@ -118,6 +118,16 @@ void Avm1Machine::AssignName(ExecFrame& f, const std::string& name, const Value&
 
 // ---- The interpreter ----
 
+void Avm1Machine::ReportUncaught() {
+    const Value pending = thrown;
+    throwing = aborted = false;
+    thrown = Value::Undefined();
+    scriptSteps = 0;
+    // Its text through its own toString, as the script would read it; an exception in that one is dropped.
+    const std::string text = Text(pending);
+    stage.host->Warning("Warning: Uncaught exception, " + text);
+}
+
 void Avm1Machine::RunScript(Instance* context, std::span<const std::uint8_t> code, int nesting) {
     if (!context || nesting > 8) return;
     EnsureGlobals();

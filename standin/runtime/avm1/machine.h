@@ -246,11 +246,15 @@ private:
     void BeginScript() {
         char here;
         stackBase = reinterpret_cast<std::uintptr_t>(&here);
+        if (throwing) ReportUncaught();
         aborted = throwing = false;
         thrown = Value::Undefined();
         scriptSteps = 0;
     }  // the script in progress was ended (call depth)
     std::size_t heapAfterLastSweep = 0;
+    // Each outermost script begins with BeginScript, and one follows it: an exception the script before
+    // left uncaught is reported then, before anything else runs.
+    void ReportUncaught();
 };
 
 }  // namespace vorlane::swf

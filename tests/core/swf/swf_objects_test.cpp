@@ -96,6 +96,31 @@ TEST(SwfObjects, TryCatchFinallyAndThrowThroughCalls) {
     EXPECT_EQ(RunScript(a)["try"], "boom,yes,undefined");
 }
 
+TEST(SwfObjects, AnExceptionNothingCatchesIsLoggedAsTheScriptEnds) {
+    // Frame 1 throws a string uncaught; frame 2 catches one (nothing logged), then throws an object that
+    // reads as its own toString says; frame 3 traces after.
+    vt::Movie m(20, 20);
+    vt::Actions first, caught, handler, thrower, third;
+    first.Push(V::Str("before")).Op(0x26).Push(V::Str("Oh no!")).Op(0x2A).Push(V::Str("not reached")).Op(0x26);
+    caught.Push(V::Str("quiet")).Op(0x2A);
+    // o = {}; o.toString = function () { return "from toString"; }; throw o;
+    thrower.Push({V::Str("o"), V::Int(0)}).Op(0x43).SetVariable()
+        .Get("o").Push(V::Str("toString")).DefineFunction("", {}, vt::Actions().Push(V::Str("from toString")).Return()).SetMember()
+        .Get("o").Op(0x2A);
+    vt::Actions second = vt::Actions().Try(caught, "e", &handler, nullptr).Append(thrower);
+    third.Push(V::Str("last")).Op(0x26);
+    m.Do(first).ShowFrame();
+    m.Do(second).ShowFrame();
+    m.Do(third).ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    player->Tick();
+    player->Tick();
+    EXPECT_EQ(host.traces, (std::vector<std::string>{"before", "Warning: Uncaught exception, Oh no!",
+                                                    "Warning: Uncaught exception, from toString", "last"}));
+}
+
 TEST(SwfObjects, WithArraysEnumerationAndBuiltIns) {
     vt::Actions a, inWith;
     // o = {x: 5}; with (o) { x = 7; y = x * 2; }

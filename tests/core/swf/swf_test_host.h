@@ -42,6 +42,7 @@ struct RecordingHost : Host {
     void PlaySound(const SoundBlock& block) override { sounds.push_back(block); }
     void FrameEntered(int frame) override { frames.push_back(frame); }
     void Trace(const std::string& text) override { traces.push_back(text); }
+    void Warning(const std::string& text) override { traces.push_back(text); }
     double LocalTimeOffsetMinutes(double) override { return zoneMinutes; }
 
     std::vector<std::string> CommandNames() const {
