@@ -6,12 +6,12 @@
 #include <cmath>
 #include <memory>
 
+#include "runtime/units.h"
 #include "runtime/avm1/natives.h"
 
 namespace vorlane::swf {
 
 struct Avm1Machine::Libraries::MovieClipLibrary {
-    static constexpr double kTwipsPerPixel = 20.0;
     static constexpr int kDepthOffset = 16384;  // timeline depth 1 is script depth -16383
 
     // Clips come from the timeline and the clip methods: new MovieClip makes a plain object of its prototype.

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <optional>
 
+#include "runtime/units.h"
 #include "runtime/avm1/natives.h"
 #include "runtime/text/text_layout.h"
 
 namespace vorlane::swf {
 namespace {
 
-constexpr double kTwips = 20.0;
 
 double ColourNumber(Rgba c) { return static_cast<double>((c.r << 16) | (c.g << 8) | c.b); }
 
@@ -150,7 +150,7 @@ bool Avm1Machine::GetFieldProperty(Instance& inst, const std::string& name, Valu
                                          : "none");
     } else if (is("textWidth") || is("textHeight")) {
         FieldLayout layout = stage.LayOutField(*field, inst.parent, nullptr);
-        out = Value::Number(std::round((is("textWidth") ? layout.textWidth : layout.textHeight) / kTwips));
+        out = Value::Number(std::round((is("textWidth") ? layout.textWidth : layout.textHeight) / kTwipsPerPixel));
     } else if (is("scroll")) {
         out = Value::Number(static_cast<double>(field->scroll + 1));
     } else if (is("maxscroll")) {
@@ -158,11 +158,11 @@ bool Avm1Machine::GetFieldProperty(Instance& inst, const std::string& name, Valu
         std::size_t lines = layout.lines.size();
         out = Value::Number(static_cast<double>(lines > layout.visibleLines ? lines - layout.visibleLines + 1 : 1));
     } else if (is("hscroll")) {
-        out = Value::Number(std::round(field->hscroll / kTwips));
+        out = Value::Number(std::round(field->hscroll / kTwipsPerPixel));
     } else if (is("maxhscroll")) {
         FieldLayout layout = stage.LayOutField(*field, inst.parent, nullptr);
         double room = layout.lines.front().right - layout.lines.front().left;
-        out = Value::Number(def.wordWrap ? 0 : std::round(std::max(0.0, layout.textWidth - room) / kTwips));
+        out = Value::Number(def.wordWrap ? 0 : std::round(std::max(0.0, layout.textWidth - room) / kTwipsPerPixel));
     } else {
         return false;
     }
@@ -232,7 +232,7 @@ bool Avm1Machine::SetFieldProperty(Instance& inst, const std::string& name, cons
         } else {
             double room = layout.lines.front().right - layout.lines.front().left;
             double most = def.wordWrap ? 0 : std::max(0.0, layout.textWidth - room);
-            field->hscroll = std::clamp(n * kTwips, 0.0, most);
+            field->hscroll = std::clamp(n * kTwipsPerPixel, 0.0, most);
         }
     } else if (is("length") || is("textWidth") || is("textHeight") || is("maxscroll") || is("maxhscroll")) {
         // Read only.
@@ -253,13 +253,13 @@ Value Avm1Machine::TextFormatOf(Instance& inst) {
                                                                             : std::string();
     auto& p = format->properties;
     p["font"] = Value::String(fontName);
-    p["size"] = Value::Number(def.fontHeight / kTwips);
+    p["size"] = Value::Number(def.fontHeight / kTwipsPerPixel);
     p["color"] = Value::Number(ColourNumber(def.color));
     p["align"] = Value::String(AlignName(def.align));
-    p["leftMargin"] = Value::Number(def.leftMargin / kTwips);
-    p["rightMargin"] = Value::Number(def.rightMargin / kTwips);
-    p["indent"] = Value::Number(def.indent / kTwips);
-    p["leading"] = Value::Number(def.leading / kTwips);
+    p["leftMargin"] = Value::Number(def.leftMargin / kTwipsPerPixel);
+    p["rightMargin"] = Value::Number(def.rightMargin / kTwipsPerPixel);
+    p["indent"] = Value::Number(def.indent / kTwipsPerPixel);
+    p["leading"] = Value::Number(def.leading / kTwipsPerPixel);
     bool bold = false, italic = false;
     if (fontChar && fontChar->kind == Character::kFont) {
         bold = fontChar->font.bold;
@@ -284,7 +284,7 @@ void Avm1Machine::ApplyTextFormat(Instance& inst, const Value& format) {
     };
     auto twips = [&](const Value& v, double& into, bool signedValue) {
         double n = v.ToNumber(version);
-        if (std::isfinite(n) && (signedValue || n >= 0)) into = std::clamp(n, -1e5, 1e5) * kTwips;
+        if (std::isfinite(n) && (signedValue || n >= 0)) into = std::clamp(n, -1e5, 1e5) * kTwipsPerPixel;
     };
     Value v;
     if (given("font", v)) {
@@ -300,7 +300,7 @@ void Avm1Machine::ApplyTextFormat(Instance& inst, const Value& format) {
     }
     if (given("size", v)) {
         double n = v.ToNumber(version);
-        if (std::isfinite(n) && n > 0) def.fontHeight = std::min(n, 10000.0) * kTwips;
+        if (std::isfinite(n) && n > 0) def.fontHeight = std::min(n, 10000.0) * kTwipsPerPixel;
     }
     if (given("color", v)) def.color = ColourOf(v.ToNumber(version), def.color.a);
     if (given("align", v))

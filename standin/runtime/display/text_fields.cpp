@@ -4,13 +4,13 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "runtime/units.h"
 #include "runtime/display/stage.h"
 
 namespace vorlane::swf {
 
 namespace {
 
-constexpr double kTwips = 20.0;
 constexpr double kRunInset = 2;  // device pixels the host draws a line in from its run's edges
 constexpr Rgba kSelectionColour{0x99, 0xCC, 0xFF, 0xFF};
 
@@ -105,7 +105,7 @@ FieldLayout Stage::LayOutField(const TextFieldState& field, Instance* parent, co
         measures.descent = font->descent > 0 ? font->descent * scale : def.fontHeight * 0.2;
     } else {
         // Device fonts are measured by the host at the size they are drawn, then brought back to twips.
-        Matrix m = toDevice ? *toDevice : Matrix{1 / kTwips, 0, 0, 1 / kTwips, 0, 0};
+        Matrix m = toDevice ? *toDevice : Matrix{1 / kTwipsPerPixel, 0, 0, 1 / kTwipsPerPixel, 0, 0};
         const double sx = Scale(m.a, m.b), sy = Scale(m.c, m.d);
         const double pixels = def.fontHeight * sy;
         TextRun style = DeviceFontOf(field, font, pixels);
