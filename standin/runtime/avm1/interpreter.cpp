@@ -1129,7 +1129,7 @@ Avm1Machine::Flow Avm1Machine::OpCall(ExecFrame& f, Operation& op) {
         if (!std::isfinite(n)) return Flow::kNormal;
         index = static_cast<int>(std::clamp(n, 0.0, 1e6)) - 1;
     }
-    stage.CallFrame(*inst, index, f.depth);
+    stage.CallFrame(*inst, index, f.depth + 1);  // inside the caller's script, on its budget
     return Flow::kNormal;
 }
 

@@ -440,7 +440,7 @@ void Stage::CallFrame(Instance& inst, int frame, int nesting) {
     for (const auto& code : inst.timeline->frames[static_cast<std::size_t>(frame)].actions) {
         Instance* live = Lookup(serial);
         if (!live) return;
-        machine->RunActions(*live, code, nesting + 1);
+        machine->RunActions(*live, code, nesting);
     }
 }
 

@@ -171,7 +171,8 @@ public:
         stepsThisRun = 0;
         placementsThisRun = 0;
     }
-    // The actions of a frame of the clip, now; its playhead stays.
+    // The actions of a frame of the clip, now, at that nesting (0: scripts of their own, with their own budgets);
+    // its playhead stays.
     void CallFrame(Instance& inst, int frame, int nesting);
     Instance* Lookup(std::uint64_t serial) const;
     Instance* ResolveTarget(Instance* context, const std::string& path) const;

@@ -163,6 +163,26 @@ TEST(SwfTimeline, TCallLabelRunsTheLabelledFrameAtOnceWithoutMovingThePlayhead) 
     EXPECT_FALSE(player->TCallLabel("/nobody", "greet"));
 }
 
+TEST(SwfTimeline, EachTCallLabelRunsOnABudgetOfItsOwn) {
+    // The labelled frame spends about a third of a script's steps; a host calling it again and again must not
+    // find later calls cut short by what earlier ones spent.
+    vt::Movie m(40, 40);
+    vt::Sprite clip;
+    clip.Do(vt::Actions().Stop()).ShowFrame();
+    vt::Actions spin;
+    spin.Set("i", vt::Value::Int(0))
+        .Label("loop").Push({vt::Value::Str("i"), vt::Value::Str("i")}).GetVariable().Op(0x50).SetVariable()
+        .Get("i").Push(vt::Value::Int(5000)).Op(0x48).If("loop")
+        .Push({vt::Value::Str("_root.done"), vt::Value::Str("_root.done")}).GetVariable().Op(0x50).SetVariable();
+    clip.Label("spin").Do(spin).ShowFrame();
+    m.PlaceAt(m.DefineSprite(clip), 1, 0, 0, "box").Do(vt::Actions().Set("done", vt::Value::Int(0))).ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(player->TCallLabel("/box", "spin"));
+    EXPECT_EQ(player->GetVariable("done"), "6");
+}
+
 TEST(SwfTimeline, StartSoundHandsUncompressedSamplesToTheHost) {
     vt::Movie m(10, 10);
     auto sound = m.DefineSound({.samples = {100, -100, 200, -200}, .rateIndex = 2});
