@@ -382,25 +382,29 @@ Avm1Machine::Flow Avm1Machine::OpStopSounds(ExecFrame&, Operation&) {
 }
 
 Avm1Machine::Flow Avm1Machine::OpAdd(ExecFrame& f, Operation&) {
-    double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
+    Value bv = Pop(f), av = Pop(f);
+    const double a = NumberOf(av), b = NumberOf(bv);
     Push(f, Value::Number(a + b));
     return Flow::kNormal;
 }
 
 Avm1Machine::Flow Avm1Machine::OpSubtract(ExecFrame& f, Operation&) {
-    double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
+    Value bv = Pop(f), av = Pop(f);
+    const double a = NumberOf(av), b = NumberOf(bv);
     Push(f, Value::Number(a - b));
     return Flow::kNormal;
 }
 
 Avm1Machine::Flow Avm1Machine::OpMultiply(ExecFrame& f, Operation&) {
-    double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
+    Value bv = Pop(f), av = Pop(f);
+    const double a = NumberOf(av), b = NumberOf(bv);
     Push(f, Value::Number(a * b));
     return Flow::kNormal;
 }
 
 Avm1Machine::Flow Avm1Machine::OpDivide(ExecFrame& f, Operation&) {
-    double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
+    Value bv = Pop(f), av = Pop(f);
+    const double a = NumberOf(av), b = NumberOf(bv);
     if (b == 0 && stage.movie->version < 5) {
         Push(f, Value::String("#ERROR#"));
     } else {
@@ -410,39 +414,41 @@ Avm1Machine::Flow Avm1Machine::OpDivide(ExecFrame& f, Operation&) {
 }
 
 Avm1Machine::Flow Avm1Machine::OpEquals(ExecFrame& f, Operation&) {
-    double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
-    Push(f, Value::Bool(a == b));
+    double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));  // the second operand converted first
+    Push(f, Truth(a == b));
     return Flow::kNormal;
 }
 
 Avm1Machine::Flow Avm1Machine::OpLess(ExecFrame& f, Operation&) {
-    double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
-    Push(f, Value::Bool(a < b));
+    Value bv = Pop(f), av = Pop(f);
+    const double a = NumberOf(av), b = NumberOf(bv);
+    Push(f, Truth(a < b));
     return Flow::kNormal;
 }
 
 Avm1Machine::Flow Avm1Machine::OpAnd(ExecFrame& f, Operation&) {
     const int version = stage.movie->version;
     bool b = Pop(f).ToBool(version), a = Pop(f).ToBool(version);
-    Push(f, Value::Bool(a && b));
+    Push(f, Truth(a && b));
     return Flow::kNormal;
 }
 
 Avm1Machine::Flow Avm1Machine::OpOr(ExecFrame& f, Operation&) {
     const int version = stage.movie->version;
     bool b = Pop(f).ToBool(version), a = Pop(f).ToBool(version);
-    Push(f, Value::Bool(a || b));
+    Push(f, Truth(a || b));
     return Flow::kNormal;
 }
 
 Avm1Machine::Flow Avm1Machine::OpNot(ExecFrame& f, Operation&) {
-    Push(f, Value::Bool(!Pop(f).ToBool(stage.movie->version)));
+    Push(f, Truth(!Pop(f).ToBool(stage.movie->version)));
     return Flow::kNormal;
 }
 
 Avm1Machine::Flow Avm1Machine::OpStringEquals(ExecFrame& f, Operation&) {
-    std::string b = Text(Pop(f)), a = Text(Pop(f));
-    Push(f, Value::Bool(a == b));
+    Value bv = Pop(f), av = Pop(f);
+    const std::string a = Text(av), b = Text(bv);
+    Push(f, Truth(a == b));
     return Flow::kNormal;
 }
 
@@ -505,7 +511,8 @@ Avm1Machine::Flow Avm1Machine::OpSetTarget2(ExecFrame& f, Operation&) {
 }
 
 Avm1Machine::Flow Avm1Machine::OpStringAdd(ExecFrame& f, Operation&) {
-    std::string b = Text(Pop(f)), a = Text(Pop(f));
+    Value bv = Pop(f), av = Pop(f);
+    const std::string a = Text(av), b = Text(bv);
     Push(f, Value::String(a + b));
     return Flow::kNormal;
 }
@@ -548,7 +555,9 @@ Avm1Machine::Flow Avm1Machine::OpRemoveSprite(ExecFrame& f, Operation& op) {
 }
 
 Avm1Machine::Flow Avm1Machine::OpTrace(ExecFrame& f, Operation&) {
-    stage.host->Trace(Text(Pop(f)));
+    // undefined traces as its name in every version, though it converts to "" before 7.
+    const Value v = Pop(f);
+    stage.host->Trace(v.type == Value::kUndefined ? std::string("undefined") : Text(v));
     return Flow::kNormal;
 }
 
@@ -563,8 +572,9 @@ Avm1Machine::Flow Avm1Machine::OpStartDrag(ExecFrame& f, Operation&) {
 Avm1Machine::Flow Avm1Machine::OpEndDrag(ExecFrame&, Operation&) { return Flow::kNormal; }
 
 Avm1Machine::Flow Avm1Machine::OpStringLess(ExecFrame& f, Operation&) {
-    std::string b = Text(Pop(f)), a = Text(Pop(f));
-    Push(f, Value::Bool(a < b));
+    Value bv = Pop(f), av = Pop(f);
+    const std::string a = Text(av), b = Text(bv);
+    Push(f, Truth(a < b));
     return Flow::kNormal;
 }
 
@@ -660,7 +670,8 @@ Avm1Machine::Flow Avm1Machine::OpReturn(ExecFrame& f, Operation&) {
 }
 
 Avm1Machine::Flow Avm1Machine::OpModulo(ExecFrame& f, Operation&) {
-    double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
+    Value bv = Pop(f), av = Pop(f);
+    const double a = NumberOf(av), b = NumberOf(bv);
     Push(f, Value::Number(std::fmod(a, b)));
     return Flow::kNormal;
 }
@@ -741,7 +752,8 @@ Avm1Machine::Flow Avm1Machine::OpEnumerate(ExecFrame& f, Operation&) {
 }
 
 Avm1Machine::Flow Avm1Machine::OpAdd2(ExecFrame& f, Operation&) {
-    Value b = Primitive(Pop(f)), a = Primitive(Pop(f));
+    Value bv = Pop(f), av = Pop(f);
+    const Value a = Primitive(av), b = Primitive(bv);
     if (a.type == Value::kString || b.type == Value::kString) {
         Push(f, Value::String(Text(a) + Text(b)));
     } else {
@@ -883,13 +895,17 @@ Avm1Machine::Flow Avm1Machine::OpBitRShift(ExecFrame& f, Operation&) {
 Avm1Machine::Flow Avm1Machine::OpBitURShift(ExecFrame& f, Operation&) {
     std::uint32_t b = ToUint32(NumberOf(Pop(f))) & 31;
     std::uint32_t a = ToUint32(NumberOf(Pop(f)));
-    Push(f, Value::Number(a >> b));
+    // The result is kept as a 32-bit integer: a shift by 0 leaves a negative number as it was.
+    Push(f, Value::Number(static_cast<std::int32_t>(a >> b)));
     return Flow::kNormal;
 }
 
 Avm1Machine::Flow Avm1Machine::OpStrictEquals(ExecFrame& f, Operation&) {
     Value b = Pop(f), a = Pop(f);
-    Push(f, Value::Bool(a.type == b.type && LooseEquals(a, b)));
+    // Unlike equals, NaN is strictly equal to itself.
+    const bool same = a.type == b.type && (a.type == Value::kNumber ? a.number == b.number || (std::isnan(a.number) && std::isnan(b.number))
+                                                                     : LooseEquals(a, b));
+    Push(f, Value::Bool(same));
     return Flow::kNormal;
 }
 
@@ -900,8 +916,9 @@ Avm1Machine::Flow Avm1Machine::OpGreater(ExecFrame& f, Operation&) {
 }
 
 Avm1Machine::Flow Avm1Machine::OpStringGreater(ExecFrame& f, Operation&) {
-    std::string b = Text(Pop(f)), a = Text(Pop(f));
-    Push(f, Value::Bool(a > b));
+    Value bv = Pop(f), av = Pop(f);
+    const std::string a = Text(av), b = Text(bv);
+    Push(f, Truth(a > b));
     return Flow::kNormal;
 }
 

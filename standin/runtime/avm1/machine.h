@@ -170,6 +170,8 @@ private:
     Instance* ClipNamed(Instance& from, const Value& v);  // a clip's object, or a target path from a clip
     double NumberOf(const Value& v);   // through valueOf
     bool LooseEquals(Value a, Value b);
+    // A comparison's or logical operator's result: before format 5 a number, 1 or 0.
+    Value Truth(bool b) const { return stage.movie->version < 5 ? Value::Number(b ? 1 : 0) : Value::Bool(b); }
     Value LessThan(Value a, Value b);  // two strings by their text; undefined when either number is NaN
     void PushEnumeration(ExecFrame& f, const Value& v);
     // Jump and If: the offset counts from the record after; a branch out of the code ends it.

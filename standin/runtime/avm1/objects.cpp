@@ -251,11 +251,12 @@ Value Avm1Machine::Primitive(const Value& v) {
     Object* o = v.object;
     if (o->kind == Object::kNumber || o->kind == Object::kString || o->kind == Object::kBoolean || o->kind == Object::kDate)
         return o->primitive;
+    // An object's own valueOf, or the one every object inherits (it gives the object back, which then reads as
+    // NaN in arithmetic and by its toString among strings).
     Value valueOf = GetMember(v, "valueOf");
-    if (valueOf.IsObject() && valueOf.object->function) {
+    if (valueOf.IsObject() && valueOf.object->kind == Object::kFunction) {
         std::vector<Value> none;
-        Value r = CallValue(valueOf, v, none, 0);
-        if (!r.IsObject()) return r;
+        return CallValue(valueOf, v, none, 0);
     }
     return Value::String(Text(v));
 }

@@ -53,7 +53,11 @@ struct Value {
     bool ToBool(int version) const;
 };
 
+// A number as the reference writes it: 15 significant digits, an exponent from 1e15 up and below 1e-6.
 std::string NumberToString(double n);
+// Text read as a number by the movie's format: from 5 the whole text must be a number (else NaN), from 6 also
+// in hexadecimal (0x, its sign after the prefix) or octal (a leading 0); before 5 the number it begins with.
+double StringToNumber(std::string_view text, int version);
 
 using PropertyMap = std::map<std::string, Value, NoCaseLess>;
 
