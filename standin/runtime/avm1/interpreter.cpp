@@ -33,7 +33,9 @@ Value Avm1Machine::LookupName(ExecFrame& f, const std::string& name) {
         if (f.inFunction) return f.self;
         return Value::Of(ClipObject(*target));
     }
-    if (EqualsNoCase(name, "_global")) return Value::Of(global);
+    // Format 4 has no global object (its NaN and Infinity are names like any other), and 5 no name for it.
+    const int version = stage.movie->version;
+    if (EqualsNoCase(name, "_global") && version >= 6) return Value::Of(global);
     if (Contains(name, '.')) {
         // a.b.c: the first name through the scopes, the rest as members.
         std::size_t dot = name.find('.');
@@ -62,7 +64,7 @@ Value Avm1Machine::LookupName(ExecFrame& f, const std::string& name) {
             if (OwnProperty(p, name, v)) return v;
     }
     Value v;
-    if (OwnProperty(global, name, v)) return v;
+    if (version >= 5 && OwnProperty(global, name, v)) return v;
     return Value::Undefined();
 }
 
@@ -752,12 +754,18 @@ Avm1Machine::Flow Avm1Machine::OpEnumerate(ExecFrame& f, Operation&) {
 }
 
 Avm1Machine::Flow Avm1Machine::OpAdd2(ExecFrame& f, Operation&) {
-    Value bv = Pop(f), av = Pop(f);
-    const Value a = Primitive(av), b = Primitive(bv);
+    const Value bv = Pop(f), av = Pop(f);
+    const Value b = Primitive(bv), a = Primitive(av);  // the second operand converted first
     if (a.type == Value::kString || b.type == Value::kString) {
-        Push(f, Value::String(Text(a) + Text(b)));
+        // An operand whose valueOf gave an object is read through its own toString.
+        const std::string x = Text(a.IsObject() ? av : a);
+        const std::string y = Text(b.IsObject() ? bv : b);
+        Push(f, Value::String(x + y));
     } else {
-        Push(f, Value::Number(a.ToNumber(stage.movie->version) + b.ToNumber(stage.movie->version)));
+        // An operand whose valueOf gave an object is converted once more, as a number.
+        const double x = a.IsObject() ? NumberOf(av) : a.ToNumber(stage.movie->version);
+        const double y = b.IsObject() ? NumberOf(bv) : b.ToNumber(stage.movie->version);
+        Push(f, Value::Number(x + y));
     }
     return Flow::kNormal;
 }

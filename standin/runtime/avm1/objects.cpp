@@ -267,8 +267,13 @@ std::string Avm1Machine::Text(const Value& v) {
         if (toString.IsObject() && toString.object->function) {
             std::vector<Value> none;
             Value r = CallValue(toString, v, none, 0);
-            if (!r.IsObject()) return r.ToString(stage.movie->version);
+            // A toString that gives nothing, or an object, leaves the object's type as its text.
+            if (r.type == Value::kUndefined || r.IsObject()) return "[type Object]";
+            return r.ToString(stage.movie->version);
         }
+        // An object with no toString at all (a bare one, or one whose prototype was taken away).
+        if (!(toString.IsObject() && toString.object->kind == Object::kFunction) && v.object->kind == Object::kPlain)
+            return "[type Object]";
     }
     if (v.IsObject() && v.object->kind == Object::kClip) {
         if (Instance* inst = stage.Lookup(v.object->clip)) return stage.TargetPath(*inst, false);
