@@ -33,28 +33,79 @@ struct Avm1Machine::Libraries::GlobalLibrary {
         return Value::Undefined();
     }
 
+    // parseInt(text, radix): a radix other than 2 to 36 gives NaN. Without one, "0x" at the very start reads
+    // hexadecimal and a leading zero with nothing but octal digits octal; the prefix is passed over with any
+    // radix, and spaces after it and before the sign are skipped.
     static Value ParseInt(Avm1Machine& p, NativeCall& call) {
-        std::string s = call.Text(0);
-        const double radixValue = call.args.size() > 1 ? call.Number(1) : 0;
-        int radix = std::isfinite(radixValue) ? static_cast<int>(std::clamp(radixValue, 0.0, 36.0)) : 0;
-        std::size_t start = s.find_first_not_of(" \t\r\n");
-        if (start == std::string::npos) return Value::Number(std::nan(""));
-        const char* begin = s.c_str() + start;
-        char* end = nullptr;
-        long long v = std::strtoll(begin, &end, radix == 1 ? 10 : radix);
-        if (end == begin) return Value::Number(std::nan(""));
-        return Value::Number(static_cast<double>(v));
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        if (call.args.empty()) return Value::Undefined();
+        const std::string s = call.Text(0);
+        int radix = 0;
+        if (call.args.size() > 1) {
+            const double r = call.Number(1);
+            if (!(r >= 2 && r < 37)) return Value::Number(nan);
+            radix = static_cast<int>(r);
+        }
+        std::size_t i = 0;
+        bool negative = false;
+        auto isHexPrefix = [&](std::size_t at) { return at + 1 < s.size() && s[at] == '0' && (s[at + 1] == 'x' || s[at + 1] == 'X'); };
+        if (isHexPrefix(0)) {
+            i = 2;
+            if (radix == 0) radix = 16;
+        } else if (!s.empty() && (s[0] == '+' || s[0] == '-') && isHexPrefix(1)) {
+            // A sign before the prefix: the reference reads on from the x, and drops the sign.
+            i = 2;
+        } else if (radix == 0) {
+            std::size_t j = !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
+            bool octal = j + 1 < s.size() && s[j] == '0';
+            for (std::size_t k = j; k < s.size() && octal; ++k) octal = s[k] >= '0' && s[k] <= '7';
+            if (octal) radix = 8;
+        }
+        if (radix == 0) radix = 10;
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n')) ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+        double v = 0;
+        std::size_t digits = 0;
+        for (; i < s.size(); ++i, ++digits) {
+            const char c = s[i];
+            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'z' ? c - 'a' + 10 : c >= 'A' && c <= 'Z' ? c - 'A' + 10 : 99;
+            if (d >= radix) break;
+            v = v * radix + d;
+        }
+        if (digits == 0) return Value::Number(nan);
+        return Value::Number(negative ? -v : v);
     }
 
+    // parseFloat: the decimal number the text begins with (after spaces); NaN when it begins with none.
     static Value ParseFloat(Avm1Machine& p, NativeCall& call) {
-        std::string s = call.Text(0);
-        char* end = nullptr;
-        double v = std::strtod(s.c_str(), &end);
-        return Value::Number(end == s.c_str() ? std::nan("") : v);
+        const std::string s = call.Text(0);
+        std::size_t i = 0;
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n')) ++i;
+        std::size_t j = i;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        std::size_t digits = 0;
+        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j, ++digits;
+        if (j < s.size() && s[j] == '.') {
+            ++j;
+            while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j, ++digits;
+        }
+        if (digits == 0) return Value::Number(std::numeric_limits<double>::quiet_NaN());
+        if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
+            std::size_t k = j + 1;
+            if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+            if (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) {
+                while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) ++k;
+                j = k;
+            }
+        }
+        return Value::Number(std::strtod(s.substr(i, j - i).c_str(), nullptr));
     }
 
-    static Value IsNaN(Avm1Machine& p, NativeCall& call) { return Value::Bool(std::isnan(call.Number(0))); }
-    static Value IsFinite(Avm1Machine& p, NativeCall& call) { return Value::Bool(std::isfinite(call.Number(0))); }
+    // With no argument both read NaN, whatever undefined converts to in the movie's format.
+    static Value IsNaN(Avm1Machine& p, NativeCall& call) { return Value::Bool(call.args.empty() || std::isnan(call.Number(0))); }
+    static Value IsFinite(Avm1Machine& p, NativeCall& call) {
+        return Value::Bool(!call.args.empty() && std::isfinite(call.Number(0)));
+    }
     static Value Escape(Avm1Machine& p, NativeCall& call) { return Value::String(UrlEncode(call.Text(0))); }
     static Value Unescape(Avm1Machine& p, NativeCall& call) { return Value::String(UrlDecodeText(call.Text(0))); }
     static Value GetTimer(Avm1Machine& p, NativeCall& call) { return Value::Number(p.stage.clockMs); }

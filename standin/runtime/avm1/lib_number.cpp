@@ -28,6 +28,7 @@ struct Avm1Machine::Libraries::NumberLibrary {
     }
 
     static Value ConstructBoolean(Avm1Machine& p, NativeCall& call) {
+        if (call.args.empty() && call.self.type != Value::kNull) return Value::Undefined();  // Boolean() gives nothing
         return Wrap(p, call, Value::Bool(call.Arg(0).ToBool(call.version)), Object::kBoolean, p.booleanProto);
     }
 
@@ -56,8 +57,8 @@ struct Avm1Machine::Libraries::NumberLibrary {
 
     static constexpr double kInfinity = std::numeric_limits<double>::infinity();
     static constexpr auto kStatics = Members({
-        BuiltIn::Number("MAX_VALUE", 1.79769313486231e+308),
-        BuiltIn::Number("MIN_VALUE", 4.94065645841247e-324),
+        BuiltIn::Number("MAX_VALUE", std::numeric_limits<double>::max()),
+        BuiltIn::Number("MIN_VALUE", std::numeric_limits<double>::denorm_min()),
         BuiltIn::Number("NaN", std::numeric_limits<double>::quiet_NaN()),
         BuiltIn::Number("POSITIVE_INFINITY", kInfinity),
         BuiltIn::Number("NEGATIVE_INFINITY", -kInfinity),

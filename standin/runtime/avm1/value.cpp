@@ -91,23 +91,28 @@ double StringToNumber(std::string_view text, int version) {
     std::size_t start = 0;
     while (start < text.size() && IsSpace(text[start])) ++start;
     std::string_view rest = text.substr(start);
-    if (rest.empty()) return version >= 7 ? nan : 0;
+    if (rest.empty()) return nan;
+    // Hexadecimal and octal are read as 32-bit integers (wrapping), then signed.
+    auto wrapped = [](std::uint32_t bits, bool negative) {
+        const double v = static_cast<std::int32_t>(bits);
+        return negative ? -v : v;
+    };
     if (version >= 6 && rest.size() > 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
-        // Hexadecimal, its sign after the prefix; every other character a hex digit.
+        // The sign after the prefix; every other character a hex digit.
         std::size_t i = 2;
         bool negative = false;
         if (rest[i] == '+' || rest[i] == '-') negative = rest[i++] == '-';
         if (i == rest.size()) return nan;
-        double v = 0;
+        std::uint32_t bits = 0;
         for (; i < rest.size(); ++i) {
             const int d = HexDigit(rest[i]);
             if (d < 0) return nan;
-            v = v * 16 + d;
+            bits = bits * 16 + static_cast<std::uint32_t>(d);
         }
-        return negative ? -v : v;
+        return wrapped(bits, negative);
     }
-    if (version >= 6) {
-        // A leading zero and nothing but octal digits: octal.
+    if (version >= 6 && start == 0) {
+        // A leading zero (after a sign, with no space before) and nothing but octal digits.
         std::size_t i = 0;
         bool negative = false;
         if (rest[0] == '+' || rest[0] == '-') negative = rest[i++] == '-';
@@ -115,17 +120,14 @@ double StringToNumber(std::string_view text, int version) {
             bool octal = true;
             for (std::size_t j = i; j < rest.size() && octal; ++j) octal = rest[j] >= '0' && rest[j] <= '7';
             if (octal) {
-                double v = 0;
-                for (std::size_t j = i; j < rest.size(); ++j) v = v * 8 + (rest[j] - '0');
-                return negative ? -v : v;
+                std::uint32_t bits = 0;
+                for (std::size_t j = i; j < rest.size(); ++j) bits = bits * 8 + static_cast<std::uint32_t>(rest[j] - '0');
+                return wrapped(bits, negative);
             }
         }
     }
     double v = 0;
-    std::size_t used = ReadDecimal(rest, v);
-    if (used == 0) return nan;
-    while (used < rest.size() && IsSpace(rest[used])) ++used;
-    return used == rest.size() ? v : nan;
+    return ReadDecimal(rest, v) == rest.size() ? v : nan;
 }
 
 double Value::ToNumber(int version) const {
