@@ -140,6 +140,11 @@ struct Avm1Machine::Libraries {
 inline constexpr Avm1Machine::Libraries::ClipNative kNativeClipDuplicate = Avm1Machine::Libraries::DuplicateMovieClip;
 inline constexpr Avm1Machine::Libraries::ClipNative kNativeClipRemove = Avm1Machine::Libraries::RemoveMovieClip;
 
+// Text as the units the string methods count (UTF-16 from format 6, bytes before it), and back.
+std::u16string UnitsOf(const std::string& text, int version);
+std::string TextOf(const std::u16string& units, int version);
+std::size_t UnitCount(const std::string& text, int version);  // UnitsOf(text).size(), quickly for ASCII
+
 // For escape and LoadVars: letters, digits and -_.@*/ as they are, every other byte as %XX.
 std::string UrlEncode(const std::string& in);
 

@@ -95,7 +95,7 @@ Value Avm1Machine::GetMember(const Value& target, const std::string& name) {
     if (!target.IsObject()) {
         // Primitives borrow their wrapper's methods.
         if (target.type == Value::kString && EqualsNoCase(name, "length"))
-            return Value::Number(static_cast<double>(target.text.size()));
+            return Value::Number(static_cast<double>(UnitCount(target.text, version)));
         Object* proto = target.type == Value::kString ? stringProto
                         : target.type == Value::kNumber ? numberProto
                         : target.type == Value::kBool   ? booleanProto
@@ -115,7 +115,7 @@ Value Avm1Machine::GetMember(const Value& target, const std::string& name) {
             return index < o->elements.size() ? o->elements[index] : Value::Undefined();
     }
     if (o->kind == Object::kString && EqualsNoCase(name, "length"))
-        return Value::Number(static_cast<double>(o->primitive.ToString(version).size()));
+        return Value::Number(static_cast<double>(UnitCount(o->primitive.ToString(version), version)));
     if (o->kind == Object::kClip) {
         Instance* inst = stage.Lookup(o->clip);
         if (!inst) return Value::Undefined();

@@ -21,6 +21,12 @@ std::string NumberToString(double n) {
     for (; *p && *p != 'e'; ++p)
         if (*p != '.') digits += *p;
     const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+    // Near the largest number, digits rounded up would read back as Infinity: those are cut instead.
+    if (exponent == 308 && std::isinf(std::strtod(buffer, nullptr))) {
+        std::size_t i = digits.size();
+        while (i-- > 0 && digits[i] == '0') digits[i] = '9';
+        if (i < digits.size()) --digits[i];
+    }
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     std::string out = n < 0 ? "-" : "";
     if (exponent >= 15 || exponent < -6) {
