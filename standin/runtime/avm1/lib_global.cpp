@@ -109,8 +109,43 @@ struct Avm1Machine::Libraries::GlobalLibrary {
     static Value Escape(Avm1Machine& p, NativeCall& call) { return Value::String(UrlEncode(call.Text(0))); }
     static Value Unescape(Avm1Machine& p, NativeCall& call) { return Value::String(UrlDecodeText(call.Text(0))); }
     static Value GetTimer(Avm1Machine& p, NativeCall& call) { return Value::Number(p.stage.clockMs); }
-    // Property flags are not kept: every property stays as it is.
-    static Value AsSetPropFlags(Avm1Machine& p, NativeCall& call) { return Value::Undefined(); }
+    // ASSetPropFlags(object, names, set, clear): the names a comma-separated list, an array, or null for every
+    // property the object has; each one's flags lose those cleared, then gain those set. A built-in member is
+    // made first, so that it can be flagged.
+    static Value AsSetPropFlags(Avm1Machine& p, NativeCall& call) {
+        Object* o = call.Arg(0).IsObject() ? call.args[0].object : nullptr;
+        if (!o || o->kind == Object::kClip) return Value::Undefined();
+        const std::uint16_t set = static_cast<std::uint16_t>(ToUint32(call.Number(2)));
+        const std::uint16_t clear = call.args.size() > 3 ? static_cast<std::uint16_t>(ToUint32(call.Number(3))) : 0;
+        auto apply = [&](PropertySlot& slot) { slot.flags = static_cast<std::uint16_t>((slot.flags & ~clear) | set); };
+        const Value& names = call.Arg(1);
+        if (names.type == Value::kNull) {
+            Value unused;
+            for (const BuiltIn& member : o->builtIns) p.OwnProperty(o, member.name, unused);
+            for (auto& [name, slot] : o->properties) apply(slot);
+            return Value::Undefined();
+        }
+        std::vector<std::string> list;
+        if (names.IsObject() && names.object->kind == Object::kArray) {
+            for (const Value& v : names.object->elements) list.push_back(p.Text(v));
+        } else {
+            const std::string text = call.Text(1);
+            std::size_t start = 0;
+            while (start <= text.size() && list.size() < p.stage.limits.maxArrayLength) {
+                const std::size_t comma = text.find(',', start);
+                list.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+        }
+        for (const std::string& name : list) {
+            Value unused;
+            auto it = o->properties.find(name);
+            if (it == o->properties.end() && p.OwnProperty(o, name, unused)) it = o->properties.find(name);
+            if (it != o->properties.end()) apply(it->second);
+        }
+        return Value::Undefined();
+    }
 
     static Value FsCommand(Avm1Machine& p, NativeCall& call) {
         p.stage.host->FsCommand(call.Text(0), call.Text(1));

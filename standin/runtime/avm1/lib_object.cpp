@@ -34,9 +34,31 @@ struct Avm1Machine::Libraries::ObjectLibrary {
         Object* self = call.SelfObject();
         if (!self) return Value::Bool(false);
         const std::string name = call.Text(0);
-        if (self->properties.count(name) || self->accessors.count(name)) return Value::Bool(true);
+        auto it = self->properties.find(name);
+        if (it != self->properties.end()) return Value::Bool(!HiddenByVersion(it->second.flags, call.version));
+        if (self->accessors.count(name)) return Value::Bool(true);
         for (const BuiltIn& member : self->builtIns)
             if (EqualsNoCase(name, member.name)) return Value::Bool(true);
+        return Value::Bool(false);
+    }
+
+    // An own property a for-in loop visits.
+    static Value IsPropertyEnumerable(Avm1Machine& p, NativeCall& call) {
+        Object* self = call.SelfObject();
+        if (Instance* clip = p.ClipOf(call.self)) return Value::Bool(Vars(*clip).count(call.Text(0)) > 0);
+        if (!self) return Value::Bool(false);
+        auto it = self->properties.find(call.Text(0));
+        return Value::Bool(it != self->properties.end() && !(it->second.flags & kDontEnum) &&
+                           !HiddenByVersion(it->second.flags, call.version));
+    }
+
+    // Whether the receiver is on the argument's prototype chain.
+    static Value IsPrototypeOf(Avm1Machine& p, NativeCall& call) {
+        Object* self = call.SelfObject();
+        if (!self || !call.Arg(0).IsObject()) return Value::Bool(false);
+        int guard = 0;
+        for (Object* o = call.args[0].object->proto; o && guard < 256; o = o->proto, ++guard)
+            if (o == self) return Value::Bool(true);
         return Value::Bool(false);
     }
 
@@ -73,6 +95,8 @@ struct Avm1Machine::Libraries::ObjectLibrary {
         {"toString", ToString},
         {"valueOf", ValueOf},
         {"hasOwnProperty", HasOwnProperty},
+        {"isPropertyEnumerable", IsPropertyEnumerable},
+        {"isPrototypeOf", IsPrototypeOf},
         {"addProperty", AddProperty},
         {"watch", Watch},
     });

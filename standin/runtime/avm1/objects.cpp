@@ -57,6 +57,7 @@ Object* Avm1Machine::ClipObject(Instance& inst) {
 bool Avm1Machine::OwnProperty(Object* o, const std::string& name, Value& out) {
     auto it = o->properties.find(name);
     if (it != o->properties.end()) {
+        if (it->second.flags && HiddenByVersion(it->second.flags, stage.movie->version)) return false;
         out = it->second;
         return true;
     }
@@ -194,8 +195,13 @@ void Avm1Machine::SetMember(const Value& target, const std::string& name, const 
     }
     // A property added with a getter and setter: the setter takes it.
     if (SetThroughAccessor(o, nullptr, target, name, value)) return;
-    if (o->properties.size() >= stage.limits.maxArrayLength && !o->properties.count(name)) return;
-    o->properties[name] = value;
+    auto it = o->properties.find(name);
+    if (it != o->properties.end()) {
+        if (!(it->second.flags & kReadOnly)) it->second = value;
+        return;
+    }
+    if (o->properties.size() >= stage.limits.maxArrayLength) return;
+    o->properties.emplace(name, value);
 }
 
 bool Avm1Machine::DeleteMember(const Value& target, const std::string& name) {
@@ -205,7 +211,10 @@ bool Avm1Machine::DeleteMember(const Value& target, const std::string& name) {
         Instance* inst = stage.Lookup(o->clip);
         return inst && Vars(*inst).erase(name) > 0;
     }
-    return o->properties.erase(name) > 0;
+    auto it = o->properties.find(name);
+    if (it == o->properties.end() || (it->second.flags & kDontDelete)) return false;
+    o->properties.erase(it);
+    return true;
 }
 
 std::vector<std::string> Avm1Machine::EnumerableNames(const Value& v) {
@@ -221,12 +230,26 @@ std::vector<std::string> Avm1Machine::EnumerableNames(const Value& v) {
         return names;
     }
     for (std::size_t i = 0; i < o->elements.size(); ++i) names.push_back(std::to_string(i));
-    // Own properties, then the prototype's; built-in prototypes hold methods, which do not enumerate.
-    for (Object* p = o; p && names.size() < stage.limits.maxArrayLength; p = p->proto) {
+    // Own properties, then the prototype's, each object's oldest first (the loop visits the names from the last
+    // pushed); built-in prototypes hold methods, which do not enumerate.
+    const int version = stage.movie->version;
+    std::vector<std::pair<std::uint64_t, const std::string*>> made;
+    int guard = 0;
+    for (Object* p = o; p && names.size() < stage.limits.maxArrayLength && guard < 256; p = p->proto, ++guard) {
         if (p == objectProto || p == arrayProto || p == functionProto || p == clipProto || p == stringProto) break;
-        for (auto& [name, value] : p->properties)
-            if (name != "__constructor__" && name != "constructor" && name != "prototype") names.push_back(name);
+        made.clear();
+        for (auto& [name, slot] : p->properties) {
+            if ((slot.flags & kDontEnum) || HiddenByVersion(slot.flags, version)) continue;
+            if (name == "__constructor__" || name == "constructor" || name == "prototype" || name == "__proto__") continue;
+            made.emplace_back(slot.made, &name);
+        }
+        std::sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        // A prototype's name the object has already is visited once.
+        for (auto& [stamp, name] : made)
+            if (p == o || std::find(names.begin(), names.end(), *name) == names.end()) names.push_back(*name);
     }
+    // Pushed so that the newest of the object's own comes first off the stack.
+    std::reverse(names.begin() + static_cast<std::ptrdiff_t>(o->elements.size()), names.end());
     return names;
 }
 

@@ -59,7 +59,51 @@ std::string NumberToString(double n);
 // in hexadecimal (0x, its sign after the prefix) or octal (a leading 0); before 5 the number it begins with.
 double StringToNumber(std::string_view text, int version);
 
-using PropertyMap = std::map<std::string, Value, NoCaseLess>;
+// A property's value with what the reference keeps beside it: when it was made (for-in visits the newest
+// first) and its ASSetPropFlags flags.
+inline std::uint64_t NextPropertyStamp() {
+    static thread_local std::uint64_t made = 0;
+    return ++made;
+}
+enum PropertyFlag : std::uint16_t {
+    kDontEnum = 0x01,
+    kDontDelete = 0x02,
+    kReadOnly = 0x04,
+    // Hidden from movies of formats before 6, 7, 8, 9 and 10.
+    kOnlyFrom6 = 0x80,
+    kOnlyFrom7 = 0x400,
+    kOnlyFrom8 = 0x1000,
+    kOnlyFrom9 = 0x2000,
+    kOnlyFrom10 = 0x4000,
+};
+// Whether flags hide a property from a movie of that format.
+inline bool HiddenByVersion(std::uint16_t flags, int version) {
+    return ((flags & kOnlyFrom6) && version < 6) || ((flags & kOnlyFrom7) && version < 7) ||
+           ((flags & kOnlyFrom8) && version < 8) || ((flags & kOnlyFrom9) && version < 9) ||
+           ((flags & kOnlyFrom10) && version < 10);
+}
+struct PropertySlot : Value {
+    std::uint64_t made = NextPropertyStamp();
+    std::uint16_t flags = 0;
+    PropertySlot() = default;
+    PropertySlot(const Value& v) : Value(v) {}
+    PropertySlot(Value&& v) : Value(std::move(v)) {}
+    // A new value keeps the property's age and flags.
+    PropertySlot& operator=(const Value& v) {
+        Value::operator=(v);
+        return *this;
+    }
+    PropertySlot& operator=(Value&& v) {
+        Value::operator=(std::move(v));
+        return *this;
+    }
+    PropertySlot(const PropertySlot&) = default;
+    PropertySlot& operator=(const PropertySlot& v) {
+        Value::operator=(v);
+        return *this;
+    }
+};
+using PropertyMap = std::map<std::string, PropertySlot, NoCaseLess>;
 
 // A function written in the movie: its body is a span of the movie's own
 // bytes, which live as long as the objects do.
