@@ -294,6 +294,12 @@ std::string Avm1Machine::Text(const Value& v) {
             if (r.type == Value::kUndefined || r.IsObject()) return "[type Object]";
             return r.ToString(stage.movie->version);
         }
+        // A built-in toString of a class of the player's (XML's, say) writes what it knows.
+        if (toString.IsObject() && toString.object->native && v.object->kind == Object::kPlain) {
+            std::vector<Value> none;
+            Value r = CallValue(toString, v, none, 0);
+            if (r.type == Value::kString) return r.text;
+        }
         // An object with no toString at all (a bare one, or one whose prototype was taken away).
         if (!(toString.IsObject() && toString.object->kind == Object::kFunction) && v.object->kind == Object::kPlain)
             return "[type Object]";
