@@ -189,6 +189,7 @@ private:
     Value LookupName(ExecFrame& f, const std::string& name);
     void AssignName(ExecFrame& f, const std::string& name, const Value& value);
     std::string Text(const Value& v);  // as a string, through a script's own toString where it has one
+    int textNesting = 0;               // built-in toStrings in progress (an array's elements' own)
     Value Primitive(const Value& v);   // valueOf
     bool InstanceOf(const Value& v, Object* constructor);
     std::vector<std::string> EnumerableNames(const Value& v);

@@ -294,10 +294,15 @@ std::string Avm1Machine::Text(const Value& v) {
             if (r.type == Value::kUndefined || r.IsObject()) return "[type Object]";
             return r.ToString(stage.movie->version);
         }
-        // A built-in toString of a class of the player's (XML's, say) writes what it knows.
-        if (toString.IsObject() && toString.object->native && v.object->kind == Object::kPlain) {
+        // A built-in toString of a class of the player's (XML's, an array's join) writes what it knows, its
+        // elements through their own; arrays in arrays a few deep, each counted as a step of the script.
+        if (toString.IsObject() && toString.object->native &&
+            (v.object->kind == Object::kPlain || v.object->kind == Object::kArray) && textNesting < 16 &&
+            ++scriptSteps <= stage.limits.maxActionSteps) {
             std::vector<Value> none;
+            ++textNesting;
             Value r = CallValue(toString, v, none, 0);
+            --textNesting;
             if (r.type == Value::kString) return r.text;
         }
         // An object with no toString at all (a bare one, or one whose prototype was taken away).
