@@ -338,6 +338,136 @@ struct Avm1Machine::Libraries::XmlLibrary {
         return Value::Undefined();
     }
 
+    // insertBefore(node, before): the node leaves its old parent and goes in before one of this node's children.
+    static Value InsertBefore(Avm1Machine& p, NativeCall& call) {
+        Object* self = call.SelfObject();
+        Object* node = call.Arg(0).IsObject() ? call.args[0].object : nullptr;
+        Object* before = call.Arg(1).IsObject() ? call.args[1].object : nullptr;
+        if (!self || !node || !before || node == before) return Value::Undefined();
+        int guard = 0;
+        for (Value at = Value::Of(self); at.IsObject() && guard < 4 * kMaxXmlNesting; at = at.object->properties["parentNode"], ++guard)
+            if (at.object == node) return Value::Undefined();
+        Value list = self->properties["childNodes"];
+        if (!list.IsObject() || list.object->kind != Object::kArray) return Value::Undefined();
+        auto& e = list.object->elements;
+        if (std::none_of(e.begin(), e.end(), [&](const Value& v) { return v.IsObject() && v.object == before; }) ||
+            e.size() >= p.stage.limits.maxArrayLength)
+            return Value::Undefined();
+        Detach(node);
+        auto at = std::find_if(e.begin(), e.end(), [&](const Value& v) { return v.IsObject() && v.object == before; });
+        e.insert(at, Value::Of(node));
+        Relink(self);
+        return Value::Undefined();
+    }
+
+    // cloneNode(deep): the node's type, name, value and attributes (and with deep its children, cloned in turn),
+    // on a node of no parent; its other properties stay behind.
+    static Object* Clone(Avm1Machine& p, Object* node, bool deep, int nesting) {
+        auto field = [&](const char* name) {
+            auto it = node->properties.find(name);
+            return it == node->properties.end() ? Value::Undefined() : Value(it->second);
+        };
+        const int type = static_cast<int>(field("nodeType").ToNumber(p.stage.movie->version));
+        Object* copy = NewNode(p, node->proto ? node->proto : p.xmlNodeProto, type == 3 ? 3 : 1, "");
+        if (!copy) return nullptr;
+        copy->properties["nodeName"] = field("nodeName");
+        copy->properties["nodeValue"] = field("nodeValue");
+        Value attributes = field("attributes");
+        Value copied = copy->properties["attributes"];
+        if (attributes.IsObject() && copied.IsObject()) copied.object->properties = attributes.object->properties;
+        Value children = field("childNodes");
+        Value list = copy->properties["childNodes"];
+        if (deep && nesting < kMaxXmlNesting && children.IsObject() && list.IsObject()) {
+            std::vector<Value> originals = children.object->elements;
+            for (const Value& child : originals)
+                if (child.IsObject())
+                    if (Object* c = Clone(p, child.object, true, nesting + 1)) list.object->elements.push_back(Value::Of(c));
+            Relink(copy);
+        }
+        return copy;
+    }
+
+    static Value CloneNode(Avm1Machine& p, NativeCall& call) {
+        Object* self = call.SelfObject();
+        if (!self) return Value::Undefined();
+        Object* copy = Clone(p, self, call.Arg(0).ToBool(call.version), 0);
+        return copy ? Value::Of(copy) : Value::Undefined();
+    }
+
+    // The parts of an element's name around its colon; null for a node of any other type.
+    static bool ElementName(Avm1Machine& p, const Value& self, std::string& name) {
+        if (!self.IsObject()) return false;
+        auto& fields = self.object->properties;
+        auto type = fields.find("nodeType");
+        auto it = fields.find("nodeName");
+        if (type == fields.end() || type->second.ToNumber(p.stage.movie->version) != 1 || it == fields.end() ||
+            it->second.type != Value::kString)
+            return false;
+        name = it->second.text;
+        return true;
+    }
+
+    static Value Prefix(Avm1Machine& p, NativeCall& call) {
+        std::string name;
+        if (!ElementName(p, call.self, name)) return Value::Null();
+        const std::size_t colon = name.find(':');
+        return Value::String(colon == std::string::npos ? std::string() : name.substr(0, colon));
+    }
+
+    static Value LocalName(Avm1Machine& p, NativeCall& call) {
+        std::string name;
+        if (!ElementName(p, call.self, name)) return Value::Null();
+        const std::size_t colon = name.find(':');
+        return Value::String(colon == std::string::npos ? name : name.substr(colon + 1));
+    }
+
+    // The namespace a prefix stands for: the nearest xmlns:prefix (xmlns for none) on the node or above it.
+    static Value NamespaceOf(Avm1Machine& p, Object* node, const std::string& prefix) {
+        const std::string attribute = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
+        int guard = 0;
+        for (Object* at = node; at && guard < 4 * kMaxXmlNesting; ++guard) {
+            Value attributes = at->properties["attributes"];
+            if (attributes.IsObject()) {
+                auto it = attributes.object->properties.find(attribute);
+                if (it != attributes.object->properties.end()) return Value::String(p.Text(it->second));
+            }
+            Value parent = at->properties["parentNode"];
+            at = parent.IsObject() ? parent.object : nullptr;
+        }
+        return Value::Null();
+    }
+
+    static Value GetNamespaceForPrefix(Avm1Machine& p, NativeCall& call) {
+        Object* self = call.SelfObject();
+        return self ? NamespaceOf(p, self, call.Text(0)) : Value::Null();
+    }
+
+    // The prefix of the nearest xmlns attribute on the node or above it that names this namespace.
+    static Value GetPrefixForNamespace(Avm1Machine& p, NativeCall& call) {
+        Object* self = call.SelfObject();
+        const std::string uri = call.Text(0);
+        int guard = 0;
+        for (Object* at = self; at && guard < 4 * kMaxXmlNesting; ++guard) {
+            Value attributes = at->properties["attributes"];
+            if (attributes.IsObject())
+                for (auto& [name, value] : attributes.object->properties) {
+                    if (p.Text(value) != uri) continue;
+                    if (name == "xmlns") return Value::String("");
+                    if (name.rfind("xmlns:", 0) == 0) return Value::String(name.substr(6));
+                }
+            Value parent = at->properties["parentNode"];
+            at = parent.IsObject() ? parent.object : nullptr;
+        }
+        return Value::Null();
+    }
+
+    static Value NamespaceUri(Avm1Machine& p, NativeCall& call) {
+        std::string name;
+        if (!ElementName(p, call.self, name)) return Value::Null();
+        const std::size_t colon = name.find(':');
+        return NamespaceOf(p, call.self.object, colon == std::string::npos ? std::string() : name.substr(0, colon));
+    }
+
     static Value RemoveNode(Avm1Machine& p, NativeCall& call) {
         if (Object* self = call.SelfObject()) Detach(self);
         return Value::Undefined();
@@ -345,6 +475,10 @@ struct Avm1Machine::Libraries::XmlLibrary {
 
     static constexpr auto kNodePrototype = Members({
         {"appendChild", AppendChild},
+        {"insertBefore", InsertBefore},
+        {"cloneNode", CloneNode},
+        {"getNamespaceForPrefix", GetNamespaceForPrefix},
+        {"getPrefixForNamespace", GetPrefixForNamespace},
         {"hasChildNodes", HasChildNodes},
         {"removeNode", RemoveNode},
         {"toString", ToString},
@@ -368,6 +502,11 @@ void Avm1Machine::Libraries::OpenXml(Avm1Machine& p) {
     if (!Constructor(p, XmlLibrary::Construct, "XML", p.xmlProto)) return;
     if (!Constructor(p, XmlLibrary::ConstructNode, "XMLNode", p.xmlNodeProto)) return;
     p.xmlNodeProto->builtIns = XmlLibrary::kNodePrototype;
+    // What a node's name says, read when asked.
+    const std::pair<const char*, NativeFunction> computed[] = {
+        {"prefix", XmlLibrary::Prefix}, {"localName", XmlLibrary::LocalName}, {"namespaceURI", XmlLibrary::NamespaceUri}};
+    for (auto& [name, getter] : computed)
+        if (Object* f = p.NewNative(getter)) p.xmlNodeProto->accessors[name] = {Value::Of(f), Value::Null()};
     p.xmlProto->builtIns = XmlLibrary::kPrototype;
     OpenSharedObject(p);
 }
