@@ -740,9 +740,9 @@ Avm1Machine::Flow Avm1Machine::OpTargetPath(ExecFrame& f, Operation&) {
     return Flow::kNormal;
 }
 
-// A null, then the names to visit: what for-in walks over.
+// undefined (which a for-in loop's test takes for null), then the names to visit.
 void Avm1Machine::PushEnumeration(ExecFrame& f, const Value& v) {
-    Push(f, Value::Null());
+    Push(f, Value::Undefined());
     for (const std::string& name : EnumerableNames(v)) Push(f, Value::String(name));
 }
 

@@ -275,13 +275,15 @@ Value Avm1Machine::Primitive(const Value& v) {
     if (o->kind == Object::kNumber || o->kind == Object::kString || o->kind == Object::kBoolean || o->kind == Object::kDate)
         return o->primitive;
     // An object's own valueOf, or the one every object inherits (it gives the object back, which then reads as
-    // NaN in arithmetic and by its toString among strings).
+    // NaN in arithmetic and by its toString among strings); none at all, undefined.
     Value valueOf = GetMember(v, "valueOf");
     if (valueOf.IsObject() && valueOf.object->kind == Object::kFunction) {
         std::vector<Value> none;
         return CallValue(valueOf, v, none, 0);
     }
-    return Value::String(Text(v));
+    // A clip that has left the stage reads as its (empty) path; a bare object (the global one, say) has no
+    // primitive.
+    return o->kind == Object::kClip ? Value::String(Text(v)) : Value::Undefined();
 }
 
 std::string Avm1Machine::Text(const Value& v) {

@@ -179,8 +179,10 @@ TEST(SwfAvm1Values, OperatorsOnMixedValues) {
         {"its toString giving nothing", valueOfObject, Binary(S("x"), Var("o"), 0x47), "x[type Object]"},
         {"add converts the second operand first", order, A().Append(Binary(Var("a"), Var("b"), 0x47)).Pop().Append(Var("log")), "ba"},
         {"less converts the first first", order, A().Append(Binary(Var("a"), Var("b"), 0x48)).Pop().Append(Var("log")), "ab"},
-        {"an object without a prototype", SetVar("bare", ObjectOf({})).Append(SetMem(Var("bare"), "__proto__", Null())),
-         Binary(S(""), Var("bare"), 0x47), "[type Object]"},
+        {"an object without a prototype traces as its type", SetVar("bare", ObjectOf({})).Append(SetMem(Var("bare"), "__proto__", Null())),
+         Var("bare"), "[type Object]"},
+        {"the global object is bare", {}, Var("_global"), "[type Object]"},
+        {"and equals undefined, having no primitive", {}, Binary(Var("_global"), Undef(), 0x49), "true"},
     }, 7);
     RunCases({
         {"undefined is 0 before 7", {}, Binary(Undef(), N(0), 0x0E), "true"},
