@@ -27,6 +27,8 @@ struct Avm1Machine::ExecFrame {
     std::size_t stringBytes = 0;
     bool inFunction = false;
     Object* superClass = nullptr;  // what super names in this function
+    // The frame that called this one: a function's registers past its own count are its caller's.
+    ExecFrame* caller = nullptr;
 };
 
 }  // namespace vorlane::swf

@@ -197,6 +197,13 @@ Avm1Machine::Flow Avm1Machine::Execute(ExecFrame& f, std::size_t begin, std::siz
         return table;
     }();
 
+    // The frame runs until it returns (try and with blocks run in it again, nested).
+    struct Running {
+        ExecFrame*& running;
+        ExecFrame* outer;
+        ~Running() { running = outer; }
+    } runningNow{running, running};
+    running = &f;
     const std::span<const std::uint8_t> code = f.code;
     end = std::min(end, code.size());
     f.pc = std::max(f.pc, begin);
@@ -248,6 +255,12 @@ void Avm1Machine::Push(ExecFrame& f, Value v) {
         f.stringBytes += v.text.size();
     }
     if (f.stack.size() < stage.limits.maxStack) f.stack.push_back(std::move(v));
+}
+
+Value* Avm1Machine::RegisterOf(ExecFrame& f, std::uint8_t index) {
+    ExecFrame* at = &f;
+    for (int guard = 0; at && index >= at->registers.size() && guard < 256; ++guard) at = at->caller;
+    return at && index < at->registers.size() ? &at->registers[index] : nullptr;
 }
 
 Value Avm1Machine::Pop(ExecFrame& f) {
@@ -961,7 +974,7 @@ Avm1Machine::Flow Avm1Machine::OpGetURL(ExecFrame&, Operation& op) {
 
 Avm1Machine::Flow Avm1Machine::OpStoreRegister(ExecFrame& f, Operation& op) {
     std::uint8_t reg = op.operands.U8();
-    if (reg < f.registers.size()) f.registers[reg] = f.stack.empty() ? Value::Undefined() : f.stack.back();
+    if (Value* r = RegisterOf(f, reg)) *r = f.stack.empty() ? Value::Undefined() : f.stack.back();
     return Flow::kNormal;
 }
 
@@ -1025,7 +1038,7 @@ Avm1Machine::Flow Avm1Machine::OpTry(ExecFrame& f, Operation& op) {
         thrown = Value::Undefined();
         throwing = false;
         if (flags & 0x04) {
-            if (catchRegister < f.registers.size()) f.registers[catchRegister] = caught;
+            if (Value* r = RegisterOf(f, catchRegister)) *r = caught;
         } else if (f.inFunction) {
             f.scope.back()->properties[catchName] = caught;
         } else {
@@ -1080,7 +1093,8 @@ Avm1Machine::Flow Avm1Machine::OpPush(ExecFrame& f, Operation& op) {
         case 3: Push(f, Value::Undefined()); break;
         case 4: {
             std::uint8_t reg = p.U8();
-            Push(f, reg < f.registers.size() ? f.registers[reg] : Value::Undefined());
+            const Value* r = RegisterOf(f, reg);
+            Push(f, r ? *r : Value::Undefined());
             break;
         }
         case 5: Push(f, Value::Bool(p.U8() != 0)); break;

@@ -6,9 +6,22 @@
 namespace vorlane::swf {
 
 struct Avm1Machine::Libraries::ObjectLibrary {
-    // Object(o) is o itself; otherwise a new plain object.
+    // Object(o) is o itself, Object(a number, text or boolean) its wrapper; otherwise a new plain object.
     static Value Construct(Avm1Machine& p, NativeCall& call) {
-        if (call.args.size() == 1 && call.args[0].IsObject()) return call.args[0];
+        const Value& v = call.Arg(0);
+        if (v.IsObject()) return v;
+        Object* proto = v.type == Value::kNumber ? p.numberProto
+                        : v.type == Value::kString ? p.stringProto
+                        : v.type == Value::kBool   ? p.booleanProto
+                                                   : nullptr;
+        if (proto) {
+            const Object::Kind kind = v.type == Value::kNumber   ? Object::kNumber
+                                      : v.type == Value::kString ? Object::kString
+                                                                 : Object::kBoolean;
+            Object* o = p.NewObject(kind, proto);
+            if (o) o->primitive = v;
+            return Value::Of(o);
+        }
         return Value::Of(p.NewObject(Object::kPlain, p.objectProto));
     }
 

@@ -165,6 +165,9 @@ private:
     // What the handlers share.
     void Push(ExecFrame& f, Value v);  // a string cut to maxStringLength and counted; nothing past maxStack
     Value Pop(ExecFrame& f);           // undefined from an empty stack
+    // A register as the frame sees it: its own, or past its count its caller's; null past every frame's.
+    Value* RegisterOf(ExecFrame& f, std::uint8_t index);
+    ExecFrame* running = nullptr;  // the frame whose code runs now
     std::vector<Value> PopArgs(ExecFrame& f);  // a count, then up to that many values
     Instance* CurrentTarget(const ExecFrame& f) const;  // the clip the script targets, else its own
     Instance* ClipNamed(Instance& from, const Value& v);  // a clip's object, or a target path from a clip

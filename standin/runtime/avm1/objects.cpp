@@ -352,6 +352,7 @@ Value Avm1Machine::CallValue(const Value& function, const Value& self, std::vect
     f.depth = depth + 1;
     f.inFunction = true;
     f.self = self;
+    f.caller = running;
     f.originalClip = f.targetClip = sf.clip;
     if (!stage.Lookup(sf.clip)) f.originalClip = f.targetClip = stage.root->serial;
     f.scope.assign(sf.scope.begin(), sf.scope.end());
@@ -372,7 +373,7 @@ Value Avm1Machine::CallValue(const Value& function, const Value& self, std::vect
         }
     }
     f.superClass = superValue.IsObject() ? superValue.object : nullptr;
-    f.registers.assign(sf.second ? std::max<std::size_t>(sf.registerCount, 1) : 4, Value::Undefined());
+    f.registers.assign(sf.second ? sf.registerCount : 4, Value::Undefined());
     if (sf.second) {
         // Preloads into registers from 1 in this order: this, arguments, super, _root, _parent, _global.
         std::size_t r = 1;

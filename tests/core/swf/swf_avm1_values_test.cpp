@@ -293,6 +293,23 @@ TEST(SwfAvm1Values, PropertyFlagsAndEnumerationOrder) {
     }, 5);
 }
 
+TEST(SwfAvm1Values, ObjectWrapsAPrimitiveAndAFunctionsRegistersPastItsCountAreItsCallers) {
+    auto Store = [](int reg, const A& value) { return A().Append(value).Raw(0x87, {static_cast<std::uint8_t>(reg)}).Pop(); };
+    auto Reg = [](int reg) { return A().Push(V::Register(reg)); };
+    // function f() with two registers of its own: r1 its own, r3 the caller's.
+    A f = A().DefineFunction2("f", 2, 0, {}, Store(1, N(5)).Append(Store(3, N(9))).Append(Reg(3)).Return());
+    A caller = A(f).Append(Store(1, N(1))).Append(Store(3, N(3)));
+    RunCases({
+        {"Object(5) is a Number", {}, A().Append(Fn("Object", {N(5)})).Op(0x44).Append(Fn("Object", {N(5)})).Add2(), "object5"},
+        {"new Object('hello')", {}, Call(New("Object", {S("hello")}), "toUpperCase"), "HELLO"},
+        {"new Object(true)", {}, Call(New("Object", {A().Push(V::Bool(true))}), "toString"), "true"},
+        {"new Object(null) is a plain object", {}, New("Object", {Null()}), "[object Object]"},
+        {"the caller's register read and written", caller, Fn("f"), "9"},
+        {"the caller's register after the call", A(caller).Append(Do(Fn("f"))), Reg(3), "9"},
+        {"the function's own register stays its own", A(caller).Append(Do(Fn("f"))), Reg(1), "1"},
+    }, 8);
+}
+
 TEST(SwfAvm1Values, XmlWritesItselfAndKnowsItsNames) {
     A doc = SetVar("x", New("XML", {S("<a:b xmlns:a='urn:a'><c/><d/></a:b>")}));
     A first = Mem(Var("x"), "firstChild");
