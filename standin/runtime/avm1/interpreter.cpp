@@ -358,7 +358,7 @@ Avm1Machine::Flow Avm1Machine::DefineScriptFunction(ExecFrame& f, Operation& op,
     if (name.empty()) {
         Push(f, Value::Of(fn));
     } else if (f.inFunction) {
-        f.scope.back()->properties[name] = Value::Of(fn);
+        f.activation->properties[name] = Value::Of(fn);
     } else {
         SetVar(&op.target, name, Value::Of(fn));
     }
@@ -664,18 +664,20 @@ Avm1Machine::Flow Avm1Machine::OpDefineLocal(ExecFrame& f, Operation& op) {
     Value value = Pop(f);
     std::string name = Text(Pop(f));
     if (f.inFunction) {
-        f.scope.back()->properties[name] = value;
+        f.activation->properties[name] = value;
     } else {
         SetVar(&op.target, name, value);
     }
     return Flow::kNormal;
 }
 
-Avm1Machine::Flow Avm1Machine::OpCallFunction(ExecFrame& f, Operation&) {
+// A function called by name runs with the clip the caller acts on as this.
+Avm1Machine::Flow Avm1Machine::OpCallFunction(ExecFrame& f, Operation& op) {
     std::string name = Text(Pop(f));
     std::vector<Value> args = PopArgs(f);
     Value fn = LookupName(f, name);
-    Push(f, CallValue(fn, Value::Undefined(), args, f.depth));
+    Object* self = ClipObject(op.target);
+    Push(f, CallValue(fn, self ? Value::Of(self) : Value::Undefined(), args, f.depth));
     return throwing ? Flow::kThrow : Flow::kNormal;
 }
 
@@ -701,7 +703,7 @@ Avm1Machine::Flow Avm1Machine::OpNewObject(ExecFrame& f, Operation&) {
 Avm1Machine::Flow Avm1Machine::OpDefineLocal2(ExecFrame& f, Operation& op) {
     std::string name = Text(Pop(f));
     if (f.inFunction) {
-        if (!f.scope.back()->properties.count(name)) f.scope.back()->properties[name] = Value::Undefined();
+        if (!f.activation->properties.count(name)) f.activation->properties[name] = Value::Undefined();
     } else {
         Value existing;
         if (!FindVar(&op.target, name, existing)) SetVar(&op.target, name, Value::Undefined());
@@ -1040,7 +1042,7 @@ Avm1Machine::Flow Avm1Machine::OpTry(ExecFrame& f, Operation& op) {
         if (flags & 0x04) {
             if (Value* r = RegisterOf(f, catchRegister)) *r = caught;
         } else if (f.inFunction) {
-            f.scope.back()->properties[catchName] = caught;
+            f.activation->properties[catchName] = caught;
         } else {
             SetVar(&op.target, catchName, caught);
         }

@@ -90,17 +90,22 @@ struct Avm1Machine::Libraries::ObjectLibrary {
     // Watchpoints are not kept: a watched property changes as any other does.
     static Value Watch(Avm1Machine& p, NativeCall& call) { return Value::Undefined(); }
 
+    // The this of call and apply: undefined or null stands for the global object.
+    static Value ThisOf(Avm1Machine& p, const Value& v) {
+        return v.type == Value::kUndefined || v.type == Value::kNull ? Value::Of(p.global) : v;
+    }
+
     // f.call(this, args...)
     static Value Call(Avm1Machine& p, NativeCall& call) {
         std::vector<Value> rest(call.args.size() > 1 ? call.args.begin() + 1 : call.args.end(), call.args.end());
-        return p.CallValue(call.self, call.Arg(0), rest, call.depth);
+        return p.CallValue(call.self, ThisOf(p, call.Arg(0)), rest, call.depth);
     }
 
     // f.apply(this, array)
     static Value Apply(Avm1Machine& p, NativeCall& call) {
         std::vector<Value> rest;
         if (call.Arg(1).IsObject() && call.args[1].object->kind == Object::kArray) rest = call.args[1].object->elements;
-        return p.CallValue(call.self, call.Arg(0), rest, call.depth);
+        return p.CallValue(call.self, ThisOf(p, call.Arg(0)), rest, call.depth);
     }
 
     static constexpr auto kStatics = Members({{"registerClass", RegisterClass}});

@@ -359,6 +359,7 @@ Value Avm1Machine::CallValue(const Value& function, const Value& self, std::vect
     Object* activation = NewObject(Object::kPlain, nullptr);
     if (!activation) return Value::Undefined();
     f.scope.push_back(activation);
+    f.activation = activation;
     Object* argumentsArray = NewArray(args);
     // super: the class above the one the method was found on, or above the constructor's own.
     Value superValue;

@@ -310,6 +310,29 @@ TEST(SwfAvm1Values, ObjectWrapsAPrimitiveAndAFunctionsRegistersPastItsCountAreIt
     }, 8);
 }
 
+TEST(SwfAvm1Values, ThisAndLocalsInCalls) {
+    A returnsThis = SetVar("f", Returns(Var("this")));
+    A isGlobal = SetVar("g", Returns(Binary(Var("this"), Var("_global"), 0x66)));
+    // function t(o) { with (o) { var baz = 4; } return o.baz + "," + baz; }
+    A withLocal = A().DefineFunction(
+        "t", {"o"},
+        A().Append(Var("o"))
+            .With(A().Push(V::Str("baz")).Push(V::Int(4)).Op(0x3C))
+            .Append(Mem(Var("o"), "baz"))
+            .Push(V::Str(","))
+            .Add2()
+            .Append(Var("baz"))
+            .Add2()
+            .Return());
+    RunCases({
+        {"a function called by name: the clip", returnsThis, Fn("f"), "_level0"},
+        {"call with null: the global object", isGlobal, Call(Var("g"), "call", {Null()}), "true"},
+        {"apply with undefined: the global object", isGlobal, Call(Var("g"), "apply", {Undef()}), "true"},
+        {"call with an object", returnsThis, Mem(Call(Var("f"), "call", {ObjectOf({{"k", N(3)}})}), "k"), "3"},
+        {"var in a with-block is the function's", withLocal, Fn("t", {ObjectOf({})}), "undefined,4"},
+    }, 8);
+}
+
 TEST(SwfAvm1Values, XmlWritesItselfAndKnowsItsNames) {
     A doc = SetVar("x", New("XML", {S("<a:b xmlns:a='urn:a'><c/><d/></a:b>")}));
     A first = Mem(Var("x"), "firstChild");
