@@ -16,7 +16,7 @@ std::string UrlEncode(const std::string& in) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : in) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '@' || c == '*' || c == '/') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
             out.push_back(static_cast<char>(c));
         } else {
             out.push_back('%');

@@ -145,7 +145,7 @@ std::u16string UnitsOf(const std::string& text, int version);
 std::string TextOf(const std::u16string& units, int version);
 std::size_t UnitCount(const std::string& text, int version);  // UnitsOf(text).size(), quickly for ASCII
 
-// For escape and LoadVars: letters, digits and -_.@*/ as they are, every other byte as %XX.
+// For escape and LoadVars: ASCII letters and digits as they are, every other byte as %XX.
 std::string UrlEncode(const std::string& in);
 
 }  // namespace vorlane::swf

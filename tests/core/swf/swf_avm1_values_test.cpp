@@ -219,6 +219,9 @@ TEST(SwfAvm1Values, GlobalConversionFunctions) {
         {"isFinite with no argument", {}, Fn("isFinite"), "false"},
         {"Boolean with no argument", {}, Fn("Boolean"), "undefined"},
         {"Number with no argument", {}, Fn("Number"), "0"},
+        {"escape keeps only letters and digits", {}, Fn("escape", {S("a-b_c.d@e*f/g h\xC3\xA9")}),
+         "a%2Db%5Fc%2Ed%40e%2Af%2Fg%20h%C3%A9"},
+        {"unescape", {}, Fn("unescape", {S("a%2Db%20c")}), "a-b c"},
     }, 8);
 }
 
