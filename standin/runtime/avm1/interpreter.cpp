@@ -645,15 +645,38 @@ Avm1Machine::Flow Avm1Machine::OpGetTime(ExecFrame& f, Operation&) {
     return Flow::kNormal;
 }
 
+// A member deleted from a number, text or boolean: the reference says it no longer makes an object of one.
+bool Avm1Machine::DeleteFrom(const Value& owner, const std::string& name) {
+    if (owner.type == Value::kNumber || owner.type == Value::kString || owner.type == Value::kBool) {
+        stage.host->Warning("Parameters of primitive types are no longer coerced into the required type - Object.");
+        return false;
+    }
+    return DeleteMember(owner, name);
+}
+
 Avm1Machine::Flow Avm1Machine::OpDelete(ExecFrame& f, Operation&) {
     std::string name = Text(Pop(f));
     Value owner = Pop(f);
-    Push(f, Value::Bool(DeleteMember(owner, name)));
+    Push(f, Value::Bool(DeleteFrom(owner, name)));
     return Flow::kNormal;
 }
 
+// A name, or a path to a member (a.b.c, a:b): the innermost scope that has the name loses it.
 Avm1Machine::Flow Avm1Machine::OpDelete2(ExecFrame& f, Operation&) {
     std::string name = Text(Pop(f));
+    const std::size_t split = name.find_last_of(".:");
+    if (split != std::string::npos && split > 0 && name[0] != '/') {
+        // The owner: its first name through the scopes, the rest as members (dots and colons alike).
+        Value owner;
+        std::size_t start = 0;
+        for (std::size_t at; start <= split; start = at + 1) {
+            at = name.find_first_of(".:", start);
+            const std::string part = name.substr(start, at - start);
+            owner = start == 0 ? LookupName(f, part) : GetMember(owner, part);
+        }
+        Push(f, Value::Bool(DeleteFrom(owner, name.substr(split + 1))));
+        return Flow::kNormal;
+    }
     bool done = false;
     for (auto it = f.scope.rbegin(); it != f.scope.rend() && !done; ++it) done = DeleteMember(Value::Of(*it), name);
     Push(f, Value::Bool(done));

@@ -149,6 +149,7 @@ private:
                             const Value& value);
     void SetMember(const Value& target, const std::string& name, const Value& value);
     bool DeleteMember(const Value& target, const std::string& name);
+    bool DeleteFrom(const Value& owner, const std::string& name);  // DeleteMember, with a warning for a primitive
     // home: the object the function was found on, for super.
     Value CallValue(const Value& function, const Value& self, std::vector<Value>& args, int depth, Object* home = nullptr);
     Object* HolderOf(const Value& owner, const std::string& name);

@@ -211,6 +211,8 @@ bool Avm1Machine::DeleteMember(const Value& target, const std::string& name) {
         Instance* inst = stage.Lookup(o->clip);
         return inst && Vars(*inst).erase(name) > 0;
     }
+    // A function's prototype stays, as every built-in one does.
+    if (o->kind == Object::kFunction && EqualsNoCase(name, "prototype")) return false;
     auto it = o->properties.find(name);
     if (it == o->properties.end() || (it->second.flags & kDontDelete)) return false;
     o->properties.erase(it);

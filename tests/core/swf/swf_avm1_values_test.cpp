@@ -336,6 +336,20 @@ TEST(SwfAvm1Values, ThisAndLocalsInCalls) {
     }, 8);
 }
 
+TEST(SwfAvm1Values, DeletePathsAndWhatStays) {
+    A o = SetVar("o", ObjectOf({{"a", N(1)}, {"c", ObjectOf({{"f", N(2)}})}}));
+    auto Delete2 = [](const char* path) { return A().Push(V::Str(path)).Op(0x3B); };
+    RunCases({
+        {"a dotted path", o, Delete2("o.a"), "true"},
+        {"and the member is gone", A(o).Append(Do(Delete2("o.a"))), Mem(Var("o"), "a"), "undefined"},
+        {"colons and dots", o, Delete2("o:c.f"), "true"},
+        {"a name not there", o, Delete2("o.zz"), "false"},
+        {"a function's prototype stays", A().DefineFunction("F", {}, A()),
+         A().Append(Var("F")).Push(V::Str("prototype")).Op(0x3A), "false"},
+        {"nothing from a primitive", {}, A().Push(V::Str("text")).Push(V::Str("length")).Op(0x3A), "false"},
+    }, 8);
+}
+
 TEST(SwfAvm1Values, XmlWritesItselfAndKnowsItsNames) {
     A doc = SetVar("x", New("XML", {S("<a:b xmlns:a='urn:a'><c/><d/></a:b>")}));
     A first = Mem(Var("x"), "firstChild");
