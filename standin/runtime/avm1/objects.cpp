@@ -431,17 +431,29 @@ Value Avm1Machine::CallMember(const Value& target, const std::string& name, std:
 Value Avm1Machine::Construct(const Value& constructor, std::vector<Value>& args, int depth) {
     if (!constructor.IsObject() || constructor.object->kind != Object::kFunction) return Value::Undefined();
     Object* ctor = constructor.object;
+    // What new makes knows its constructor by names of its own, not visited by for-in: __constructor__, and
+    // before format 7 constructor too (from 7 that one is the prototype's).
+    auto madeBy = [&](Object* o) {
+        for (const char* name : {"constructor", "__constructor__"}) {
+            if (name[0] == 'c' && stage.movie->version >= 7) continue;
+            auto [it, added] = o->properties.emplace(name, constructor);
+            if (added) it->second.flags = kDontEnum;
+        }
+    };
+    Value proto = GetMember(constructor, "prototype");
     if (ctor->native) {
         // Built-in constructors make their own kind of object.
         const Value none = Value::Null();
         NativeCall call{*this, none, args, depth + 1, stage.movie->version};
         Value made = ctor->native(*this, call);
-        if (made.IsObject() && made.object->kind != Object::kFunction) return made;
+        if (made.IsObject() && made.object->kind != Object::kFunction) {
+            if (proto.IsObject() && made.object->proto == proto.object && made.object->kind != Object::kClip) madeBy(made.object);
+            return made;
+        }
     }
-    Value proto = GetMember(constructor, "prototype");
     Object* o = NewObject(Object::kPlain, proto.IsObject() ? proto.object : objectProto);
     if (!o) return Value::Undefined();
-    o->properties["__constructor__"] = constructor;
+    madeBy(o);
     if (!ctor->native) {
         Value result = CallValue(constructor, Value::Of(o), args, depth);
         if (result.IsObject()) return result;

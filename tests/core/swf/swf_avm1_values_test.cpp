@@ -350,6 +350,22 @@ TEST(SwfAvm1Values, DeletePathsAndWhatStays) {
     }, 8);
 }
 
+TEST(SwfAvm1Values, NewGivesTheObjectItsConstructorByFormat) {
+    A made = A().DefineFunction("F", {}, SetMem(Var("this"), "x", N(1))).Append(SetVar("o", New("F")));
+    const char* own = "hasOwnProperty";
+    RunCases({
+        {"constructor its own before 7", made, Call(Var("o"), own, {S("constructor")}), "true"},
+        {"a built-in's too", {}, Call(New("Object"), own, {S("constructor")}), "true"},
+        {"and __constructor__", made, A().Append(Mem(Var("o"), "__constructor__")).Append(Var("F")).Op(0x66), "true"},
+        {"neither enumerated", A(made).Append(ForInNames(Var("o"))), Var("list"), "x,"},
+    }, 6);
+    RunCases({
+        {"from 7 the prototype's", made, Call(Var("o"), own, {S("constructor")}), "false"},
+        {"which names the class", made, A().Append(Mem(Var("o"), "constructor")).Append(Var("F")).Op(0x66), "true"},
+        {"__constructor__ still its own", made, Call(Var("o"), own, {S("__constructor__")}), "true"},
+    }, 7);
+}
+
 TEST(SwfAvm1Values, XmlWritesItselfAndKnowsItsNames) {
     A doc = SetVar("x", New("XML", {S("<a:b xmlns:a='urn:a'><c/><d/></a:b>")}));
     A first = Mem(Var("x"), "firstChild");
