@@ -744,11 +744,21 @@ Avm1Machine::Flow Avm1Machine::OpInitArray(ExecFrame& f, Operation&) {
 Avm1Machine::Flow Avm1Machine::OpInitObject(ExecFrame& f, Operation&) {
     double n = NumberOf(Pop(f));
     std::size_t count = std::isfinite(n) && n > 0 ? static_cast<std::size_t>(std::min(n, 65535.0)) : 0;
+    // More pairs than the stack holds: nothing is taken, and the object is undefined.
+    if (!std::isfinite(n) || n < 0 || n * 2 > static_cast<double>(f.stack.size())) {
+        Push(f, Value::Undefined());
+        return Flow::kNormal;
+    }
     Object* o = NewObject(Object::kPlain, objectProto);
     for (std::size_t i = 0; i < count && !f.stack.empty(); ++i) {
         Value value = Pop(f);
         std::string name = Text(Pop(f));
-        if (o) o->properties[name] = value;
+        if (!o) continue;
+        if (EqualsNoCase(name, "__proto__")) {
+            SetMember(Value::Of(o), name, value);  // the object's prototype, not a property
+        } else {
+            o->properties[name] = value;
+        }
     }
     Push(f, o ? Value::Of(o) : Value::Undefined());
     return Flow::kNormal;

@@ -366,6 +366,17 @@ TEST(SwfAvm1Values, NewGivesTheObjectItsConstructorByFormat) {
     }, 7);
 }
 
+TEST(SwfAvm1Values, ObjectLiterals) {
+    RunCases({
+        {"__proto__ in a literal is the prototype", SetVar("a", ObjectOf({{"name", S("foo")}})),
+         Mem(ObjectOf({{"__proto__", Var("a")}}), "name"), "foo"},
+        {"and no property of its own", SetVar("a", ObjectOf({})),
+         Call(ObjectOf({{"__proto__", Var("a")}}), "hasOwnProperty", {S("__proto__")}), "false"},
+        {"more pairs than the stack holds take nothing", {},
+         A().Push({V::Str("a"), V::Str("b"), V::Str("c"), V::Num(4294967297.0)}).Op(0x43).Pop(), "c"},
+    }, 8);
+}
+
 TEST(SwfAvm1Values, XmlWritesItselfAndKnowsItsNames) {
     A doc = SetVar("x", New("XML", {S("<a:b xmlns:a='urn:a'><c/><d/></a:b>")}));
     A first = Mem(Var("x"), "firstChild");
