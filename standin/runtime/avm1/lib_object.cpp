@@ -79,7 +79,8 @@ struct Avm1Machine::Libraries::ObjectLibrary {
     static Value AddProperty(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfObject();
         auto& args = call.args;
-        if (!self || args.size() < 2 || !args[1].IsObject() || args[1].object->kind != Object::kFunction) return Value::Bool(false);
+        // The setter must be there, if only as null.
+        if (!self || args.size() < 3 || !args[1].IsObject() || args[1].object->kind != Object::kFunction) return Value::Bool(false);
         std::string name = call.Text(0);
         if (name.empty()) return Value::Bool(false);
         self->properties.erase(name);

@@ -108,7 +108,8 @@ Value Avm1Machine::GetMember(const Value& target, const std::string& name) {
     }
     Object* o = target.object;
     if (EqualsNoCase(name, "__proto__")) return o->proto ? Value::Of(o->proto) : Value::Undefined();
-    if (o->kind == Object::kArray) {
+    // An array's length and elements, unless a getter (addProperty) took the name.
+    if (o->kind == Object::kArray && (o->accessors.empty() || !o->accessors.count(name))) {
         if (EqualsNoCase(name, "length")) return Value::Number(static_cast<double>(o->elements.size()));
         char* end = nullptr;
         unsigned long long index = std::strtoull(name.c_str(), &end, 10);

@@ -377,6 +377,17 @@ TEST(SwfAvm1Values, ObjectLiterals) {
     }, 8);
 }
 
+TEST(SwfAvm1Values, AddPropertyGettersAndSetters) {
+    A ten = SetVar("ten", Returns(N(10)));
+    RunCases({
+        {"no setter at all: refused", A(ten).Append(SetVar("o", ObjectOf({}))), Call(Var("o"), "addProperty", {S("p"), Var("ten")}), "false"},
+        {"a null setter: read-only", A(ten).Append(SetVar("o", ObjectOf({}))), Call(Var("o"), "addProperty", {S("p"), Var("ten"), Null()}), "true"},
+        {"an array's length taken by a getter", A(ten).Append(SetVar("a", New("Array", {N(1), N(2)}))).Append(
+             Do(Call(Var("a"), "addProperty", {S("length"), Var("ten"), Null()}))),
+         Mem(Var("a"), "length"), "10"},
+    }, 8);
+}
+
 TEST(SwfAvm1Values, XmlWritesItselfAndKnowsItsNames) {
     A doc = SetVar("x", New("XML", {S("<a:b xmlns:a='urn:a'><c/><d/></a:b>")}));
     A first = Mem(Var("x"), "firstChild");
