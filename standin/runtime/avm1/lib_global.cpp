@@ -123,6 +123,7 @@ struct Avm1Machine::Libraries::GlobalLibrary {
             Value unused;
             for (const BuiltIn& member : o->builtIns) p.OwnProperty(o, member.name, unused);
             for (auto& [name, slot] : o->properties) apply(slot);
+            for (auto& [name, accessor] : o->accessors) accessor.flags = static_cast<std::uint16_t>((accessor.flags & ~clear) | set);
             return Value::Undefined();
         }
         std::vector<std::string> list;
@@ -143,6 +144,9 @@ struct Avm1Machine::Libraries::GlobalLibrary {
             auto it = o->properties.find(name);
             if (it == o->properties.end() && p.OwnProperty(o, name, unused)) it = o->properties.find(name);
             if (it != o->properties.end()) apply(it->second);
+            auto accessor = o->accessors.find(name);
+            if (accessor != o->accessors.end())
+                accessor->second.flags = static_cast<std::uint16_t>((accessor->second.flags & ~clear) | set);
         }
         return Value::Undefined();
     }

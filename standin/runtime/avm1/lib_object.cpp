@@ -60,6 +60,8 @@ struct Avm1Machine::Libraries::ObjectLibrary {
         Object* self = call.SelfObject();
         if (Instance* clip = p.ClipOf(call.self)) return Value::Bool(Vars(*clip).count(call.Text(0)) > 0);
         if (!self) return Value::Bool(false);
+        auto accessor = self->accessors.find(call.Text(0));
+        if (accessor != self->accessors.end()) return Value::Bool(!(accessor->second.flags & kDontEnum));
         auto it = self->properties.find(call.Text(0));
         return Value::Bool(it != self->properties.end() && !(it->second.flags & kDontEnum) &&
                            !HiddenByVersion(it->second.flags, call.version));

@@ -506,7 +506,7 @@ void Avm1Machine::Libraries::OpenXml(Avm1Machine& p) {
     const std::pair<const char*, NativeFunction> computed[] = {
         {"prefix", XmlLibrary::Prefix}, {"localName", XmlLibrary::LocalName}, {"namespaceURI", XmlLibrary::NamespaceUri}};
     for (auto& [name, getter] : computed)
-        if (Object* f = p.NewNative(getter)) p.xmlNodeProto->accessors[name] = {Value::Of(f), Value::Null()};
+        if (Object* f = p.NewNative(getter)) p.xmlNodeProto->accessors[name] = {Value::Of(f), Value::Null(), kDontEnum};
     p.xmlProto->builtIns = XmlLibrary::kPrototype;
     OpenSharedObject(p);
 }

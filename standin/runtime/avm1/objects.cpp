@@ -214,6 +214,15 @@ bool Avm1Machine::DeleteMember(const Value& target, const std::string& name) {
     }
     // A function's prototype stays, as every built-in one does.
     if (o->kind == Object::kFunction && EqualsNoCase(name, "prototype")) return false;
+    if (!o->accessors.empty()) {
+        // A getter and setter go together.
+        auto accessor = o->accessors.find(name);
+        if (accessor != o->accessors.end()) {
+            if (accessor->second.flags & kDontDelete) return false;
+            o->accessors.erase(accessor);
+            return true;
+        }
+    }
     auto it = o->properties.find(name);
     if (it == o->properties.end() || (it->second.flags & kDontDelete)) return false;
     o->properties.erase(it);
@@ -246,6 +255,8 @@ std::vector<std::string> Avm1Machine::EnumerableNames(const Value& v) {
             if (name == "__constructor__" || name == "constructor" || name == "prototype" || name == "__proto__") continue;
             made.emplace_back(slot.made, &name);
         }
+        for (auto& [name, accessor] : p->accessors)
+            if (!(accessor.flags & kDontEnum) && !HiddenByVersion(accessor.flags, version)) made.emplace_back(accessor.made, &name);
         std::sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         // A prototype's name the object has already is visited once.
         for (auto& [stamp, name] : made)

@@ -170,7 +170,13 @@ struct Object {
     enum Kind { kPlain, kArray, kFunction, kClip, kString, kNumber, kBoolean, kDate, kColor, kSound, kLoadVars } kind =
         kPlain;
     PropertyMap properties;
-    std::map<std::string, std::pair<Value, Value>, NoCaseLess> accessors;  // addProperty: getter, setter
+    // addProperty: a getter, a setter, and the property's ASSetPropFlags flags.
+    struct Accessor {
+        Value first, second;
+        std::uint16_t flags = 0;
+        std::uint64_t made = NextPropertyStamp();  // for-in's order, as a property's
+    };
+    std::map<std::string, Accessor, NoCaseLess> accessors;
     std::span<const BuiltIn> builtIns;  // a static table
     Object* proto = nullptr;                    // __proto__; not owned
     std::unique_ptr<ScriptFunction> function;   // kFunction written in the movie

@@ -382,6 +382,15 @@ TEST(SwfAvm1Values, AddPropertyGettersAndSetters) {
     RunCases({
         {"no setter at all: refused", A(ten).Append(SetVar("o", ObjectOf({}))), Call(Var("o"), "addProperty", {S("p"), Var("ten")}), "false"},
         {"a null setter: read-only", A(ten).Append(SetVar("o", ObjectOf({}))), Call(Var("o"), "addProperty", {S("p"), Var("ten"), Null()}), "true"},
+        {"enumerated with the properties, newest first", A(ten).Append(SetVar("o", ObjectOf({}))).Append(SetMem(Var("o"), "a", N(1)))
+             .Append(Do(Call(Var("o"), "addProperty", {S("v"), Var("ten"), Null()}))).Append(ForInNames(Var("o"))),
+         Var("list"), "v,a,"},
+        {"deleted", A(ten).Append(SetVar("o", ObjectOf({}))).Append(Do(Call(Var("o"), "addProperty", {S("v"), Var("ten"), Null()})))
+             .Append(Do(A().Append(Var("o")).Push(V::Str("v")).Op(0x3A))),
+         Mem(Var("o"), "v"), "undefined"},
+        {"undeletable by its flags", A(ten).Append(SetVar("o", ObjectOf({}))).Append(Do(Call(Var("o"), "addProperty", {S("v"), Var("ten"), Null()})))
+             .Append(Do(Fn("ASSetPropFlags", {Var("o"), S("v"), N(2)}))).Append(Do(A().Append(Var("o")).Push(V::Str("v")).Op(0x3A))),
+         Mem(Var("o"), "v"), "10"},
         {"an array's length taken by a getter", A(ten).Append(SetVar("a", New("Array", {N(1), N(2)}))).Append(
              Do(Call(Var("a"), "addProperty", {S("length"), Var("ten"), Null()}))),
          Mem(Var("a"), "length"), "10"},
