@@ -20,10 +20,11 @@ void Avm1Machine::Mark(Object* o) {
         for (auto& v : x->elements)
             if (v.IsObject()) pending.push_back(v.object);
         if (x->primitive.IsObject()) pending.push_back(x->primitive.object);
-        for (auto& [name, pair] : x->accessors) {
-            if (pair.first.IsObject()) pending.push_back(pair.first.object);
-            if (pair.second.IsObject()) pending.push_back(pair.second.object);
-        }
+        for (auto* pairs : {&x->accessors, &x->watchers})
+            for (auto& [name, pair] : *pairs) {
+                if (pair.first.IsObject()) pending.push_back(pair.first.object);
+                if (pair.second.IsObject()) pending.push_back(pair.second.object);
+            }
         if (x->function)
             for (Object* s : x->function->scope) pending.push_back(s);
     }

@@ -90,8 +90,20 @@ struct Avm1Machine::Libraries::ObjectLibrary {
         return Value::Bool(true);
     }
 
-    // Watchpoints are not kept: a watched property changes as any other does.
-    static Value Watch(Avm1Machine& p, NativeCall& call) { return Value::Undefined(); }
+    // watch(name, callback, user data): the callback hears (name, old value, new value, user data) of each
+    // assignment and gives the value stored.
+    static Value Watch(Avm1Machine& p, NativeCall& call) {
+        Object* self = call.SelfObject();
+        if (!self || self->kind == Object::kClip || !call.Arg(1).IsObject() || call.args[1].object->kind != Object::kFunction)
+            return Value::Bool(false);
+        self->watchers[call.Text(0)] = {call.args[1], call.Arg(2)};
+        return Value::Bool(true);
+    }
+
+    static Value Unwatch(Avm1Machine& p, NativeCall& call) {
+        Object* self = call.SelfObject();
+        return Value::Bool(self && self->watchers.erase(call.Text(0)) > 0);
+    }
 
     // The this of call and apply: undefined or null stands for the global object.
     static Value ThisOf(Avm1Machine& p, const Value& v) {
@@ -120,6 +132,7 @@ struct Avm1Machine::Libraries::ObjectLibrary {
         {"isPrototypeOf", IsPrototypeOf},
         {"addProperty", AddProperty},
         {"watch", Watch},
+        {"unwatch", Unwatch},
     });
     static constexpr auto kFunctionPrototype = Members({{"call", Call}, {"apply", Apply}});
 };

@@ -148,6 +148,7 @@ private:
     bool SetThroughAccessor(Object* from, const Object* stop, const Value& target, const std::string& name,
                             const Value& value);
     void SetMember(const Value& target, const std::string& name, const Value& value);
+    Value Watched(const Value& target, const std::string& name, const Value& value);  // what a watcher makes of it
     bool DeleteMember(const Value& target, const std::string& name);
     bool DeleteFrom(const Value& owner, const std::string& name);  // DeleteMember, with a warning for a primitive
     // home: the object the function was found on, for super.
@@ -194,6 +195,7 @@ private:
     void AssignName(ExecFrame& f, const std::string& name, const Value& value);
     std::string Text(const Value& v);  // as a string, through a script's own toString where it has one
     int textNesting = 0;               // built-in toStrings in progress (an array's elements' own)
+    int watchNesting = 0;              // watchers in progress (one may set what another watches)
     Value Primitive(const Value& v);   // valueOf
     bool InstanceOf(const Value& v, Object* constructor);
     std::vector<std::string> EnumerableNames(const Value& v);

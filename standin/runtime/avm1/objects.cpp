@@ -19,6 +19,7 @@ Object* Avm1Machine::NewObject(Object::Kind kind, Object* proto) {
     if (stage.exactNames) {
         o->properties = PropertyMap(NoCaseLess{true});
         o->accessors = decltype(o->accessors)(NoCaseLess{true});
+        o->watchers = decltype(o->watchers)(NoCaseLess{true});
     }
     o->kind = kind;
     o->proto = proto;
@@ -155,6 +156,24 @@ bool Avm1Machine::SetThroughAccessor(Object* from, const Object* stop, const Val
     return false;
 }
 
+// A watched property: the watcher hears of the change and gives the value stored (watchers that set the
+// property in turn are heard again from format 7, up to 65 deep; before it, not while one runs). Apart from
+// SetMember, whose frame setters recurse through.
+Value Avm1Machine::Watched(const Value& target, const std::string& name, const Value& value) {
+    auto watcher = target.object->watchers.find(name);
+    const int deepest = stage.movie->version >= 7 ? 65 : 1;
+    if (watcher == target.object->watchers.end() || watchNesting >= deepest) return value;
+    const Object::Accessor heard = watcher->second;
+    // The old value as stored: a getter is not asked for it.
+    auto old = target.object->properties.find(name);
+    std::vector<Value> args{Value::String(name), old == target.object->properties.end() ? Value::Undefined() : Value(old->second),
+                            value, heard.second};
+    ++watchNesting;
+    Value stored = CallValue(heard.first, target, args, 0);
+    --watchNesting;
+    return stored;
+}
+
 void Avm1Machine::SetMember(const Value& target, const std::string& name, const Value& value) {
     if (!target.IsObject()) return;
     Object* o = target.object;
@@ -194,15 +213,16 @@ void Avm1Machine::SetMember(const Value& target, const std::string& name, const 
         }
         return;
     }
+    const Value stored = o->watchers.empty() ? value : Watched(target, name, value);
     // A property added with a getter and setter: the setter takes it.
-    if (SetThroughAccessor(o, nullptr, target, name, value)) return;
+    if (SetThroughAccessor(o, nullptr, target, name, stored)) return;
     auto it = o->properties.find(name);
     if (it != o->properties.end()) {
-        if (!(it->second.flags & kReadOnly)) it->second = value;
+        if (!(it->second.flags & kReadOnly)) it->second = stored;
         return;
     }
     if (o->properties.size() >= stage.limits.maxArrayLength) return;
-    o->properties.emplace(name, value);
+    o->properties.emplace(name, stored);
 }
 
 bool Avm1Machine::DeleteMember(const Value& target, const std::string& name) {

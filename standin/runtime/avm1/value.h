@@ -177,6 +177,7 @@ struct Object {
         std::uint64_t made = NextPropertyStamp();  // for-in's order, as a property's
     };
     std::map<std::string, Accessor, NoCaseLess> accessors;
+    std::map<std::string, Accessor, NoCaseLess> watchers;  // watch: the callback (first) and its user data (second)
     std::span<const BuiltIn> builtIns;  // a static table
     Object* proto = nullptr;                    // __proto__; not owned
     std::unique_ptr<ScriptFunction> function;   // kFunction written in the movie

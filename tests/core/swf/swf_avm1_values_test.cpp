@@ -397,6 +397,36 @@ TEST(SwfAvm1Values, AddPropertyGettersAndSetters) {
     }, 8);
 }
 
+TEST(SwfAvm1Values, WatchedProperties) {
+    // function w(name, old, now, data) { return name + ":" + old + ">" + now + "/" + data; }
+    A w = A().DefineFunction("w", {"name", "old", "now", "data"},
+                             A().Append(Var("name")).Push(V::Str(":")).Add2().Append(Var("old")).Add2().Push(V::Str(">")).Add2()
+                                 .Append(Var("now")).Add2().Push(V::Str("/")).Add2().Append(Var("data")).Add2().Return());
+    A watched = A(w).Append(SetVar("o", ObjectOf({{"p", N(1)}}))).Append(Do(Call(Var("o"), "watch", {S("p"), Var("w"), S("d")})));
+    // function again(name, old, now) { heard++; if (now < 5) o.p = now + 1; return now; }: it sets what it watches.
+    A again = A().DefineFunction("again", {"name", "old", "now"},
+                                 SetVar("heard", Binary(Var("heard"), N(1), 0x47))
+                                     .Append(Binary(Var("now"), N(5), 0x48))
+                                     .Not()
+                                     .If("enough")
+                                     .Append(SetMem(Var("o"), "p", Binary(Var("now"), N(1), 0x47)))
+                                     .Label("enough")
+                                     .Append(Var("now"))
+                                     .Return());
+    A recursive = A(again).Append(SetVar("heard", N(0))).Append(SetVar("o", ObjectOf({})))
+                      .Append(Do(Call(Var("o"), "watch", {S("p"), Var("again")}))).Append(SetMem(Var("o"), "p", N(0)));
+    RunCases({
+        {"watch answers", A(w).Append(SetVar("o", ObjectOf({}))), Call(Var("o"), "watch", {S("p"), Var("w")}), "true"},
+        {"not without a function", SetVar("o", ObjectOf({})), Call(Var("o"), "watch", {S("p"), N(3)}), "false"},
+        {"the watcher's answer is stored", A(watched).Append(SetMem(Var("o"), "p", N(2))), Mem(Var("o"), "p"), "p:1>2/d"},
+        {"unwatch", A(watched).Append(Do(Call(Var("o"), "unwatch", {S("p")}))).Append(SetMem(Var("o"), "p", N(2))),
+         Mem(Var("o"), "p"), "2"},
+        {"unwatch of nothing watched", SetVar("o", ObjectOf({})), Call(Var("o"), "unwatch", {S("p")}), "false"},
+    }, 7);
+    RunCases({{"from 7 a watcher hears its own assignments", recursive, Binary(Var("heard"), Mem(Var("o"), "p"), 0x21), "60"}}, 7);
+    RunCases({{"before 7 not while it runs", recursive, Binary(Var("heard"), Mem(Var("o"), "p"), 0x21), "10"}}, 6);
+}
+
 TEST(SwfAvm1Values, XmlWritesItselfAndKnowsItsNames) {
     A doc = SetVar("x", New("XML", {S("<a:b xmlns:a='urn:a'><c/><d/></a:b>")}));
     A first = Mem(Var("x"), "firstChild");
