@@ -313,10 +313,27 @@ bool Avm1Machine::LooseEquals(Value a, Value b) {
 Value Avm1Machine::LessThan(Value a, Value b) {
     a = Primitive(a);
     b = Primitive(b);
-    if (a.type == Value::kString && b.type == Value::kString) return Value::Bool(a.text < b.text);
+    if (a.type == Value::kString && b.type == Value::kString) return Truth(TextLess(a.text, b.text));
     double x = a.ToNumber(stage.movie->version), y = b.ToNumber(stage.movie->version);
     if (std::isnan(x) || std::isnan(y)) return Value::Undefined();
-    return Value::Bool(x < y);
+    return Truth(x < y);
+}
+
+// Format 4 scripts' comparisons give 1 or 0; a function's code (which format 4 never had) gives booleans.
+Value Avm1Machine::Truth(bool b) const {
+    if (stage.movie->version < 5 && !(running && running->inFunction)) return Value::Number(b ? 1 : 0);
+    return Value::Bool(b);
+}
+
+// Texts compare by their UTF-16 units from format 6 (a character past U+FFFF sorts by its first half), by
+// bytes before it.
+bool Avm1Machine::TextLess(const std::string& a, const std::string& b) const {
+    const int version = stage.movie->version;
+    auto ascii = [](const std::string& s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    if (version < 6 || (ascii(a) && ascii(b))) return a < b;
+    return UnitsOf(a, version) < UnitsOf(b, version);
 }
 
 Avm1Machine::Flow Avm1Machine::Branch(ExecFrame& f, Operation& op, std::int16_t offset) {
@@ -420,8 +437,8 @@ Avm1Machine::Flow Avm1Machine::OpMultiply(ExecFrame& f, Operation&) {
 Avm1Machine::Flow Avm1Machine::OpDivide(ExecFrame& f, Operation&) {
     Value bv = Pop(f), av = Pop(f);
     const double a = NumberOf(av), b = NumberOf(bv);
-    if (b == 0 && stage.movie->version < 5) {
-        Push(f, Value::String("#ERROR#"));
+    if (b == 0 && stage.movie->version < 5 && !f.inFunction) {
+        Push(f, Value::String("#ERROR#"));  // a format 4 script's own division by zero
     } else {
         Push(f, Value::Number(a / b));
     }
@@ -589,7 +606,7 @@ Avm1Machine::Flow Avm1Machine::OpEndDrag(ExecFrame&, Operation&) { return Flow::
 Avm1Machine::Flow Avm1Machine::OpStringLess(ExecFrame& f, Operation&) {
     Value bv = Pop(f), av = Pop(f);
     const std::string a = Text(av), b = Text(bv);
-    Push(f, Truth(a < b));
+    Push(f, Truth(TextLess(a, b)));
     return Flow::kNormal;
 }
 
@@ -826,7 +843,7 @@ Avm1Machine::Flow Avm1Machine::OpLess2(ExecFrame& f, Operation&) {
 
 Avm1Machine::Flow Avm1Machine::OpEquals2(ExecFrame& f, Operation&) {
     Value b = Pop(f), a = Pop(f);
-    Push(f, Value::Bool(LooseEquals(a, b)));
+    Push(f, Truth(LooseEquals(a, b)));
     return Flow::kNormal;
 }
 
@@ -961,7 +978,7 @@ Avm1Machine::Flow Avm1Machine::OpStrictEquals(ExecFrame& f, Operation&) {
     // Unlike equals, NaN is strictly equal to itself.
     const bool same = a.type == b.type && (a.type == Value::kNumber ? a.number == b.number || (std::isnan(a.number) && std::isnan(b.number))
                                                                      : LooseEquals(a, b));
-    Push(f, Value::Bool(same));
+    Push(f, Truth(same));
     return Flow::kNormal;
 }
 
@@ -974,7 +991,7 @@ Avm1Machine::Flow Avm1Machine::OpGreater(ExecFrame& f, Operation&) {
 Avm1Machine::Flow Avm1Machine::OpStringGreater(ExecFrame& f, Operation&) {
     Value bv = Pop(f), av = Pop(f);
     const std::string a = Text(av), b = Text(bv);
-    Push(f, Truth(a > b));
+    Push(f, Truth(TextLess(b, a)));
     return Flow::kNormal;
 }
 

@@ -25,7 +25,9 @@ std::u16string UnitsOf(const std::string& text, int version) {
         } else {
             n = 1;  // a broken sequence counts byte by byte
         }
-        if (code > 0xFFFF) {
+        if (code >= 0xD800 && code < 0xE000) {
+            units.push_back(0xFFFD);  // half a pair written on its own is no character
+        } else if (code > 0xFFFF) {
             code -= 0x10000;
             units.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
             units.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));

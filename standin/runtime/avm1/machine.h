@@ -176,8 +176,9 @@ private:
     double NumberOf(const Value& v);   // through valueOf
     bool LooseEquals(Value a, Value b);
     // A comparison's or logical operator's result: before format 5 a number, 1 or 0.
-    Value Truth(bool b) const { return stage.movie->version < 5 ? Value::Number(b ? 1 : 0) : Value::Bool(b); }
+    Value Truth(bool b) const;
     Value LessThan(Value a, Value b);  // two strings by their text; undefined when either number is NaN
+    bool TextLess(const std::string& a, const std::string& b) const;
     void PushEnumeration(ExecFrame& f, const Value& v);
     // Jump and If: the offset counts from the record after; a branch out of the code ends it.
     Flow Branch(ExecFrame& f, Operation& op, std::int16_t offset);

@@ -103,6 +103,12 @@ TEST(SwfAvm1Values, FormatFourComparesWithNumbersAndReadsTheNumberATextBeginsWit
         {"the number a text begins with", {}, Binary(S("300"), S("150a"), 0x0A), "450"},
         {"no hexadecimal", {}, Binary(S("300"), S("0x96"), 0x0A), "300"},
         {"NaN is a name like any other", {}, Binary(N(0), Var("NaN"), 0x0E), "1"},
+        {"the newer equals as well", {}, Binary(N(1), N(1), 0x49), "1"},
+        {"division by zero", {}, Binary(N(4), N(0), 0x0D), "#ERROR#"},
+        {"but a function's code compares with booleans", A().DefineFunction("f", {}, A().Append(Binary(N(1), N(1), 0x49)).Return()),
+         Fn("f"), "true"},
+        {"and divides by zero to infinity", A().DefineFunction("f", {}, A().Append(Binary(N(4), N(0), 0x0D)).Return()),
+         Fn("f"), "Infinity"},
     }, 4);
 }
 
@@ -254,6 +260,8 @@ TEST(SwfAvm1Values, StringMethodsCountUtf16Units) {
         {"split with a limit", {}, Mem(Call(S("a,b,c"), "split", {S(","), N(2)}), "length"), "2"},
         {"split with a limit of 0", {}, Mem(Call(S("a,b,c"), "split", {S(","), N(0)}), "length"), "0"},
         {"split without a separator ignores the limit", {}, Mem(Call(S("a,b,c"), "split", {Undef(), N(0)}), "length"), "1"},
+        {"texts compare by UTF-16 units", {}, Binary(S("\xEF\xBD\xA1"), S("\xF0\x90\x80\x82"), 0x48), "false"},
+        {"half a pair written alone reads as U+FFFD", {}, Binary(S("\xEF\xBD\xA1"), S("\xED\xA0\x80"), 0x48), "true"},
         {"fromCharCode wraps and stops at 0", {}, Call(Var("String"), "fromCharCode", {N(65616), N(0), N(82)}), "P"},
     }, 8);
     RunCases({
