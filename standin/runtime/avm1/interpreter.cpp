@@ -299,7 +299,8 @@ bool Avm1Machine::LooseEquals(Value a, Value b) {
         case Value::kUndefined:
         case Value::kNull: return true;
         case Value::kBool: return a.boolean == b.boolean;
-        case Value::kNumber: return a.number == b.number;
+        // Two numbers (an object's valueOf's among them): NaN equals NaN, unlike in the older equals.
+        case Value::kNumber: return a.number == b.number || (std::isnan(a.number) && std::isnan(b.number));
         case Value::kString: return a.text == b.text;
         case Value::kObject: return a.object == b.object;
         }
@@ -307,6 +308,7 @@ bool Avm1Machine::LooseEquals(Value a, Value b) {
     bool aNothing = a.type == Value::kUndefined || a.type == Value::kNull;
     bool bNothing = b.type == Value::kUndefined || b.type == Value::kNull;
     if (aNothing || bNothing) return aNothing && bNothing;
+    // Of different types, as numbers: a text that reads as NaN equals nothing.
     return a.ToNumber(stage.movie->version) == b.ToNumber(stage.movie->version);
 }
 
@@ -975,9 +977,7 @@ Avm1Machine::Flow Avm1Machine::OpBitURShift(ExecFrame& f, Operation&) {
 
 Avm1Machine::Flow Avm1Machine::OpStrictEquals(ExecFrame& f, Operation&) {
     Value b = Pop(f), a = Pop(f);
-    // Unlike equals, NaN is strictly equal to itself.
-    const bool same = a.type == b.type && (a.type == Value::kNumber ? a.number == b.number || (std::isnan(a.number) && std::isnan(b.number))
-                                                                     : LooseEquals(a, b));
+    const bool same = a.type == b.type && LooseEquals(a, b);
     Push(f, Truth(same));
     return Flow::kNormal;
 }

@@ -173,7 +173,11 @@ TEST(SwfAvm1Values, OperatorsOnMixedValues) {
                   .Append(SetVar("b", ObjectOf({{"valueOf", Fun({}, SetVar("log", Binary(Var("log"), S("b"), 0x47)).Append(N(2)).Return())}})));
     RunCases({
         {"NaN is strictly equal to itself", {}, Binary(Var("NaN"), Var("NaN"), 0x66), "true"},
-        {"but not equal", {}, Binary(Var("NaN"), Var("NaN"), 0x49), "false"},
+        {"and equal", {}, Binary(Var("NaN"), Var("NaN"), 0x49), "true"},
+        {"an object whose valueOf is NaN equals NaN", SetVar("n", ObjectOf({{"valueOf", Returns(Var("NaN"))}})),
+         Binary(Var("n"), Var("NaN"), 0x49), "true"},
+        {"but not by the older equals", {}, Binary(Var("NaN"), Var("NaN"), 0x0E), "false"},
+        {"a text NaN is no number", {}, Binary(S("NaN"), Var("NaN"), 0x49), "false"},
         {"undefined equals null", {}, Binary(Undef(), Null(), 0x49), "true"},
         {"undefined is no number from 7", {}, Binary(Undef(), N(0), 0x0E), "false"},
         {"unsigned shift by 0 stays 32-bit signed", {}, Binary(N(-1), N(0), 0x65), "-1"},
