@@ -239,7 +239,10 @@ Avm1Machine::Flow Avm1Machine::Execute(ExecFrame& f, std::size_t begin, std::siz
         if (!t) return Flow::kAbort;
         Operation op{BitReader(operands), *t};
         switch (const Flow flow = (this->*kHandlers.at[opcode])(f, op)) {
-        case Flow::kNormal: break;
+        case Flow::kNormal:
+            // An exception from a call the action made on its way (a valueOf, a getter, a setter) goes on up.
+            if (throwing) return Flow::kThrow;
+            break;
         case Flow::kJump: f.pc = op.jump; break;
         default: return flow;
         }

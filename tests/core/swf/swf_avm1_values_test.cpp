@@ -187,6 +187,14 @@ TEST(SwfAvm1Values, OperatorsOnMixedValues) {
         {"but joins a string by its path", {}, Binary(S("at "), Var("_root"), 0x47), "at _level0"},
         {"valueOf giving an object: NaN", valueOfObject, Binary(Var("o"), N(1), 0x47), "NaN"},
         {"its toString giving nothing", valueOfObject, Binary(S("x"), Var("o"), 0x47), "x[type Object]"},
+        {"an exception from valueOf reaches the catch",
+         [] {
+             A thrower = SetVar("o", ObjectOf({{"valueOf", Fun({}, A().Push(V::Str("from valueOf")).Op(0x2A))}}));
+             A body = SetVar("r", Binary(Var("o"), N(1), 0x47));
+             A caught = SetVar("r", Binary(S("caught "), Var("e"), 0x47));
+             return thrower.Try(body, "e", &caught, nullptr);
+         }(),
+         Var("r"), "caught from valueOf"},
         {"add converts the second operand first", order, A().Append(Binary(Var("a"), Var("b"), 0x47)).Pop().Append(Var("log")), "ba"},
         {"less converts the first first", order, A().Append(Binary(Var("a"), Var("b"), 0x48)).Pop().Append(Var("log")), "ab"},
         {"an object without a prototype traces as its type", SetVar("bare", ObjectOf({})).Append(SetMem(Var("bare"), "__proto__", Null())),
