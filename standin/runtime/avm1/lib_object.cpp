@@ -1,6 +1,9 @@
 // Object and Function: their constructors, Object.registerClass, the methods
 // every object inherits (toString, valueOf, hasOwnProperty, addProperty,
 // watch) and those of functions (call, apply).
+#include <algorithm>
+#include <cstdlib>
+
 #include "runtime/avm1/natives.h"
 
 namespace vorlane::swf {
@@ -47,6 +50,11 @@ struct Avm1Machine::Libraries::ObjectLibrary {
         Object* self = call.SelfObject();
         if (!self) return Value::Bool(false);
         const std::string name = call.Text(0);
+        if (self->kind == Object::kArray && !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            const double index = std::strtod(name.c_str(), nullptr);
+            if (index < static_cast<double>(self->elements.size()))
+                return Value::Bool(!self->elements[static_cast<std::size_t>(index)].IsHole());
+        }
         auto it = self->properties.find(name);
         if (it != self->properties.end()) return Value::Bool(!HiddenByVersion(it->second.flags, call.version));
         if (self->accessors.count(name)) return Value::Bool(true);

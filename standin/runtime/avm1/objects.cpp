@@ -115,7 +115,7 @@ Value Avm1Machine::GetMember(const Value& target, const std::string& name) {
         char* end = nullptr;
         unsigned long long index = std::strtoull(name.c_str(), &end, 10);
         if (!name.empty() && end && *end == 0 && std::isdigit(static_cast<unsigned char>(name[0])))
-            return index < o->elements.size() ? o->elements[index] : Value::Undefined();
+            return index < o->elements.size() && !o->elements[index].IsHole() ? o->elements[index] : Value::Undefined();
     }
     if (o->kind == Object::kString && EqualsNoCase(name, "length"))
         return Value::Number(static_cast<double>(UnitCount(o->primitive.ToString(version), version)));
@@ -188,15 +188,16 @@ void Avm1Machine::SetMember(const Value& target, const std::string& name, const 
     if (o->kind == Object::kArray) {
         if (EqualsNoCase(name, "length")) {
             double n = value.ToNumber(stage.movie->version);
-            if (std::isfinite(n) && n >= 0) o->elements.resize(std::min<std::size_t>(static_cast<std::size_t>(n), stage.limits.maxArrayLength));
+            if (std::isfinite(n) && n >= 0)
+                o->elements.resize(std::min<std::size_t>(static_cast<std::size_t>(n), stage.limits.maxArrayLength), Value::Hole());
             return;
         }
         char* end = nullptr;
         unsigned long long index = std::strtoull(name.c_str(), &end, 10);
         if (!name.empty() && end && *end == 0 && std::isdigit(static_cast<unsigned char>(name[0]))) {
             if (index >= stage.limits.maxArrayLength) return;  // past the cap: not stored
-            if (index >= o->elements.size()) o->elements.resize(static_cast<std::size_t>(index) + 1);
-            o->elements[static_cast<std::size_t>(index)] = value;
+            if (index >= o->elements.size()) o->elements.resize(static_cast<std::size_t>(index) + 1, Value::Hole());
+            o->elements[static_cast<std::size_t>(index)] = value.IsHole() ? Value::Undefined() : value;
             return;
         }
     }
@@ -261,7 +262,9 @@ std::vector<std::string> Avm1Machine::EnumerableNames(const Value& v) {
         }
         return names;
     }
-    for (std::size_t i = 0; i < o->elements.size(); ++i) names.push_back(std::to_string(i));
+    for (std::size_t i = 0; i < o->elements.size(); ++i)
+        if (!o->elements[i].IsHole()) names.push_back(std::to_string(i));
+    const std::size_t elementNames = names.size();
     // Own properties, then the prototype's, each object's oldest first (the loop visits the names from the last
     // pushed); built-in prototypes hold methods, which do not enumerate.
     const int version = stage.movie->version;
@@ -283,7 +286,7 @@ std::vector<std::string> Avm1Machine::EnumerableNames(const Value& v) {
             if (p == o || std::find(names.begin(), names.end(), *name) == names.end()) names.push_back(*name);
     }
     // Pushed so that the newest of the object's own comes first off the stack.
-    std::reverse(names.begin() + static_cast<std::ptrdiff_t>(o->elements.size()), names.end());
+    std::reverse(names.begin() + static_cast<std::ptrdiff_t>(elementNames), names.end());
     return names;
 }
 

@@ -47,6 +47,11 @@ struct Value {
         return v;
     }
 
+    // An array's slot that was never set (new Array(n), or past the end): it reads as undefined, but a
+    // for-in loop passes it by and hasOwnProperty says no.
+    static Value Hole() { return Make(kUndefined, 0, true); }
+    bool IsHole() const { return type == kUndefined && boolean; }
+
     bool IsObject() const { return type == kObject && object; }
     double ToNumber(int version) const;
     std::string ToString(int version) const;

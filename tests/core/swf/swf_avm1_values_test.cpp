@@ -37,6 +37,7 @@ A ObjectOf(const std::vector<std::pair<std::string, A>>& fields) {
     for (auto& [name, value] : fields) a.Push(V::Str(name)).Append(value);
     return a.Push(V::Int(static_cast<int>(fields.size()))).Op(0x43);
 }
+A ArrayOfText() { return A().Push(V::Str("a")).Push(V::Int(1)).Op(0x42); }  // ["a"]
 A Fun(const std::vector<std::string>& params, const A& body) { return A().DefineFunction("", params, body); }
 A Returns(const A& value) { return Fun({}, A().Append(value).Return()); }
 A Binary(const A& a, const A& b, std::uint8_t op) { return A().Append(a).Append(b).Op(op); }
@@ -445,6 +446,20 @@ TEST(SwfAvm1Values, WatchedProperties) {
     }, 7);
     RunCases({{"from 7 a watcher hears its own assignments", recursive, Binary(Var("heard"), Mem(Var("o"), "p"), 0x21), "60"}}, 7);
     RunCases({{"before 7 not while it runs", recursive, Binary(Var("heard"), Mem(Var("o"), "p"), 0x21), "10"}}, 6);
+}
+
+TEST(SwfAvm1Values, ArrayHoles) {
+    A sparse = SetVar("a", ArrayOfText()).Append(SetMem(Var("a"), "4", S("e")));
+    RunCases({
+        {"holes read as undefined", sparse, Var("a"), "a,undefined,undefined,undefined,e"},
+        {"but are not visited", A(sparse).Append(ForInNames(Var("a"))), Var("list"), "4,0,"},
+        {"nor own", sparse, Call(Var("a"), "hasOwnProperty", {N(2)}), "false"},
+        {"a slot set to undefined is", A(sparse).Append(SetMem(Var("a"), "2", Undef())), Call(Var("a"), "hasOwnProperty", {N(2)}), "true"},
+        {"new Array(n) holds only holes", SetVar("a", New("Array", {N(3)})).Append(ForInNames(Var("a"))), Var("list"), ""},
+        {"a longer length adds holes", SetVar("a", New("Array", {})).Append(SetMem(Var("a"), "length", N(2))),
+         Call(Var("a"), "hasOwnProperty", {N(1)}), "false"},
+        {"reverse fills them", A(sparse).Append(Do(Call(Var("a"), "reverse"))), Call(Var("a"), "hasOwnProperty", {N(2)}), "true"},
+    }, 7);
 }
 
 TEST(SwfAvm1Values, XmlWritesItselfAndKnowsItsNames) {
