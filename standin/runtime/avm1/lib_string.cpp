@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 
 #include "runtime/avm1/natives.h"
 #include "runtime/text/text_layout.h"
@@ -86,15 +88,28 @@ struct Avm1Machine::Libraries::StringLibrary {
     }
 
     // A method of the prototype, on the text its receiver reads as, in the units the reference counts: from
-    // format 6 UTF-16 code units (a character past U+FFFF is two), before it bytes.
+    // format 6 UTF-16 code units (a character past U+FFFF is two), before it bytes. Text that is all ASCII
+    // (most of it) is worked on as it is, its bytes being its units.
     using Units = std::u16string;
-    using TextMethod = Value (*)(Avm1Machine&, const Units&, NativeCall&);
-    template <TextMethod method>
+    template <Value (*bytes)(Avm1Machine&, const std::string&, NativeCall&), Value (*units)(Avm1Machine&, const Units&, NativeCall&)>
     static Value OnText(Avm1Machine& p, NativeCall& call) {
-        return method(p, UnitsOf(p.Text(call.self), call.version), call);
+        const std::string text = p.Text(call.self);
+        if (call.version < 6 || IsAscii(text)) return bytes(p, text, call);
+        return units(p, UnitsOf(text, call.version), call);
+    }
+    static bool IsAscii(const std::string& text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     }
 
+    // The text of units, and text as units, for either kind.
     static Value Text(const Units& units, int version) { return Value::String(TextOf(units, version)); }
+    static Value Text(const std::string& bytes, int) { return Value::String(bytes); }
+    static Units As(const Units*, const std::string& text, int version) { return UnitsOf(text, version); }
+    static const std::string& As(const std::string*, const std::string& text, int) { return text; }
+    template <class Str>
+    static auto Arg(NativeCall& call, const std::string& text) -> decltype(As(static_cast<const Str*>(nullptr), text, 0)) {
+        return As(static_cast<const Str*>(nullptr), text, call.version);
+    }
 
     // An index argument: fallback when it is missing or undefined, 0 for NaN; a 32-bit integer, as the
     // reference reads it (an infinity as far as it goes).
@@ -105,41 +120,48 @@ struct Avm1Machine::Libraries::StringLibrary {
         if (std::isinf(n)) return n > 0 ? INT32_MAX : INT32_MIN;
         return ToInt32(n);
     }
-    static long long Within(const Units& s, long long v) { return std::clamp<long long>(v, 0, static_cast<long long>(s.size())); }
-    static Units Part(const Units& s, long long from, long long count) {
+    template <class Str>
+    static long long Within(const Str& s, long long v) { return std::clamp<long long>(v, 0, static_cast<long long>(s.size())); }
+    template <class Str>
+    static Str Part(const Str& s, long long from, long long count) {
         return s.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(count));
     }
 
-    static Value CharAt(Avm1Machine& p, const Units& s, NativeCall& call) {
+    template <class Str>
+    static Value CharAt(Avm1Machine& p, const Str& s, NativeCall& call) {
         long long i = Index(call, 0, 0);
-        return Text(i >= 0 && i < static_cast<long long>(s.size()) ? Part(s, i, 1) : Units(), call.version);
+        return Text(i >= 0 && i < static_cast<long long>(s.size()) ? Part(s, i, 1) : Str(), call.version);
     }
 
-    static Value CharCodeAt(Avm1Machine& p, const Units& s, NativeCall& call) {
+    template <class Str>
+    static Value CharCodeAt(Avm1Machine& p, const Str& s, NativeCall& call) {
         long long i = Index(call, 0, 0);
-        return Value::Number(i >= 0 && i < static_cast<long long>(s.size()) ? s[static_cast<std::size_t>(i)] : std::nan(""));
+        return Value::Number(i >= 0 && i < static_cast<long long>(s.size()) ? static_cast<double>(static_cast<std::make_unsigned_t<typename Str::value_type>>(s[static_cast<std::size_t>(i)])) : std::nan(""));
     }
 
     // The methods that need an argument give undefined without one.
-    static Value IndexOf(Avm1Machine& p, const Units& s, NativeCall& call) {
+    template <class Str>
+    static Value IndexOf(Avm1Machine& p, const Str& s, NativeCall& call) {
         if (call.args.empty()) return Value::Undefined();
         const long long from = Index(call, 1, 0);
         if (from > static_cast<long long>(s.size())) return Value::Number(-1);
-        std::size_t found = s.find(UnitsOf(call.Text(0), call.version), static_cast<std::size_t>(Within(s, from)));
-        return Value::Number(found == Units::npos ? -1 : static_cast<double>(found));
+        std::size_t found = s.find(Arg<Str>(call, call.Text(0)), static_cast<std::size_t>(Within(s, from)));
+        return Value::Number(found == Str::npos ? -1 : static_cast<double>(found));
     }
 
-    static Value LastIndexOf(Avm1Machine& p, const Units& s, NativeCall& call) {
+    template <class Str>
+    static Value LastIndexOf(Avm1Machine& p, const Str& s, NativeCall& call) {
         if (call.args.empty()) return Value::Undefined();
         const long long size = static_cast<long long>(s.size());
         long long from = Index(call, 1, size);
         if (from < 0) return Value::Number(-1);
-        std::size_t found = s.rfind(UnitsOf(call.Text(0), call.version), static_cast<std::size_t>(Within(s, from)));
-        return Value::Number(found == Units::npos ? -1 : static_cast<double>(found));
+        std::size_t found = s.rfind(Arg<Str>(call, call.Text(0)), static_cast<std::size_t>(Within(s, from)));
+        return Value::Number(found == Str::npos ? -1 : static_cast<double>(found));
     }
 
     // substr(from, count): a negative start counts from the end.
-    static Value Substr(Avm1Machine& p, const Units& s, NativeCall& call) {
+    template <class Str>
+    static Value Substr(Avm1Machine& p, const Str& s, NativeCall& call) {
         if (call.args.empty()) return Value::Undefined();
         const long long size = static_cast<long long>(s.size());
         long long from = Index(call, 0, 0);
@@ -156,7 +178,8 @@ struct Avm1Machine::Libraries::StringLibrary {
     }
 
     // substring(a, b): the ends in either order.
-    static Value Substring(Avm1Machine& p, const Units& s, NativeCall& call) {
+    template <class Str>
+    static Value Substring(Avm1Machine& p, const Str& s, NativeCall& call) {
         if (call.args.empty()) return Value::Undefined();
         long long a = Within(s, Index(call, 0, 0)), b = Within(s, Index(call, 1, static_cast<long long>(s.size())));
         if (a > b) std::swap(a, b);
@@ -164,7 +187,8 @@ struct Avm1Machine::Libraries::StringLibrary {
     }
 
     // slice(a, b): negative ends count from the end.
-    static Value Slice(Avm1Machine& p, const Units& s, NativeCall& call) {
+    template <class Str>
+    static Value Slice(Avm1Machine& p, const Str& s, NativeCall& call) {
         if (call.args.empty()) return Value::Undefined();
         const long long size = static_cast<long long>(s.size());
         long long a = Index(call, 0, 0), b = Index(call, 1, size);
@@ -172,11 +196,12 @@ struct Avm1Machine::Libraries::StringLibrary {
         if (b < 0) b += size;
         a = Within(s, a);
         b = Within(s, b);
-        return Text(a < b ? Part(s, a, b - a) : Units(), call.version);
+        return Text(a < b ? Part(s, a, b - a) : Str(), call.version);
     }
 
     // split(separator, limit): at most limit parts (a limit below 1 gives none); no separator, the whole text.
-    static Value Split(Avm1Machine& p, const Units& s, NativeCall& call) {
+    template <class Str>
+    static Value Split(Avm1Machine& p, const Str& s, NativeCall& call) {
         std::vector<Value> parts;
         std::size_t limit = p.stage.limits.maxArrayLength;
         if (call.args.size() > 1 && call.args[1].type != Value::kUndefined) {
@@ -187,18 +212,19 @@ struct Avm1Machine::Libraries::StringLibrary {
             parts.push_back(Text(s, call.version));
         } else if (limit == 0) {
         } else {
-            Units separator = UnitsOf(p.Text(call.args[0]), call.version);
+            const std::string separatorText = p.Text(call.args[0]);
+            const auto separator = Arg<Str>(call, separatorText);
             if (separator.empty()) {
-                for (char16_t c : s) {
+                for (auto c : s) {
                     if (parts.size() >= limit) break;
-                    parts.push_back(Text(Units(1, c), call.version));
+                    parts.push_back(Text(Str(1, c), call.version));
                 }
             } else {
                 std::size_t start = 0;
                 while (parts.size() < limit) {
                     std::size_t at = s.find(separator, start);
-                    parts.push_back(Text(s.substr(start, at == Units::npos ? Units::npos : at - start), call.version));
-                    if (at == Units::npos) break;
+                    parts.push_back(Text(s.substr(start, at == Str::npos ? Str::npos : at - start), call.version));
+                    if (at == Str::npos) break;
                     start = at + separator.size();
                 }
             }
@@ -206,22 +232,25 @@ struct Avm1Machine::Libraries::StringLibrary {
         return Value::Of(p.NewArray(std::move(parts)));
     }
 
-    static Value ToUpperCase(Avm1Machine& p, const Units& s, NativeCall& call) {
-        Units out = s;
-        for (char16_t& c : out)
-            if (c < 0x80) c = static_cast<char16_t>(std::toupper(c));
+    template <class Str>
+    static Value ToUpperCase(Avm1Machine& p, const Str& s, NativeCall& call) {
+        Str out = s;
+        for (auto& c : out)
+            if (static_cast<std::uint32_t>(c) < 0x80) c = static_cast<typename Str::value_type>(std::toupper(c));
         return Text(out, call.version);
     }
 
-    static Value ToLowerCase(Avm1Machine& p, const Units& s, NativeCall& call) {
-        Units out = s;
-        for (char16_t& c : out)
-            if (c < 0x80) c = static_cast<char16_t>(std::tolower(c));
+    template <class Str>
+    static Value ToLowerCase(Avm1Machine& p, const Str& s, NativeCall& call) {
+        Str out = s;
+        for (auto& c : out)
+            if (static_cast<std::uint32_t>(c) < 0x80) c = static_cast<typename Str::value_type>(std::tolower(c));
         return Text(out, call.version);
     }
 
-    static Value Concat(Avm1Machine& p, const Units& units, NativeCall& call) {
-        std::string out = TextOf(units, call.version);
+    template <class Str>
+    static Value Concat(Avm1Machine& p, const Str& units, NativeCall& call) {
+        std::string out = Text(units, call.version).text;
         for (auto& a : call.args) {
             out += p.Text(a);
             if (out.size() > p.stage.limits.maxStringLength) break;
@@ -229,22 +258,23 @@ struct Avm1Machine::Libraries::StringLibrary {
         return Value::String(out);
     }
 
-    static Value ToString(Avm1Machine& p, const Units& s, NativeCall& call) { return Text(s, call.version); }
+    template <class Str>
+    static Value ToString(Avm1Machine& p, const Str& s, NativeCall& call) { return Text(s, call.version); }
 
     static constexpr auto kStatics = Members({{"fromCharCode", FromCharCode}});
     static constexpr auto kPrototype = Members({
-        {"charAt", OnText<CharAt>},
-        {"charCodeAt", OnText<CharCodeAt>},
-        {"indexOf", OnText<IndexOf>},
-        {"lastIndexOf", OnText<LastIndexOf>},
-        {"substr", OnText<Substr>},
-        {"substring", OnText<Substring>},
-        {"slice", OnText<Slice>},
-        {"split", OnText<Split>},
-        {"toUpperCase", OnText<ToUpperCase>},
-        {"toLowerCase", OnText<ToLowerCase>},
-        {"concat", OnText<Concat>},
-        {"toString", OnText<ToString>},
+        {"charAt", OnText<CharAt<std::string>, CharAt<Units>>},
+        {"charCodeAt", OnText<CharCodeAt<std::string>, CharCodeAt<Units>>},
+        {"indexOf", OnText<IndexOf<std::string>, IndexOf<Units>>},
+        {"lastIndexOf", OnText<LastIndexOf<std::string>, LastIndexOf<Units>>},
+        {"substr", OnText<Substr<std::string>, Substr<Units>>},
+        {"substring", OnText<Substring<std::string>, Substring<Units>>},
+        {"slice", OnText<Slice<std::string>, Slice<Units>>},
+        {"split", OnText<Split<std::string>, Split<Units>>},
+        {"toUpperCase", OnText<ToUpperCase<std::string>, ToUpperCase<Units>>},
+        {"toLowerCase", OnText<ToLowerCase<std::string>, ToLowerCase<Units>>},
+        {"concat", OnText<Concat<std::string>, Concat<Units>>},
+        {"toString", OnText<ToString<std::string>, ToString<Units>>},
         {"valueOf", PrimitiveValueOf},
     });
 };
