@@ -92,6 +92,12 @@ struct Avm1Machine::Libraries::XmlLibrary {
 
     // Parses text into the document's nodes: the status code, 0 or a negative error.
     static int Parse(Avm1Machine& p, Object* document, const std::string& text) {
+        // The nodes the document had leave it (a script may still hold them).
+        Value before = document->properties["childNodes"];
+        if (before.IsObject())
+            for (const Value& child : before.object->elements)
+                if (child.IsObject())
+                    for (const char* link : {"parentNode", "previousSibling", "nextSibling"}) child.object->properties[link] = Value::Null();
         Object* fresh = p.NewArray();
         if (!fresh) return -7;
         document->properties["childNodes"] = Value::Of(fresh);
@@ -329,6 +335,9 @@ struct Avm1Machine::Libraries::XmlLibrary {
         int guard = 0;
         for (Value at = Value::Of(self); at.IsObject() && guard < 4 * kMaxXmlNesting; at = at.object->properties["parentNode"], ++guard)
             if (at.object == node) return Value::Undefined();
+        // A child of this node already stays where it is.
+        Value parent = node->properties["parentNode"];
+        if (parent.IsObject() && parent.object == self) return Value::Undefined();
         Detach(node);
         Value list = self->properties["childNodes"];
         if (!list.IsObject() || list.object->kind != Object::kArray || list.object->elements.size() >= p.stage.limits.maxArrayLength)

@@ -476,6 +476,10 @@ TEST(SwfAvm1Values, XmlWritesItselfAndKnowsItsNames) {
         {"a text node has no prefix", SetVar("t", New("XMLNode", {N(3), S("hi")})), Mem(Var("t"), "prefix"), "null"},
         {"insertBefore", A(doc).Append(Do(Call(first, "insertBefore", {Mem(first, "lastChild"), Mem(first, "firstChild")}))),
          first, "<a:b xmlns:a=\"urn:a\"><d /><c /></a:b>"},
+        {"appending a child it has already leaves it in place", A(doc).Append(Do(Call(first, "appendChild", {Mem(first, "firstChild")}))),
+         first, "<a:b xmlns:a=\"urn:a\"><c /><d /></a:b>"},
+        {"parsing again leaves the old nodes without a parent",
+         A(doc).Append(SetVar("old", first)).Append(Do(Call(Var("x"), "parseXML", {S("<e/>")}))), Mem(Var("old"), "parentNode"), "null"},
         {"a shallow clone", doc, Call(first, "cloneNode", {A().Push(V::Bool(false))}), "<a:b xmlns:a=\"urn:a\" />"},
         {"a deep clone", doc, Call(first, "cloneNode", {A().Push(V::Bool(true))}), "<a:b xmlns:a=\"urn:a\"><c /><d /></a:b>"},
     }, 8);
