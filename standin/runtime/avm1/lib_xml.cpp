@@ -197,6 +197,19 @@ struct Avm1Machine::Libraries::XmlLibrary {
                     }
                 }
                 if (!ended) return -6;
+                // An element with an id is listed in the document's idMap under it (the map is kept across parses).
+                if (attributes) {
+                    auto id = attributes->properties.find("id");
+                    if (id != attributes->properties.end()) {
+                        Value map = document->properties["idMap"];
+                        if (!map.IsObject()) {
+                            Object* made = p.NewObject(Object::kPlain, p.objectProto);
+                            map = made ? Value::Of(made) : Value::Undefined();
+                            document->properties["idMap"] = map;
+                        }
+                        if (map.IsObject()) map.object->properties[p.Text(id->second)] = Value::Of(element);
+                    }
+                }
                 if (!closed) {
                     if (open.size() > kMaxXmlNesting) return -6;
                     open.push_back(element);
@@ -250,6 +263,7 @@ struct Avm1Machine::Libraries::XmlLibrary {
         if (!document) return Value::Undefined();
         document->properties["ignoreWhite"] = Value::Bool(false);
         document->properties["status"] = Value::Number(0);
+        if (Object* map = p.NewObject(Object::kPlain, p.objectProto)) document->properties["idMap"] = Value::Of(map);
         if (!call.args.empty() && call.args[0].type != Value::kUndefined)
             document->properties["status"] = Value::Number(Parse(p, document, call.Text(0)));
         return Value::Of(document);

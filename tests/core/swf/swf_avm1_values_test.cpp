@@ -480,6 +480,11 @@ TEST(SwfAvm1Values, XmlWritesItselfAndKnowsItsNames) {
          first, "<a:b xmlns:a=\"urn:a\"><c /><d /></a:b>"},
         {"parsing again leaves the old nodes without a parent",
          A(doc).Append(SetVar("old", first)).Append(Do(Call(Var("x"), "parseXML", {S("<e/>")}))), Mem(Var("old"), "parentNode"), "null"},
+        {"idMap lists the elements with an id", SetVar("x", New("XML", {S("<a id='one'><b id='two'/></a>")})),
+         Mem(Mem(Mem(Var("x"), "idMap"), "two"), "nodeName"), "b"},
+        {"and keeps them when parsing again",
+         SetVar("x", New("XML", {S("<a id='one'/>")})).Append(Do(Call(Var("x"), "parseXML", {S("<c id='three'/>")}))),
+         Binary(Mem(Mem(Mem(Var("x"), "idMap"), "one"), "nodeName"), Mem(Mem(Mem(Var("x"), "idMap"), "three"), "nodeName"), 0x47), "ac"},
         {"a shallow clone", doc, Call(first, "cloneNode", {A().Push(V::Bool(false))}), "<a:b xmlns:a=\"urn:a\" />"},
         {"a deep clone", doc, Call(first, "cloneNode", {A().Push(V::Bool(true))}), "<a:b xmlns:a=\"urn:a\"><c /><d /></a:b>"},
     }, 8);
