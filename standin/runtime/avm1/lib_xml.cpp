@@ -329,6 +329,17 @@ struct Avm1Machine::Libraries::XmlLibrary {
         return Value::Bool(children.IsObject() && !children.object->elements.empty());
     }
 
+    // The children a node really has: what a script put in its childNodes by hand goes when the node changes.
+    static void Prune(Object* parent) {
+        Value list = parent->properties["childNodes"];
+        if (!list.IsObject()) return;
+        std::erase_if(list.object->elements, [&](const Value& v) {
+            if (!v.IsObject()) return true;
+            auto it = v.object->properties.find("parentNode");
+            return it == v.object->properties.end() || !it->second.IsObject() || it->second.object != parent;
+        });
+    }
+
     // A node has one parent: it leaves the old one first.
     static void Detach(Object* node) {
         Value oldParent = node->properties["parentNode"];
@@ -353,6 +364,7 @@ struct Avm1Machine::Libraries::XmlLibrary {
         Value parent = node->properties["parentNode"];
         if (parent.IsObject() && parent.object == self) return Value::Undefined();
         Detach(node);
+        Prune(self);
         Value list = self->properties["childNodes"];
         if (!list.IsObject() || list.object->kind != Object::kArray || list.object->elements.size() >= p.stage.limits.maxArrayLength)
             return Value::Undefined();
@@ -377,6 +389,7 @@ struct Avm1Machine::Libraries::XmlLibrary {
             e.size() >= p.stage.limits.maxArrayLength)
             return Value::Undefined();
         Detach(node);
+        Prune(self);
         auto at = std::find_if(e.begin(), e.end(), [&](const Value& v) { return v.IsObject() && v.object == before; });
         e.insert(at, Value::Of(node));
         Relink(self);

@@ -485,6 +485,10 @@ TEST(SwfAvm1Values, XmlWritesItselfAndKnowsItsNames) {
         {"and keeps them when parsing again",
          SetVar("x", New("XML", {S("<a id='one'/>")})).Append(Do(Call(Var("x"), "parseXML", {S("<c id='three'/>")}))),
          Binary(Mem(Mem(Mem(Var("x"), "idMap"), "one"), "nodeName"), Mem(Mem(Mem(Var("x"), "idMap"), "three"), "nodeName"), 0x47), "ac"},
+        {"a node pushed on childNodes by hand goes when the node changes",
+         A(doc).Append(SetVar("kids", Mem(first, "childNodes"))).Append(Do(Call(Var("kids"), "push", {Call(Var("x"), "createElement", {S("hand")})})))
+             .Append(Do(Call(first, "appendChild", {Call(Var("x"), "createElement", {S("e")})}))),
+         Var("kids"), "<c />,<d />,<e />"},
         {"a shallow clone", doc, Call(first, "cloneNode", {A().Push(V::Bool(false))}), "<a:b xmlns:a=\"urn:a\" />"},
         {"a deep clone", doc, Call(first, "cloneNode", {A().Push(V::Bool(true))}), "<a:b xmlns:a=\"urn:a\"><c /><d /></a:b>"},
     }, 8);
