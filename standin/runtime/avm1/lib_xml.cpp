@@ -382,6 +382,9 @@ struct Avm1Machine::Libraries::XmlLibrary {
         int guard = 0;
         for (Value at = Value::Of(self); at.IsObject() && guard < 4 * kMaxXmlNesting; at = at.object->properties["parentNode"], ++guard)
             if (at.object == node) return Value::Undefined();
+        // A child of this node already stays where it is, as with appendChild.
+        Value parent = node->properties["parentNode"];
+        if (parent.IsObject() && parent.object == self) return Value::Undefined();
         Value list = self->properties["childNodes"];
         if (!list.IsObject() || list.object->kind != Object::kArray) return Value::Undefined();
         auto& e = list.object->elements;
