@@ -460,16 +460,29 @@ struct Avm1Machine::Libraries::XmlLibrary {
         return Value::String(colon == std::string::npos ? name : name.substr(colon + 1));
     }
 
-    // The namespace a prefix stands for: the nearest xmlns:prefix (xmlns for none) on the node or above it.
+    // A node's namespace declarations, in the order written (the first of a prefix counts): the prefix each declares (after "xmlns:"; any
+    // other name beginning "xmlns", "xmlns:" itself too, declares the default, "") and its namespace.
+    static std::vector<std::pair<std::string, std::string>> Declarations(Avm1Machine& p, Object* node) {
+        std::vector<std::pair<std::uint64_t, std::pair<std::string, std::string>>> found;
+        Value attributes = node->properties["attributes"];
+        if (attributes.IsObject())
+            for (auto& [name, value] : attributes.object->properties) {
+                if (name.compare(0, 5, "xmlns") != 0) continue;
+                const std::string prefix = name.size() > 6 && name[5] == ':' ? name.substr(6) : std::string();
+                found.push_back({value.made, {prefix, p.Text(value)}});
+            }
+        std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        std::vector<std::pair<std::string, std::string>> out;
+        for (auto& [made, declaration] : found) out.push_back(declaration);
+        return out;
+    }
+
+    // The namespace a prefix stands for: the nearest declaration of it on the node or above it.
     static Value NamespaceOf(Avm1Machine& p, Object* node, const std::string& prefix) {
-        const std::string attribute = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
         int guard = 0;
         for (Object* at = node; at && guard < 4 * kMaxXmlNesting; ++guard) {
-            Value attributes = at->properties["attributes"];
-            if (attributes.IsObject()) {
-                auto it = attributes.object->properties.find(attribute);
-                if (it != attributes.object->properties.end()) return Value::String(p.Text(it->second));
-            }
+            for (auto& [declared, uri] : Declarations(p, at))
+                if (declared == prefix) return Value::String(uri);
             Value parent = at->properties["parentNode"];
             at = parent.IsObject() ? parent.object : nullptr;
         }
@@ -481,19 +494,14 @@ struct Avm1Machine::Libraries::XmlLibrary {
         return self ? NamespaceOf(p, self, call.Text(0)) : Value::Null();
     }
 
-    // The prefix of the nearest xmlns attribute on the node or above it that names this namespace.
+    // The prefix of the nearest declaration on the node or above it that names this namespace.
     static Value GetPrefixForNamespace(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfObject();
         const std::string uri = call.Text(0);
         int guard = 0;
         for (Object* at = self; at && guard < 4 * kMaxXmlNesting; ++guard) {
-            Value attributes = at->properties["attributes"];
-            if (attributes.IsObject())
-                for (auto& [name, value] : attributes.object->properties) {
-                    if (p.Text(value) != uri) continue;
-                    if (name == "xmlns") return Value::String("");
-                    if (name.rfind("xmlns:", 0) == 0) return Value::String(name.substr(6));
-                }
+            for (auto& [declared, named] : Declarations(p, at))
+                if (named == uri) return Value::String(declared);
             Value parent = at->properties["parentNode"];
             at = parent.IsObject() ? parent.object : nullptr;
         }
