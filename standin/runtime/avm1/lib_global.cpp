@@ -219,6 +219,7 @@ struct Avm1Machine::Libraries::GlobalLibrary {
         BuiltIn::Made("ContextMenu", MakeContextMenu),
         BuiltIn::Made("ContextMenuItem", MakeContextMenuItem),
         BuiltIn::Made("AsBroadcaster", MakeAsBroadcaster),
+        BuiltIn::Made("Error", MakeError),
         BuiltIn::Made("XML", MakeXml),
         BuiltIn::Made("XMLNode", MakeXmlNode),
         BuiltIn::Made("SharedObject", MakeSharedObject),

@@ -74,6 +74,7 @@ struct Avm1Machine::Libraries {
     struct SharedObjectLibrary;     // lib_sharedobject.cpp
     struct MovieClipLoaderLibrary;  // lib_movieclip_loader.cpp
     struct SystemLibrary;           // lib_system.cpp: System, ContextMenu, ExternalInterface, AsBroadcaster
+    struct ErrorLibrary;            // lib_error.cpp
 
     // Made with the globals (InitGlobals): the classes of the values and clips the machine makes itself, their
     // prototypes already made, and the global object's members.
@@ -104,6 +105,7 @@ struct Avm1Machine::Libraries {
     static Object* MakeContextMenu(Avm1Machine& p);
     static Object* MakeContextMenuItem(Avm1Machine& p);
     static Object* MakeAsBroadcaster(Avm1Machine& p);
+    static Object* MakeError(Avm1Machine& p);
     // XML, XMLNode and SharedObject are made together, whichever a script names first.
     static void OpenXml(Avm1Machine& p);
     static void OpenSharedObject(Avm1Machine& p);  // its prototype made already

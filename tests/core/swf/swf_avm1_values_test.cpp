@@ -462,6 +462,22 @@ TEST(SwfAvm1Values, ArrayHoles) {
     }, 7);
 }
 
+TEST(SwfAvm1Values, ErrorsCarryTheirMessage) {
+    A sub = A().DefineFunction("MyError", {"m"}, Do(Call(Var("super"), "", {Var("m")})))
+                .Append(Var("MyError")).Append(Var("Error")).Op(0x69);  // MyError extends Error
+    RunCases({
+        {"a message", {}, Mem(New("Error", {S("bad")}), "message"), "bad"},
+        {"its text is the message", {}, New("Error", {S("bad")}), "bad"},
+        {"the default message", {}, New("Error"), "Error"},
+        {"its name", {}, Mem(New("Error"), "name"), "Error"},
+        {"a class of its own takes the message through super", sub, New("MyError", {S("mine")}), "mine"},
+        {"and is an Error", sub, A().Append(New("MyError", {S("mine")})).Append(Var("Error")).Op(0x54), "true"},
+        {"thrown and caught", A().Try(A().Append(New("Error", {S("thrown")})).Op(0x2A), "e",
+                                      [] { static A c = SetVar("r", Mem(Var("e"), "message")); return &c; }(), nullptr),
+         Var("r"), "thrown"},
+    }, 7);
+}
+
 TEST(SwfAvm1Values, XmlWritesItselfAndKnowsItsNames) {
     A doc = SetVar("x", New("XML", {S("<a:b xmlns:a='urn:a'><c/><d/></a:b>")}));
     A first = Mem(Var("x"), "firstChild");
