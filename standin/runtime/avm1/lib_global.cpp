@@ -215,7 +215,7 @@ struct Avm1Machine::Libraries::GlobalLibrary {
         BuiltIn::Made("Sound", MakeSound),
         BuiltIn::Made("LoadVars", MakeLoadVars),
         BuiltIn::Made("System", MakeSystem),
-        BuiltIn::Made("flash", MakeFlash),
+        BuiltIn::Made("flash", MakeFlash, 8),  // the flash package came with format 8
         BuiltIn::Made("ContextMenu", MakeContextMenu),
         BuiltIn::Made("ContextMenuItem", MakeContextMenuItem),
         BuiltIn::Made("AsBroadcaster", MakeAsBroadcaster),

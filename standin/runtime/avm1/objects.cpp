@@ -64,6 +64,7 @@ bool Avm1Machine::OwnProperty(Object* o, const std::string& name, Value& out) {
     }
     for (const BuiltIn& member : o->builtIns) {
         if (!EqualsNoCase(name, member.name)) continue;
+        if (member.fromVersion > stage.movie->version) return false;
         if (!member.native && !member.make) {
             out = member.Constant();  // nothing to keep: a constant is made again each time
             return true;

@@ -143,11 +143,13 @@ struct BuiltIn {
     double number = 0;
     bool boolean = false;
     const char* text = "";
+    int fromVersion = 0;  // movies of earlier formats do not see it
 
     constexpr BuiltIn(const char* name, NativeFunction native) : name(name), native(native) {}
-    static constexpr BuiltIn Made(const char* name, MakeFunction make) {
+    static constexpr BuiltIn Made(const char* name, MakeFunction make, int fromVersion = 0) {
         BuiltIn b(name, nullptr);
         b.make = make;
+        b.fromVersion = fromVersion;
         return b;
     }
     static constexpr BuiltIn Number(const char* name, double n) {

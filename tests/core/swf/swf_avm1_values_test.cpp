@@ -462,6 +462,11 @@ TEST(SwfAvm1Values, ArrayHoles) {
     }, 7);
 }
 
+TEST(SwfAvm1Values, TheFlashPackageFromFormatEight) {
+    RunCases({{"there", {}, A().Append(Var("flash")).Op(0x44), "object"}}, 8);
+    RunCases({{"not yet", {}, A().Append(Var("flash")).Op(0x44), "undefined"}}, 7);
+}
+
 TEST(SwfAvm1Values, ErrorsCarryTheirMessage) {
     A sub = A().DefineFunction("MyError", {"m"}, Do(Call(Var("super"), "", {Var("m")})))
                 .Append(Var("MyError")).Append(Var("Error")).Op(0x69);  // MyError extends Error
