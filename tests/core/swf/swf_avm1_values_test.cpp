@@ -467,6 +467,21 @@ TEST(SwfAvm1Values, TheFlashPackageFromFormatEight) {
     RunCases({{"not yet", {}, A().Append(Var("flash")).Op(0x44), "undefined"}}, 7);
 }
 
+TEST(SwfAvm1Values, AsBroadcasterInitializesAnObject) {
+    // o = {}; AsBroadcaster.initialize(o); o.addListener(l); o.broadcastMessage("hear", 5): l.hear(5) sets heard.
+    A setup = SetVar("o", ObjectOf({}))
+                  .Append(Do(Call(Var("AsBroadcaster"), "initialize", {Var("o")})))
+                  .Append(SetVar("l", ObjectOf({{"hear", Fun({"v"}, SetVar("heard", Var("v")))}})))
+                  .Append(Do(Call(Var("o"), "addListener", {Var("l")})))
+                  .Append(Do(Call(Var("o"), "broadcastMessage", {S("hear"), N(5)})));
+    RunCases({
+        {"a function", {}, A().Append(Var("AsBroadcaster")).Op(0x44), "function"},
+        {"its listeners hear the message", setup, Var("heard"), "5"},
+        {"one listener listed", setup, Mem(Mem(Var("o"), "_listeners"), "length"), "1"},
+        {"nothing enumerated", A(setup).Append(ForInNames(Var("o"))), Var("list"), ""},
+    }, 7);
+}
+
 TEST(SwfAvm1Values, ErrorsCarryTheirMessage) {
     A sub = A().DefineFunction("MyError", {"m"}, Do(Call(Var("super"), "", {Var("m")})))
                 .Append(Var("MyError")).Append(Var("Error")).Op(0x69);  // MyError extends Error
