@@ -479,6 +479,8 @@ TEST(SwfAvm1Values, AsBroadcasterInitializesAnObject) {
         {"its listeners hear the message", setup, Var("heard"), "5"},
         {"one listener listed", setup, Mem(Mem(Var("o"), "_listeners"), "length"), "1"},
         {"nothing enumerated", A(setup).Append(ForInNames(Var("o"))), Var("list"), ""},
+        {"SharedObject is a function too", {}, A().Append(Var("SharedObject")).Op(0x44), "function"},
+        {"whose getLocal still works", {}, A().Append(Mem(Call(Var("SharedObject"), "getLocal", {S("so")}), "data")).Op(0x44), "object"},
     }, 7);
 }
 
