@@ -143,7 +143,10 @@ void Avm1Machine::RunScript(Instance* context, std::span<const std::uint8_t> cod
     f.depth = nesting;
     // A frame called from a script (Call) shares its caller's budget.
     if (nesting == 0) BeginScript();
+    // The stack is one for all scripts: what one leaves, the next finds.
+    f.stack.swap(sharedStack);
     Execute(f, 0, code.size());
+    sharedStack.swap(f.stack);
     if (nesting == 0) BeginScript();
     KeepSpareVectors(f);
 }

@@ -236,6 +236,8 @@ private:
     std::map<std::uint64_t, Object*> startedSounds;  // by mixer token: the Sound object that started the voice
     std::uint64_t nextSoundToken = 1;
     Value registers[4];
+    // The values a frame's script leaves on the stack: the next script (of any clip) finds them there.
+    std::vector<Value> sharedStack;
     std::uint32_t randomState = 12345;
 
     std::vector<std::unique_ptr<Object>> heap;  // every script object

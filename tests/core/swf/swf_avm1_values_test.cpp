@@ -484,6 +484,15 @@ TEST(SwfAvm1Values, AsBroadcasterInitializesAnObject) {
     }, 7);
 }
 
+TEST(SwfAvm1Values, WhatAScriptLeavesOnTheStackTheNextFinds) {
+    vt::Movie m(20, 20, 12, 8);
+    m.Do(A().Push(V::Str("left by the first"))).Do(A().Op(0x26).Op(0x26)).ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(host.traces, (std::vector<std::string>{"left by the first", "undefined"}));
+}
+
 TEST(SwfAvm1Values, ErrorsCarryTheirMessage) {
     A sub = A().DefineFunction("MyError", {"m"}, Do(Call(Var("super"), "", {Var("m")})))
                 .Append(Var("MyError")).Append(Var("Error")).Op(0x69);  // MyError extends Error
