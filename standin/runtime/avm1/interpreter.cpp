@@ -711,6 +711,12 @@ Avm1Machine::Flow Avm1Machine::OpDelete2(ExecFrame& f, Operation&) {
 Avm1Machine::Flow Avm1Machine::OpDefineLocal(ExecFrame& f, Operation& op) {
     Value value = Pop(f);
     std::string name = Text(Pop(f));
+    // Outside a function a path names a variable elsewhere: it is set there, as an assignment would (in a
+    // function the name is a local's, whatever it holds).
+    if (!f.inFunction && (Contains(name, '/') || Contains(name, ':') || Contains(name, '.'))) {
+        AssignName(f, name, value);
+        return Flow::kNormal;
+    }
     if (f.inFunction) {
         f.activation->properties[name] = value;
     } else {

@@ -354,6 +354,11 @@ TEST(SwfAvm1Values, ThisAndLocalsInCalls) {
         {"apply with undefined: the global object", isGlobal, Call(Var("g"), "apply", {Undef()}), "true"},
         {"call with an object", returnsThis, Mem(Call(Var("f"), "call", {ObjectOf({{"k", N(3)}})}), "k"), "3"},
         {"var in a with-block is the function's", withLocal, Fn("t", {ObjectOf({})}), "undefined,4"},
+        {"var with a path sets the variable there", A().Push(V::Str("/:abc")).Push(V::Str("ABC")).Op(0x3C),
+         Mem(Var("_root"), "abc"), "ABC"},
+        {"but in a function the name is a local's",
+         A().DefineFunction("g", {}, A().Push(V::Str("_root.v")).Push(V::Str("1")).Op(0x3C)).Append(Do(Fn("g"))),
+         Mem(Var("_root"), "v"), "undefined"},
     }, 8);
 }
 
