@@ -93,6 +93,7 @@ void Avm1Machine::Reset() {
     loaders.clear();
     variableBytes = 0;
     for (auto& r : registers) r = Value::Undefined();
+    sharedStack.clear();
     DropGlobals();
 }
 

@@ -27,6 +27,9 @@ struct Avm1Machine::ExecFrame {
     std::size_t stringBytes = 0;
     bool inFunction = false;
     Object* superClass = nullptr;  // what super names in this function
+    // The frame that called this one: a function's registers past its own count are its caller's.
+    ExecFrame* caller = nullptr;
+    Object* activation = nullptr;  // a function's locals, whatever with-blocks are open above them
 };
 
 }  // namespace vorlane::swf

@@ -20,10 +20,11 @@ void Avm1Machine::Mark(Object* o) {
         for (auto& v : x->elements)
             if (v.IsObject()) pending.push_back(v.object);
         if (x->primitive.IsObject()) pending.push_back(x->primitive.object);
-        for (auto& [name, pair] : x->accessors) {
-            if (pair.first.IsObject()) pending.push_back(pair.first.object);
-            if (pair.second.IsObject()) pending.push_back(pair.second.object);
-        }
+        for (auto* pairs : {&x->accessors, &x->watchers})
+            for (auto& [name, pair] : *pairs) {
+                if (pair.first.IsObject()) pending.push_back(pair.first.object);
+                if (pair.second.IsObject()) pending.push_back(pair.second.object);
+            }
         if (x->function)
             for (Object* s : x->function->scope) pending.push_back(s);
     }
@@ -31,8 +32,8 @@ void Avm1Machine::Mark(Object* o) {
 
 void Avm1Machine::CollectGarbage() {
     // Only between ticks, when no script runs. The roots: the machine's globals, the clips' objects and
-    // variables, the listeners of loads, the timers, a pending exception, the registers, and the Sound
-    // objects whose sounds play.
+    // variables, the listeners of loads, the timers, a pending exception, the registers, what scripts left on
+    // the stack, and the Sound objects whose sounds play.
     for (auto& o : heap) o->marked = false;
     ForEachGlobal([&](Object* o) { Mark(o); });
     for (auto& [serial, inst] : stage.registry) {
@@ -47,6 +48,7 @@ void Avm1Machine::CollectGarbage() {
     }
     MarkValue(thrown);
     for (auto& r : registers) MarkValue(r);
+    for (auto& v : sharedStack) MarkValue(v);
     for (auto& [token, sound] : startedSounds) Mark(sound);  // until their onSoundComplete
     // Clip objects of clips that are gone keep no serial that could match a later clip.
     std::erase_if(heap, [](const std::unique_ptr<Object>& o) { return !o->marked; });

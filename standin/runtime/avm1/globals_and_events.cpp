@@ -24,7 +24,7 @@ void Avm1Machine::InitGlobals() {
     // What the player itself needs: the prototypes of values and clips, and their classes.
     objectProto = NewObject(Object::kPlain, nullptr);
     functionProto = NewObject(Object::kPlain, objectProto);
-    global = NewObject(Object::kPlain, objectProto);
+    global = NewObject(Object::kPlain, nullptr);  // bare, as the reference's: no toString, no valueOf
     arrayProto = NewObject(Object::kPlain, objectProto);
     stringProto = NewObject(Object::kPlain, objectProto);
     numberProto = NewObject(Object::kPlain, objectProto);

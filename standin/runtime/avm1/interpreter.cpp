@@ -33,7 +33,9 @@ Value Avm1Machine::LookupName(ExecFrame& f, const std::string& name) {
         if (f.inFunction) return f.self;
         return Value::Of(ClipObject(*target));
     }
-    if (EqualsNoCase(name, "_global")) return Value::Of(global);
+    // Format 4 has no global object (its NaN and Infinity are names like any other), and 5 no name for it.
+    const int version = stage.movie->version;
+    if (EqualsNoCase(name, "_global") && version >= 6) return Value::Of(global);
     if (Contains(name, '.')) {
         // a.b.c: the first name through the scopes, the rest as members.
         std::size_t dot = name.find('.');
@@ -62,7 +64,7 @@ Value Avm1Machine::LookupName(ExecFrame& f, const std::string& name) {
             if (OwnProperty(p, name, v)) return v;
     }
     Value v;
-    if (OwnProperty(global, name, v)) return v;
+    if (version >= 5 && OwnProperty(global, name, v)) return v;
     return Value::Undefined();
 }
 
@@ -141,7 +143,10 @@ void Avm1Machine::RunScript(Instance* context, std::span<const std::uint8_t> cod
     f.depth = nesting;
     // A frame called from a script (Call) shares its caller's budget.
     if (nesting == 0) BeginScript();
+    // The stack is one for all scripts: what one leaves, the next finds.
+    f.stack.swap(sharedStack);
     Execute(f, 0, code.size());
+    sharedStack.swap(f.stack);
     if (nesting == 0) BeginScript();
     KeepSpareVectors(f);
 }
@@ -195,6 +200,13 @@ Avm1Machine::Flow Avm1Machine::Execute(ExecFrame& f, std::size_t begin, std::siz
         return table;
     }();
 
+    // The frame runs until it returns (try and with blocks run in it again, nested).
+    struct Running {
+        ExecFrame*& running;
+        ExecFrame* outer;
+        ~Running() { running = outer; }
+    } runningNow{running, running};
+    running = &f;
     const std::span<const std::uint8_t> code = f.code;
     end = std::min(end, code.size());
     f.pc = std::max(f.pc, begin);
@@ -230,7 +242,10 @@ Avm1Machine::Flow Avm1Machine::Execute(ExecFrame& f, std::size_t begin, std::siz
         if (!t) return Flow::kAbort;
         Operation op{BitReader(operands), *t};
         switch (const Flow flow = (this->*kHandlers.at[opcode])(f, op)) {
-        case Flow::kNormal: break;
+        case Flow::kNormal:
+            // An exception from a call the action made on its way (a valueOf, a getter, a setter) goes on up.
+            if (throwing) return Flow::kThrow;
+            break;
         case Flow::kJump: f.pc = op.jump; break;
         default: return flow;
         }
@@ -246,6 +261,12 @@ void Avm1Machine::Push(ExecFrame& f, Value v) {
         f.stringBytes += v.text.size();
     }
     if (f.stack.size() < stage.limits.maxStack) f.stack.push_back(std::move(v));
+}
+
+Value* Avm1Machine::RegisterOf(ExecFrame& f, std::uint8_t index) {
+    ExecFrame* at = &f;
+    for (int guard = 0; at && index >= at->registers.size() && guard < 256; ++guard) at = at->caller;
+    return at && index < at->registers.size() ? &at->registers[index] : nullptr;
 }
 
 Value Avm1Machine::Pop(ExecFrame& f) {
@@ -284,7 +305,8 @@ bool Avm1Machine::LooseEquals(Value a, Value b) {
         case Value::kUndefined:
         case Value::kNull: return true;
         case Value::kBool: return a.boolean == b.boolean;
-        case Value::kNumber: return a.number == b.number;
+        // Two numbers (an object's valueOf's among them): NaN equals NaN, unlike in the older equals.
+        case Value::kNumber: return a.number == b.number || (std::isnan(a.number) && std::isnan(b.number));
         case Value::kString: return a.text == b.text;
         case Value::kObject: return a.object == b.object;
         }
@@ -292,16 +314,34 @@ bool Avm1Machine::LooseEquals(Value a, Value b) {
     bool aNothing = a.type == Value::kUndefined || a.type == Value::kNull;
     bool bNothing = b.type == Value::kUndefined || b.type == Value::kNull;
     if (aNothing || bNothing) return aNothing && bNothing;
+    // Of different types, as numbers: a text that reads as NaN equals nothing.
     return a.ToNumber(stage.movie->version) == b.ToNumber(stage.movie->version);
 }
 
 Value Avm1Machine::LessThan(Value a, Value b) {
     a = Primitive(a);
     b = Primitive(b);
-    if (a.type == Value::kString && b.type == Value::kString) return Value::Bool(a.text < b.text);
+    if (a.type == Value::kString && b.type == Value::kString) return Truth(TextLess(a.text, b.text));
     double x = a.ToNumber(stage.movie->version), y = b.ToNumber(stage.movie->version);
     if (std::isnan(x) || std::isnan(y)) return Value::Undefined();
-    return Value::Bool(x < y);
+    return Truth(x < y);
+}
+
+// Format 4 scripts' comparisons give 1 or 0; a function's code (which format 4 never had) gives booleans.
+Value Avm1Machine::Truth(bool b) const {
+    if (stage.movie->version < 5 && !(running && running->inFunction)) return Value::Number(b ? 1 : 0);
+    return Value::Bool(b);
+}
+
+// Texts compare by their UTF-16 units from format 6 (a character past U+FFFF sorts by its first half), by
+// bytes before it.
+bool Avm1Machine::TextLess(const std::string& a, const std::string& b) const {
+    const int version = stage.movie->version;
+    auto ascii = [](const std::string& s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    if (version < 6 || (ascii(a) && ascii(b))) return a < b;
+    return UnitsOf(a, version) < UnitsOf(b, version);
 }
 
 Avm1Machine::Flow Avm1Machine::Branch(ExecFrame& f, Operation& op, std::int16_t offset) {
@@ -343,7 +383,7 @@ Avm1Machine::Flow Avm1Machine::DefineScriptFunction(ExecFrame& f, Operation& op,
     if (name.empty()) {
         Push(f, Value::Of(fn));
     } else if (f.inFunction) {
-        f.scope.back()->properties[name] = Value::Of(fn);
+        f.activation->properties[name] = Value::Of(fn);
     } else {
         SetVar(&op.target, name, Value::Of(fn));
     }
@@ -382,27 +422,31 @@ Avm1Machine::Flow Avm1Machine::OpStopSounds(ExecFrame&, Operation&) {
 }
 
 Avm1Machine::Flow Avm1Machine::OpAdd(ExecFrame& f, Operation&) {
-    double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
+    Value bv = Pop(f), av = Pop(f);
+    const double a = NumberOf(av), b = NumberOf(bv);
     Push(f, Value::Number(a + b));
     return Flow::kNormal;
 }
 
 Avm1Machine::Flow Avm1Machine::OpSubtract(ExecFrame& f, Operation&) {
-    double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
+    Value bv = Pop(f), av = Pop(f);
+    const double a = NumberOf(av), b = NumberOf(bv);
     Push(f, Value::Number(a - b));
     return Flow::kNormal;
 }
 
 Avm1Machine::Flow Avm1Machine::OpMultiply(ExecFrame& f, Operation&) {
-    double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
+    Value bv = Pop(f), av = Pop(f);
+    const double a = NumberOf(av), b = NumberOf(bv);
     Push(f, Value::Number(a * b));
     return Flow::kNormal;
 }
 
 Avm1Machine::Flow Avm1Machine::OpDivide(ExecFrame& f, Operation&) {
-    double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
-    if (b == 0 && stage.movie->version < 5) {
-        Push(f, Value::String("#ERROR#"));
+    Value bv = Pop(f), av = Pop(f);
+    const double a = NumberOf(av), b = NumberOf(bv);
+    if (b == 0 && stage.movie->version < 5 && !f.inFunction) {
+        Push(f, Value::String("#ERROR#"));  // a format 4 script's own division by zero
     } else {
         Push(f, Value::Number(a / b));
     }
@@ -410,39 +454,41 @@ Avm1Machine::Flow Avm1Machine::OpDivide(ExecFrame& f, Operation&) {
 }
 
 Avm1Machine::Flow Avm1Machine::OpEquals(ExecFrame& f, Operation&) {
-    double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
-    Push(f, Value::Bool(a == b));
+    double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));  // the second operand converted first
+    Push(f, Truth(a == b));
     return Flow::kNormal;
 }
 
 Avm1Machine::Flow Avm1Machine::OpLess(ExecFrame& f, Operation&) {
-    double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
-    Push(f, Value::Bool(a < b));
+    Value bv = Pop(f), av = Pop(f);
+    const double a = NumberOf(av), b = NumberOf(bv);
+    Push(f, Truth(a < b));
     return Flow::kNormal;
 }
 
 Avm1Machine::Flow Avm1Machine::OpAnd(ExecFrame& f, Operation&) {
     const int version = stage.movie->version;
     bool b = Pop(f).ToBool(version), a = Pop(f).ToBool(version);
-    Push(f, Value::Bool(a && b));
+    Push(f, Truth(a && b));
     return Flow::kNormal;
 }
 
 Avm1Machine::Flow Avm1Machine::OpOr(ExecFrame& f, Operation&) {
     const int version = stage.movie->version;
     bool b = Pop(f).ToBool(version), a = Pop(f).ToBool(version);
-    Push(f, Value::Bool(a || b));
+    Push(f, Truth(a || b));
     return Flow::kNormal;
 }
 
 Avm1Machine::Flow Avm1Machine::OpNot(ExecFrame& f, Operation&) {
-    Push(f, Value::Bool(!Pop(f).ToBool(stage.movie->version)));
+    Push(f, Truth(!Pop(f).ToBool(stage.movie->version)));
     return Flow::kNormal;
 }
 
 Avm1Machine::Flow Avm1Machine::OpStringEquals(ExecFrame& f, Operation&) {
-    std::string b = Text(Pop(f)), a = Text(Pop(f));
-    Push(f, Value::Bool(a == b));
+    Value bv = Pop(f), av = Pop(f);
+    const std::string a = Text(av), b = Text(bv);
+    Push(f, Truth(a == b));
     return Flow::kNormal;
 }
 
@@ -505,7 +551,8 @@ Avm1Machine::Flow Avm1Machine::OpSetTarget2(ExecFrame& f, Operation&) {
 }
 
 Avm1Machine::Flow Avm1Machine::OpStringAdd(ExecFrame& f, Operation&) {
-    std::string b = Text(Pop(f)), a = Text(Pop(f));
+    Value bv = Pop(f), av = Pop(f);
+    const std::string a = Text(av), b = Text(bv);
     Push(f, Value::String(a + b));
     return Flow::kNormal;
 }
@@ -548,7 +595,9 @@ Avm1Machine::Flow Avm1Machine::OpRemoveSprite(ExecFrame& f, Operation& op) {
 }
 
 Avm1Machine::Flow Avm1Machine::OpTrace(ExecFrame& f, Operation&) {
-    stage.host->Trace(Text(Pop(f)));
+    // undefined traces as its name in every version, though it converts to "" before 7.
+    const Value v = Pop(f);
+    stage.host->Trace(v.type == Value::kUndefined ? std::string("undefined") : Text(v));
     return Flow::kNormal;
 }
 
@@ -563,8 +612,9 @@ Avm1Machine::Flow Avm1Machine::OpStartDrag(ExecFrame& f, Operation&) {
 Avm1Machine::Flow Avm1Machine::OpEndDrag(ExecFrame&, Operation&) { return Flow::kNormal; }
 
 Avm1Machine::Flow Avm1Machine::OpStringLess(ExecFrame& f, Operation&) {
-    std::string b = Text(Pop(f)), a = Text(Pop(f));
-    Push(f, Value::Bool(a < b));
+    Value bv = Pop(f), av = Pop(f);
+    const std::string a = Text(av), b = Text(bv);
+    Push(f, Truth(TextLess(a, b)));
     return Flow::kNormal;
 }
 
@@ -620,15 +670,38 @@ Avm1Machine::Flow Avm1Machine::OpGetTime(ExecFrame& f, Operation&) {
     return Flow::kNormal;
 }
 
+// A member deleted from a number, text or boolean: the reference says it no longer makes an object of one.
+bool Avm1Machine::DeleteFrom(const Value& owner, const std::string& name) {
+    if (owner.type == Value::kNumber || owner.type == Value::kString || owner.type == Value::kBool) {
+        stage.host->Warning("Parameters of primitive types are no longer coerced into the required type - Object.");
+        return false;
+    }
+    return DeleteMember(owner, name);
+}
+
 Avm1Machine::Flow Avm1Machine::OpDelete(ExecFrame& f, Operation&) {
     std::string name = Text(Pop(f));
     Value owner = Pop(f);
-    Push(f, Value::Bool(DeleteMember(owner, name)));
+    Push(f, Value::Bool(DeleteFrom(owner, name)));
     return Flow::kNormal;
 }
 
+// A name, or a path to a member (a.b.c, a:b): the innermost scope that has the name loses it.
 Avm1Machine::Flow Avm1Machine::OpDelete2(ExecFrame& f, Operation&) {
     std::string name = Text(Pop(f));
+    const std::size_t split = name.find_last_of(".:");
+    if (split != std::string::npos && split > 0 && name[0] != '/') {
+        // The owner: its first name through the scopes, the rest as members (dots and colons alike).
+        Value owner;
+        std::size_t start = 0;
+        for (std::size_t at; start <= split; start = at + 1) {
+            at = name.find_first_of(".:", start);
+            const std::string part = name.substr(start, at - start);
+            owner = start == 0 ? LookupName(f, part) : GetMember(owner, part);
+        }
+        Push(f, Value::Bool(DeleteFrom(owner, name.substr(split + 1))));
+        return Flow::kNormal;
+    }
     bool done = false;
     for (auto it = f.scope.rbegin(); it != f.scope.rend() && !done; ++it) done = DeleteMember(Value::Of(*it), name);
     Push(f, Value::Bool(done));
@@ -638,19 +711,27 @@ Avm1Machine::Flow Avm1Machine::OpDelete2(ExecFrame& f, Operation&) {
 Avm1Machine::Flow Avm1Machine::OpDefineLocal(ExecFrame& f, Operation& op) {
     Value value = Pop(f);
     std::string name = Text(Pop(f));
+    // Outside a function a path names a variable elsewhere: it is set there, as an assignment would (in a
+    // function the name is a local's, whatever it holds).
+    if (!f.inFunction && (Contains(name, '/') || Contains(name, ':') || Contains(name, '.'))) {
+        AssignName(f, name, value);
+        return Flow::kNormal;
+    }
     if (f.inFunction) {
-        f.scope.back()->properties[name] = value;
+        f.activation->properties[name] = value;
     } else {
         SetVar(&op.target, name, value);
     }
     return Flow::kNormal;
 }
 
-Avm1Machine::Flow Avm1Machine::OpCallFunction(ExecFrame& f, Operation&) {
+// A function called by name runs with the clip the caller acts on as this.
+Avm1Machine::Flow Avm1Machine::OpCallFunction(ExecFrame& f, Operation& op) {
     std::string name = Text(Pop(f));
     std::vector<Value> args = PopArgs(f);
     Value fn = LookupName(f, name);
-    Push(f, CallValue(fn, Value::Undefined(), args, f.depth));
+    Object* self = ClipObject(op.target);
+    Push(f, CallValue(fn, self ? Value::Of(self) : Value::Undefined(), args, f.depth));
     return throwing ? Flow::kThrow : Flow::kNormal;
 }
 
@@ -660,7 +741,8 @@ Avm1Machine::Flow Avm1Machine::OpReturn(ExecFrame& f, Operation&) {
 }
 
 Avm1Machine::Flow Avm1Machine::OpModulo(ExecFrame& f, Operation&) {
-    double b = NumberOf(Pop(f)), a = NumberOf(Pop(f));
+    Value bv = Pop(f), av = Pop(f);
+    const double a = NumberOf(av), b = NumberOf(bv);
     Push(f, Value::Number(std::fmod(a, b)));
     return Flow::kNormal;
 }
@@ -675,7 +757,7 @@ Avm1Machine::Flow Avm1Machine::OpNewObject(ExecFrame& f, Operation&) {
 Avm1Machine::Flow Avm1Machine::OpDefineLocal2(ExecFrame& f, Operation& op) {
     std::string name = Text(Pop(f));
     if (f.inFunction) {
-        if (!f.scope.back()->properties.count(name)) f.scope.back()->properties[name] = Value::Undefined();
+        if (!f.activation->properties.count(name)) f.activation->properties[name] = Value::Undefined();
     } else {
         Value existing;
         if (!FindVar(&op.target, name, existing)) SetVar(&op.target, name, Value::Undefined());
@@ -693,11 +775,21 @@ Avm1Machine::Flow Avm1Machine::OpInitArray(ExecFrame& f, Operation&) {
 Avm1Machine::Flow Avm1Machine::OpInitObject(ExecFrame& f, Operation&) {
     double n = NumberOf(Pop(f));
     std::size_t count = std::isfinite(n) && n > 0 ? static_cast<std::size_t>(std::min(n, 65535.0)) : 0;
+    // More pairs than the stack holds: nothing is taken, and the object is undefined.
+    if (!std::isfinite(n) || n < 0 || n * 2 > static_cast<double>(f.stack.size())) {
+        Push(f, Value::Undefined());
+        return Flow::kNormal;
+    }
     Object* o = NewObject(Object::kPlain, objectProto);
     for (std::size_t i = 0; i < count && !f.stack.empty(); ++i) {
         Value value = Pop(f);
         std::string name = Text(Pop(f));
-        if (o) o->properties[name] = value;
+        if (!o) continue;
+        if (EqualsNoCase(name, "__proto__")) {
+            SetMember(Value::Of(o), name, value);  // the object's prototype, not a property
+        } else {
+            o->properties[name] = value;
+        }
     }
     Push(f, o ? Value::Of(o) : Value::Undefined());
     return Flow::kNormal;
@@ -727,9 +819,9 @@ Avm1Machine::Flow Avm1Machine::OpTargetPath(ExecFrame& f, Operation&) {
     return Flow::kNormal;
 }
 
-// A null, then the names to visit: what for-in walks over.
+// undefined (which a for-in loop's test takes for null), then the names to visit.
 void Avm1Machine::PushEnumeration(ExecFrame& f, const Value& v) {
-    Push(f, Value::Null());
+    Push(f, Value::Undefined());
     for (const std::string& name : EnumerableNames(v)) Push(f, Value::String(name));
 }
 
@@ -741,11 +833,18 @@ Avm1Machine::Flow Avm1Machine::OpEnumerate(ExecFrame& f, Operation&) {
 }
 
 Avm1Machine::Flow Avm1Machine::OpAdd2(ExecFrame& f, Operation&) {
-    Value b = Primitive(Pop(f)), a = Primitive(Pop(f));
+    const Value bv = Pop(f), av = Pop(f);
+    const Value b = Primitive(bv), a = Primitive(av);  // the second operand converted first
     if (a.type == Value::kString || b.type == Value::kString) {
-        Push(f, Value::String(Text(a) + Text(b)));
+        // An operand whose valueOf gave an object is read through its own toString.
+        const std::string x = Text(a.IsObject() ? av : a);
+        const std::string y = Text(b.IsObject() ? bv : b);
+        Push(f, Value::String(x + y));
     } else {
-        Push(f, Value::Number(a.ToNumber(stage.movie->version) + b.ToNumber(stage.movie->version)));
+        // An operand whose valueOf gave an object is converted once more, as a number.
+        const double x = a.IsObject() ? NumberOf(av) : a.ToNumber(stage.movie->version);
+        const double y = b.IsObject() ? NumberOf(bv) : b.ToNumber(stage.movie->version);
+        Push(f, Value::Number(x + y));
     }
     return Flow::kNormal;
 }
@@ -758,7 +857,7 @@ Avm1Machine::Flow Avm1Machine::OpLess2(ExecFrame& f, Operation&) {
 
 Avm1Machine::Flow Avm1Machine::OpEquals2(ExecFrame& f, Operation&) {
     Value b = Pop(f), a = Pop(f);
-    Push(f, Value::Bool(LooseEquals(a, b)));
+    Push(f, Truth(LooseEquals(a, b)));
     return Flow::kNormal;
 }
 
@@ -883,13 +982,15 @@ Avm1Machine::Flow Avm1Machine::OpBitRShift(ExecFrame& f, Operation&) {
 Avm1Machine::Flow Avm1Machine::OpBitURShift(ExecFrame& f, Operation&) {
     std::uint32_t b = ToUint32(NumberOf(Pop(f))) & 31;
     std::uint32_t a = ToUint32(NumberOf(Pop(f)));
-    Push(f, Value::Number(a >> b));
+    // The result is kept as a 32-bit integer: a shift by 0 leaves a negative number as it was.
+    Push(f, Value::Number(static_cast<std::int32_t>(a >> b)));
     return Flow::kNormal;
 }
 
 Avm1Machine::Flow Avm1Machine::OpStrictEquals(ExecFrame& f, Operation&) {
     Value b = Pop(f), a = Pop(f);
-    Push(f, Value::Bool(a.type == b.type && LooseEquals(a, b)));
+    const bool same = a.type == b.type && LooseEquals(a, b);
+    Push(f, Truth(same));
     return Flow::kNormal;
 }
 
@@ -900,8 +1001,9 @@ Avm1Machine::Flow Avm1Machine::OpGreater(ExecFrame& f, Operation&) {
 }
 
 Avm1Machine::Flow Avm1Machine::OpStringGreater(ExecFrame& f, Operation&) {
-    std::string b = Text(Pop(f)), a = Text(Pop(f));
-    Push(f, Value::Bool(a > b));
+    Value bv = Pop(f), av = Pop(f);
+    const std::string a = Text(av), b = Text(bv);
+    Push(f, Truth(TextLess(b, a)));
     return Flow::kNormal;
 }
 
@@ -936,7 +1038,7 @@ Avm1Machine::Flow Avm1Machine::OpGetURL(ExecFrame&, Operation& op) {
 
 Avm1Machine::Flow Avm1Machine::OpStoreRegister(ExecFrame& f, Operation& op) {
     std::uint8_t reg = op.operands.U8();
-    if (reg < f.registers.size()) f.registers[reg] = f.stack.empty() ? Value::Undefined() : f.stack.back();
+    if (Value* r = RegisterOf(f, reg)) *r = f.stack.empty() ? Value::Undefined() : f.stack.back();
     return Flow::kNormal;
 }
 
@@ -1000,9 +1102,9 @@ Avm1Machine::Flow Avm1Machine::OpTry(ExecFrame& f, Operation& op) {
         thrown = Value::Undefined();
         throwing = false;
         if (flags & 0x04) {
-            if (catchRegister < f.registers.size()) f.registers[catchRegister] = caught;
+            if (Value* r = RegisterOf(f, catchRegister)) *r = caught;
         } else if (f.inFunction) {
-            f.scope.back()->properties[catchName] = caught;
+            f.activation->properties[catchName] = caught;
         } else {
             SetVar(&op.target, catchName, caught);
         }
@@ -1055,7 +1157,8 @@ Avm1Machine::Flow Avm1Machine::OpPush(ExecFrame& f, Operation& op) {
         case 3: Push(f, Value::Undefined()); break;
         case 4: {
             std::uint8_t reg = p.U8();
-            Push(f, reg < f.registers.size() ? f.registers[reg] : Value::Undefined());
+            const Value* r = RegisterOf(f, reg);
+            Push(f, r ? *r : Value::Undefined());
             break;
         }
         case 5: Push(f, Value::Bool(p.U8() != 0)); break;

@@ -15,7 +15,7 @@ struct Avm1Machine::Libraries::ArrayLibrary {
         if (args.size() == 1 && args[0].type == Value::kNumber) {
             double n = args[0].number;
             std::size_t count = std::isfinite(n) && n > 0 ? static_cast<std::size_t>(std::min<double>(n, static_cast<double>(p.stage.limits.maxArrayLength))) : 0;
-            return Value::Of(p.NewArray(std::vector<Value>(count)));
+            return Value::Of(p.NewArray(std::vector<Value>(count, Value::Hole())));
         }
         return Value::Of(p.NewArray(args));
     }
@@ -26,6 +26,14 @@ struct Avm1Machine::Libraries::ArrayLibrary {
     static Value OnArray(Avm1Machine& p, NativeCall& call) {
         Object* array = call.SelfOf(Object::kArray);
         return array ? method(p, *array, call) : Value::Undefined();
+    }
+
+    // The methods that move elements about leave no hole behind: every slot is then set, if to undefined.
+    template <ArrayMethod method>
+    static Value Filling(Avm1Machine& p, Object& array, NativeCall& call) {
+        for (Value& v : array.elements)
+            if (v.IsHole()) v = Value::Undefined();
+        return method(p, array, call);
     }
 
     // An index argument: fallback when it is missing or undefined, 0 for NaN.
@@ -48,7 +56,7 @@ struct Avm1Machine::Libraries::ArrayLibrary {
     static Value Pop(Avm1Machine& p, Object& array, NativeCall& call) {
         auto& e = array.elements;
         if (e.empty()) return Value::Undefined();
-        Value v = e.back();
+        Value v = e.back().IsHole() ? Value::Undefined() : e.back();
         e.pop_back();
         return v;
     }
@@ -211,14 +219,14 @@ struct Avm1Machine::Libraries::ArrayLibrary {
     static constexpr auto kPrototype = Members({
         {"push", OnArray<Push>},
         {"pop", OnArray<Pop>},
-        {"shift", OnArray<Shift>},
-        {"unshift", OnArray<Unshift>},
+        {"shift", OnArray<Filling<Shift>>},
+        {"unshift", OnArray<Filling<Unshift>>},
         {"slice", OnArray<Slice>},
-        {"splice", OnArray<Splice>},
+        {"splice", OnArray<Filling<Splice>>},
         {"join", OnArray<Join>},
-        {"reverse", OnArray<Reverse>},
-        {"sort", OnArray<Sort>},
-        {"sortOn", OnArray<SortOn>},
+        {"reverse", OnArray<Filling<Reverse>>},
+        {"sort", OnArray<Filling<Sort>>},
+        {"sortOn", OnArray<Filling<SortOn>>},
         {"concat", OnArray<Concat>},
         {"toString", OnArray<ToString>},
     });

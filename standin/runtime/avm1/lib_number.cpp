@@ -3,6 +3,7 @@
 // valueOf that String and Date share with them.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "runtime/avm1/natives.h"
@@ -28,26 +29,30 @@ struct Avm1Machine::Libraries::NumberLibrary {
     }
 
     static Value ConstructBoolean(Avm1Machine& p, NativeCall& call) {
+        if (call.args.empty() && call.self.type != Value::kNull) return Value::Undefined();  // Boolean() gives nothing
         return Wrap(p, call, Value::Bool(call.Arg(0).ToBool(call.version)), Object::kBoolean, p.booleanProto);
     }
 
-    // toString(radix): digits in that base for whole numbers; base 10 as any number reads.
+    // toString(radix): a radix of 2 to 36 but 10 writes the number as a 32-bit integer in that base (one out of that
+    // range as the most negative, its digits as the reference computes them, past '0' for negative remainders);
+    // any other radix, or none, as the number reads.
     static Value ToString(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfObject();
         Value v = self ? self->primitive : call.self;
         if (v.type == Value::kNumber && !call.args.empty()) {
-            const double radixValue = call.Number(0);
-            int radix = std::isfinite(radixValue) ? static_cast<int>(std::clamp(radixValue, 2.0, 36.0)) : 10;
-            double n = v.number;
-            if (radix != 10 && std::isfinite(n) && std::fabs(n) < 9e15) {
-                long long whole = static_cast<long long>(n);
-                bool negative = whole < 0;
-                unsigned long long u = static_cast<unsigned long long>(negative ? -whole : whole);
+            const double r = call.Number(0);
+            if (r >= 2 && r < 37 && static_cast<int>(r) != 10) {
+                const int radix = static_cast<int>(r);
+                const double n = v.number;
+                std::int32_t whole = n >= -2147483648.0 && n < 2147483648.0 ? static_cast<std::int32_t>(n) : INT32_MIN;
+                const bool negative = whole < 0;
+                if (negative) whole = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(whole));
                 std::string digits;
                 do {
-                    digits.insert(digits.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[u % static_cast<unsigned>(radix)]);
-                    u /= static_cast<unsigned>(radix);
-                } while (u);
+                    const int d = whole % radix;
+                    digits.insert(digits.begin(), static_cast<char>(d < 10 ? '0' + d : 'a' + d - 10));
+                    whole /= radix;
+                } while (whole != 0);
                 return Value::String((negative ? "-" : "") + digits);
             }
         }
@@ -56,8 +61,8 @@ struct Avm1Machine::Libraries::NumberLibrary {
 
     static constexpr double kInfinity = std::numeric_limits<double>::infinity();
     static constexpr auto kStatics = Members({
-        BuiltIn::Number("MAX_VALUE", 1.79769313486231e+308),
-        BuiltIn::Number("MIN_VALUE", 4.94065645841247e-324),
+        BuiltIn::Number("MAX_VALUE", std::numeric_limits<double>::max()),
+        BuiltIn::Number("MIN_VALUE", std::numeric_limits<double>::denorm_min()),
         BuiltIn::Number("NaN", std::numeric_limits<double>::quiet_NaN()),
         BuiltIn::Number("POSITIVE_INFINITY", kInfinity),
         BuiltIn::Number("NEGATIVE_INFINITY", -kInfinity),

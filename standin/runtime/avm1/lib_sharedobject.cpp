@@ -39,13 +39,16 @@ struct Avm1Machine::Libraries::SharedObjectLibrary {
         return Value::Number(static_cast<double>(size));
     }
 
+    // SharedObject is a function as the reference's is; new SharedObject() an object of its class, stored nowhere.
+    static Value Construct(Avm1Machine& p, NativeCall& call) { return Value::Of(p.NewObject(Object::kPlain, p.sharedObjectProto)); }
+
     static constexpr auto kStatics = Members({{"getLocal", GetLocal}});
     static constexpr auto kPrototype = Members({{"flush", Flush}, {"clear", Clear}, {"getSize", GetSize}});
 };
 
 // Made with XML (lib_xml.cpp), which makes the prototype.
 void Avm1Machine::Libraries::OpenSharedObject(Avm1Machine& p) {
-    Object* shared = p.NewObject(Object::kPlain, p.objectProto);
+    Object* shared = p.NewNative(SharedObjectLibrary::Construct);
     if (!shared) return;
     p.global->properties["SharedObject"] = Value::Of(shared);
     shared->properties["prototype"] = Value::Of(p.sharedObjectProto);

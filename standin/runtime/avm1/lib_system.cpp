@@ -73,7 +73,28 @@ struct Avm1Machine::Libraries::SystemLibrary {
         BuiltIn::Bool("available", false),
     });
     static constexpr auto kContextMenuPrototype = Members({{"hideBuiltInItems", Nothing}});
-    static constexpr auto kBroadcasterMembers = Members({{"initialize", Nothing}});
+    // AsBroadcaster.initialize(object): the object gets a list of listeners and the three methods that use it,
+    // none of them enumerated.
+    static Value Initialize(Avm1Machine& p, NativeCall& call) {
+        Object* o = call.Arg(0).IsObject() ? call.args[0].object : nullptr;
+        if (!o || o->kind == Object::kClip) return Value::Undefined();
+        Object* list = p.NewArray();
+        if (!list) return Value::Undefined();
+        auto hidden = [&](const char* name, Value v) {
+            o->properties[name] = v;
+            o->properties[name].flags |= kDontEnum;
+        };
+        hidden("_listeners", Value::Of(list));
+        const std::pair<const char*, NativeFunction> methods[] = {
+            {"addListener", AddListener}, {"removeListener", RemoveListener}, {"broadcastMessage", BroadcastMessage}};
+        for (auto& [name, native] : methods)
+            if (Object* f = p.NewNative(native)) hidden(name, Value::Of(f));
+        return Value::Undefined();
+    }
+    // AsBroadcaster itself, as a function, makes a plain object.
+    static Value ConstructBroadcaster(Avm1Machine& p, NativeCall& call) { return Value::Of(p.NewObject(Object::kPlain, p.objectProto)); }
+
+    static constexpr auto kBroadcasterMembers = Members({{"initialize", Initialize}});
 };
 
 Value Avm1Machine::Libraries::AddListener(Avm1Machine& p, NativeCall& call) { return SystemLibrary::Listen(p, call, true); }
@@ -118,6 +139,10 @@ Object* Avm1Machine::Libraries::MakeContextMenuItem(Avm1Machine& p) {
     return Class(p, SystemLibrary::ConstructContextMenuItem, prototype, {});
 }
 
-Object* Avm1Machine::Libraries::MakeAsBroadcaster(Avm1Machine& p) { return Plain(p, SystemLibrary::kBroadcasterMembers); }
+Object* Avm1Machine::Libraries::MakeAsBroadcaster(Avm1Machine& p) {
+    Object* broadcaster = p.NewNative(SystemLibrary::ConstructBroadcaster);
+    if (broadcaster) broadcaster->builtIns = SystemLibrary::kBroadcasterMembers;
+    return broadcaster;
+}
 
 }  // namespace vorlane::swf

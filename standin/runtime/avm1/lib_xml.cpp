@@ -92,6 +92,12 @@ struct Avm1Machine::Libraries::XmlLibrary {
 
     // Parses text into the document's nodes: the status code, 0 or a negative error.
     static int Parse(Avm1Machine& p, Object* document, const std::string& text) {
+        // The nodes the document had leave it (a script may still hold them).
+        Value before = document->properties["childNodes"];
+        if (before.IsObject())
+            for (const Value& child : before.object->elements)
+                if (child.IsObject())
+                    for (const char* link : {"parentNode", "previousSibling", "nextSibling"}) child.object->properties[link] = Value::Null();
         Object* fresh = p.NewArray();
         if (!fresh) return -7;
         document->properties["childNodes"] = Value::Of(fresh);
@@ -191,6 +197,19 @@ struct Avm1Machine::Libraries::XmlLibrary {
                     }
                 }
                 if (!ended) return -6;
+                // An element with an id is listed in the document's idMap under it (the map is kept across parses).
+                if (attributes) {
+                    auto id = attributes->properties.find("id");
+                    if (id != attributes->properties.end()) {
+                        Value map = document->properties["idMap"];
+                        if (!map.IsObject()) {
+                            Object* made = p.NewObject(Object::kPlain, p.objectProto);
+                            map = made ? Value::Of(made) : Value::Undefined();
+                            document->properties["idMap"] = map;
+                        }
+                        if (map.IsObject()) map.object->properties[p.Text(id->second)] = Value::Of(element);
+                    }
+                }
                 if (!closed) {
                     if (open.size() > kMaxXmlNesting) return -6;
                     open.push_back(element);
@@ -244,6 +263,7 @@ struct Avm1Machine::Libraries::XmlLibrary {
         if (!document) return Value::Undefined();
         document->properties["ignoreWhite"] = Value::Bool(false);
         document->properties["status"] = Value::Number(0);
+        if (Object* map = p.NewObject(Object::kPlain, p.objectProto)) document->properties["idMap"] = Value::Of(map);
         if (!call.args.empty() && call.args[0].type != Value::kUndefined)
             document->properties["status"] = Value::Number(Parse(p, document, call.Text(0)));
         return Value::Of(document);
@@ -309,6 +329,17 @@ struct Avm1Machine::Libraries::XmlLibrary {
         return Value::Bool(children.IsObject() && !children.object->elements.empty());
     }
 
+    // The children a node really has: what a script put in its childNodes by hand goes when the node changes.
+    static void Prune(Object* parent) {
+        Value list = parent->properties["childNodes"];
+        if (!list.IsObject()) return;
+        std::erase_if(list.object->elements, [&](const Value& v) {
+            if (!v.IsObject()) return true;
+            auto it = v.object->properties.find("parentNode");
+            return it == v.object->properties.end() || !it->second.IsObject() || it->second.object != parent;
+        });
+    }
+
     // A node has one parent: it leaves the old one first.
     static void Detach(Object* node) {
         Value oldParent = node->properties["parentNode"];
@@ -329,13 +360,159 @@ struct Avm1Machine::Libraries::XmlLibrary {
         int guard = 0;
         for (Value at = Value::Of(self); at.IsObject() && guard < 4 * kMaxXmlNesting; at = at.object->properties["parentNode"], ++guard)
             if (at.object == node) return Value::Undefined();
+        // A child of this node already stays where it is.
+        Value parent = node->properties["parentNode"];
+        if (parent.IsObject() && parent.object == self) return Value::Undefined();
         Detach(node);
+        Prune(self);
         Value list = self->properties["childNodes"];
         if (!list.IsObject() || list.object->kind != Object::kArray || list.object->elements.size() >= p.stage.limits.maxArrayLength)
             return Value::Undefined();
         list.object->elements.push_back(Value::Of(node));
         Relink(self);
         return Value::Undefined();
+    }
+
+    // insertBefore(node, before): the node leaves its old parent and goes in before one of this node's children.
+    static Value InsertBefore(Avm1Machine& p, NativeCall& call) {
+        Object* self = call.SelfObject();
+        Object* node = call.Arg(0).IsObject() ? call.args[0].object : nullptr;
+        Object* before = call.Arg(1).IsObject() ? call.args[1].object : nullptr;
+        if (!self || !node || !before || node == before) return Value::Undefined();
+        int guard = 0;
+        for (Value at = Value::Of(self); at.IsObject() && guard < 4 * kMaxXmlNesting; at = at.object->properties["parentNode"], ++guard)
+            if (at.object == node) return Value::Undefined();
+        // A child of this node already stays where it is, as with appendChild.
+        Value parent = node->properties["parentNode"];
+        if (parent.IsObject() && parent.object == self) return Value::Undefined();
+        Value list = self->properties["childNodes"];
+        if (!list.IsObject() || list.object->kind != Object::kArray) return Value::Undefined();
+        auto& e = list.object->elements;
+        if (std::none_of(e.begin(), e.end(), [&](const Value& v) { return v.IsObject() && v.object == before; }) ||
+            e.size() >= p.stage.limits.maxArrayLength)
+            return Value::Undefined();
+        Detach(node);
+        Prune(self);
+        auto at = std::find_if(e.begin(), e.end(), [&](const Value& v) { return v.IsObject() && v.object == before; });
+        e.insert(at, Value::Of(node));
+        Relink(self);
+        return Value::Undefined();
+    }
+
+    // cloneNode(deep): the node's type, name, value and attributes (and with deep its children, cloned in turn),
+    // on a node of no parent; its other properties stay behind.
+    static Object* Clone(Avm1Machine& p, Object* node, bool deep, int nesting) {
+        auto field = [&](const char* name) {
+            auto it = node->properties.find(name);
+            return it == node->properties.end() ? Value::Undefined() : Value(it->second);
+        };
+        const int type = static_cast<int>(field("nodeType").ToNumber(p.stage.movie->version));
+        Object* copy = NewNode(p, node->proto ? node->proto : p.xmlNodeProto, type == 3 ? 3 : 1, "");
+        if (!copy) return nullptr;
+        copy->properties["nodeName"] = field("nodeName");
+        copy->properties["nodeValue"] = field("nodeValue");
+        Value attributes = field("attributes");
+        Value copied = copy->properties["attributes"];
+        if (attributes.IsObject() && copied.IsObject()) copied.object->properties = attributes.object->properties;
+        Value children = field("childNodes");
+        Value list = copy->properties["childNodes"];
+        if (deep && nesting < kMaxXmlNesting && children.IsObject() && list.IsObject()) {
+            std::vector<Value> originals = children.object->elements;
+            for (const Value& child : originals)
+                if (child.IsObject())
+                    if (Object* c = Clone(p, child.object, true, nesting + 1)) list.object->elements.push_back(Value::Of(c));
+            Relink(copy);
+        }
+        return copy;
+    }
+
+    static Value CloneNode(Avm1Machine& p, NativeCall& call) {
+        Object* self = call.SelfObject();
+        if (!self) return Value::Undefined();
+        Object* copy = Clone(p, self, call.Arg(0).ToBool(call.version), 0);
+        return copy ? Value::Of(copy) : Value::Undefined();
+    }
+
+    // The parts of an element's name around its colon; null for a node of any other type.
+    static bool ElementName(Avm1Machine& p, const Value& self, std::string& name) {
+        if (!self.IsObject()) return false;
+        auto& fields = self.object->properties;
+        auto type = fields.find("nodeType");
+        auto it = fields.find("nodeName");
+        if (type == fields.end() || type->second.ToNumber(p.stage.movie->version) != 1 || it == fields.end() ||
+            it->second.type != Value::kString)
+            return false;
+        name = it->second.text;
+        return true;
+    }
+
+    static Value Prefix(Avm1Machine& p, NativeCall& call) {
+        std::string name;
+        if (!ElementName(p, call.self, name)) return Value::Null();
+        const std::size_t colon = name.find(':');
+        return Value::String(colon == std::string::npos ? std::string() : name.substr(0, colon));
+    }
+
+    static Value LocalName(Avm1Machine& p, NativeCall& call) {
+        std::string name;
+        if (!ElementName(p, call.self, name)) return Value::Null();
+        const std::size_t colon = name.find(':');
+        return Value::String(colon == std::string::npos ? name : name.substr(colon + 1));
+    }
+
+    // A node's namespace declarations, in the order written (the first of a prefix counts): the prefix each declares (after "xmlns:"; any
+    // other name beginning "xmlns", "xmlns:" itself too, declares the default, "") and its namespace.
+    static std::vector<std::pair<std::string, std::string>> Declarations(Avm1Machine& p, Object* node) {
+        std::vector<std::pair<std::uint64_t, std::pair<std::string, std::string>>> found;
+        Value attributes = node->properties["attributes"];
+        if (attributes.IsObject())
+            for (auto& [name, value] : attributes.object->properties) {
+                if (name.compare(0, 5, "xmlns") != 0) continue;
+                const std::string prefix = name.size() > 6 && name[5] == ':' ? name.substr(6) : std::string();
+                found.push_back({value.made, {prefix, p.Text(value)}});
+            }
+        std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        std::vector<std::pair<std::string, std::string>> out;
+        for (auto& [made, declaration] : found) out.push_back(declaration);
+        return out;
+    }
+
+    // The namespace a prefix stands for: the nearest declaration of it on the node or above it.
+    static Value NamespaceOf(Avm1Machine& p, Object* node, const std::string& prefix) {
+        int guard = 0;
+        for (Object* at = node; at && guard < 4 * kMaxXmlNesting; ++guard) {
+            for (auto& [declared, uri] : Declarations(p, at))
+                if (declared == prefix) return Value::String(uri);
+            Value parent = at->properties["parentNode"];
+            at = parent.IsObject() ? parent.object : nullptr;
+        }
+        return Value::Null();
+    }
+
+    static Value GetNamespaceForPrefix(Avm1Machine& p, NativeCall& call) {
+        Object* self = call.SelfObject();
+        return self ? NamespaceOf(p, self, call.Text(0)) : Value::Null();
+    }
+
+    // The prefix of the nearest declaration on the node or above it that names this namespace.
+    static Value GetPrefixForNamespace(Avm1Machine& p, NativeCall& call) {
+        Object* self = call.SelfObject();
+        const std::string uri = call.Text(0);
+        int guard = 0;
+        for (Object* at = self; at && guard < 4 * kMaxXmlNesting; ++guard) {
+            for (auto& [declared, named] : Declarations(p, at))
+                if (named == uri) return Value::String(declared);
+            Value parent = at->properties["parentNode"];
+            at = parent.IsObject() ? parent.object : nullptr;
+        }
+        return Value::Null();
+    }
+
+    static Value NamespaceUri(Avm1Machine& p, NativeCall& call) {
+        std::string name;
+        if (!ElementName(p, call.self, name)) return Value::Null();
+        const std::size_t colon = name.find(':');
+        return NamespaceOf(p, call.self.object, colon == std::string::npos ? std::string() : name.substr(0, colon));
     }
 
     static Value RemoveNode(Avm1Machine& p, NativeCall& call) {
@@ -345,6 +522,10 @@ struct Avm1Machine::Libraries::XmlLibrary {
 
     static constexpr auto kNodePrototype = Members({
         {"appendChild", AppendChild},
+        {"insertBefore", InsertBefore},
+        {"cloneNode", CloneNode},
+        {"getNamespaceForPrefix", GetNamespaceForPrefix},
+        {"getPrefixForNamespace", GetPrefixForNamespace},
         {"hasChildNodes", HasChildNodes},
         {"removeNode", RemoveNode},
         {"toString", ToString},
@@ -368,6 +549,11 @@ void Avm1Machine::Libraries::OpenXml(Avm1Machine& p) {
     if (!Constructor(p, XmlLibrary::Construct, "XML", p.xmlProto)) return;
     if (!Constructor(p, XmlLibrary::ConstructNode, "XMLNode", p.xmlNodeProto)) return;
     p.xmlNodeProto->builtIns = XmlLibrary::kNodePrototype;
+    // What a node's name says, read when asked.
+    const std::pair<const char*, NativeFunction> computed[] = {
+        {"prefix", XmlLibrary::Prefix}, {"localName", XmlLibrary::LocalName}, {"namespaceURI", XmlLibrary::NamespaceUri}};
+    for (auto& [name, getter] : computed)
+        if (Object* f = p.NewNative(getter)) p.xmlNodeProto->accessors[name] = {Value::Of(f), Value::Null(), kDontEnum};
     p.xmlProto->builtIns = XmlLibrary::kPrototype;
     OpenSharedObject(p);
 }

@@ -44,7 +44,7 @@ inline std::uint32_t ToUint32(double v) { return static_cast<std::uint32_t>(ToIn
     X(global) X(objectProto) X(functionProto) X(arrayProto) X(stringProto) X(numberProto) X(booleanProto)        \
     X(clipProto) X(dateProto) X(colorProto) X(soundProto) X(loadVarsProto) X(keyObject) X(mouseObject)           \
     X(stageObject) X(xmlProto) X(xmlNodeProto) X(sharedObjectProto) X(loaderProto) X(textFieldProto)             \
-    X(textFormatProto)
+    X(textFormatProto) X(errorProto)
 
 struct Avm1Globals {
 #define VORLANE_AVM1_GLOBAL(name) Object* name = nullptr;
@@ -148,7 +148,9 @@ private:
     bool SetThroughAccessor(Object* from, const Object* stop, const Value& target, const std::string& name,
                             const Value& value);
     void SetMember(const Value& target, const std::string& name, const Value& value);
+    Value Watched(const Value& target, const std::string& name, const Value& value);  // what a watcher makes of it
     bool DeleteMember(const Value& target, const std::string& name);
+    bool DeleteFrom(const Value& owner, const std::string& name);  // DeleteMember, with a warning for a primitive
     // home: the object the function was found on, for super.
     Value CallValue(const Value& function, const Value& self, std::vector<Value>& args, int depth, Object* home = nullptr);
     Object* HolderOf(const Value& owner, const std::string& name);
@@ -165,12 +167,18 @@ private:
     // What the handlers share.
     void Push(ExecFrame& f, Value v);  // a string cut to maxStringLength and counted; nothing past maxStack
     Value Pop(ExecFrame& f);           // undefined from an empty stack
+    // A register as the frame sees it: its own, or past its count its caller's; null past every frame's.
+    Value* RegisterOf(ExecFrame& f, std::uint8_t index);
+    ExecFrame* running = nullptr;  // the frame whose code runs now
     std::vector<Value> PopArgs(ExecFrame& f);  // a count, then up to that many values
     Instance* CurrentTarget(const ExecFrame& f) const;  // the clip the script targets, else its own
     Instance* ClipNamed(Instance& from, const Value& v);  // a clip's object, or a target path from a clip
     double NumberOf(const Value& v);   // through valueOf
     bool LooseEquals(Value a, Value b);
+    // A comparison's or logical operator's result: before format 5 a number, 1 or 0.
+    Value Truth(bool b) const;
     Value LessThan(Value a, Value b);  // two strings by their text; undefined when either number is NaN
+    bool TextLess(const std::string& a, const std::string& b) const;
     void PushEnumeration(ExecFrame& f, const Value& v);
     // Jump and If: the offset counts from the record after; a branch out of the code ends it.
     Flow Branch(ExecFrame& f, Operation& op, std::int16_t offset);
@@ -187,6 +195,8 @@ private:
     Value LookupName(ExecFrame& f, const std::string& name);
     void AssignName(ExecFrame& f, const std::string& name, const Value& value);
     std::string Text(const Value& v);  // as a string, through a script's own toString where it has one
+    int textNesting = 0;               // built-in toStrings in progress (an array's elements' own)
+    int watchNesting = 0;              // watchers in progress (one may set what another watches)
     Value Primitive(const Value& v);   // valueOf
     bool InstanceOf(const Value& v, Object* constructor);
     std::vector<std::string> EnumerableNames(const Value& v);
@@ -226,6 +236,8 @@ private:
     std::map<std::uint64_t, Object*> startedSounds;  // by mixer token: the Sound object that started the voice
     std::uint64_t nextSoundToken = 1;
     Value registers[4];
+    // The values a frame's script leaves on the stack: the next script (of any clip) finds them there.
+    std::vector<Value> sharedStack;
     std::uint32_t randomState = 12345;
 
     std::vector<std::unique_ptr<Object>> heap;  // every script object

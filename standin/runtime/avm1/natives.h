@@ -74,6 +74,7 @@ struct Avm1Machine::Libraries {
     struct SharedObjectLibrary;     // lib_sharedobject.cpp
     struct MovieClipLoaderLibrary;  // lib_movieclip_loader.cpp
     struct SystemLibrary;           // lib_system.cpp: System, ContextMenu, ExternalInterface, AsBroadcaster
+    struct ErrorLibrary;            // lib_error.cpp
 
     // Made with the globals (InitGlobals): the classes of the values and clips the machine makes itself, their
     // prototypes already made, and the global object's members.
@@ -104,6 +105,7 @@ struct Avm1Machine::Libraries {
     static Object* MakeContextMenu(Avm1Machine& p);
     static Object* MakeContextMenuItem(Avm1Machine& p);
     static Object* MakeAsBroadcaster(Avm1Machine& p);
+    static Object* MakeError(Avm1Machine& p);
     // XML, XMLNode and SharedObject are made together, whichever a script names first.
     static void OpenXml(Avm1Machine& p);
     static void OpenSharedObject(Avm1Machine& p);  // its prototype made already
@@ -140,7 +142,12 @@ struct Avm1Machine::Libraries {
 inline constexpr Avm1Machine::Libraries::ClipNative kNativeClipDuplicate = Avm1Machine::Libraries::DuplicateMovieClip;
 inline constexpr Avm1Machine::Libraries::ClipNative kNativeClipRemove = Avm1Machine::Libraries::RemoveMovieClip;
 
-// For escape and LoadVars: letters, digits and -_.@*/ as they are, every other byte as %XX.
+// Text as the units the string methods count (UTF-16 from format 6, bytes before it), and back.
+std::u16string UnitsOf(const std::string& text, int version);
+std::string TextOf(const std::u16string& units, int version);
+std::size_t UnitCount(const std::string& text, int version);  // UnitsOf(text).size(), quickly for ASCII
+
+// For escape and LoadVars: ASCII letters and digits as they are, every other byte as %XX.
 std::string UrlEncode(const std::string& in);
 
 }  // namespace vorlane::swf

@@ -19,6 +19,7 @@ Object* Avm1Machine::NewObject(Object::Kind kind, Object* proto) {
     if (stage.exactNames) {
         o->properties = PropertyMap(NoCaseLess{true});
         o->accessors = decltype(o->accessors)(NoCaseLess{true});
+        o->watchers = decltype(o->watchers)(NoCaseLess{true});
     }
     o->kind = kind;
     o->proto = proto;
@@ -57,11 +58,13 @@ Object* Avm1Machine::ClipObject(Instance& inst) {
 bool Avm1Machine::OwnProperty(Object* o, const std::string& name, Value& out) {
     auto it = o->properties.find(name);
     if (it != o->properties.end()) {
+        if (it->second.flags && HiddenByVersion(it->second.flags, stage.movie->version)) return false;
         out = it->second;
         return true;
     }
     for (const BuiltIn& member : o->builtIns) {
         if (!EqualsNoCase(name, member.name)) continue;
+        if (member.fromVersion > stage.movie->version) return false;
         if (!member.native && !member.make) {
             out = member.Constant();  // nothing to keep: a constant is made again each time
             return true;
@@ -95,7 +98,7 @@ Value Avm1Machine::GetMember(const Value& target, const std::string& name) {
     if (!target.IsObject()) {
         // Primitives borrow their wrapper's methods.
         if (target.type == Value::kString && EqualsNoCase(name, "length"))
-            return Value::Number(static_cast<double>(target.text.size()));
+            return Value::Number(static_cast<double>(UnitCount(target.text, version)));
         Object* proto = target.type == Value::kString ? stringProto
                         : target.type == Value::kNumber ? numberProto
                         : target.type == Value::kBool   ? booleanProto
@@ -107,15 +110,16 @@ Value Avm1Machine::GetMember(const Value& target, const std::string& name) {
     }
     Object* o = target.object;
     if (EqualsNoCase(name, "__proto__")) return o->proto ? Value::Of(o->proto) : Value::Undefined();
-    if (o->kind == Object::kArray) {
+    // An array's length and elements, unless a getter (addProperty) took the name.
+    if (o->kind == Object::kArray && (o->accessors.empty() || !o->accessors.count(name))) {
         if (EqualsNoCase(name, "length")) return Value::Number(static_cast<double>(o->elements.size()));
         char* end = nullptr;
         unsigned long long index = std::strtoull(name.c_str(), &end, 10);
         if (!name.empty() && end && *end == 0 && std::isdigit(static_cast<unsigned char>(name[0])))
-            return index < o->elements.size() ? o->elements[index] : Value::Undefined();
+            return index < o->elements.size() && !o->elements[index].IsHole() ? o->elements[index] : Value::Undefined();
     }
     if (o->kind == Object::kString && EqualsNoCase(name, "length"))
-        return Value::Number(static_cast<double>(o->primitive.ToString(version).size()));
+        return Value::Number(static_cast<double>(UnitCount(o->primitive.ToString(version), version)));
     if (o->kind == Object::kClip) {
         Instance* inst = stage.Lookup(o->clip);
         if (!inst) return Value::Undefined();
@@ -153,6 +157,24 @@ bool Avm1Machine::SetThroughAccessor(Object* from, const Object* stop, const Val
     return false;
 }
 
+// A watched property: the watcher hears of the change and gives the value stored (watchers that set the
+// property in turn are heard again from format 7, up to 65 deep; before it, not while one runs). Apart from
+// SetMember, whose frame setters recurse through.
+Value Avm1Machine::Watched(const Value& target, const std::string& name, const Value& value) {
+    auto watcher = target.object->watchers.find(name);
+    const int deepest = stage.movie->version >= 7 ? 65 : 1;
+    if (watcher == target.object->watchers.end() || watchNesting >= deepest) return value;
+    const Object::Accessor heard = watcher->second;
+    // The old value as stored: a getter is not asked for it.
+    auto old = target.object->properties.find(name);
+    std::vector<Value> args{Value::String(name), old == target.object->properties.end() ? Value::Undefined() : Value(old->second),
+                            value, heard.second};
+    ++watchNesting;
+    Value stored = CallValue(heard.first, target, args, 0);
+    --watchNesting;
+    return stored;
+}
+
 void Avm1Machine::SetMember(const Value& target, const std::string& name, const Value& value) {
     if (!target.IsObject()) return;
     Object* o = target.object;
@@ -167,15 +189,16 @@ void Avm1Machine::SetMember(const Value& target, const std::string& name, const 
     if (o->kind == Object::kArray) {
         if (EqualsNoCase(name, "length")) {
             double n = value.ToNumber(stage.movie->version);
-            if (std::isfinite(n) && n >= 0) o->elements.resize(std::min<std::size_t>(static_cast<std::size_t>(n), stage.limits.maxArrayLength));
+            if (std::isfinite(n) && n >= 0)
+                o->elements.resize(std::min<std::size_t>(static_cast<std::size_t>(n), stage.limits.maxArrayLength), Value::Hole());
             return;
         }
         char* end = nullptr;
         unsigned long long index = std::strtoull(name.c_str(), &end, 10);
         if (!name.empty() && end && *end == 0 && std::isdigit(static_cast<unsigned char>(name[0]))) {
             if (index >= stage.limits.maxArrayLength) return;  // past the cap: not stored
-            if (index >= o->elements.size()) o->elements.resize(static_cast<std::size_t>(index) + 1);
-            o->elements[static_cast<std::size_t>(index)] = value;
+            if (index >= o->elements.size()) o->elements.resize(static_cast<std::size_t>(index) + 1, Value::Hole());
+            o->elements[static_cast<std::size_t>(index)] = value.IsHole() ? Value::Undefined() : value;
             return;
         }
     }
@@ -192,10 +215,16 @@ void Avm1Machine::SetMember(const Value& target, const std::string& name, const 
         }
         return;
     }
+    const Value stored = o->watchers.empty() ? value : Watched(target, name, value);
     // A property added with a getter and setter: the setter takes it.
-    if (SetThroughAccessor(o, nullptr, target, name, value)) return;
-    if (o->properties.size() >= stage.limits.maxArrayLength && !o->properties.count(name)) return;
-    o->properties[name] = value;
+    if (SetThroughAccessor(o, nullptr, target, name, stored)) return;
+    auto it = o->properties.find(name);
+    if (it != o->properties.end()) {
+        if (!(it->second.flags & kReadOnly)) it->second = stored;
+        return;
+    }
+    if (o->properties.size() >= stage.limits.maxArrayLength) return;
+    o->properties.emplace(name, stored);
 }
 
 bool Avm1Machine::DeleteMember(const Value& target, const std::string& name) {
@@ -205,7 +234,21 @@ bool Avm1Machine::DeleteMember(const Value& target, const std::string& name) {
         Instance* inst = stage.Lookup(o->clip);
         return inst && Vars(*inst).erase(name) > 0;
     }
-    return o->properties.erase(name) > 0;
+    // A function's prototype stays, as every built-in one does.
+    if (o->kind == Object::kFunction && EqualsNoCase(name, "prototype")) return false;
+    if (!o->accessors.empty()) {
+        // A getter and setter go together.
+        auto accessor = o->accessors.find(name);
+        if (accessor != o->accessors.end()) {
+            if (accessor->second.flags & kDontDelete) return false;
+            o->accessors.erase(accessor);
+            return true;
+        }
+    }
+    auto it = o->properties.find(name);
+    if (it == o->properties.end() || (it->second.flags & kDontDelete)) return false;
+    o->properties.erase(it);
+    return true;
 }
 
 std::vector<std::string> Avm1Machine::EnumerableNames(const Value& v) {
@@ -220,13 +263,31 @@ std::vector<std::string> Avm1Machine::EnumerableNames(const Value& v) {
         }
         return names;
     }
-    for (std::size_t i = 0; i < o->elements.size(); ++i) names.push_back(std::to_string(i));
-    // Own properties, then the prototype's; built-in prototypes hold methods, which do not enumerate.
-    for (Object* p = o; p && names.size() < stage.limits.maxArrayLength; p = p->proto) {
+    for (std::size_t i = 0; i < o->elements.size(); ++i)
+        if (!o->elements[i].IsHole()) names.push_back(std::to_string(i));
+    const std::size_t elementNames = names.size();
+    // Own properties, then the prototype's, each object's oldest first (the loop visits the names from the last
+    // pushed); built-in prototypes hold methods, which do not enumerate.
+    const int version = stage.movie->version;
+    std::vector<std::pair<std::uint64_t, const std::string*>> made;
+    int guard = 0;
+    for (Object* p = o; p && names.size() < stage.limits.maxArrayLength && guard < 256; p = p->proto, ++guard) {
         if (p == objectProto || p == arrayProto || p == functionProto || p == clipProto || p == stringProto) break;
-        for (auto& [name, value] : p->properties)
-            if (name != "__constructor__" && name != "constructor" && name != "prototype") names.push_back(name);
+        made.clear();
+        for (auto& [name, slot] : p->properties) {
+            if ((slot.flags & kDontEnum) || HiddenByVersion(slot.flags, version)) continue;
+            if (name == "__constructor__" || name == "constructor" || name == "prototype" || name == "__proto__") continue;
+            made.emplace_back(slot.made, &name);
+        }
+        for (auto& [name, accessor] : p->accessors)
+            if (!(accessor.flags & kDontEnum) && !HiddenByVersion(accessor.flags, version)) made.emplace_back(accessor.made, &name);
+        std::sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        // A prototype's name the object has already is visited once.
+        for (auto& [stamp, name] : made)
+            if (p == o || std::find(names.begin(), names.end(), *name) == names.end()) names.push_back(*name);
     }
+    // Pushed so that the newest of the object's own comes first off the stack.
+    std::reverse(names.begin() + static_cast<std::ptrdiff_t>(elementNames), names.end());
     return names;
 }
 
@@ -251,13 +312,16 @@ Value Avm1Machine::Primitive(const Value& v) {
     Object* o = v.object;
     if (o->kind == Object::kNumber || o->kind == Object::kString || o->kind == Object::kBoolean || o->kind == Object::kDate)
         return o->primitive;
+    // An object's own valueOf, or the one every object inherits (it gives the object back, which then reads as
+    // NaN in arithmetic and by its toString among strings); none at all, undefined.
     Value valueOf = GetMember(v, "valueOf");
-    if (valueOf.IsObject() && valueOf.object->function) {
+    if (valueOf.IsObject() && valueOf.object->kind == Object::kFunction) {
         std::vector<Value> none;
-        Value r = CallValue(valueOf, v, none, 0);
-        if (!r.IsObject()) return r;
+        return CallValue(valueOf, v, none, 0);
     }
-    return Value::String(Text(v));
+    // A clip that has left the stage reads as its (empty) path; a bare object (the global one, say) has no
+    // primitive.
+    return o->kind == Object::kClip ? Value::String(Text(v)) : Value::Undefined();
 }
 
 std::string Avm1Machine::Text(const Value& v) {
@@ -266,8 +330,24 @@ std::string Avm1Machine::Text(const Value& v) {
         if (toString.IsObject() && toString.object->function) {
             std::vector<Value> none;
             Value r = CallValue(toString, v, none, 0);
-            if (!r.IsObject()) return r.ToString(stage.movie->version);
+            // A toString that gives nothing, or an object, leaves the object's type as its text.
+            if (r.type == Value::kUndefined || r.IsObject()) return "[type Object]";
+            return r.ToString(stage.movie->version);
         }
+        // A built-in toString of a class of the player's (XML's, an array's join) writes what it knows, its
+        // elements through their own; arrays in arrays a few deep, each counted as a step of the script.
+        if (toString.IsObject() && toString.object->native &&
+            (v.object->kind == Object::kPlain || v.object->kind == Object::kArray) && textNesting < 16 &&
+            ++scriptSteps <= stage.limits.maxActionSteps) {
+            std::vector<Value> none;
+            ++textNesting;
+            Value r = CallValue(toString, v, none, 0);
+            --textNesting;
+            if (r.type == Value::kString) return r.text;
+        }
+        // An object with no toString at all (a bare one, or one whose prototype was taken away).
+        if (!(toString.IsObject() && toString.object->kind == Object::kFunction) && v.object->kind == Object::kPlain)
+            return "[type Object]";
     }
     if (v.IsObject() && v.object->kind == Object::kClip) {
         if (Instance* inst = stage.Lookup(v.object->clip)) return stage.TargetPath(*inst, false);
@@ -310,12 +390,14 @@ Value Avm1Machine::CallValue(const Value& function, const Value& self, std::vect
     f.depth = depth + 1;
     f.inFunction = true;
     f.self = self;
+    f.caller = running;
     f.originalClip = f.targetClip = sf.clip;
     if (!stage.Lookup(sf.clip)) f.originalClip = f.targetClip = stage.root->serial;
     f.scope.assign(sf.scope.begin(), sf.scope.end());
     Object* activation = NewObject(Object::kPlain, nullptr);
     if (!activation) return Value::Undefined();
     f.scope.push_back(activation);
+    f.activation = activation;
     Object* argumentsArray = NewArray(args);
     // super: the class above the one the method was found on, or above the constructor's own.
     Value superValue;
@@ -330,7 +412,7 @@ Value Avm1Machine::CallValue(const Value& function, const Value& self, std::vect
         }
     }
     f.superClass = superValue.IsObject() ? superValue.object : nullptr;
-    f.registers.assign(sf.second ? std::max<std::size_t>(sf.registerCount, 1) : 4, Value::Undefined());
+    f.registers.assign(sf.second ? sf.registerCount : 4, Value::Undefined());
     if (sf.second) {
         // Preloads into registers from 1 in this order: this, arguments, super, _root, _parent, _global.
         std::size_t r = 1;
@@ -385,17 +467,29 @@ Value Avm1Machine::CallMember(const Value& target, const std::string& name, std:
 Value Avm1Machine::Construct(const Value& constructor, std::vector<Value>& args, int depth) {
     if (!constructor.IsObject() || constructor.object->kind != Object::kFunction) return Value::Undefined();
     Object* ctor = constructor.object;
+    // What new makes knows its constructor by names of its own, not visited by for-in: __constructor__, and
+    // before format 7 constructor too (from 7 that one is the prototype's).
+    auto madeBy = [&](Object* o) {
+        for (const char* name : {"constructor", "__constructor__"}) {
+            if (name[0] == 'c' && stage.movie->version >= 7) continue;
+            auto [it, added] = o->properties.emplace(name, constructor);
+            if (added) it->second.flags = kDontEnum;
+        }
+    };
+    Value proto = GetMember(constructor, "prototype");
     if (ctor->native) {
         // Built-in constructors make their own kind of object.
         const Value none = Value::Null();
         NativeCall call{*this, none, args, depth + 1, stage.movie->version};
         Value made = ctor->native(*this, call);
-        if (made.IsObject() && made.object->kind != Object::kFunction) return made;
+        if (made.IsObject() && made.object->kind != Object::kFunction) {
+            if (proto.IsObject() && made.object->proto == proto.object && made.object->kind != Object::kClip) madeBy(made.object);
+            return made;
+        }
     }
-    Value proto = GetMember(constructor, "prototype");
     Object* o = NewObject(Object::kPlain, proto.IsObject() ? proto.object : objectProto);
     if (!o) return Value::Undefined();
-    o->properties["__constructor__"] = constructor;
+    madeBy(o);
     if (!ctor->native) {
         Value result = CallValue(constructor, Value::Of(o), args, depth);
         if (result.IsObject()) return result;

@@ -47,15 +47,68 @@ struct Value {
         return v;
     }
 
+    // An array's slot that was never set (new Array(n), or past the end): it reads as undefined, but a
+    // for-in loop passes it by and hasOwnProperty says no.
+    static Value Hole() { return Make(kUndefined, 0, true); }
+    bool IsHole() const { return type == kUndefined && boolean; }
+
     bool IsObject() const { return type == kObject && object; }
     double ToNumber(int version) const;
     std::string ToString(int version) const;
     bool ToBool(int version) const;
 };
 
+// A number as the reference writes it: 15 significant digits, an exponent from 1e15 up and below 1e-6.
 std::string NumberToString(double n);
+// Text read as a number by the movie's format: from 5 the whole text must be a number (else NaN), from 6 also
+// in hexadecimal (0x, its sign after the prefix) or octal (a leading 0); before 5 the number it begins with.
+double StringToNumber(std::string_view text, int version);
 
-using PropertyMap = std::map<std::string, Value, NoCaseLess>;
+// A property's value with what the reference keeps beside it: when it was made (for-in visits the newest
+// first) and its ASSetPropFlags flags.
+inline std::uint64_t NextPropertyStamp() {
+    static thread_local std::uint64_t made = 0;
+    return ++made;
+}
+enum PropertyFlag : std::uint16_t {
+    kDontEnum = 0x01,
+    kDontDelete = 0x02,
+    kReadOnly = 0x04,
+    // Hidden from movies of formats before 6, 7, 8, 9 and 10.
+    kOnlyFrom6 = 0x80,
+    kOnlyFrom7 = 0x400,
+    kOnlyFrom8 = 0x1000,
+    kOnlyFrom9 = 0x2000,
+    kOnlyFrom10 = 0x4000,
+};
+// Whether flags hide a property from a movie of that format.
+inline bool HiddenByVersion(std::uint16_t flags, int version) {
+    return ((flags & kOnlyFrom6) && version < 6) || ((flags & kOnlyFrom7) && version < 7) ||
+           ((flags & kOnlyFrom8) && version < 8) || ((flags & kOnlyFrom9) && version < 9) ||
+           ((flags & kOnlyFrom10) && version < 10);
+}
+struct PropertySlot : Value {
+    std::uint64_t made = NextPropertyStamp();
+    std::uint16_t flags = 0;
+    PropertySlot() = default;
+    PropertySlot(const Value& v) : Value(v) {}
+    PropertySlot(Value&& v) : Value(std::move(v)) {}
+    // A new value keeps the property's age and flags.
+    PropertySlot& operator=(const Value& v) {
+        Value::operator=(v);
+        return *this;
+    }
+    PropertySlot& operator=(Value&& v) {
+        Value::operator=(std::move(v));
+        return *this;
+    }
+    PropertySlot(const PropertySlot&) = default;
+    PropertySlot& operator=(const PropertySlot& v) {
+        Value::operator=(v);
+        return *this;
+    }
+};
+using PropertyMap = std::map<std::string, PropertySlot, NoCaseLess>;
 
 // A function written in the movie: its body is a span of the movie's own
 // bytes, which live as long as the objects do.
@@ -90,11 +143,13 @@ struct BuiltIn {
     double number = 0;
     bool boolean = false;
     const char* text = "";
+    int fromVersion = 0;  // movies of earlier formats do not see it
 
     constexpr BuiltIn(const char* name, NativeFunction native) : name(name), native(native) {}
-    static constexpr BuiltIn Made(const char* name, MakeFunction make) {
+    static constexpr BuiltIn Made(const char* name, MakeFunction make, int fromVersion = 0) {
         BuiltIn b(name, nullptr);
         b.make = make;
+        b.fromVersion = fromVersion;
         return b;
     }
     static constexpr BuiltIn Number(const char* name, double n) {
@@ -122,7 +177,14 @@ struct Object {
     enum Kind { kPlain, kArray, kFunction, kClip, kString, kNumber, kBoolean, kDate, kColor, kSound, kLoadVars } kind =
         kPlain;
     PropertyMap properties;
-    std::map<std::string, std::pair<Value, Value>, NoCaseLess> accessors;  // addProperty: getter, setter
+    // addProperty: a getter, a setter, and the property's ASSetPropFlags flags.
+    struct Accessor {
+        Value first, second;
+        std::uint16_t flags = 0;
+        std::uint64_t made = NextPropertyStamp();  // for-in's order, as a property's
+    };
+    std::map<std::string, Accessor, NoCaseLess> accessors;
+    std::map<std::string, Accessor, NoCaseLess> watchers;  // watch: the callback (first) and its user data (second)
     std::span<const BuiltIn> builtIns;  // a static table
     Object* proto = nullptr;                    // __proto__; not owned
     std::unique_ptr<ScriptFunction> function;   // kFunction written in the movie

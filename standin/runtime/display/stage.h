@@ -39,8 +39,8 @@ struct PlayerLimits {
     // itself more than once at a depth would otherwise cost the fan-out to the power of maxNesting.
     std::size_t maxPlacementsPerRun = 100000;
     int maxNesting = 32;
-    std::size_t maxActionSteps = 100000;  // per script
-    std::size_t maxStepsPerRun = 400000;  // all scripts of one tick or host call
+    std::size_t maxActionSteps = 1000000;  // per script
+    std::size_t maxStepsPerRun = 4000000;  // all scripts of one tick or host call
     std::size_t maxQueuedScripts = 4000;  // per tick or host call
     std::size_t maxStringLength = 1u << 20;
     std::size_t maxStringBytesPerScript = 16u << 20;  // text pushed by one script

@@ -299,7 +299,9 @@ TEST(SwfObjects, AStandAlonePlayersSystemObjects) {
         .Push({V::Str("*"), V::Int(1)}).Get("System.security").Push(V::Str("allowDomain")).CallMethod().Op(0x44).Add2()
         .Push(V::Str(",")).Add2().Push({V::Int(0), V::Str("ContextMenu")}).NewObject().Push(V::Str("customItems")).GetMember()
         .Push(V::Str("length")).GetMember().Add2();
-    EXPECT_EQ(RunScript(Report("system", value))["system"], "StandAlone,false,undefined,0");
+    // The flash package (ExternalInterface's) is there from format 8.
+    vt::Movie m(20, 20, 12, 8);
+    EXPECT_EQ(RunScript(Report("system", value), 0, &m)["system"], "StandAlone,false,undefined,0");
 }
 
 TEST(SwfObjects, AddPropertyGettersAndSetters) {

@@ -108,7 +108,8 @@ TEST_F(SwfplayProgram, PrintsTheTraceLogFrameByFrameWithItsUrlAndTheFilesOfItsFo
 
     const ProgramRun run = Swfplay({movie, "--frames", "3"});
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out, "one\ntwo\n\nthree\nfile:///movie.swf\nframe 2\nfound\n\n");
+    // The variable outside the folder was never loaded: undefined, which traces by its name.
+    EXPECT_EQ(run.out, "one\ntwo\n\nthree\nfile:///movie.swf\nframe 2\nfound\nundefined\n");
     // Frames are counted from the first the movie enters.
     EXPECT_EQ(Swfplay({movie, "--frames", "1"}).out, "one\ntwo\n\nthree\nfile:///movie.swf\n");
 
