@@ -246,6 +246,18 @@ bool Avm1Machine::FindVar(Instance* context, const std::string& name, Value& out
             out = ClipValue(*child);
             return true;
         }
+    // A clip's variables are its object's members: what its prototypes hold (MovieClip's methods, a
+    // registered class's) is found from its scope too.
+    Object* object = ClipObject(*target);
+    int guard = 0;
+    for (Object* p = object ? object->proto : nullptr; p && guard < 256; p = p->proto, ++guard) {
+        if (OwnProperty(p, variable, out)) return true;
+        if (auto accessor = p->accessors.find(variable); accessor != p->accessors.end()) {
+            std::vector<Value> none;
+            out = CallValue(accessor->second.first, Value::Of(object), none, 0);
+            return true;
+        }
+    }
     return false;
 }
 

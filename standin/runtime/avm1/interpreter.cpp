@@ -650,7 +650,9 @@ Avm1Machine::Flow Avm1Machine::OpCallFunction(ExecFrame& f, Operation&) {
     std::string name = Text(Pop(f));
     std::vector<Value> args = PopArgs(f);
     Value fn = LookupName(f, name);
-    Push(f, CallValue(fn, Value::Undefined(), args, f.depth));
+    // A plain call runs with the clip the script targets as its this (so a clip method found in its scope acts on it).
+    Instance* self = CurrentTarget(f);
+    Push(f, CallValue(fn, self ? ClipValue(*self) : Value::Undefined(), args, f.depth));
     return throwing ? Flow::kThrow : Flow::kNormal;
 }
 
