@@ -187,11 +187,6 @@ void Avm1Machine::ConstructPlaced(Instance& inst) {
     std::vector<Value> none;
     BeginScript();
     CallValue(registered, Value::Of(object), none, 0);
-    if (stage.Lookup(inst.serial)) {
-        BeginScript();
-        Value onLoad = GetMember(Value::Of(object), "onLoad");
-        if (onLoad.IsObject() && onLoad.object->kind == Object::kFunction) CallValue(onLoad, Value::Of(object), none, 0);
-    }
     BeginScript();
 }
 

@@ -67,6 +67,7 @@ struct Instance {
     std::map<std::uint16_t, std::unique_ptr<Instance>> children;
     std::unique_ptr<ScriptSlot> script;  // what the script machine keeps with it (its variables, its object)
     bool dynamic = false;      // made by a script: the timeline leaves it alone
+    bool removed = false;      // off the list, kept only until its unload events ran
     std::unique_ptr<Drawing> drawing;  // what the drawing methods drew, under the children
     const MovieDef* def = nullptr;     // the dictionary its timeline and children come from; null: the main movie's
     int level = 0;                     // a top clip (no parent): its _levelN

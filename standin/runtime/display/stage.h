@@ -152,20 +152,35 @@ public:
         std::span<const std::uint8_t> code;
         bool construct = false;  // no code: a placed clip of a linked symbol meets its registered class
         const char* handler = nullptr;  // no code: the clip's handler of that name is called
+        bool unloading = false;  // runs on a clip already taken off the list (its unload events)
     };
+    // The script queue runs its entries by priority: init actions and onClipEvent(initialize) first, then
+    // the constructions of placed clips (onClipEvent(construct), registered classes), then the rest in order.
+    enum class Priority { kInit, kConstruct, kNormal };
+    void QueueScript(const Script& s, Priority priority = Priority::kNormal);
+    // The clip's events of that kind (onClipEvent, then its handler of that name when given).
+    void QueueClipEvent(Instance& inst, std::uint32_t event, const char* handler, Priority priority = Priority::kNormal);
 
     // given: a character of the player's own (an empty clip) in place of the dictionary's.
     Instance* CreateInstance(Instance* parent, std::uint16_t characterId, std::uint16_t depth, const PlaceTag& place,
                              const Character* given = nullptr);
     void Release(Instance& inst);  // the instance and its children leave the registry
+    // Takes the child at the depth off the list. Its unload events (children's first) are queued, and a clip
+    // that has any stays reachable until they ran.
+    void RemoveChild(Instance& parent, std::uint16_t depth);
+    void QueueUnload(Instance& inst, bool& any, int nesting);
+    std::vector<std::unique_ptr<Instance>> unloaded;  // removed clips whose unload events are queued
+    void ReleaseUnloaded();
+    // Every clip with a timeline in the order it was made: each tick goes through it newest first.
+    std::vector<std::uint64_t> executionList;
+    void AdvanceClip(Instance& inst);
     void EnterFrame(Instance& inst, int frame, bool runActions);
     void ApplyDisplayTag(Instance& inst, const ControlTag& tag);
     void RebuildTo(Instance& inst, int frame);
-    void QueueFrame(Instance& inst, int frame, std::size_t position, const std::vector<std::uint64_t>& constructs = {});
-    int placing = 0;                          // inside a timeline's display-tag phase
-    std::vector<std::uint64_t> placedLinked;  // clips of linked symbols placed in that phase
-    void AdvanceTree(Instance& inst);
+    void QueueInitActions(Instance& inst, const Frame& frame);  // each DoInitAction body once
+    int placing = 0;  // inside a timeline's display-tag phase: what it places meets its events there
     void RunQueue();
+    int runningQueue = 0;  // RunQueue calls in progress: removed clips go when the outermost ends
     void StartRun() {
         scriptsThisRun = 0;
         stepsThisRun = 0;
@@ -321,8 +336,11 @@ public:
         Instance* instance = nullptr;
     } lastLookup;  // what Lookup found last, while it is in the registry
     std::uint64_t nextSerial = 1;
+    std::uint64_t unnamedInstances = 0;  // names given to unnamed placed clips, buttons and fields
     std::uint64_t tickNumber = 0;
-    std::deque<Script> queue;
+    std::deque<Script> queue;  // the normal priority
+    std::deque<Script> initQueue, constructQueue;
+    std::size_t QueuedScripts() const { return queue.size() + initQueue.size() + constructQueue.size(); }
     std::size_t scriptsThisRun = 0;
     std::size_t stepsThisRun = 0;  // counted by the machine's interpreter, against the run's budget
     std::size_t placementsThisRun = 0;

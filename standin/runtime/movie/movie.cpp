@@ -520,6 +520,7 @@ public:
             }
             case kDoAction:
                 current.actions.emplace_back(tag.body.begin(), tag.body.end());
+                current.actionsAfter.push_back(current.displayTags.size());
                 pending = true;
                 break;
             case kDoInitAction:

@@ -154,7 +154,9 @@ struct StaticTextDef {
 struct ClipAction {
     enum Event : std::uint32_t {
         kLoad = 1u << 0, kEnterFrame = 1u << 1, kUnload = 1u << 2, kMouseMove = 1u << 3, kMouseDown = 1u << 4,
-        kMouseUp = 1u << 5, kKeyDown = 1u << 6, kKeyUp = 1u << 7, kData = 1u << 8, kKeyPress = 1u << 17,
+        kMouseUp = 1u << 5, kKeyDown = 1u << 6, kKeyUp = 1u << 7, kData = 1u << 8, kInitialize = 1u << 9,
+        kPress = 1u << 10, kRelease = 1u << 11, kReleaseOutside = 1u << 12, kRollOver = 1u << 13,
+        kRollOut = 1u << 14, kDragOver = 1u << 15, kDragOut = 1u << 16, kKeyPress = 1u << 17, kConstruct = 1u << 18,
     };
     std::uint32_t events = 0;
     std::uint8_t keyCode = 0;
@@ -190,7 +192,8 @@ struct StartSoundTag {
 
 struct Frame {
     std::vector<ControlTag> displayTags;  // in file order
-    std::vector<ByteVector> actions;      // DoAction bodies, run after the display list is built
+    std::vector<ByteVector> actions;      // DoAction bodies, queued in file order among the display tags
+    std::vector<std::size_t> actionsAfter;  // for each action: how many display tags come before it
     std::vector<ByteVector> initActions;  // DoInitAction bodies, run once before the frame's actions
     std::vector<StartSoundTag> sounds;    // StartSound, in file order
     std::vector<std::string> labels;
