@@ -352,6 +352,7 @@ void Stage::AdvanceClip(Instance& inst) {
     if (!inst.playing || total <= 1) return;
     int next = inst.frame + 1;
     if (next >= total) {
+        if (!inst.timeline->loops) return;
         if (&inst == root.get() && !looping) {
             inst.playing = false;
             return;

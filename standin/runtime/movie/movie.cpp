@@ -484,8 +484,12 @@ public:
         Frame current;
         bool pending = false;
         TagHeader tag;
+        bool ended = false;
         while (NextTag(r, tag)) {
-            if (tag.code == kEnd) break;
+            if (tag.code == kEnd) {
+                ended = true;
+                break;
+            }
             BitReader body(tag.body);
             switch (tag.code) {
             case kShowFrame:
@@ -580,6 +584,8 @@ public:
             }
         }
         // Tags after the last ShowFrame still make a frame; a timeline always has one.
+        // A sprite loops only when it closes its last frame and then ends; else its playhead stays at the end.
+        if (!isRoot && (pending || !ended)) timeline.loops = false;
         if (pending || timeline.frames.empty()) timeline.frames.push_back(std::move(current));
     }
 

@@ -205,6 +205,7 @@ struct SoundDef;
 struct TimelineDef {
     std::vector<Frame> frames;  // never empty once parsed
     std::shared_ptr<SoundDef> stream;  // SoundStreamHead: the format of the blocks
+    bool loops = true;  // back to its first frame after its last
     // Frame index (0-based) for a label, compared without case.
     std::optional<std::size_t> FindLabel(const std::string& label) const;
 };
