@@ -242,16 +242,20 @@ void Stage::ApplyDisplayTag(Instance& inst, const ControlTag& tag) {
     if (p.character) CreateInstance(&inst, *p.character, p.depth, p);
 }
 
-void Stage::RebuildTo(Instance& inst, int frame) {
+void Stage::RebuildTo(Instance& inst, int frame, bool runActions) {
     // The display list the timeline describes at the frame, then the live list made to match,
     // keeping instances whose character did not change.
     struct Desired {
         std::uint16_t character = 0;
         PlaceTag place;
+        bool placedInFrame = false;  // by the frame's own tag (number tag): made where that tag stands
+        std::size_t tag = 0;
     };
     std::map<std::uint16_t, Desired> desired;
     for (int f = 0; f <= frame; ++f) {
-        for (const auto& tag : inst.timeline->frames[static_cast<std::size_t>(f)].displayTags) {
+        const auto& tags = inst.timeline->frames[static_cast<std::size_t>(f)].displayTags;
+        for (std::size_t t = 0; t < tags.size(); ++t) {
+            const auto& tag = tags[t];
             if (tag.kind == ControlTag::kRemove) {
                 desired.erase(tag.remove.depth);
                 continue;
@@ -266,7 +270,7 @@ void Stage::RebuildTo(Instance& inst, int frame) {
                 if (p.ratio) it->second.place.ratio = p.ratio;
                 if (p.clipDepth) it->second.place.clipDepth = p.clipDepth;
             } else if (p.character) {
-                desired[p.depth] = {*p.character, p};
+                desired[p.depth] = {*p.character, p, f == frame, t};
             }
         }
     }
@@ -287,7 +291,7 @@ void Stage::RebuildTo(Instance& inst, int frame) {
     for (auto& [depth, d] : desired) {
         auto it = inst.children.find(depth);
         if (it == inst.children.end()) {
-            CreateInstance(&inst, d.character, depth, d.place);
+            if (!d.placedInFrame) CreateInstance(&inst, d.character, depth, d.place);
             continue;
         }
         Instance& child = *it->second;
@@ -299,6 +303,25 @@ void Stage::RebuildTo(Instance& inst, int frame) {
         }
         child.ratio = d.place.ratio.value_or(0);
         child.clipDepth = d.place.clipDepth.value_or(0);
+        d.placedInFrame = false;
+    }
+    // Then the frame itself in its file order: its scripts queued, what it places made, where each stands.
+    const Frame& f = inst.timeline->frames[static_cast<std::size_t>(frame)];
+    std::vector<std::pair<std::size_t, std::uint16_t>> made;
+    for (auto& [depth, d] : desired)
+        if (d.placedInFrame) made.emplace_back(d.tag, depth);
+    std::sort(made.begin(), made.end());
+    std::size_t nextAction = 0, nextMade = 0;
+    for (std::size_t i = 0; i <= f.displayTags.size(); ++i) {
+        for (; runActions && nextAction < f.actions.size() && nextAction < f.actionsAfter.size() &&
+               f.actionsAfter[nextAction] <= i;
+             ++nextAction)
+            QueueScript(Script{inst.serial, f.actions[nextAction]});
+        for (; nextMade < made.size() && made[nextMade].first == i; ++nextMade) {
+            const Desired& d = desired[made[nextMade].second];
+            if (!inst.children.count(made[nextMade].second))
+                CreateInstance(&inst, d.character, made[nextMade].second, d.place);
+        }
     }
 }
 
@@ -319,7 +342,8 @@ void Stage::EnterFrame(Instance& inst, int frame, bool runActions) {
             ApplyDisplayTag(inst, f.displayTags[i]);
         }
     } else if (frame != inst.frame) {
-        RebuildTo(inst, frame);
+        RebuildTo(inst, frame, runActions);
+        nextAction = f.actions.size();
     }
     --placing;
     inst.frame = frame;

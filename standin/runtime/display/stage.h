@@ -176,7 +176,7 @@ public:
     void AdvanceClip(Instance& inst);
     void EnterFrame(Instance& inst, int frame, bool runActions);
     void ApplyDisplayTag(Instance& inst, const ControlTag& tag);
-    void RebuildTo(Instance& inst, int frame);
+    void RebuildTo(Instance& inst, int frame, bool runActions);  // queues the frame's scripts when asked
     void QueueInitActions(Instance& inst, const Frame& frame);  // each DoInitAction body once
     int placing = 0;  // inside a timeline's display-tag phase: what it places meets its events there
     void RunQueue();
