@@ -479,9 +479,12 @@ void Avm1Machine::GotoIn(Instance& inst, const Value& frame, bool play) {
             index = static_cast<int>(Clamped(n, 0, 1000000)) - 1;
         }
     } else {
+        // A frame number wraps as a 32-bit integer (so does the index one below it); one with a fraction names no frame.
         double n = frame.ToNumber(stage.movie->version);
-        if (!std::isfinite(n)) return;
-        index = static_cast<int>(std::clamp(n, -1.0, 1e6)) - 1;
+        if (!std::isfinite(n) || n != std::trunc(n)) return;
+        const std::int32_t wrapped = static_cast<std::int32_t>(static_cast<std::uint32_t>(ToInt32(n)) - 1u);
+        if (wrapped < 0) return;
+        index = static_cast<int>(std::min<std::int32_t>(wrapped, 1000000));
     }
     if (index < 0) return;
     stage.EnterFrame(*target, index, true);

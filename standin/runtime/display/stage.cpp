@@ -60,7 +60,10 @@ bool Stage::Load(std::span<const std::uint8_t> file, std::string* error, bool en
         StartRun();
         EnterFrame(*root, 0, true);
         // A movie's main timeline hears its load after its first frame's scripts (which may set onLoad).
-        QueueClipEvent(*root, ClipAction::kLoad, "onLoad");
+        QueueClipEvent(*root, ClipAction::kLoad, nullptr);
+        Script onLoad{root->serial, {}};
+        onLoad.handler = "onLoad";
+        QueueScript(onLoad);
         RunQueue();
     }
     return true;
