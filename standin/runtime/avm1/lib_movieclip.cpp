@@ -502,12 +502,9 @@ Value Avm1Machine::Libraries::DuplicateMovieClip(Avm1Machine& p, Instance& clip,
 Value Avm1Machine::Libraries::RemoveMovieClip(Avm1Machine& p, Instance& clip, NativeCall& call) {
     // Only clips scripts made (or moved to a script depth) can be removed.
     Instance* parent = clip.parent;
-    if (!parent || (!clip.dynamic && clip.depth < MovieClipLibrary::kDepthOffset)) return Value::Undefined();
+    if (!parent || clip.depth < MovieClipLibrary::kDepthOffset) return Value::Undefined();
     auto it = parent->children.find(clip.depth);
-    if (it != parent->children.end() && it->second.get() == &clip) {
-        p.stage.Release(clip);
-        parent->children.erase(it);
-    }
+    if (it != parent->children.end() && it->second.get() == &clip) p.stage.RemoveChild(*parent, clip.depth);
     return Value::Undefined();
 }
 

@@ -279,7 +279,7 @@ void Stage::RebuildTo(Instance& inst, int frame, bool runActions) {
     }
     for (auto it = inst.children.begin(); it != inst.children.end();) {
         auto d = desired.find(it->first);
-        if (it->second->dynamic) {  // made by a script: the timeline does not own it
+        if (it->second->dynamic && it->first >= kScriptDepthStart) {  // a script's, above the timeline's depths
             ++it;
             continue;
         }

@@ -29,6 +29,10 @@ namespace vorlane::swf {
 
 enum class ScaleMode { kShowAll, kNoScale };
 
+// Depths as the display list keys them: the timeline's from 0, those scripts name from 0 up at this one
+// (script depth -16384 is the timeline's 0).
+inline constexpr int kScriptDepthStart = 16384;
+
 struct Viewport {
     int x = 0, y = 0, width = 0, height = 0;
 };
