@@ -17,8 +17,13 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
     // Clips come from the timeline and the clip methods: new MovieClip makes a plain object of its prototype.
     static Value Construct(Avm1Machine& p, NativeCall& call) { return Value::Undefined(); }
 
-    // A depth argument as a script depth, within what a clip may be placed at.
-    static int ScriptDepth(double d) { return std::isfinite(d) ? static_cast<int>(std::clamp(d, -16384.0, 1048575.0)) : 0; }
+    // A depth argument as the display list's depth: the number wraps as a 32-bit integer, at least the timeline's 0.
+    static std::int32_t Internal(double d) {
+        const std::int64_t script = ToInt32(d);
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(script + kDepthOffset, 0, INT32_MAX));
+    }
+    // The highest script depth removeMovieClip reaches; the ones above are the player's own.
+    static constexpr std::int64_t kHighestRemovable = 2130690031;
 
     static Matrix GlobalMatrix(const Instance* inst) {
         Matrix m;
@@ -29,15 +34,15 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
     }
 
     // A new clip of the symbol (an empty one for 0) in parent at a script depth.
-    static Instance* Attach(Avm1Machine& p, Instance& parent, std::uint16_t characterId, const std::string& name, int depth) {
-        const int internal = std::clamp(depth + kDepthOffset, 0, 65535);
+    static Instance* Attach(Avm1Machine& p, Instance& parent, std::uint16_t characterId, const std::string& name,
+                            std::int32_t internal) {
         PlaceTag place;
         place.name = name;
         Instance* made = nullptr;
         if (characterId == 0) {
-            made = p.stage.CreateInstance(&parent, 0, static_cast<std::uint16_t>(internal), place, p.stage.emptySprite.get());
+            made = p.stage.CreateInstance(&parent, 0, internal, place, p.stage.emptySprite.get());
         } else {
-            made = p.stage.CreateInstance(&parent, characterId, static_cast<std::uint16_t>(internal), place);
+            made = p.stage.CreateInstance(&parent, characterId, internal, place);
         }
         if (made) made->dynamic = true;
         return made;
@@ -82,7 +87,7 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
         const Character* c = dictionary.Find(it->second);
         if (!c || c->kind != Character::kSprite) return Value::Undefined();
         double d = call.Number(2);
-        Instance* made = Attach(p, clip, it->second, call.Text(1), ScriptDepth(d));
+        Instance* made = Attach(p, clip, it->second, call.Text(1), Internal(d));
         if (!made) return Value::Undefined();
         Object* object = p.ClipObject(*made);
         if (!object) return Value::Undefined();
@@ -113,11 +118,11 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
             return std::isfinite(v) ? std::clamp(v, -1e6, 1e6) * kTwipsPerPixel : 0.0;
         };
         double d = call.Number(1);
-        const int internal = std::clamp(ScriptDepth(d) + kDepthOffset, 0, 65535);
+        const std::int32_t internal = Internal(d);
         PlaceTag place;
         place.name = call.Text(0);
         place.matrix = Matrix{1, 0, 0, 1, coordinate(2), coordinate(3)};
-        Instance* made = p.stage.CreateInstance(&clip, 0, static_cast<std::uint16_t>(internal), place, p.stage.scriptTextField.get());
+        Instance* made = p.stage.CreateInstance(&clip, 0, internal, place, p.stage.scriptTextField.get());
         if (!made || !made->field) return Value::Undefined();
         made->dynamic = true;
         made->field->def.bounds = Bounds{0, 0, std::max(0.0, coordinate(4)), std::max(0.0, coordinate(5))};
@@ -126,7 +131,7 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
 
     static Value CreateEmptyMovieClip(Avm1Machine& p, Instance& clip, NativeCall& call) {
         double d = call.Number(1);
-        Instance* made = Attach(p, clip, 0, call.Text(0), ScriptDepth(d));
+        Instance* made = Attach(p, clip, 0, call.Text(0), Internal(d));
         return made ? Value::Of(p.ClipObject(*made)) : Value::Undefined();
     }
 
@@ -204,10 +209,10 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
         } else {
             double d = call.Number(0);
             if (!std::isfinite(d)) return Value::Undefined();
-            to = std::clamp(static_cast<int>(std::clamp(d, -16384.0, 1048575.0)) + kDepthOffset, 0, 65535);
+            to = Internal(d);
         }
         const auto from = clip.depth;
-        const auto target = static_cast<std::uint16_t>(to);
+        const std::int32_t target = to;
         if (from == target) return Value::Undefined();
         auto mine = std::move(parent->children[from]);
         auto theirs = parent->children.count(target) ? std::move(parent->children[target]) : nullptr;
@@ -224,9 +229,9 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
     }
 
     static Value GetNextHighestDepth(Avm1Machine& p, Instance& clip, NativeCall& call) {
-        int highest = kDepthOffset - 1;
-        for (auto& [d, child] : clip.children) highest = std::max<int>(highest, d);
-        return Value::Number(highest + 1 - kDepthOffset);
+        std::int64_t highest = kDepthOffset - 1;
+        for (auto& [d, child] : clip.children) highest = std::max<std::int64_t>(highest, d);
+        return Value::Number(static_cast<double>(highest + 1 - kDepthOffset));
     }
 
     static Value GetUrl(Avm1Machine& p, Instance& clip, NativeCall& call) {
@@ -258,8 +263,8 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
 
     static Value GetInstanceAtDepth(Avm1Machine& p, Instance& clip, NativeCall& call) {
         const double d = call.Number(0);
-        if (!std::isfinite(d) || d < -16384 || d > 1048575) return Value::Undefined();
-        auto it = clip.children.find(static_cast<std::uint16_t>(std::clamp(static_cast<int>(d) + kDepthOffset, 0, 65535)));
+        if (!std::isfinite(d) || d < -16384) return Value::Undefined();
+        auto it = clip.children.find(Internal(d));
         return it == clip.children.end() ? Value::Undefined() : p.ClipValue(*it->second);
     }
 
@@ -486,13 +491,13 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
 Value Avm1Machine::Libraries::DuplicateMovieClip(Avm1Machine& p, Instance& clip, NativeCall& call) {
     if (!clip.parent || !clip.character) return Value::Undefined();
     double d = call.Number(1);
-    const int internal = std::clamp(MovieClipLibrary::ScriptDepth(d) + MovieClipLibrary::kDepthOffset, 0, 65535);
+    const std::int32_t internal = MovieClipLibrary::Internal(d);
     PlaceTag place;
     place.name = call.Text(0);
     place.matrix = clip.matrix;
     place.colorTransform = clip.colorTransform;
     place.clipActions = clip.clipActions;
-    Instance* made = p.stage.CreateInstance(clip.parent, clip.characterId, static_cast<std::uint16_t>(internal), place,
+    Instance* made = p.stage.CreateInstance(clip.parent, clip.characterId, internal, place,
                                       clip.character == p.stage.emptySprite.get() ? p.stage.emptySprite.get() : nullptr);
     if (!made) return Value::Undefined();
     made->dynamic = true;
@@ -502,7 +507,9 @@ Value Avm1Machine::Libraries::DuplicateMovieClip(Avm1Machine& p, Instance& clip,
 Value Avm1Machine::Libraries::RemoveMovieClip(Avm1Machine& p, Instance& clip, NativeCall& call) {
     // Only clips scripts made (or moved to a script depth) can be removed.
     Instance* parent = clip.parent;
-    if (!parent || clip.depth < MovieClipLibrary::kDepthOffset) return Value::Undefined();
+    if (!parent || clip.depth < MovieClipLibrary::kDepthOffset ||
+        clip.depth - MovieClipLibrary::kDepthOffset > MovieClipLibrary::kHighestRemovable)
+        return Value::Undefined();
     auto it = parent->children.find(clip.depth);
     if (it != parent->children.end() && it->second.get() == &clip) p.stage.RemoveChild(*parent, clip.depth);
     return Value::Undefined();

@@ -103,7 +103,7 @@ Instance* Stage::Lookup(std::uint64_t serial) const {
     return it->second;
 }
 
-Instance* Stage::CreateInstance(Instance* parent, std::uint16_t characterId, std::uint16_t depth,
+Instance* Stage::CreateInstance(Instance* parent, std::uint16_t characterId, std::int32_t depth,
                                          const PlaceTag& place, const Character* given) {
     const Character* c = given ? given : DictOf(parent).Find(characterId);
     if (!c || c->kind == Character::kSound || c->kind == Character::kFont) return nullptr;
@@ -178,7 +178,7 @@ void Stage::QueueUnload(Instance& inst, bool& any, int nesting) {
     if (QueuedScripts() != before) any = true;
 }
 
-void Stage::RemoveChild(Instance& parent, std::uint16_t depth) {
+void Stage::RemoveChild(Instance& parent, std::int32_t depth) {
     auto it = parent.children.find(depth);
     if (it == parent.children.end()) return;
     std::unique_ptr<Instance> child = std::move(it->second);
@@ -284,7 +284,7 @@ void Stage::RebuildTo(Instance& inst, int frame, bool runActions) {
             continue;
         }
         if (d == desired.end() || d->second.character != it->second->characterId) {
-            const std::uint16_t depth = it->first;
+            const std::int32_t depth = it->first;
             ++it;
             RemoveChild(inst, depth);
         } else {

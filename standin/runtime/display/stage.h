@@ -166,12 +166,12 @@ public:
     void QueueClipEvent(Instance& inst, std::uint32_t event, const char* handler, Priority priority = Priority::kNormal);
 
     // given: a character of the player's own (an empty clip) in place of the dictionary's.
-    Instance* CreateInstance(Instance* parent, std::uint16_t characterId, std::uint16_t depth, const PlaceTag& place,
+    Instance* CreateInstance(Instance* parent, std::uint16_t characterId, std::int32_t depth, const PlaceTag& place,
                              const Character* given = nullptr);
     void Release(Instance& inst);  // the instance and its children leave the registry
     // Takes the child at the depth off the list. Its unload events (children's first) are queued, and a clip
     // that has any stays reachable until they ran.
-    void RemoveChild(Instance& parent, std::uint16_t depth);
+    void RemoveChild(Instance& parent, std::int32_t depth);
     void QueueUnload(Instance& inst, bool& any, int nesting);
     std::vector<std::unique_ptr<Instance>> unloaded;  // removed clips whose unload events are queued
     void ReleaseUnloaded();
