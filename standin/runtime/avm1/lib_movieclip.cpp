@@ -24,6 +24,7 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
     }
     // The highest script depth removeMovieClip reaches; the ones above are the player's own.
     static constexpr std::int64_t kHighestRemovable = 2130690031;
+    static constexpr std::int32_t kHighestInternal = 2130706428;  // nothing is made above it
 
     static Matrix GlobalMatrix(const Instance* inst) {
         Matrix m;
@@ -36,6 +37,7 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
     // A new clip of the symbol (an empty one for 0) in parent at a script depth.
     static Instance* Attach(Avm1Machine& p, Instance& parent, std::uint16_t characterId, const std::string& name,
                             std::int32_t internal) {
+        if (internal > kHighestInternal) return nullptr;
         PlaceTag place;
         place.name = name;
         Instance* made = nullptr;
@@ -490,10 +492,12 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
 // duplicateMovieClip(name, depth): beside the clip, as it is now.
 Value Avm1Machine::Libraries::DuplicateMovieClip(Avm1Machine& p, Instance& clip, NativeCall& call) {
     if (!clip.parent || !clip.character) return Value::Undefined();
+    const std::string name = call.Text(0);  // the name is read before the depth
     double d = call.Number(1);
     const std::int32_t internal = MovieClipLibrary::Internal(d);
+    if (internal > MovieClipLibrary::kHighestInternal) return Value::Undefined();
     PlaceTag place;
-    place.name = call.Text(0);
+    place.name = name;
     place.matrix = clip.matrix;
     place.colorTransform = clip.colorTransform;
     place.clipActions = clip.clipActions;
@@ -501,7 +505,13 @@ Value Avm1Machine::Libraries::DuplicateMovieClip(Avm1Machine& p, Instance& clip,
                                       clip.character == p.stage.emptySprite.get() ? p.stage.emptySprite.get() : nullptr);
     if (!made) return Value::Undefined();
     made->dynamic = true;
-    return Value::Of(p.ClipObject(*made));
+    Object* object = p.ClipObject(*made);
+    if (!object) return Value::Undefined();
+    // Its initial properties, as attachMovie's.
+    if (call.Arg(2).IsObject())
+        for (const std::string& name : p.EnumerableNames(call.args[2]))
+            p.SetMember(Value::Of(object), name, p.GetMember(call.args[2], name));
+    return p.stage.Lookup(made->serial) ? Value::Of(object) : Value::Undefined();
 }
 
 Value Avm1Machine::Libraries::RemoveMovieClip(Avm1Machine& p, Instance& clip, NativeCall& call) {

@@ -141,9 +141,12 @@ Instance* Stage::CreateInstance(Instance* parent, std::uint16_t characterId, std
         executionList.push_back(raw->serial);
         // A clip the timeline places: its initialize events and its construction run before the queued scripts,
         // then its load, before its first frame's scripts (and its children's).
-        if (placing > 0) {
-            QueueClipEvent(*raw, ClipAction::kInitialize, nullptr, Priority::kInit);
-            QueueClipEvent(*raw, ClipAction::kConstruct, nullptr, Priority::kConstruct);
+        // (A duplicate brings its original's clip events; scripts meet their other clips' classes themselves.)
+        QueueClipEvent(*raw, ClipAction::kInitialize, nullptr, Priority::kInit);
+        QueueClipEvent(*raw, ClipAction::kConstruct, nullptr, Priority::kConstruct);
+        if (placing == 0) {
+            QueueClipEvent(*raw, ClipAction::kLoad, nullptr);
+        } else {
             const bool linked = !given && DictOf(parent).exportNames.count(characterId);
             if (linked) {
                 Script s{raw->serial, {}};
