@@ -290,8 +290,11 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
     static Value StopDrag(Avm1Machine& p, Instance& clip, NativeCall& call) { return Value::Undefined(); }
 
     // A movie is there whole: what it loaded is all of it.
+    // A movie comes whole: its file's size loaded and in all; an empty clip made by a script holds none.
     static Value GetBytes(Avm1Machine& p, Instance& clip, NativeCall& call) {
-        return Value::Number(static_cast<double>(p.stage.movie->declaredFrameCount) * 1000 + 1000);
+        if (clip.character == p.stage.emptySprite.get() && (!clip.parent || clip.def == clip.parent->def))
+            return Value::Number(0);
+        return Value::Number(static_cast<double>(p.stage.DictOf(&clip).fileBytes));
     }
 
     // ---- The drawing methods ----

@@ -36,6 +36,7 @@ bool Stage::Load(std::span<const std::uint8_t> file, std::string* error, bool en
     unloaded.clear();
     executionList.clear();
     pendingLoads.clear();
+    loadInits.clear();
     queue.clear();
     initQueue.clear();
     constructQueue.clear();
@@ -65,6 +66,7 @@ bool Stage::Load(std::span<const std::uint8_t> file, std::string* error, bool en
         onLoad.handler = "onLoad";
         QueueScript(onLoad);
         RunQueue();
+        ProcessMovieLoads();
     }
     return true;
 }
@@ -408,6 +410,7 @@ void Stage::Tick() {
     for (std::uint64_t serial : order)
         if (Instance* inst = Lookup(serial); inst && !inst->removed) AdvanceClip(*inst);
     RunQueue();
+    TellLoadInits();
     clockMs += 1000.0 / FrameRate();
     StartRun();
     machine->RunTimers();
@@ -416,6 +419,8 @@ void Stage::Tick() {
     RunQueue();
     for (auto& [key, down] : keysDown) down = false;
     std::erase_if(executionList, [&](std::uint64_t serial) { return !Lookup(serial); });
+    // Loads asked for in this tick are handed over at its end.
+    ProcessMovieLoads();
     machine->EndOfTick();
 }
 

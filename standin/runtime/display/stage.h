@@ -213,6 +213,11 @@ public:
     bool QueueMovieLoad(const std::string& url, Instance* target, int level, std::uint64_t loader = 0);
     void TellLoader(std::uint64_t loader, LoadNotice notice);
     void ProcessMovieLoads();
+    bool processingLoads = false;
+    void UnloadContent(Instance& target);  // its children go, and it hears its unload
+    // Loads whose listeners hear onLoadInit once the loaded movie's first frame ran: (clip, loader token).
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> loadInits;
+    void TellLoadInits();
     void ClearContent(Instance& inst);  // children, variables and drawing go
     Instance* TopOf(Instance* inst) const;
     Instance* Level(int n) const;

@@ -1156,6 +1156,7 @@ std::unique_ptr<MovieDef> ParseMovie(std::span<const std::uint8_t> file, ParseEr
     auto movie = std::make_unique<MovieDef>();
     movie->version = file[3];
     movie->compressed = compressed;
+    movie->fileBytes = file.size();
     std::uint32_t declared = file[4] | (file[5] << 8) | (file[6] << 16) | (static_cast<std::uint32_t>(file[7]) << 24);
 
     ByteVector inflated;

@@ -291,6 +291,7 @@ class MovieDef {
 public:
     int version = 0;
     bool compressed = false;
+    std::size_t fileBytes = 0;  // the file's size as read (what getBytesTotal tells)
     Bounds frameSize;  // twips
     double frameRate = 12;
     std::uint16_t declaredFrameCount = 0;
