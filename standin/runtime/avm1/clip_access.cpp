@@ -448,10 +448,13 @@ void Avm1Machine::SetProp(Instance& inst, int index, const Value& value) {
 void Avm1Machine::TellLoader(std::uint64_t loader, const LoadNotice& notice) {
     auto it = loaders.find(loader);
     if (it == loaders.end()) return;
-    std::vector<Value> args{notice.target ? ClipValue(*notice.target) : Value::Undefined()};
+    // Told through the loader's own broadcastMessage (which a script may replace): the event's name, then its arguments.
+    std::vector<Value> args{Value::String(notice.event), notice.target ? ClipValue(*notice.target) : Value::Undefined()};
     for (double n : notice.numbers) args.push_back(Value::Number(n));
     if (!notice.error.empty()) args.push_back(Value::String(notice.error));
-    NotifyListeners(it->second, notice.event, args);
+    BeginScript();
+    CallMember(Value::Of(it->second), "broadcastMessage", args, 0);
+    BeginScript();
 }
 
 void Avm1Machine::QueueMovieLoad(const std::string& url, Instance* target, int level, Value loader) {

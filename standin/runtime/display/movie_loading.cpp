@@ -62,7 +62,7 @@ const MovieDef* Stage::KeepLoadedMovie(std::string bytes) {
     if (loadedMovies.size() >= limits.maxLoadedMovies || loadedMovieBytes + bytes.size() > limits.maxLoadedMovieBytes)
         return nullptr;
     std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    auto parsed = ParseMovie(file, nullptr, limits.parse);
+    auto parsed = IsImageFile(file) ? ImageMovie(file, limits.parse) : ParseMovie(file, nullptr, limits.parse);
     if (!parsed) return nullptr;
     loadedMovieBytes += bytes.size();
     loadedMovies.push_back({std::move(bytes), std::move(parsed)});

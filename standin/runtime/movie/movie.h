@@ -309,6 +309,11 @@ struct ParseError {
     std::string message;
 };
 
+// A JPEG, PNG or GIF file as loadMovie shows one: a movie of one frame, the image at its top left
+// corner, a pixel to a pixel. Null for any other file or an image that does not decode.
+bool IsImageFile(std::span<const std::uint8_t> file);
+std::unique_ptr<MovieDef> ImageMovie(std::span<const std::uint8_t> file, const ParseLimits& limits = {});
+
 // Parses a whole file ("FWS" or "CWS"). Fails only when the header itself is unusable.
 // Builds the filled and stroked layers of a shape from its records and styles.
 void BuildShape(const std::vector<ShapeRecord>& records, const std::vector<FillStyle>& fills,
