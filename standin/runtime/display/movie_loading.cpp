@@ -93,7 +93,8 @@ void Stage::ProcessMovieLoads() {
     } busy(processingLoads);
     std::vector<PendingLoad> loads = std::move(pendingLoads);
     pendingLoads.clear();
-    for (const PendingLoad& load : loads) {
+    for (std::size_t index = 0; index < loads.size(); ++index) {
+        const PendingLoad& load = loads[index];
         StartRun();
         Instance* target = load.target ? Lookup(load.target) : Level(load.level);
         if (load.url.empty()) {  // unload
@@ -114,6 +115,17 @@ void Stage::ProcessMovieLoads() {
             continue;
         }
         if (load.target && !target) {  // the clip went before its movie came
+            if (load.loader) machine->ForgetLoader(load.loader);
+            continue;
+        }
+        // A later load or unload of the same clip or level, asked for before this one was handed over,
+        // cancels it once begun.
+        const bool cancelled = std::any_of(loads.begin() + static_cast<std::ptrdiff_t>(index) + 1, loads.end(), [&](const PendingLoad& later) {
+            return later.target == load.target && (load.target != 0 || later.level == load.level);
+        });
+        if (cancelled) {
+            TellLoader(load.loader, {"onLoadStart", target, {}, {}});
+            RunQueue();
             if (load.loader) machine->ForgetLoader(load.loader);
             continue;
         }
