@@ -346,7 +346,7 @@ Value Avm1Machine::GetProp(Instance& inst, int index) const {
     case kTarget: return Value::String(stage.TargetPath(inst, true));
     case kName: return Value::String(inst.name);
     case kQuality: return Value::String("HIGH");
-    case kUrl: return Value::String(stage.movieUrl);
+    case kUrl: return Value::String(stage.UrlOf(inst));
     case kHighQuality: return Value::Number(1);
     case kXMouse:
     case kYMouse: {

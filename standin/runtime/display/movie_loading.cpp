@@ -51,9 +51,23 @@ void Stage::ClearContent(Instance& inst) {
     inst.drawing.reset();
 }
 
-const MovieDef* Stage::KeepLoadedMovie(std::string bytes) {
+std::string Stage::UrlOf(const Instance& inst) const {
+    const MovieDef* def = &DictOf(&inst);
+    for (const LoadedMovie& kept : loadedMovies)
+        if (kept.def.get() == def) return kept.url;
+    return movieUrl;
+}
+
+const MovieDef* Stage::KeepLoadedMovie(std::string bytes, const std::string& url) {
+    // A relative address is the main movie's folder's.
+    std::string resolved = url;
+    if (url.find("://") == std::string::npos) {
+        const std::size_t slash = movieUrl.rfind('/');
+        resolved = (slash == std::string::npos ? std::string() : movieUrl.substr(0, slash + 1)) + url;
+    }
     for (LoadedMovie& kept : loadedMovies) {
         if (kept.bytes != bytes) continue;
+        kept.url = resolved;
         // Loaded anew: its init actions run again.
         for (const Frame& frame : kept.def->timeline.frames)
             for (const ByteVector& code : frame.initActions) std::erase(initActionsRun, &code);
@@ -65,7 +79,7 @@ const MovieDef* Stage::KeepLoadedMovie(std::string bytes) {
     auto parsed = IsImageFile(file) ? ImageMovie(file, limits.parse) : ParseMovie(file, nullptr, limits.parse);
     if (!parsed) return nullptr;
     loadedMovieBytes += bytes.size();
-    loadedMovies.push_back({std::move(bytes), std::move(parsed)});
+    loadedMovies.push_back({std::move(bytes), std::move(parsed), resolved});
     return loadedMovies.back().def.get();
 }
 
@@ -144,7 +158,7 @@ void Stage::ProcessMovieLoads() {
             return;
         }
         // A file that is no movie still loads, as an empty one.
-        const MovieDef* def = KeepLoadedMovie(std::move(*bytes));
+        const MovieDef* def = KeepLoadedMovie(std::move(*bytes), load.url);
         const double size = def ? static_cast<double>(def->fileBytes) : 0;
         if (target) {
             // The clip keeps its place, name and depth; what it shows and holds is the new movie's.

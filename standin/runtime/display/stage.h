@@ -333,10 +333,12 @@ public:
     struct LoadedMovie {
         std::string bytes;  // the file as read, to know it again
         std::unique_ptr<MovieDef> def;
+        std::string url;  // where it came from, as its _url tells
     };
     std::vector<LoadedMovie> loadedMovies;  // kept while the main movie lives
     std::size_t loadedMovieBytes = 0;
-    const MovieDef* KeepLoadedMovie(std::string bytes);
+    const MovieDef* KeepLoadedMovie(std::string bytes, const std::string& url);
+    std::string UrlOf(const Instance& inst) const;  // the _url of the movie the clip belongs to
     std::vector<PendingLoad> pendingLoads;
     mutable const MovieDef* dict_ = nullptr;  // the dictionary of what is being drawn or measured
     std::map<std::uint64_t, Instance*> registry;  // live instances by serial; not owned
