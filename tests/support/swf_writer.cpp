@@ -465,6 +465,7 @@ Timeline& Timeline::Place(std::uint16_t characterId, std::uint16_t depth, const 
     BitWriter w;
     std::uint8_t flags = 0;
     if (options.clipDepth) flags |= 0x40;
+    if (!options.clipActions.empty()) flags |= 0x80;
     if (options.ratio) flags |= 0x10;
     if (!options.name.empty()) flags |= 0x20;
     if (options.colorTransform) flags |= 0x08;
@@ -481,6 +482,19 @@ Timeline& Timeline::Place(std::uint16_t characterId, std::uint16_t depth, const 
     if (!options.name.empty()) w.String(options.name);
     if (options.clipDepth) w.U16(*options.clipDepth);
     if (options.placeObject3) w.U8(0);  // no filters
+    if (!options.clipActions.empty()) {
+        std::uint32_t all = 0;
+        for (const auto& [events, actions] : options.clipActions) all |= events;
+        w.U16(0);
+        w.U32(all);
+        for (const auto& [events, actions] : options.clipActions) {
+            const Bytes code = actions.Build();
+            w.U32(events);
+            w.U32(static_cast<std::uint32_t>(code.size()));
+            w.Append(code);
+        }
+        w.U32(0);
+    }
     return RawTag(options.placeObject3 ? 70 : 26, w.Data());
 }
 

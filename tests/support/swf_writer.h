@@ -256,6 +256,8 @@ struct PlaceOptions {
     std::optional<std::uint16_t> ratio;      // morph position 0..65535
     std::optional<std::uint16_t> clipDepth;  // a mask up to this depth
     bool placeObject3 = false;               // written as PlaceObject3 (with an empty filter list)
+    // onClipEvent handlers: the event flags (32-bit, as movies from version 6 write them) and their actions.
+    std::vector<std::pair<std::uint32_t, Actions>> clipActions;
 };
 
 // The info record of StartSound and DefineButtonSound. Positions in 44.1 kHz

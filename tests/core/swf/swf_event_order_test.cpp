@@ -1,0 +1,148 @@
+// The order frame scripts, clip events and loads run in, as the reference player orders them: each case
+// a small movie whose scripts name themselves (FSCommand), and the names in the order they must come.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/swf/swf_test_host.h"
+
+namespace {
+
+using namespace vorlane::swf;
+using namespace vorlane::swf::test;
+namespace vt = vorlane::testing;
+using Names = std::vector<std::string>;
+
+constexpr std::uint32_t kLoad = 1u << 0, kEnterFrame = 1u << 1, kUnload = 1u << 2, kInitialize = 1u << 9,
+                        kConstruct = 1u << 18;
+
+vt::Actions Say(const std::string& name) { return vt::Actions().FsCommand(name, ""); }
+
+// A sprite whose frames each name themselves: prefix1, prefix2, ...
+std::uint16_t NamingSprite(vt::Movie& m, const std::string& prefix, int frames) {
+    vt::Sprite s;
+    for (int f = 1; f <= frames; ++f) s.Do(Say(prefix + std::to_string(f))).ShowFrame();
+    return m.DefineSprite(s);
+}
+
+vt::PlaceOptions Named(const std::string& name, std::vector<std::pair<std::uint32_t, vt::Actions>> events = {}) {
+    vt::PlaceOptions o;
+    o.name = name;
+    o.clipActions = std::move(events);
+    return o;
+}
+
+struct OrderCase {
+    const char* what;
+    std::function<void(vt::Movie&)> build;
+    int ticks;
+    Names expected;
+};
+
+class EventOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(EventOrder, RunsAsTheReferenceOrdersIt) {
+    const OrderCase& c = GetParam();
+    vt::Movie m(40, 40);
+    c.build(m);
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    for (int i = 0; i < c.ticks; ++i) player->Tick();
+    EXPECT_EQ(host.CommandNames(), c.expected) << c.what;
+}
+
+const OrderCase kCases[] = {
+    {"a placed clip: initialize and construct before the waiting scripts; its load, then its first frame, "
+     "where its tag stands",
+     [](vt::Movie& m) {
+         auto clip = NamingSprite(m, "clip", 1);
+         m.Do(Say("root"));
+         m.Place(clip, 1, Named("c", {{kInitialize, Say("initialize")}, {kConstruct, Say("construct")},
+                                      {kLoad, Say("load")}}));
+         m.Do(vt::Actions().Stop()).ShowFrame();
+     },
+     0, Names{"initialize", "construct", "root", "load", "clip1"}},
+    {"scripts in the frame's file order: a clip placed before the frame's script runs its first frame first",
+     [](vt::Movie& m) {
+         auto clip = NamingSprite(m, "clip", 1);
+         m.Place(clip, 1, Named("c"));
+         m.Do(Say("root").Stop()).ShowFrame();
+     },
+     0, Names{"clip1", "root"}},
+    {"clips play newest first, the main timeline last",
+     [](vt::Movie& m) {
+         auto a = NamingSprite(m, "a", 2);
+         auto b = NamingSprite(m, "b", 2);
+         m.Do(Say("root1")).Place(a, 1, Named("a")).Place(b, 2, Named("b")).ShowFrame();
+         m.Do(Say("root2").Stop()).ShowFrame();
+     },
+     1, Names{"root1", "a1", "b1", "b2", "a2", "root2"}},
+    {"every clip's enterFrame comes before the frames the tick enters",
+     [](vt::Movie& m) {
+         auto clip = NamingSprite(m, "clip", 2);
+         m.Place(clip, 1, Named("c", {{kEnterFrame, Say("enterFrame")}}));
+         m.Do(Say("root1")).ShowFrame();
+         m.Do(Say("root2").Stop()).ShowFrame();
+     },
+     1, Names{"clip1", "root1", "enterFrame", "clip2", "root2"}},
+    {"a removed clip's unload events, its children's first, where the removal stands",
+     [](vt::Movie& m) {
+         vt::Sprite inner;
+         inner.ShowFrame();
+         auto innerId = m.DefineSprite(inner);
+         vt::Sprite outer;
+         outer.Place(innerId, 1, Named("child", {{kUnload, Say("child unload")}})).ShowFrame();
+         auto outerId = m.DefineSprite(outer);
+         m.Place(outerId, 1, Named("clip", {{kUnload, Say("clip unload")}})).ShowFrame();
+         m.Remove(1).Do(Say("root2").Stop()).ShowFrame();
+     },
+     1, Names{"child unload", "clip unload", "root2"}},
+    {"a goto past frames: what those frames placed runs before the frame gone to",
+     [](vt::Movie& m) {
+         auto clip = NamingSprite(m, "clip", 1);
+         m.Do(Say("root1").GotoFrame(2)).ShowFrame();
+         m.Place(clip, 1, Named("c")).ShowFrame();
+         m.Do(Say("root3").Stop()).ShowFrame();
+     },
+     0, Names{"root1", "clip1", "root3"}},
+    {"a goto back: the frame is built again, its script and what it places in its file order",
+     [](vt::Movie& m) {
+         auto clip = NamingSprite(m, "clip", 1);
+         m.Do(Say("root1")).Place(clip, 1, Named("c")).ShowFrame();
+         m.Remove(1).Do(Say("root2").GotoFrame(0).Stop()).ShowFrame();
+     },
+     1, Names{"root1", "clip1", "root2", "root1", "clip1"}},
+    {"a sprite that does not close its last frame plays it once and stays there",
+     [](vt::Movie& m) {
+         vt::Sprite s;
+         s.Do(Say("s1")).ShowFrame();
+         s.Do(Say("s2"));  // no ShowFrame after it
+         m.Place(m.DefineSprite(s), 1, Named("s")).ShowFrame();
+     },
+     4, Names{"s1", "s2"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, EventOrder, ::testing::ValuesIn(kCases));
+
+TEST(EventOrderScripts, TheMainTimelinesOnLoadComesAfterItsFirstFrame) {
+    vt::Movie m(40, 40);
+    using namespace vt;
+    m.Do(Actions()
+             .Push({Value::Str("this")})
+             .GetVariable()
+             .Push({Value::Str("onLoad")})
+             .DefineFunction("", {}, Say("onLoad"))
+             .Op(0x4F)
+             .Append(Say("frame1"))
+             .Stop())
+        .ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(host.CommandNames(), (Names{"frame1", "onLoad"}));
+}
+
+}  // namespace
