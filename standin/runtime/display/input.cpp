@@ -27,7 +27,7 @@ bool Stage::FindButtonAt(const Instance& inst, const Matrix& toDevice, Point p, 
         if (FindButtonAt(*it->second, m, p, found, nesting + 1)) return true;
     // A clip with button handlers acts as a button over its bounds.
     if (inst.parent && inst.timeline) {
-        for (const char* handler : {"onPress", "onRelease", "onRollOver", "onRollOut"}) {
+        for (const char* handler : {"onPress", "onRelease", "onRollOver", "onRollOut", "onReleaseOutside", "onDragOver", "onDragOut"}) {
             if (!machine->HasClipHandler(inst, handler)) continue;
             Bounds local;
             if (inst.drawing) local.Add(inst.drawing->shape.bounds);
@@ -55,19 +55,31 @@ std::uint64_t Stage::ButtonAt(double x, double y) const {
 
 void Stage::RunButtonActions(Instance& button, bool press, bool release, int keyCode, std::uint16_t transitions) {
     const std::uint64_t serial = button.serial;
+    if (press) transitions |= kOverUpToOverDown;
+    if (release) transitions |= kOverDownToOverUp;
     // Handlers a script set (on the clip or button, or its class), then a button's own actions.
-    if (press) machine->CallClipHandler(button, "onPress");
-    if (release && Lookup(serial)) machine->CallClipHandler(button, "onRelease");
-    if ((transitions & 0x0040) && Lookup(serial)) machine->CallClipHandler(button, "onReleaseOutside");
+    static constexpr struct {
+        std::uint16_t condition;
+        const char* handler;
+    } kHandlers[] = {{kOverUpToOverDown, "onPress"},      {kOverDownToOverUp, "onRelease"},
+                     {kOutDownToIdle, "onReleaseOutside"}, {kIdleToOverUp, "onRollOver"},
+                     {kOverUpToIdle, "onRollOut"},         {kOverDownToOutDown, "onDragOut"},
+                     {kOutDownToOverDown, "onDragOver"},   {kIdleToOverDown, "onDragOver"},
+                     {kOverDownToIdle, "onDragOut"}};
+    for (const auto& h : kHandlers)
+        if ((transitions & h.condition) && Lookup(serial)) machine->CallClipHandler(button, h.handler);
     if (!Lookup(serial) || !button.IsButton()) return;
     for (const auto& cond : button.character->button.conditions) {
-        bool match = (press && cond.OnPress()) || (release && cond.OnRelease()) ||
-                     (keyCode != 0 && cond.keyCode == keyCode) || (cond.conditions & transitions);
+        bool match = (keyCode != 0 && cond.keyCode == keyCode) || (cond.conditions & transitions);
         if (!match) continue;
         Instance* live = Lookup(serial);
         if (!live || !live->parent) break;
-        if (queue.size() < limits.maxQueuedScripts) queue.push_back({live->parent->serial, cond.actions});
+        QueueScript(Script{live->parent->serial, cond.actions});
     }
+}
+
+bool Stage::TracksAsMenu(const Instance& button) const {
+    return button.IsButton() && button.character->button.trackAsMenu;
 }
 
 bool Stage::MouseMove(double x, double y) {
@@ -75,17 +87,42 @@ bool Stage::MouseMove(double x, double y) {
     std::uint64_t over = ButtonAt(x, y);
     if (over != hoverButton) {
         StartRun();
-        if (Instance* old = Lookup(hoverButton)) {
-            old->buttonState = Instance::ButtonState::kUp;
-            PlayButtonSound(*old, 0);
-            machine->CallClipHandler(*old, "onRollOut");
-            if (Instance* still = Lookup(hoverButton); still && still->IsButton()) RunButtonActions(*still, false, false, 0, 0x0200);
-        }
-        hoverButton = over;
-        if (Instance* now = Lookup(hoverButton); now && pressedButton == 0) {
-            PlayButtonSound(*now, 1);
-            machine->CallClipHandler(*now, "onRollOver");
-            if (Instance* still = Lookup(hoverButton); still && still->IsButton()) RunButtonActions(*still, false, false, 0, 0x0100);
+        Instance* pressed = Lookup(pressedButton);
+        if (!pressed) {
+            // Nothing held down: the pointer leaves one and comes over another.
+            if (Instance* old = Lookup(hoverButton)) {
+                old->buttonState = Instance::ButtonState::kUp;
+                PlayButtonSound(*old, 0);
+                RunButtonActions(*old, false, false, 0, kOverUpToIdle);
+            }
+            hoverButton = over;
+            if (Instance* now = Lookup(hoverButton)) {
+                PlayButtonSound(*now, 1);
+                RunButtonActions(*now, false, false, 0, kIdleToOverUp);
+            }
+        } else if (TracksAsMenu(*pressed) || pressed->serial != hoverButton) {
+            // Held down on a menu button: the press goes along to the menu button the pointer comes to.
+            if (TracksAsMenu(*pressed)) {
+                if (Instance* old = Lookup(hoverButton)) {
+                    old->buttonState = Instance::ButtonState::kUp;
+                    RunButtonActions(*old, false, false, 0, kOverDownToIdle);
+                }
+                hoverButton = over;
+                if (Instance* now = Lookup(hoverButton); now && TracksAsMenu(*now)) {
+                    pressedButton = now->serial;
+                    RunButtonActions(*now, false, false, 0, kIdleToOverDown);
+                } else if (Instance* other = Lookup(hoverButton); other && !TracksAsMenu(*other)) {
+                    hoverButton = 0;
+                }
+            } else if (over == pressed->serial) {
+                hoverButton = over;  // back over the button held down
+                RunButtonActions(*pressed, false, false, 0, kOutDownToOverDown);
+            } else {
+                hoverButton = 0;
+            }
+        } else {
+            hoverButton = 0;  // off the button held down
+            RunButtonActions(*pressed, false, false, 0, kOverDownToOutDown);
         }
         RunQueue();
     }
@@ -156,9 +193,14 @@ bool Stage::MouseUp(double x, double y) {
         PlayButtonSound(*button, 3);
         RunButtonActions(*button, false, true, 0);
     } else {
-        RunButtonActions(*button, false, false, 0, 0x0040);
+        RunButtonActions(*button, false, false, 0, kOutDownToIdle);
     }
     RunQueue();
+    // Let go elsewhere: what the pointer is over now has it come over.
+    if (!over) {
+        hoverButton = 0;
+        MouseMove(x, y);
+    }
     return true;
 }
 

@@ -316,8 +316,14 @@ public:
     // ---- Input (display/input.cpp) ----
     std::uint64_t ButtonAt(double x, double y) const;
     bool FindButtonAt(const Instance& inst, const Matrix& toDevice, Point p, std::uint64_t& found, int nesting) const;
-    // transitions: further condition flags that match (roll over 0x0100, roll out 0x0200, release outside 0x0040).
+    // A button's transitions as its condition flags hold them (ButtonCondition): the handlers of each, then its actions.
+    enum : std::uint16_t {
+        kOverDownToIdle = 0x0001, kIdleToOverUp = 0x0100, kOverUpToIdle = 0x0200, kOverUpToOverDown = 0x0400,
+        kOverDownToOverUp = 0x0800, kOverDownToOutDown = 0x1000, kOutDownToOverDown = 0x2000, kOutDownToIdle = 0x4000,
+        kIdleToOverDown = 0x8000,
+    };
     void RunButtonActions(Instance& button, bool press, bool release, int keyCode, std::uint16_t transitions = 0);
+    bool TracksAsMenu(const Instance& button) const;
     bool KeyPressIn(Instance& inst, int keyCode, int nesting);
 
     bool exactNames = false;  // format 7 and later: names are case-sensitive

@@ -964,7 +964,7 @@ private:
     }
 
     bool ReadButton(BitReader& r, ButtonDef& b) {
-        r.U8();
+        b.trackAsMenu = r.U8() & 1;
         std::uint16_t actionOffset = r.U16();
         while (r.Ok()) {
             std::uint8_t flags = r.U8();

@@ -253,6 +253,7 @@ struct ButtonCondition {
 struct ButtonDef {
     std::vector<ButtonRecord> records;
     std::vector<ButtonCondition> conditions;
+    bool trackAsMenu = false;  // a press carries over to the menu buttons the pointer comes to
     std::uint16_t sounds[4] = {};  // DefineButtonSound: over-up to idle, idle to over-up, to down, to over-up
     SoundInfo soundInfo[4];
 };
