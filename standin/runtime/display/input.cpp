@@ -82,8 +82,23 @@ bool Stage::TracksAsMenu(const Instance& button) const {
     return button.IsButton() && button.character->button.trackAsMenu;
 }
 
+void Stage::FindButtonsAgain() {
+    auto again = [&](std::uint64_t& serial, ButtonSlot& slot) {
+        if (serial == 0 && slot.character) {
+            if (Instance* parent = Lookup(slot.parent)) {
+                auto it = parent->children.find(slot.depth);
+                if (it != parent->children.end() && it->second->character == slot.character) serial = it->second->serial;
+            }
+        }
+        slot = {};
+    };
+    again(hoverButton, hoverSlot);
+    again(pressedButton, pressedSlot);
+}
+
 bool Stage::MouseMove(double x, double y) {
     if (!root) return false;
+    FindButtonsAgain();
     std::uint64_t over = ButtonAt(x, y);
     if (over != hoverButton) {
         StartRun();

@@ -44,6 +44,7 @@ bool Stage::Load(std::span<const std::uint8_t> file, std::string* error, bool en
     mixer = SoundMixer();
     root.reset();
     hoverButton = pressedButton = focusedField = hoverField = selectingField = 0;
+    hoverSlot = pressedSlot = {};
     zoomRect.reset();
     movie = std::move(parsed);
     exactNames = movie->version >= 7;
@@ -210,8 +211,14 @@ void Stage::Release(Instance& inst) {
     registry.erase(inst.serial);
     if (lastLookup.serial == inst.serial) lastLookup = {};
     mixer.StopStream(inst.serial);  // a clip's stream ends with it; its event sounds play on
-    if (hoverButton == inst.serial) hoverButton = 0;
-    if (pressedButton == inst.serial) pressedButton = 0;
+    if (hoverButton == inst.serial) {
+        hoverSlot = {inst.parent ? inst.parent->serial : 0, inst.depth, inst.character};
+        hoverButton = 0;
+    }
+    if (pressedButton == inst.serial) {
+        pressedSlot = {inst.parent ? inst.parent->serial : 0, inst.depth, inst.character};
+        pressedButton = 0;
+    }
     if (focusedField == inst.serial) focusedField = 0;
     if (hoverField == inst.serial) hoverField = 0;
     if (selectingField == inst.serial) selectingField = 0;

@@ -324,6 +324,15 @@ public:
     };
     void RunButtonActions(Instance& button, bool press, bool release, int keyCode, std::uint16_t transitions = 0);
     bool TracksAsMenu(const Instance& button) const;
+    // A button under the pointer or held down that the timeline takes away and places again (the same character at
+    // the same depth of the same clip) keeps the pointer's state: it is found again by where it was.
+    struct ButtonSlot {
+        std::uint64_t parent = 0;
+        std::int32_t depth = 0;
+        const Character* character = nullptr;
+    };
+    ButtonSlot hoverSlot, pressedSlot;
+    void FindButtonsAgain();
     bool KeyPressIn(Instance& inst, int keyCode, int nesting);
 
     bool exactNames = false;  // format 7 and later: names are case-sensitive
