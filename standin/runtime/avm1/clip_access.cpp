@@ -345,6 +345,7 @@ Value Avm1Machine::GetProp(Instance& inst, int index) const {
     case kRotation: return Value::Number(std::atan2(m.b, m.a) * 180 / std::numbers::pi);
     case kTarget: return Value::String(stage.TargetPath(inst, true));
     case kName: return Value::String(inst.name);
+    case kDropTarget: return Value::String(inst.dropTarget);
     case kQuality: return Value::String("HIGH");
     case kUrl: return Value::String(stage.UrlOf(inst));
     case kHighQuality: return Value::Number(1);

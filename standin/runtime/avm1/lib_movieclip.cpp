@@ -286,8 +286,10 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
     }
 
     // Dragging is not followed: the clip stays where it is.
-    static Value StartDrag(Avm1Machine& p, Instance& clip, NativeCall& call) { return Value::Undefined(); }
-    static Value StopDrag(Avm1Machine& p, Instance& clip, NativeCall& call) { return Value::Undefined(); }
+    static Value StopDrag(Avm1Machine& p, Instance& clip, NativeCall& call) {
+        p.stage.StopDrag();
+        return Value::Undefined();
+    }
 
     // A movie is there whole: what it loaded is all of it.
     // A movie comes whole: its file's size loaded and in all; an empty clip made by a script holds none.
@@ -479,7 +481,7 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
         {"clear", OnClip<Draw<Clear>>},
         {"getURL", OnClip<GetUrl>},
         {"loadVariables", OnClip<LoadVariables>},
-        {"startDrag", OnClip<StartDrag>},
+        {"startDrag", OnClip<Libraries::StartDrag>},
         {"stopDrag", OnClip<StopDrag>},
         {"getBytesLoaded", OnClip<GetBytes>},
         {"getBytesTotal", OnClip<GetBytes>},
@@ -525,6 +527,21 @@ Value Avm1Machine::Libraries::RemoveMovieClip(Avm1Machine& p, Instance& clip, Na
         return Value::Undefined();
     auto it = parent->children.find(clip.depth);
     if (it != parent->children.end() && it->second.get() == &clip) p.stage.RemoveChild(*parent, clip.depth);
+    return Value::Undefined();
+}
+
+Value Avm1Machine::Libraries::StartDrag(Avm1Machine& p, Instance& clip, NativeCall& call) {
+    std::optional<Bounds> within;
+    if (call.args.size() >= 5) {
+        double v[4];
+        for (std::size_t i = 0; i < 4; ++i) {
+            v[i] = call.Number(i + 1);
+            if (!std::isfinite(v[i])) v[i] = 0;
+            v[i] = std::clamp(v[i], -1e7, 1e7) * MovieClipLibrary::kTwipsPerPixel;
+        }
+        within = Bounds{v[0], v[1], v[2], v[3]};
+    }
+    p.stage.StartDrag(clip, call.Arg(0).ToBool(call.version), within);
     return Value::Undefined();
 }
 

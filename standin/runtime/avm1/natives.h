@@ -125,6 +125,7 @@ struct Avm1Machine::Libraries {
     static Value DuplicateMovieClip(Avm1Machine& p, Instance& clip, NativeCall& call);
     static Value RemoveMovieClip(Avm1Machine& p, Instance& clip, NativeCall& call);
     static Value GetDepth(Avm1Machine& p, Instance& clip, NativeCall& call);
+    static Value StartDrag(Avm1Machine& p, Instance& clip, NativeCall& call);  // (lockCenter[, left, top, right, bottom])
 
     // The makers' parts (globals_and_events.cpp); null when the heap is full.
     static Object* Plain(Avm1Machine& p, std::span<const BuiltIn> members);
@@ -136,9 +137,10 @@ struct Avm1Machine::Libraries {
     static Object* GlobalObject(Avm1Machine& p, const char* name);
 };
 
-// The interpreter's CloneSprite and RemoveSprite are these clip methods.
+// The interpreter's CloneSprite, RemoveSprite and StartDrag are these clip methods.
 inline constexpr Avm1Machine::Libraries::ClipNative kNativeClipDuplicate = Avm1Machine::Libraries::DuplicateMovieClip;
 inline constexpr Avm1Machine::Libraries::ClipNative kNativeClipRemove = Avm1Machine::Libraries::RemoveMovieClip;
+inline constexpr Avm1Machine::Libraries::ClipNative kNativeClipStartDrag = Avm1Machine::Libraries::StartDrag;
 
 // For escape and LoadVars: letters, digits and -_.@*/ as they are, every other byte as %XX.
 std::string UrlEncode(const std::string& in);

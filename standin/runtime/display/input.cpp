@@ -2,6 +2,8 @@
 // states, button actions, key presses to buttons, fields and listeners.
 #include "runtime/display/stage.h"
 
+#include <algorithm>
+
 namespace vorlane::swf {
 
 // ---- Input ----
@@ -25,10 +27,15 @@ bool Stage::FindButtonAt(const Instance& inst, const Matrix& toDevice, Point p, 
     }
     for (auto it = inst.children.rbegin(); it != inst.children.rend(); ++it)
         if (FindButtonAt(*it->second, m, p, found, nesting + 1)) return true;
-    // A clip with button handlers acts as a button over its bounds.
+    // A clip with button handlers (or button clip events) acts as a button over its bounds.
     if (inst.parent && inst.timeline) {
+        constexpr std::uint32_t kButtonEvents = ClipAction::kPress | ClipAction::kRelease | ClipAction::kReleaseOutside |
+                                                ClipAction::kRollOver | ClipAction::kRollOut | ClipAction::kDragOver |
+                                                ClipAction::kDragOut;
+        const bool buttonEvents = std::any_of(inst.clipActions.begin(), inst.clipActions.end(),
+                                              [](const ClipAction& a) { return a.events & kButtonEvents; });
         for (const char* handler : {"onPress", "onRelease", "onRollOver", "onRollOut", "onReleaseOutside", "onDragOver", "onDragOut"}) {
-            if (!machine->HasClipHandler(inst, handler)) continue;
+            if (!buttonEvents && !machine->HasClipHandler(inst, handler)) continue;
             Bounds local;
             if (inst.drawing) local.Add(inst.drawing->shape.bounds);
             for (const auto& [depth, child] : inst.children) local.Add(InstanceBounds(*child, nesting + 1));
@@ -68,7 +75,21 @@ void Stage::RunButtonActions(Instance& button, bool press, bool release, int key
                      {kOverDownToIdle, "onDragOut"}};
     for (const auto& h : kHandlers)
         if ((transitions & h.condition) && Lookup(serial)) machine->CallClipHandler(button, h.handler);
-    if (!Lookup(serial) || !button.IsButton()) return;
+    if (!Lookup(serial)) return;
+    if (!button.IsButton()) {
+        // A clip's onClipEvent(press) and the others of the kind, as a button's.
+        static constexpr struct {
+            std::uint16_t condition;
+            std::uint32_t event;
+        } kEvents[] = {{kOverUpToOverDown, ClipAction::kPress},      {kOverDownToOverUp, ClipAction::kRelease},
+                       {kOutDownToIdle, ClipAction::kReleaseOutside}, {kIdleToOverUp, ClipAction::kRollOver},
+                       {kOverUpToIdle, ClipAction::kRollOut},         {kOverDownToOutDown, ClipAction::kDragOut},
+                       {kOutDownToOverDown, ClipAction::kDragOver},   {kIdleToOverDown, ClipAction::kDragOver},
+                       {kOverDownToIdle, ClipAction::kDragOut}};
+        for (const auto& e : kEvents)
+            if (transitions & e.condition) QueueClipEvent(button, e.event, nullptr);
+        return;
+    }
     for (const auto& cond : button.character->button.conditions) {
         bool match = (keyCode != 0 && cond.keyCode == keyCode) || (cond.conditions & transitions);
         if (!match) continue;
@@ -76,6 +97,67 @@ void Stage::RunButtonActions(Instance& button, bool press, bool release, int key
         if (!live || !live->parent) break;
         QueueScript(Script{live->parent->serial, cond.actions});
     }
+}
+
+std::optional<Point> Stage::PointerIn(const Instance* parent) const {
+    Matrix toDevice = parent ? DeviceMatrixOf(*parent) : ViewMatrix(viewportSet ? lastViewport : Viewport{0, 0, WidthPixels(), HeightPixels()});
+    Matrix inverse;
+    if (!toDevice.Invert(inverse)) return std::nullopt;
+    return inverse.Apply(Point{lastMouseX, lastMouseY});
+}
+
+void Stage::StartDrag(Instance& clip, bool lockCenter, std::optional<Bounds> within) {
+    drag = {};
+    if (!clip.parent) return;
+    drag.clip = clip.serial;
+    drag.within = within;
+    if (!lockCenter)
+        if (std::optional<Point> at = PointerIn(clip.parent)) drag.offset = Point{clip.matrix.tx - at->x, clip.matrix.ty - at->y};
+    FollowPointer();
+}
+
+void Stage::StopDrag() {
+    if (Instance* clip = Lookup(drag.clip)) {
+        Viewport vp = viewportSet ? lastViewport : Viewport{0, 0, WidthPixels(), HeightPixels()};
+        Instance* over = nullptr;
+        for (auto it = levels.rbegin(); it != levels.rend() && !over; ++it)
+            over = DropTargetAt(*it->second, ViewMatrix(vp), {lastMouseX, lastMouseY}, *clip, 0);
+        if (!over) over = DropTargetAt(*root, ViewMatrix(vp), {lastMouseX, lastMouseY}, *clip, 0);
+        clip->dropTarget = over && over->parent ? TargetPath(*over, true) : std::string();
+    }
+    drag = {};
+}
+
+void Stage::FollowPointer() {
+    Instance* clip = Lookup(drag.clip);
+    if (!clip || !clip->parent) return;
+    std::optional<Point> at = PointerIn(clip->parent);
+    if (!at) return;
+    double x = at->x + drag.offset.x, y = at->y + drag.offset.y;
+    if (drag.within) {
+        x = std::clamp(x, std::min(drag.within->xMin, drag.within->xMax), std::max(drag.within->xMin, drag.within->xMax));
+        y = std::clamp(y, std::min(drag.within->yMin, drag.within->yMax), std::max(drag.within->yMin, drag.within->yMax));
+    }
+    clip->matrix.tx = x;
+    clip->matrix.ty = y;
+}
+
+Instance* Stage::DropTargetAt(Instance& inst, const Matrix& toDevice, Point p, const Instance& dragged, int nesting) {
+    if (&inst == &dragged || !inst.visible || nesting > limits.maxNesting) return nullptr;
+    DictScope dictionary(dict_, inst.def);
+    Matrix m = inst.parent ? toDevice * inst.matrix : toDevice;
+    for (auto it = inst.children.rbegin(); it != inst.children.rend(); ++it) {
+        Instance& child = *it->second;
+        if (&child == &dragged || !child.visible) continue;
+        if (child.timeline) {
+            if (Instance* found = DropTargetAt(child, m, p, dragged, nesting + 1)) return found;
+            continue;
+        }
+        // What has no object of its own stands for its clip.
+        if (child.character && (m * child.matrix).Apply(CharacterBounds(*child.character, nesting + 1)).Contains(p)) return &inst;
+    }
+    if (inst.drawing && m.Apply(inst.drawing->shape.bounds).Contains(p)) return &inst;
+    return nullptr;
 }
 
 bool Stage::TracksAsMenu(const Instance& button) const {
@@ -144,6 +226,7 @@ bool Stage::MouseMove(double x, double y) {
     if (x != lastMouseX || y != lastMouseY) {
         lastMouseX = x;
         lastMouseY = y;
+        FollowPointer();
         StartRun();
         machine->MouseEvent(ClipAction::kMouseMove, "onMouseMove");
     }

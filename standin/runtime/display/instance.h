@@ -68,6 +68,7 @@ struct Instance {
     std::unique_ptr<ScriptSlot> script;  // what the script machine keeps with it (its variables, its object)
     bool dynamic = false;      // made by a script: the timeline leaves it alone
     bool removed = false;      // off the list, kept only until its unload events ran
+    std::string dropTarget;    // _droptarget: the slash path of what it was last dragged over
     std::unique_ptr<Drawing> drawing;  // what the drawing methods drew, under the children
     const MovieDef* def = nullptr;     // the dictionary its timeline and children come from; null: the main movie's
     int level = 0;                     // a top clip (no parent): its _levelN

@@ -45,6 +45,7 @@ bool Stage::Load(std::span<const std::uint8_t> file, std::string* error, bool en
     root.reset();
     hoverButton = pressedButton = focusedField = hoverField = selectingField = 0;
     hoverSlot = pressedSlot = {};
+    drag = {};
     zoomRect.reset();
     movie = std::move(parsed);
     exactNames = movie->version >= 7;
@@ -407,6 +408,7 @@ void Stage::Tick() {
     ProcessMovieLoads();
     if (!root) return;
     StartRun();
+    FollowPointer();
     // Newest clips first: every clip's enterFrame, then every clip's next frame.
     std::vector<std::uint64_t> order(executionList.rbegin(), executionList.rend());
     for (std::uint64_t serial : order) {

@@ -333,6 +333,19 @@ public:
     };
     ButtonSlot hoverSlot, pressedSlot;
     void FindButtonsAgain();
+    // startDrag: the clip follows the pointer (its centre on it, or kept where it was taken), within the
+    // rectangle when given (the parent's twips); stopDrag lets it go where it is.
+    struct Drag {
+        std::uint64_t clip = 0;
+        Point offset;  // from the pointer to the clip's position, in the parent's twips
+        std::optional<Bounds> within;
+    } drag;
+    void StartDrag(Instance& clip, bool lockCenter, std::optional<Bounds> within);
+    void StopDrag();
+    void FollowPointer();
+    std::optional<Point> PointerIn(const Instance* parent) const;  // the pointer in the parent's twips
+    // What a dragged clip is over: the deepest clip under the pointer other than it; null when none.
+    Instance* DropTargetAt(Instance& inst, const Matrix& toDevice, Point p, const Instance& dragged, int nesting);
     bool KeyPressIn(Instance& inst, int keyCode, int nesting);
 
     bool exactNames = false;  // format 7 and later: names are case-sensitive
