@@ -333,6 +333,8 @@ int Play(const Options& o) {
     if (width > 0 && height > 0) player.SetViewport({0, 0, width, height});
 
     InputReplay replay(player, o.input, stderr);
+    if (std::any_of(events.begin(), events.end(), [](const InputEvent& e) { return e.type == InputEvent::Type::kKeyUp; }))
+        player.TellsKeyReleases();
     std::size_t next = 0;
     bool written = true;
     for (int frame = 1;; ++frame) {

@@ -119,6 +119,12 @@ void Avm1Machine::MouseEvent(std::uint32_t event, const char* handler) {
 }
 
 bool Avm1Machine::KeyEvent(int keyCode) {
+    const bool listening = KeyDown(keyCode);
+    KeyUp(keyCode);
+    return listening;
+}
+
+bool Avm1Machine::KeyDown(int keyCode) {
     bool listening = false;
     if (keyObject) {
         auto listeners = keyObject->properties.find("_listeners");
@@ -128,9 +134,12 @@ bool Avm1Machine::KeyEvent(int keyCode) {
     NotifyListeners(keyObject, "onKeyDown");
     BroadcastClipEvent(ClipAction::kKeyDown, nullptr);
     BroadcastClipEvent(ClipAction::kKeyPress, nullptr, keyCode);
+    return listening;
+}
+
+void Avm1Machine::KeyUp(int) {
     NotifyListeners(keyObject, "onKeyUp");
     BroadcastClipEvent(ClipAction::kKeyUp, nullptr);
-    return listening;
 }
 
 void Avm1Machine::SoundsEnded(const std::vector<std::uint64_t>& tokens) {

@@ -95,6 +95,8 @@ public:
     void BroadcastClipEvent(std::uint32_t event, const char* handler, int keyCode = 0) override;
     void MouseEvent(std::uint32_t event, const char* handler) override;
     bool KeyEvent(int keyCode) override;
+    bool KeyDown(int keyCode) override;
+    void KeyUp(int keyCode) override;
     void RunTimers() override { RunIntervals(); }
     void SoundsEnded(const std::vector<std::uint64_t>& tokens) override;
     void EndOfTick() override;

@@ -339,8 +339,19 @@ bool Stage::KeyPress(int keyCode) {
     lastKey = keyCode;
     keysDown[keyCode] = true;
     StartRun();
-    if (machine->KeyEvent(keyCode)) reacted = true;
+    if (keyReleasesTold ? machine->KeyDown(keyCode) : machine->KeyEvent(keyCode)) reacted = true;
+    RunQueue();
     return reacted;
+}
+
+bool Stage::KeyUp(int keyCode) {
+    if (!root || keyCode <= 0 || keyCode > 127 || !keyReleasesTold) return false;
+    keysDown[keyCode] = false;
+    lastKey = keyCode;
+    StartRun();
+    machine->KeyUp(keyCode);
+    RunQueue();
+    return true;
 }
 
 }  // namespace vorlane::swf

@@ -426,7 +426,8 @@ void Stage::Tick() {
     StartRun();
     RunSoundCompletions();
     RunQueue();
-    for (auto& [key, down] : keysDown) down = false;
+    if (!keyReleasesTold)
+        for (auto& [key, down] : keysDown) down = false;
     std::erase_if(executionList, [&](std::uint64_t serial) { return !Lookup(serial); });
     // Loads asked for in this tick are handed over at its end.
     ProcessMovieLoads();

@@ -134,6 +134,10 @@ public:
     // A typed character (as the system's character message gives it): into the text field with the focus,
     // and ASCII ones to the buttons and listeners as KeyPress does.
     bool CharacterTyped(std::uint32_t code);
+    // A host that tells key releases apart says so once; from then on a press is heard released only at its
+    // KeyUp (the same key code or character as the press), and Key.isDown holds until then.
+    void TellsKeyReleases() { keyReleasesTold = true; }
+    bool KeyUp(int keyCode);  // true when a listener heard it
     bool OverButton() const { return hoverButton != 0; }
     bool OverTextField() const { return hoverField != 0; }  // an input field under the pointer (not a button)
     // The instance name or target path of the text field with the keyboard focus; empty when none has it.
@@ -397,6 +401,7 @@ public:
     std::uint64_t selectingField = 0;  // the field a press began in, until the release
     double clockMs = 0;  // movie time: frames played times the frame's length
     std::map<int, bool> keysDown;
+    bool keyReleasesTold = false;
     double lastMouseX = -1, lastMouseY = -1;
     int lastKey = 0;
     std::unique_ptr<Character> emptySprite;      // what createEmptyMovieClip places, and what an unloaded clip shows

@@ -145,4 +145,46 @@ TEST(EventOrderScripts, TheMainTimelinesOnLoadComesAfterItsFirstFrame) {
     EXPECT_EQ(host.CommandNames(), (Names{"frame1", "onLoad"}));
 }
 
+// A key listener that names the key events it hears.
+vt::Movie KeyListenerMovie() {
+    using vt::Value;
+    vt::Movie m(40, 40);
+    vt::Actions a;
+    a.Push({Value::Str("l"), Value::Int(0), Value::Str("Object")}).Op(0x40).SetVariable();
+    for (const char* event : {"onKeyDown", "onKeyUp"}) {
+        const std::string name = event;
+        a.Push({Value::Str("l")}).GetVariable().Push({Value::Str(name)})
+            .DefineFunction("", {}, Say(name == "onKeyDown" ? "down" : "up")).Op(0x4F);
+    }
+    a.Push({Value::Str("l")}).GetVariable().Push({Value::Int(1), Value::Str("Key")}).GetVariable()
+        .Push({Value::Str("addListener")}).Op(0x52).Pop();
+    m.Do(a.Stop()).ShowFrame();
+    return m;
+}
+
+TEST(EventOrderKeys, APressIsHeardReleasedAtOnceUnlessTheHostTellsReleases) {
+    RecordingHost host;
+    auto player = LoadPlayer(KeyListenerMovie(), &host);
+    ASSERT_TRUE(player);
+    player->KeyPress('a');
+    EXPECT_EQ(host.CommandNames(), (Names{"down", "up"}));
+    EXPECT_FALSE(player->KeyUp('a')) << "no releases were promised";
+    EXPECT_EQ(host.CommandNames(), (Names{"down", "up"}));
+}
+
+TEST(EventOrderKeys, ToldReleasesComeWithKeyUpAndTheKeyStaysDownUntilThen) {
+    RecordingHost host;
+    auto player = LoadPlayer(KeyListenerMovie(), &host);
+    ASSERT_TRUE(player);
+    player->TellsKeyReleases();
+    player->KeyPress('a');
+    player->Tick();
+    player->Tick();
+    EXPECT_EQ(host.CommandNames(), (Names{"down"}));
+    EXPECT_TRUE(player->keysDown['a']) << "held while the key is down";
+    EXPECT_TRUE(player->KeyUp('a'));
+    EXPECT_EQ(host.CommandNames(), (Names{"down", "up"}));
+    EXPECT_FALSE(player->keysDown['a']);
+}
+
 }  // namespace
