@@ -124,6 +124,20 @@ bool Avm1Machine::KeyEvent(int keyCode) {
     return listening;
 }
 
+void Avm1Machine::FocusChanged(Instance* old, Instance* now) {
+    const std::uint64_t oldSerial = old ? old->serial : 0, nowSerial = now ? now->serial : 0;
+    auto value = [&](std::uint64_t serial) {
+        Instance* inst = stage.Lookup(serial);
+        return inst ? ClipValue(*inst) : Value::Null();
+    };
+    if (Instance* o = stage.Lookup(oldSerial)) CallHandler(*o, "onKillFocus", {value(nowSerial)});
+    if (Instance* n = stage.Lookup(nowSerial)) CallHandler(*n, "onSetFocus", {value(oldSerial)});
+    if (!global) return;
+    auto selection = global->properties.find("Selection");  // made only once a script named it
+    if (selection != global->properties.end() && selection->second.IsObject())
+        NotifyListeners(selection->second.object, "onSetFocus", {value(oldSerial), value(nowSerial)});
+}
+
 bool Avm1Machine::KeyDown(int keyCode) {
     bool listening = false;
     if (keyObject) {

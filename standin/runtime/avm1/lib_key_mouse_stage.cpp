@@ -41,6 +41,23 @@ struct Avm1Machine::Libraries::KeyMouseStageLibrary {
     static Value Show(Avm1Machine& p, NativeCall& call) { return Value::Number(1); }
     static Value Hide(Avm1Machine& p, NativeCall& call) { return Value::Number(1); }
 
+    // Selection: the keyboard focus as a target path (null for none), and moving it.
+    static Value GetFocus(Avm1Machine& p, NativeCall& call) {
+        Instance* focused = p.stage.Lookup(p.stage.focus);
+        return focused ? Value::String(p.stage.TargetPath(*focused, false)) : Value::Null();
+    }
+    static Value SetFocus(Avm1Machine& p, NativeCall& call) {
+        const Value& to = call.Arg(0);
+        Instance* target = p.ClipOf(to);
+        if (!target && to.type == Value::kString) target = p.stage.ResolveTarget(p.stage.root.get(), to.text);
+        if (!target) {
+            if (to.type != Value::kNull && to.type != Value::kUndefined) return Value::Bool(false);
+            p.stage.SetFocus(0);
+            return Value::Bool(true);
+        }
+        return Value::Bool(p.stage.SetFocus(target->serial));
+    }
+
     // An object with these members and a list of listeners, kept in into.
     static Object* Broadcaster(Avm1Machine& p, Object*& into, std::span<const BuiltIn> members) {
         Object* o = Plain(p, members);
@@ -84,6 +101,13 @@ struct Avm1Machine::Libraries::KeyMouseStageLibrary {
         {"show", Show},
         {"hide", Hide},
     });
+    static constexpr auto kSelectionMembers = Members({
+        {"addListener", AddListener},
+        {"removeListener", RemoveListener},
+        {"broadcastMessage", BroadcastMessage},
+        {"getFocus", GetFocus},
+        {"setFocus", SetFocus},
+    });
     static constexpr auto kStageMembers = Members({
         {"addListener", AddListener},
         {"removeListener", RemoveListener},
@@ -97,6 +121,11 @@ Object* Avm1Machine::Libraries::MakeKey(Avm1Machine& p) {
 
 Object* Avm1Machine::Libraries::MakeMouse(Avm1Machine& p) {
     return KeyMouseStageLibrary::Broadcaster(p, p.mouseObject, KeyMouseStageLibrary::kMouseMembers);
+}
+
+Object* Avm1Machine::Libraries::MakeSelection(Avm1Machine& p) {
+    Object* unused = nullptr;
+    return KeyMouseStageLibrary::Broadcaster(p, unused, KeyMouseStageLibrary::kSelectionMembers);
 }
 
 Object* Avm1Machine::Libraries::MakeStage(Avm1Machine& p) {

@@ -90,6 +90,7 @@ struct Avm1Machine::Libraries {
     static Object* MakeMath(Avm1Machine& p);
     static Object* MakeKey(Avm1Machine& p);
     static Object* MakeMouse(Avm1Machine& p);
+    static Object* MakeSelection(Avm1Machine& p);
     static Object* MakeStage(Avm1Machine& p);
     static Object* MakeDate(Avm1Machine& p);
     static Object* MakeColor(Avm1Machine& p);

@@ -3,6 +3,8 @@
 #include "runtime/display/stage.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace vorlane::swf {
 
@@ -158,6 +160,112 @@ Instance* Stage::DropTargetAt(Instance& inst, const Matrix& toDevice, Point p, c
     }
     if (inst.drawing && m.Apply(inst.drawing->shape.bounds).Contains(p)) return &inst;
     return nullptr;
+}
+
+bool Stage::SetFocus(std::uint64_t serial) {
+    Instance* now = Lookup(serial);
+    if (!now) serial = 0;
+    if (serial == focus) return now != nullptr;
+    Instance* old = Lookup(focus);
+    const std::uint64_t oldSerial = focus;
+    focus = serial;
+    focusedField = now && now->field ? serial : 0;
+    StartRun();
+    auto buttonLike = [&](Instance* inst) { return inst && !inst->field; };
+    if (buttonLike(old)) RunButtonActions(*old, false, false, 0, kOverUpToIdle);
+    if (Instance* n = Lookup(serial); buttonLike(n)) RunButtonActions(*n, false, false, 0, kIdleToOverUp);
+    machine->FocusChanged(Lookup(oldSerial), Lookup(serial));
+    RunQueue();
+    return Lookup(serial) != nullptr;
+}
+
+namespace {
+
+// A clip's own setting of a tab property as text ("" when it has none).
+std::string Setting(ScriptMachine& machine, Instance& inst, const char* name) {
+    std::string text;
+    return machine.ReadVariable(inst, name, text) ? text : std::string();
+}
+
+}  // namespace
+
+bool Stage::Focusable(Instance& inst) {
+    const std::string enabled = Setting(*machine, inst, "tabEnabled");
+    if (enabled == "false") return false;
+    if (inst.field) return !inst.field->def.readOnly && !inst.field->def.noSelect;
+    if (inst.IsButton()) return true;
+    if (!inst.timeline || !inst.parent) return false;
+    if (enabled == "true") return true;
+    for (const char* handler : {"onPress", "onRelease", "onRollOver", "onRollOut", "onReleaseOutside"})
+        if (machine->HasClipHandler(inst, handler)) return true;
+    return false;
+}
+
+void Stage::CollectTabStops(Instance& inst, std::vector<std::uint64_t>& out, int nesting) {
+    if (!inst.visible || nesting > limits.maxNesting || out.size() >= limits.maxInstances) return;
+    if (inst.parent && Focusable(inst)) out.push_back(inst.serial);
+    if (inst.timeline && Setting(*machine, inst, "tabChildren") == "false") return;
+    for (auto& [depth, child] : inst.children) CollectTabStops(*child, out, nesting + 1);
+}
+
+std::vector<std::uint64_t> Stage::TabOrder() {
+    std::vector<std::uint64_t> stops;
+    if (!root) return stops;
+    CollectTabStops(*root, stops, 0);
+    for (auto& [n, level] : levels) CollectTabStops(*level, stops, 0);
+    std::vector<std::pair<double, std::uint64_t>> indexed;
+    for (std::uint64_t serial : stops) {
+        Instance* inst = Lookup(serial);
+        const std::string index = inst ? Setting(*machine, *inst, "tabIndex") : std::string();
+        char* end = nullptr;
+        const double n = index.empty() ? -1 : std::strtod(index.c_str(), &end);
+        if (!index.empty() && end && *end == 0 && std::isfinite(n) && n >= 0) indexed.emplace_back(n, serial);
+    }
+    if (!indexed.empty()) {
+        std::stable_sort(indexed.begin(), indexed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        stops.clear();
+        for (const auto& [n, serial] : indexed) stops.push_back(serial);
+        return stops;
+    }
+    // By where they are: top to bottom, then left to right.
+    std::vector<std::pair<Point, std::uint64_t>> placed;
+    for (std::uint64_t serial : stops) {
+        Instance* inst = Lookup(serial);
+        Matrix toDevice = inst->parent ? DeviceMatrixOf(*inst->parent) : Matrix{};
+        Bounds b = toDevice.Apply(InstanceBounds(*inst));
+        placed.push_back({b.Empty() ? Point{0, 0} : Point{b.xMin, b.yMin}, serial});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+        return a.first.y != b.first.y ? a.first.y < b.first.y : a.first.x < b.first.x;
+    });
+    stops.clear();
+    for (const auto& [at, serial] : placed) stops.push_back(serial);
+    return stops;
+}
+
+bool Stage::FocusNext() {
+    std::vector<std::uint64_t> order = TabOrder();
+    if (order.empty()) return false;
+    auto at = std::find(order.begin(), order.end(), focus);
+    std::uint64_t next = at == order.end() || at + 1 == order.end() ? order.front() : *(at + 1);
+    SetFocus(next);
+    if (Instance* inst = Lookup(next); inst && inst->field) {
+        inst->field->anchor = 0;
+        inst->field->caret = TextCodes(FieldPlain(*inst->field, inst->parent)).size();
+        KeepCaretInView(*inst);
+    }
+    return true;
+}
+
+void Stage::WindowFocus(bool gained) {
+    if (!root) return;
+    if (!gained) {
+        // The window's keyboard goes: so does the focus inside it, to come back with the window.
+        focusBeforeLost = focus;
+        SetFocus(0);
+    } else if (focusBeforeLost) {
+        focusBeforeLost = 0;
+    }
 }
 
 bool Stage::TracksAsMenu(const Instance& button) const {
@@ -325,7 +433,7 @@ bool Stage::KeyPress(int keyCode) {
     if (!root || keyCode <= 0 || keyCode > 127) return false;
     // The field with the focus takes editing keys and characters before the buttons see them; Tab moves the focus on.
     Instance* field = Lookup(focusedField);
-    bool reacted = keyCode == 18 ? FocusNextField() : field && EditField(*field, keyCode, 0);
+    bool reacted = keyCode == 18 ? FocusNext() : field && EditField(*field, keyCode, 0);
     if (!reacted) {
         StartRun();
         reacted = KeyPressIn(*root, keyCode, 0);

@@ -45,6 +45,7 @@ bool Stage::Load(std::span<const std::uint8_t> file, std::string* error, bool en
     root.reset();
     hoverButton = pressedButton = focusedField = hoverField = selectingField = 0;
     hoverSlot = pressedSlot = {};
+    focus = focusBeforeLost = 0;
     drag = {};
     zoomRect.reset();
     movie = std::move(parsed);
@@ -221,6 +222,7 @@ void Stage::Release(Instance& inst) {
         pressedButton = 0;
     }
     if (focusedField == inst.serial) focusedField = 0;
+    if (focus == inst.serial) focus = 0;
     if (hoverField == inst.serial) hoverField = 0;
     if (selectingField == inst.serial) selectingField = 0;
 }

@@ -290,6 +290,18 @@ public:
     std::uint64_t FieldAt(double x, double y) const;
     bool FindFieldAt(const Instance& inst, const Matrix& toDevice, Point p, std::uint64_t& found, int nesting) const;
     void FocusField(std::uint64_t serial);
+    // The keyboard focus: a text field, a button or a clip (0 none). Moving it tells both and the listeners; a
+    // button or clip that gets it is as if the pointer came over it, and one that loses it as if it left.
+    std::uint64_t focus = 0;
+    bool SetFocus(std::uint64_t serial);
+    // The objects Tab goes through: those with a tabIndex in its order when any has one, else every focusable
+    // one from the top of the stage down, left to right.
+    std::vector<std::uint64_t> TabOrder();
+    void CollectTabStops(Instance& inst, std::vector<std::uint64_t>& out, int nesting);
+    bool Focusable(Instance& inst);
+    bool FocusNext();
+    void WindowFocus(bool gained);  // the host's window gained or lost the keyboard
+    std::uint64_t focusBeforeLost = 0;
     // Tab: the keyboard to the next input field in display order, its text selected; false when there is none.
     bool FocusNextField();
     void CollectInputFields(const Instance& inst, std::vector<std::uint64_t>& out, int nesting) const;
