@@ -431,25 +431,31 @@ bool Stage::KeyPressIn(Instance& inst, int keyCode, int nesting) {
 
 bool Stage::KeyPress(int keyCode) {
     if (!root || keyCode <= 0 || keyCode > 127) return false;
-    // The field with the focus takes editing keys and characters before the buttons see them; Tab moves the focus on.
-    Instance* field = Lookup(focusedField);
-    bool reacted = keyCode == 18 ? FocusNext() : field && EditField(*field, keyCode, 0);
-    if (!reacted) {
-        StartRun();
-        reacted = KeyPressIn(*root, keyCode, 0);
-        std::vector<std::uint64_t> levelSerials;
-        for (auto& [n, level] : levels) levelSerials.push_back(level->serial);
-        for (std::uint64_t serial : levelSerials)
-            if (Instance* level = Lookup(serial)) reacted |= KeyPressIn(*level, keyCode, 0);
-        RunQueue();
-    }
-    // Then the key listeners and the clips' key events: the key goes down and, with no word of its release, up.
+    // The key listeners and the clips' key events hear it go down first (and, with no word of its release, up).
     lastKey = keyCode;
     keysDown[keyCode] = true;
     StartRun();
-    if (keyReleasesTold ? machine->KeyDown(keyCode) : machine->KeyEvent(keyCode)) reacted = true;
+    bool reacted = machine->KeyDown(keyCode);
     RunQueue();
-    return reacted;
+    // Then Tab moves the focus on, the field with the focus takes editing keys and characters, or the buttons
+    // that wait for the key see it.
+    Instance* field = Lookup(focusedField);
+    bool taken = keyCode == 18 ? FocusNext() : field && EditField(*field, keyCode, 0);
+    if (!taken) {
+        StartRun();
+        taken = KeyPressIn(*root, keyCode, 0);
+        std::vector<std::uint64_t> levelSerials;
+        for (auto& [n, level] : levels) levelSerials.push_back(level->serial);
+        for (std::uint64_t serial : levelSerials)
+            if (Instance* level = Lookup(serial)) taken |= KeyPressIn(*level, keyCode, 0);
+        RunQueue();
+    }
+    if (!keyReleasesTold) {
+        StartRun();
+        machine->KeyUp(keyCode);
+        RunQueue();
+    }
+    return reacted || taken;
 }
 
 bool Stage::KeyUp(int keyCode) {
