@@ -99,8 +99,8 @@ void InputReplay::Deliver(const InputEvent& event) {
     case Type::kMouseWheel: PassOver(event, "mouse wheel"); break;
     case Type::kImePreedit:
     case Type::kImeCommit: PassOver(event, "input method composition"); break;
-    case Type::kFocusGained:
-    case Type::kFocusLost: PassOver(event, "window focus changes"); break;
+    case Type::kFocusGained: player_.WindowFocus(true); break;
+    case Type::kFocusLost: player_.WindowFocus(false); break;
     case Type::kWait: break;
     }
 }

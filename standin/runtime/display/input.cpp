@@ -258,14 +258,9 @@ bool Stage::FocusNext() {
 }
 
 void Stage::WindowFocus(bool gained) {
-    if (!root) return;
-    if (!gained) {
-        // The window's keyboard goes: so does the focus inside it, to come back with the window.
-        focusBeforeLost = focus;
-        SetFocus(0);
-    } else if (focusBeforeLost) {
-        focusBeforeLost = 0;
-    }
+    // The window's keyboard goes: so does the focus inside it (its owner hears it go); it does not come back
+    // with the window.
+    if (root && !gained) SetFocus(0);
 }
 
 bool Stage::TracksAsMenu(const Instance& button) const {

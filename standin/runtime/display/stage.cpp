@@ -45,7 +45,7 @@ bool Stage::Load(std::span<const std::uint8_t> file, std::string* error, bool en
     root.reset();
     hoverButton = pressedButton = focusedField = hoverField = selectingField = 0;
     hoverSlot = pressedSlot = {};
-    focus = focusBeforeLost = 0;
+    focus = 0;
     drag = {};
     zoomRect.reset();
     movie = std::move(parsed);

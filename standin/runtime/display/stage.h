@@ -301,7 +301,6 @@ public:
     bool Focusable(Instance& inst);
     bool FocusNext();
     void WindowFocus(bool gained);  // the host's window gained or lost the keyboard
-    std::uint64_t focusBeforeLost = 0;
     // Tab: the keyboard to the next input field in display order, its text selected; false when there is none.
     bool FocusNextField();
     void CollectInputFields(const Instance& inst, std::vector<std::uint64_t>& out, int nesting) const;
