@@ -187,4 +187,44 @@ TEST(EventOrderKeys, ToldReleasesComeWithKeyUpAndTheKeyStaysDownUntilThen) {
     EXPECT_FALSE(player->keysDown['a']);
 }
 
+// Two empty clips a and b that Tab reaches (tabIndex 2 and 1), each naming its focus events.
+vt::Movie TabMovie() {
+    using vt::Value;
+    vt::Movie m(40, 40);
+    vt::Sprite empty;
+    empty.ShowFrame();
+    auto id = m.DefineSprite(empty);
+    m.Place(id, 1, Named("a")).Place(id, 2, Named("b"));
+    vt::Actions a;
+    const std::pair<const char*, int> clips[] = {{"a", 2}, {"b", 1}};
+    for (const auto& [name, index] : clips) {
+        const std::string clip = name;
+        a.Push({Value::Str(clip)}).GetVariable().Push({Value::Str("tabEnabled"), Value::Bool(true)}).Op(0x4F);
+        a.Push({Value::Str(clip)}).GetVariable().Push({Value::Str("tabIndex"), Value::Int(index)}).Op(0x4F);
+        a.Push({Value::Str(clip)}).GetVariable().Push({Value::Str("onSetFocus")})
+            .DefineFunction("", {}, Say(clip + " set")).Op(0x4F);
+        a.Push({Value::Str(clip)}).GetVariable().Push({Value::Str("onKillFocus")})
+            .DefineFunction("", {}, Say(clip + " kill")).Op(0x4F);
+    }
+    m.Do(a.Stop()).ShowFrame();
+    return m;
+}
+
+TEST(EventOrderFocus, TabFollowsTabIndexAndTheFocusHearsItComeAndGo) {
+    RecordingHost host;
+    auto player = LoadPlayer(TabMovie(), &host);
+    ASSERT_TRUE(player);
+    constexpr int kTab = 18;
+    player->KeyPress(kTab);
+    EXPECT_EQ(host.CommandNames(), (Names{"b set"}));
+    player->KeyPress(kTab);
+    EXPECT_EQ(host.CommandNames(), (Names{"b set", "b kill", "a set"}));
+    player->KeyPress(kTab);  // round to the first again
+    EXPECT_EQ(host.CommandNames(), (Names{"b set", "b kill", "a set", "a kill", "b set"}));
+    player->WindowFocus(false);
+    EXPECT_EQ(host.CommandNames(), (Names{"b set", "b kill", "a set", "a kill", "b set", "b kill"}));
+    player->WindowFocus(true);
+    EXPECT_EQ(host.CommandNames().size(), 6u) << "the focus does not come back by itself";
+}
+
 }  // namespace
