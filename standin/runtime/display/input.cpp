@@ -416,9 +416,13 @@ bool Stage::KeyPressIn(Instance& inst, int keyCode, int nesting) {
         if (child->IsButton()) {
             for (const auto& cond : child->character->button.conditions)
                 if (cond.keyCode == keyCode) reacted = true;
-            RunButtonActions(*child, false, false, keyCode);
+            // The first button waiting for the key takes it.
+            if (reacted) {
+                RunButtonActions(*child, false, false, keyCode);
+                return true;
+            }
         } else if (child->timeline) {
-            reacted |= KeyPressIn(*child, keyCode, nesting + 1);
+            if (KeyPressIn(*child, keyCode, nesting + 1)) return true;
         }
     }
     return reacted;
@@ -430,6 +434,8 @@ bool Stage::KeyPress(int keyCode) {
     lastKey = keyCode;
     keysDown[keyCode] = true;
     StartRun();
+    // The button or clip with the focus hears it first.
+    if (Instance* focused = Lookup(focus); focused && !focused->field) machine->CallClipHandler(*focused, "onKeyDown");
     bool reacted = machine->KeyDown(keyCode);
     RunQueue();
     // Then Tab moves the focus on, the field with the focus takes editing keys and characters, or the buttons
@@ -442,14 +448,10 @@ bool Stage::KeyPress(int keyCode) {
         std::vector<std::uint64_t> levelSerials;
         for (auto& [n, level] : levels) levelSerials.push_back(level->serial);
         for (std::uint64_t serial : levelSerials)
-            if (Instance* level = Lookup(serial)) taken |= KeyPressIn(*level, keyCode, 0);
+            if (Instance* level = Lookup(serial); level && !taken) taken = KeyPressIn(*level, keyCode, 0);
         RunQueue();
     }
-    if (!keyReleasesTold) {
-        StartRun();
-        machine->KeyUp(keyCode);
-        RunQueue();
-    }
+    if (!keyReleasesTold) ReleaseKey(keyCode);
     return reacted || taken;
 }
 
@@ -457,10 +459,15 @@ bool Stage::KeyUp(int keyCode) {
     if (!root || keyCode <= 0 || keyCode > 127 || !keyReleasesTold) return false;
     keysDown[keyCode] = false;
     lastKey = keyCode;
+    ReleaseKey(keyCode);
+    return true;
+}
+
+void Stage::ReleaseKey(int keyCode) {
     StartRun();
+    if (Instance* focused = Lookup(focus); focused && !focused->field) machine->CallClipHandler(*focused, "onKeyUp");
     machine->KeyUp(keyCode);
     RunQueue();
-    return true;
 }
 
 }  // namespace vorlane::swf

@@ -137,7 +137,8 @@ public:
     // A host that tells key releases apart says so once; from then on a press is heard released only at its
     // KeyUp (the same key code or character as the press), and Key.isDown holds until then.
     void TellsKeyReleases() { keyReleasesTold = true; }
-    bool KeyUp(int keyCode);  // true when a listener heard it
+    bool KeyUp(int keyCode);  // false when releases were not promised
+    void ReleaseKey(int keyCode);  // the focus's onKeyUp, then the listeners' and the clips' key up
     bool OverButton() const { return hoverButton != 0; }
     bool OverTextField() const { return hoverField != 0; }  // an input field under the pointer (not a button)
     // The instance name or target path of the text field with the keyboard focus; empty when none has it.
