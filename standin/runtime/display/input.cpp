@@ -62,7 +62,8 @@ std::uint64_t Stage::ButtonAt(double x, double y) const {
     return found;
 }
 
-void Stage::RunButtonActions(Instance& button, bool press, bool release, int keyCode, std::uint16_t transitions) {
+void Stage::RunButtonActions(Instance& button, bool press, bool release, int keyCode, std::uint16_t transitions,
+                             HandlerOrder order) {
     const std::uint64_t serial = button.serial;
     if (press) transitions |= kOverUpToOverDown;
     if (release) transitions |= kOverDownToOverUp;
@@ -75,9 +76,22 @@ void Stage::RunButtonActions(Instance& button, bool press, bool release, int key
                      {kOverUpToIdle, "onRollOut"},         {kOverDownToOutDown, "onDragOut"},
                      {kOutDownToOverDown, "onDragOver"},   {kIdleToOverDown, "onDragOver"},
                      {kOverDownToIdle, "onDragOut"}};
-    for (const auto& h : kHandlers)
-        if ((transitions & h.condition) && Lookup(serial)) machine->CallClipHandler(button, h.handler);
-    if (!Lookup(serial)) return;
+    // Queued with its actions (before them, or after them when pressed from the keyboard), or called now.
+    auto handlers = [&] {
+        for (const auto& h : kHandlers)
+            if (transitions & h.condition) {
+                Script s{serial, {}};
+                s.handler = h.handler;
+                QueueScript(s);
+            }
+    };
+    if (order == HandlerOrder::kNow) {
+        for (const auto& h : kHandlers)
+            if ((transitions & h.condition) && Lookup(serial)) machine->CallClipHandler(button, h.handler);
+        if (!Lookup(serial)) return;
+    } else if (order == HandlerOrder::kBeforeActions) {
+        handlers();
+    }
     if (!button.IsButton()) {
         // A clip's onClipEvent(press) and the others of the kind, as a button's.
         static constexpr struct {
@@ -90,15 +104,14 @@ void Stage::RunButtonActions(Instance& button, bool press, bool release, int key
                        {kOverDownToIdle, ClipAction::kDragOut}};
         for (const auto& e : kEvents)
             if (transitions & e.condition) QueueClipEvent(button, e.event, nullptr);
-        return;
+    } else {
+        for (const auto& cond : button.character->button.conditions) {
+            bool match = (keyCode != 0 && cond.keyCode == keyCode) || (cond.conditions & transitions);
+            if (!match || !button.parent) continue;
+            QueueScript(Script{button.parent->serial, cond.actions});
+        }
     }
-    for (const auto& cond : button.character->button.conditions) {
-        bool match = (keyCode != 0 && cond.keyCode == keyCode) || (cond.conditions & transitions);
-        if (!match) continue;
-        Instance* live = Lookup(serial);
-        if (!live || !live->parent) break;
-        QueueScript(Script{live->parent->serial, cond.actions});
-    }
+    if (order == HandlerOrder::kAfterActions) handlers();
 }
 
 std::optional<Point> Stage::PointerIn(const Instance* parent) const {
@@ -172,8 +185,8 @@ bool Stage::SetFocus(std::uint64_t serial) {
     focusedField = now && now->field ? serial : 0;
     StartRun();
     auto buttonLike = [&](Instance* inst) { return inst && !inst->field; };
-    if (buttonLike(old)) RunButtonActions(*old, false, false, 0, kOverUpToIdle);
-    if (Instance* n = Lookup(serial); buttonLike(n)) RunButtonActions(*n, false, false, 0, kIdleToOverUp);
+    if (buttonLike(old)) RunButtonActions(*old, false, false, 0, kOverUpToIdle, HandlerOrder::kNow);
+    if (Instance* n = Lookup(serial); buttonLike(n)) RunButtonActions(*n, false, false, 0, kIdleToOverUp, HandlerOrder::kNow);
     machine->FocusChanged(Lookup(oldSerial), Lookup(serial));
     RunQueue();
     return Lookup(serial) != nullptr;
@@ -450,6 +463,20 @@ bool Stage::KeyPress(int keyCode) {
         for (std::uint64_t serial : levelSerials)
             if (Instance* level = Lookup(serial); level && !taken) taken = KeyPressIn(*level, keyCode, 0);
         RunQueue();
+    }
+    // Space presses and releases the button (or clip acting as one) with the focus.
+    if (keyCode == ' ') {
+        if (Instance* focused = Lookup(focus); focused && !focused->field) {
+            StartRun();
+            RunButtonActions(*focused, false, false, 0, kOverUpToOverDown, HandlerOrder::kAfterActions);
+            RunQueue();
+            if (Instance* still = Lookup(focus)) {
+                StartRun();
+                RunButtonActions(*still, false, false, 0, kOverDownToOverUp, HandlerOrder::kAfterActions);
+                RunQueue();
+            }
+            taken = true;
+        }
     }
     if (!keyReleasesTold) ReleaseKey(keyCode);
     return reacted || taken;

@@ -338,7 +338,10 @@ public:
         kOverDownToOverUp = 0x0800, kOverDownToOutDown = 0x1000, kOutDownToOverDown = 0x2000, kOutDownToIdle = 0x4000,
         kIdleToOverDown = 0x8000,
     };
-    void RunButtonActions(Instance& button, bool press, bool release, int keyCode, std::uint16_t transitions = 0);
+    // The handlers are queued before the actions; pressed from the keyboard, after them; a focus change calls them now.
+    enum class HandlerOrder { kBeforeActions, kAfterActions, kNow };
+    void RunButtonActions(Instance& button, bool press, bool release, int keyCode, std::uint16_t transitions = 0,
+                          HandlerOrder order = HandlerOrder::kBeforeActions);
     bool TracksAsMenu(const Instance& button) const;
     // A button under the pointer or held down that the timeline takes away and places again (the same character at
     // the same depth of the same clip) keeps the pointer's state: it is found again by where it was.
