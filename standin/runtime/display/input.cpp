@@ -276,8 +276,10 @@ void Stage::WindowFocus(bool gained) {
     if (root && !gained) SetFocus(0);
 }
 
-bool Stage::TracksAsMenu(const Instance& button) const {
-    return button.IsButton() && button.character->button.trackAsMenu;
+bool Stage::TracksAsMenu(Instance& button) {
+    if (button.IsButton() && button.character->button.trackAsMenu) return true;
+    std::string text;
+    return !button.field && machine->ReadVariable(button, "trackAsMenu", text) && text == "true";
 }
 
 void Stage::FindButtonsAgain() {
@@ -301,7 +303,14 @@ bool Stage::MouseMove(double x, double y) {
     if (over != hoverButton) {
         StartRun();
         Instance* pressed = Lookup(pressedButton);
-        if (!pressed) {
+        if (!pressed && mouseHeld) {
+            // Held down on nothing: only a menu button takes the press, as the pointer comes to it.
+            hoverButton = 0;
+            if (Instance* now = Lookup(over); now && TracksAsMenu(*now)) {
+                hoverButton = pressedButton = over;
+                RunButtonActions(*now, false, false, 0, kIdleToOverDown);
+            }
+        } else if (!pressed) {
             // Nothing held down: the pointer leaves one and comes over another.
             if (Instance* old = Lookup(hoverButton)) {
                 old->buttonState = Instance::ButtonState::kUp;
@@ -364,6 +373,7 @@ bool Stage::MouseMove(double x, double y) {
 bool Stage::MouseDown(double x, double y) {
     MouseMove(x, y);
     if (!root) return false;
+    mouseHeld = true;
     StartRun();
     machine->MouseEvent(ClipAction::kMouseDown, "onMouseDown");
     Instance* button = Lookup(hoverButton);
@@ -392,6 +402,7 @@ bool Stage::MouseDown(double x, double y) {
 
 bool Stage::MouseUp(double x, double y) {
     MouseMove(x, y);
+    mouseHeld = false;
     selectingField = 0;
     if (!root) return false;
     StartRun();
@@ -399,7 +410,10 @@ bool Stage::MouseUp(double x, double y) {
     std::uint64_t pressed = pressedButton;
     pressedButton = 0;
     Instance* button = Lookup(pressed);
-    if (!button) return false;
+    if (!button) {
+        MouseMove(x, y);  // let go on nothing: what the pointer is over now has it come over
+        return false;
+    }
     bool over = hoverButton == pressed;
     button->buttonState = over ? Instance::ButtonState::kOver : Instance::ButtonState::kUp;
     StartRun();

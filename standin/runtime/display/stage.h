@@ -342,7 +342,7 @@ public:
     enum class HandlerOrder { kBeforeActions, kAfterActions, kNow };
     void RunButtonActions(Instance& button, bool press, bool release, int keyCode, std::uint16_t transitions = 0,
                           HandlerOrder order = HandlerOrder::kBeforeActions);
-    bool TracksAsMenu(const Instance& button) const;
+    bool TracksAsMenu(Instance& button);
     // A button under the pointer or held down that the timeline takes away and places again (the same character at
     // the same depth of the same clip) keeps the pointer's state: it is found again by where it was.
     struct ButtonSlot {
@@ -408,6 +408,7 @@ public:
     Viewport lastViewport;
     bool viewportSet = false;
     std::uint64_t hoverButton = 0, pressedButton = 0;
+    bool mouseHeld = false;  // the button is down (pressed on a button or not)
     // By definition, not id: a movie loaded into a clip numbers its sounds on its own.
     std::map<const SoundDef*, std::shared_ptr<const SoundSource>> decodedSounds;
     SoundMixer mixer;
