@@ -371,6 +371,7 @@ bool Stage::MouseMove(double x, double y) {
 }
 
 bool Stage::MouseDown(double x, double y) {
+    mouseHeld = false;  // a press with no release before it starts afresh
     MouseMove(x, y);
     if (!root) return false;
     mouseHeld = true;
