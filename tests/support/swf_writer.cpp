@@ -1147,7 +1147,9 @@ std::uint16_t Movie::DefineButton(const std::vector<ButtonState>& states, const 
         Bytes code = a.actions.Build();
         bool last = i + 1 == actions.size();
         conditions.U16(last ? 0 : static_cast<std::uint16_t>(4 + code.size()));
-        conditions.U8(static_cast<std::uint8_t>((a.onRelease ? 0x08 : 0) | (a.onPress ? 0x04 : 0) | (a.onRollOut ? 0x02 : 0) |
+        conditions.U8(static_cast<std::uint8_t>((a.onReleaseOutside ? 0x40 : 0) | (a.onDragOver ? 0x20 : 0) |
+                                                (a.onDragOut ? 0x10 : 0) | (a.onRelease ? 0x08 : 0) |
+                                                (a.onPress ? 0x04 : 0) | (a.onRollOut ? 0x02 : 0) |
                                                 (a.onRollOver ? 0x01 : 0)));
         conditions.U8(static_cast<std::uint8_t>((a.keyCode & 0x7F) << 1));
         conditions.Append(code);

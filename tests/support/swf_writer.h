@@ -319,6 +319,9 @@ struct ButtonAction {
     int keyCode = 0;         // key-press condition (1..127), 0 = none
     bool onRollOver = false;  // IdleToOverUp
     bool onRollOut = false;   // OverUpToIdle
+    bool onDragOut = false;         // OverDownToOutDown
+    bool onDragOver = false;        // OutDownToOverDown
+    bool onReleaseOutside = false;  // OutDownToIdle
     Actions actions;
 };
 

@@ -227,4 +227,82 @@ TEST(EventOrderFocus, TabFollowsTabIndexAndTheFocusHearsItComeAndGo) {
     EXPECT_EQ(host.CommandNames().size(), 6u) << "the focus does not come back by itself";
 }
 
+// A button at (30, 40) to (70, 60) whose transitions name themselves.
+vt::Movie TransitionsMovie() {
+    vt::Movie m(100, 100);
+    auto face = m.DefineRect(0, 0, 40, 20, {0, 0, 255});
+    std::vector<vt::ButtonAction> actions;
+    auto add = [&](const char* name, auto set) {
+        vt::ButtonAction a;
+        set(a);
+        a.actions = Say(name);
+        actions.push_back(a);
+    };
+    add("rollOver", [](vt::ButtonAction& a) { a.onRollOver = true; });
+    add("rollOut", [](vt::ButtonAction& a) { a.onRollOut = true; });
+    add("press", [](vt::ButtonAction& a) { a.onPress = true; });
+    add("release", [](vt::ButtonAction& a) { a.onRelease = true; });
+    add("dragOut", [](vt::ButtonAction& a) { a.onDragOut = true; });
+    add("dragOver", [](vt::ButtonAction& a) { a.onDragOver = true; });
+    add("releaseOutside", [](vt::ButtonAction& a) { a.onReleaseOutside = true; });
+    m.PlaceAt(m.DefineButton({{.characterId = face}}, actions), 1, 30, 40).Do(vt::Actions().Stop()).ShowFrame();
+    return m;
+}
+
+struct PointerCase {
+    const char* what;
+    std::function<void(Player&)> input;
+    Names expected;
+};
+
+class ButtonTransitions : public ::testing::TestWithParam<PointerCase> {};
+
+TEST_P(ButtonTransitions, AreTheReferencesOnes) {
+    const PointerCase& c = GetParam();
+    RecordingHost host;
+    auto player = LoadPlayer(TransitionsMovie(), &host);
+    ASSERT_TRUE(player);
+    player->SetViewport({0, 0, 100, 100});
+    c.input(*player);
+    EXPECT_EQ(host.CommandNames(), c.expected) << c.what;
+}
+
+const PointerCase kPointerCases[] = {
+    {"over, press, release, out",
+     [](Player& p) {
+         p.MouseMove(35, 45);
+         p.MouseDown(35, 45);
+         p.MouseUp(35, 45);
+         p.MouseMove(90, 90);
+     },
+     Names{"rollOver", "press", "release", "rollOut"}},
+    {"pressed, dragged off and back, released on it",
+     [](Player& p) {
+         p.MouseMove(35, 45);
+         p.MouseDown(35, 45);
+         p.MouseMove(90, 90);
+         p.MouseMove(36, 46);
+         p.MouseUp(36, 46);
+     },
+     Names{"rollOver", "press", "dragOut", "dragOver", "release"}},
+    {"pressed, released off it: no rollOut",
+     [](Player& p) {
+         p.MouseMove(35, 45);
+         p.MouseDown(35, 45);
+         p.MouseMove(90, 90);
+         p.MouseUp(90, 90);
+         p.MouseMove(91, 91);
+     },
+     Names{"rollOver", "press", "dragOut", "releaseOutside"}},
+    {"held down elsewhere and moved over it: nothing for a button that is no menu",
+     [](Player& p) {
+         p.MouseMove(5, 5);
+         p.MouseDown(5, 5);
+         p.MouseMove(35, 45);
+     },
+     Names{}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ButtonTransitions, ::testing::ValuesIn(kPointerCases));
+
 }  // namespace
