@@ -264,6 +264,12 @@ bool Avm1Machine::FindVar(Instance* context, const std::string& name, Value& out
             out = ClipValue(*child);
             return true;
         }
+    // A removed clip waiting for its unload events is still found by its name until they ran.
+    for (const auto& gone : stage.unloaded)
+        if (gone->parent == target && !gone->name.empty() && stage.SameName(gone->name, variable)) {
+            out = ClipValue(*gone);
+            return true;
+        }
     // A clip's variables are its object's members: what its prototypes hold (MovieClip's methods, a
     // registered class's) is found from its scope too.
     Object* object = ClipObject(*target);

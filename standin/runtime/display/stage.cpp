@@ -204,11 +204,18 @@ void Stage::RemoveChild(Instance& parent, std::int32_t depth) {
 void Stage::ReleaseUnloaded() {
     std::vector<std::unique_ptr<Instance>> gone = std::move(unloaded);
     unloaded.clear();
-    for (auto& inst : gone) Release(*inst);
+    for (auto& inst : gone)
+        if (registry.count(inst->serial)) Release(*inst);
 }
 
 void Stage::Release(Instance& inst) {
     for (auto& [depth, child] : inst.children) Release(*child);
+    // Removed children waiting for their unload events go with their parent, unheard.
+    for (auto& gone : unloaded)
+        if (gone->parent == &inst) {
+            if (registry.count(gone->serial)) Release(*gone);
+            gone->parent = nullptr;
+        }
     inst.children.clear();
     machine->ForgetVariables(inst);
     registry.erase(inst.serial);
