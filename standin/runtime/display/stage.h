@@ -107,6 +107,8 @@ public:
     void SetZoomRect(double left, double top, double right, double bottom);  // twips
     void SetScaleMode(ScaleMode mode) { scaleMode = mode; }
     ScaleMode GetScaleMode() const { return scaleMode; }
+    std::string stageAlign;                    // Stage.align: of L, T, R, B
+    std::string stageScaleModeName = "showAll";  // Stage.scaleMode as scripts set it
     void SetQuality(Rasterizer::Quality q) { rasterizer.SetQuality(q); }
 
     // Runs the actions of the labelled frame of the clip at target now; its playhead stays.

@@ -305,4 +305,53 @@ const PointerCase kPointerCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ButtonTransitions, ::testing::ValuesIn(kPointerCases));
 
+struct StageSetting {
+    const char* property;
+    const char* given;
+    const char* reads;
+};
+
+class StageProperties : public ::testing::TestWithParam<StageSetting> {};
+
+TEST_P(StageProperties, ReadBackAsTheReferenceNormalisesThem) {
+    using vt::Value;
+    const StageSetting& c = GetParam();
+    vt::Movie m(40, 30);
+    vt::Actions a;
+    a.Push({Value::Str("Stage")}).GetVariable().Push({Value::Str(c.property), Value::Str(c.given)}).Op(0x4F);
+    a.Push({Value::Str("read"), Value::Str("Stage")}).GetVariable().Push({Value::Str(c.property)}).Op(0x4E).SetVariable();
+    m.Do(a.Stop()).ShowFrame();
+    auto player = LoadPlayer(m, nullptr);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->GetVariable("read"), c.reads) << c.property << " = " << c.given;
+}
+
+const StageSetting kStageSettings[] = {
+    {"align", "TL", "LT"},           {"align", "br", "RB"},        {"align", "TllLBbbtRrrlBr", "LTRB"},
+    {"align", "asdf", ""},           {"scaleMode", "EXACTFIT", "exactFit"}, {"scaleMode", "noborder", "noBorder"},
+    {"scaleMode", "nonsense", "showAll"}, {"scaleMode", "noScale", "noScale"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StageProperties, ::testing::ValuesIn(kStageSettings));
+
+TEST(StageSize, NoScaleGivesTheViewportsSizeAndTellsTheListeners) {
+    using vt::Value;
+    vt::Movie m(40, 30);
+    vt::Actions a;
+    a.Push({Value::Str("l"), Value::Int(0), Value::Str("Object")}).Op(0x40).SetVariable();
+    a.Push({Value::Str("l")}).GetVariable().Push({Value::Str("onResize")}).DefineFunction("", {}, Say("resize")).Op(0x4F);
+    a.Push({Value::Str("l")}).GetVariable().Push({Value::Int(1), Value::Str("Stage")}).GetVariable()
+        .Push({Value::Str("addListener")}).Op(0x52).Pop();
+    a.Push({Value::Str("Stage")}).GetVariable().Push({Value::Str("scaleMode"), Value::Str("noScale")}).Op(0x4F);
+    a.Push({Value::Str("w"), Value::Str("Stage")}).GetVariable().Push({Value::Str("width")}).Op(0x4E).SetVariable();
+    m.Do(a.Stop()).ShowFrame();
+    RecordingHost host;
+    Player player(&host);
+    player.SetViewport({0, 0, 90, 60});
+    auto bytes = m.Build();
+    ASSERT_TRUE(player.Load(bytes));
+    EXPECT_EQ(host.CommandNames(), (Names{"resize"}));
+    EXPECT_EQ(player.GetVariable("w"), "90");
+}
+
 }  // namespace
