@@ -50,8 +50,7 @@ void InputReplay::Deliver(const InputEvent& event) {
         }
         break;
     case Type::kKeyDown:
-        // The player takes a key stroke whole, its release with its press; a character key whose text
-        // input follows is typed by that.
+        // A character key whose text input follows is typed by that; its release comes with its KeyUp.
         if (event.keyCode != 0) {
             player_.KeyPress(event.keyCode);
         } else if (event.character != 0 && !event.typedByNext) {
@@ -60,7 +59,13 @@ void InputReplay::Deliver(const InputEvent& event) {
             PassOver(event, "key without a key code (Shift, Control, Alt, the function and lock keys)");
         }
         break;
-    case Type::kKeyUp: break;
+    case Type::kKeyUp:
+        if (event.keyCode != 0) {
+            player_.KeyUp(event.keyCode);
+        } else if (event.character >= 32 && event.character <= 126) {
+            player_.KeyUp(static_cast<int>(event.character));
+        }
+        break;
     case Type::kTextInput:
         // Control characters come with the key that KeyDown already gave (Tab, Enter, Backspace).
         if (event.character >= 32 && event.character != 127) player_.CharacterTyped(event.character);
@@ -94,8 +99,8 @@ void InputReplay::Deliver(const InputEvent& event) {
     case Type::kMouseWheel: PassOver(event, "mouse wheel"); break;
     case Type::kImePreedit:
     case Type::kImeCommit: PassOver(event, "input method composition"); break;
-    case Type::kFocusGained:
-    case Type::kFocusLost: PassOver(event, "window focus changes"); break;
+    case Type::kFocusGained: player_.WindowFocus(true); break;
+    case Type::kFocusLost: player_.WindowFocus(false); break;
     case Type::kWait: break;
     }
 }

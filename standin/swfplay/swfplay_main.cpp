@@ -312,6 +312,8 @@ int Play(const Options& o) {
     swf::Player player(&host);
     player.SetUrl("file:///" + moviePath.filename().string());
     player.SetQuality(o.quality);
+    // A stage size given is the stage's from the first frame on (its scripts may ask for it).
+    if (o.width > 0 && o.height > 0) player.SetViewport({0, 0, o.width, o.height});
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
     if (!player.Load(std::span<const std::uint8_t>(data, bytes->size()), &error)) return Fail(o.movie + ": " + error);
 
@@ -333,6 +335,8 @@ int Play(const Options& o) {
     if (width > 0 && height > 0) player.SetViewport({0, 0, width, height});
 
     InputReplay replay(player, o.input, stderr);
+    if (std::any_of(events.begin(), events.end(), [](const InputEvent& e) { return e.type == InputEvent::Type::kKeyUp; }))
+        player.TellsKeyReleases();
     std::size_t next = 0;
     bool written = true;
     for (int frame = 1;; ++frame) {

@@ -465,6 +465,7 @@ Timeline& Timeline::Place(std::uint16_t characterId, std::uint16_t depth, const 
     BitWriter w;
     std::uint8_t flags = 0;
     if (options.clipDepth) flags |= 0x40;
+    if (!options.clipActions.empty()) flags |= 0x80;
     if (options.ratio) flags |= 0x10;
     if (!options.name.empty()) flags |= 0x20;
     if (options.colorTransform) flags |= 0x08;
@@ -481,6 +482,19 @@ Timeline& Timeline::Place(std::uint16_t characterId, std::uint16_t depth, const 
     if (!options.name.empty()) w.String(options.name);
     if (options.clipDepth) w.U16(*options.clipDepth);
     if (options.placeObject3) w.U8(0);  // no filters
+    if (!options.clipActions.empty()) {
+        std::uint32_t all = 0;
+        for (const auto& [events, actions] : options.clipActions) all |= events;
+        w.U16(0);
+        w.U32(all);
+        for (const auto& [events, actions] : options.clipActions) {
+            const Bytes code = actions.Build();
+            w.U32(events);
+            w.U32(static_cast<std::uint32_t>(code.size()));
+            w.Append(code);
+        }
+        w.U32(0);
+    }
     return RawTag(options.placeObject3 ? 70 : 26, w.Data());
 }
 
@@ -1133,7 +1147,9 @@ std::uint16_t Movie::DefineButton(const std::vector<ButtonState>& states, const 
         Bytes code = a.actions.Build();
         bool last = i + 1 == actions.size();
         conditions.U16(last ? 0 : static_cast<std::uint16_t>(4 + code.size()));
-        conditions.U8(static_cast<std::uint8_t>((a.onRelease ? 0x08 : 0) | (a.onPress ? 0x04 : 0) | (a.onRollOut ? 0x02 : 0) |
+        conditions.U8(static_cast<std::uint8_t>((a.onReleaseOutside ? 0x40 : 0) | (a.onDragOver ? 0x20 : 0) |
+                                                (a.onDragOut ? 0x10 : 0) | (a.onRelease ? 0x08 : 0) |
+                                                (a.onPress ? 0x04 : 0) | (a.onRollOut ? 0x02 : 0) |
                                                 (a.onRollOver ? 0x01 : 0)));
         conditions.U8(static_cast<std::uint8_t>((a.keyCode & 0x7F) << 1));
         conditions.Append(code);

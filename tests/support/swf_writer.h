@@ -256,6 +256,8 @@ struct PlaceOptions {
     std::optional<std::uint16_t> ratio;      // morph position 0..65535
     std::optional<std::uint16_t> clipDepth;  // a mask up to this depth
     bool placeObject3 = false;               // written as PlaceObject3 (with an empty filter list)
+    // onClipEvent handlers: the event flags (32-bit, as movies from version 6 write them) and their actions.
+    std::vector<std::pair<std::uint32_t, Actions>> clipActions;
 };
 
 // The info record of StartSound and DefineButtonSound. Positions in 44.1 kHz
@@ -317,6 +319,9 @@ struct ButtonAction {
     int keyCode = 0;         // key-press condition (1..127), 0 = none
     bool onRollOver = false;  // IdleToOverUp
     bool onRollOut = false;   // OverUpToIdle
+    bool onDragOut = false;         // OverDownToOutDown
+    bool onDragOver = false;        // OutDownToOverDown
+    bool onReleaseOutside = false;  // OutDownToIdle
     Actions actions;
 };
 

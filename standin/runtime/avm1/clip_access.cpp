@@ -120,6 +120,26 @@ void Avm1Machine::MouseEvent(std::uint32_t event, const char* handler) {
 }
 
 bool Avm1Machine::KeyEvent(int keyCode) {
+    const bool listening = KeyDown(keyCode);
+    KeyUp(keyCode);
+    return listening;
+}
+
+void Avm1Machine::FocusChanged(Instance* old, Instance* now) {
+    const std::uint64_t oldSerial = old ? old->serial : 0, nowSerial = now ? now->serial : 0;
+    auto value = [&](std::uint64_t serial) {
+        Instance* inst = stage.Lookup(serial);
+        return inst ? ClipValue(*inst) : Value::Null();
+    };
+    if (Instance* o = stage.Lookup(oldSerial)) CallHandler(*o, "onKillFocus", {value(nowSerial)});
+    if (Instance* n = stage.Lookup(nowSerial)) CallHandler(*n, "onSetFocus", {value(oldSerial)});
+    if (!global) return;
+    auto selection = global->properties.find("Selection");  // made only once a script named it
+    if (selection != global->properties.end() && selection->second.IsObject())
+        NotifyListeners(selection->second.object, "onSetFocus", {value(oldSerial), value(nowSerial)});
+}
+
+bool Avm1Machine::KeyDown(int keyCode) {
     bool listening = false;
     if (keyObject) {
         auto listeners = keyObject->properties.find("_listeners");
@@ -129,9 +149,12 @@ bool Avm1Machine::KeyEvent(int keyCode) {
     NotifyListeners(keyObject, "onKeyDown");
     BroadcastClipEvent(ClipAction::kKeyDown, nullptr);
     BroadcastClipEvent(ClipAction::kKeyPress, nullptr, keyCode);
+    return listening;
+}
+
+void Avm1Machine::KeyUp(int) {
     NotifyListeners(keyObject, "onKeyUp");
     BroadcastClipEvent(ClipAction::kKeyUp, nullptr);
-    return listening;
 }
 
 void Avm1Machine::SoundsEnded(const std::vector<std::uint64_t>& tokens) {
@@ -188,11 +211,6 @@ void Avm1Machine::ConstructPlaced(Instance& inst) {
     std::vector<Value> none;
     BeginScript();
     CallValue(registered, Value::Of(object), none, 0);
-    if (stage.Lookup(inst.serial)) {
-        BeginScript();
-        Value onLoad = GetMember(Value::Of(object), "onLoad");
-        if (onLoad.IsObject() && onLoad.object->kind == Object::kFunction) CallValue(onLoad, Value::Of(object), none, 0);
-    }
     BeginScript();
 }
 
@@ -247,10 +265,32 @@ bool Avm1Machine::FindVar(Instance* context, const std::string& name, Value& out
             out = ClipValue(*child);
             return true;
         }
+    // A removed clip waiting for its unload events is still found by its name until they ran.
+    for (const auto& gone : stage.unloaded)
+        if (gone->parent == target && !gone->name.empty() && stage.SameName(gone->name, variable)) {
+            out = ClipValue(*gone);
+            return true;
+        }
+    // A clip's variables are its object's members: what its prototypes hold (MovieClip's methods, a
+    // registered class's) is found from its scope too.
+    Object* object = ClipObject(*target);
+    int guard = 0;
+    for (Object* p = object ? object->proto : nullptr; p && guard < 256; p = p->proto, ++guard) {
+        if (OwnProperty(p, variable, out)) return true;
+        if (auto accessor = p->accessors.find(variable); accessor != p->accessors.end()) {
+            std::vector<Value> none;
+            out = CallValue(accessor->second.first, Value::Of(object), none, 0);
+            return true;
+        }
+    }
     return false;
 }
 
 Value Avm1Machine::ClipValue(Instance& inst) {
+    // Shapes, static text, bitmaps and video have no object of their own: scripts reaching one get its clip.
+    if (inst.parent && inst.character && inst.character->kind != Character::kSprite &&
+        inst.character->kind != Character::kButton && inst.character->kind != Character::kEditText)
+        return ClipValue(*inst.parent);
     Object* o = ClipObject(inst);
     return o ? Value::Of(o) : Value::String(stage.TargetPath(inst, false));
 }
@@ -335,8 +375,9 @@ Value Avm1Machine::GetProp(Instance& inst, int index) const {
     case kRotation: return Value::Number(std::atan2(m.b, m.a) * 180 / std::numbers::pi);
     case kTarget: return Value::String(stage.TargetPath(inst, true));
     case kName: return Value::String(inst.name);
+    case kDropTarget: return Value::String(inst.dropTarget);
     case kQuality: return Value::String("HIGH");
-    case kUrl: return Value::String(stage.movieUrl);
+    case kUrl: return Value::String(stage.UrlOf(inst));
     case kHighQuality: return Value::Number(1);
     case kXMouse:
     case kYMouse: {
@@ -438,10 +479,13 @@ void Avm1Machine::SetProp(Instance& inst, int index, const Value& value) {
 void Avm1Machine::TellLoader(std::uint64_t loader, const LoadNotice& notice) {
     auto it = loaders.find(loader);
     if (it == loaders.end()) return;
-    std::vector<Value> args{notice.target ? ClipValue(*notice.target) : Value::Undefined()};
+    // Told through the loader's own broadcastMessage (which a script may replace): the event's name, then its arguments.
+    std::vector<Value> args{Value::String(notice.event), notice.target ? ClipValue(*notice.target) : Value::Undefined()};
     for (double n : notice.numbers) args.push_back(Value::Number(n));
     if (!notice.error.empty()) args.push_back(Value::String(notice.error));
-    NotifyListeners(it->second, notice.event, args);
+    BeginScript();
+    CallMember(Value::Of(it->second), "broadcastMessage", args, 0);
+    BeginScript();
 }
 
 void Avm1Machine::QueueMovieLoad(const std::string& url, Instance* target, int level, Value loader) {
@@ -473,9 +517,12 @@ void Avm1Machine::GotoIn(Instance& inst, const Value& frame, bool play) {
             index = static_cast<int>(Clamped(n, 0, 1000000)) - 1;
         }
     } else {
+        // A frame number wraps as a 32-bit integer (so does the index one below it); one with a fraction names no frame.
         double n = frame.ToNumber(stage.movie->version);
-        if (!std::isfinite(n)) return;
-        index = static_cast<int>(std::clamp(n, -1.0, 1e6)) - 1;
+        if (!std::isfinite(n) || n != std::trunc(n)) return;
+        const std::int32_t wrapped = static_cast<std::int32_t>(static_cast<std::uint32_t>(ToInt32(n)) - 1u);
+        if (wrapped < 0) return;
+        index = static_cast<int>(std::min<std::int32_t>(wrapped, 1000000));
     }
     if (index < 0) return;
     stage.EnterFrame(*target, index, true);

@@ -603,13 +603,20 @@ Avm1Machine::Flow Avm1Machine::OpTrace(ExecFrame& f, Operation&) {
 
 // Takes the lock and target (constraints follow when asked).
 Avm1Machine::Flow Avm1Machine::OpStartDrag(ExecFrame& f, Operation&) {
-    Pop(f);
-    Pop(f);
-    Pop(f);
+    Value target = Pop(f), lock = Pop(f), constrain = Pop(f);
+    std::vector<Value> args{lock};
+    if (constrain.ToBool(stage.movie->version)) {
+        Value y2 = Pop(f), x2 = Pop(f), y1 = Pop(f), x1 = Pop(f);
+        args.insert(args.end(), {x1, y1, x2, y2});
+    }
+    if (Instance* clip = ClipNamed(*CurrentTarget(f), target)) ClipMethod(kNativeClipStartDrag, clip, args, f.depth);
     return Flow::kNormal;
 }
 
-Avm1Machine::Flow Avm1Machine::OpEndDrag(ExecFrame&, Operation&) { return Flow::kNormal; }
+Avm1Machine::Flow Avm1Machine::OpEndDrag(ExecFrame&, Operation&) {
+    stage.StopDrag();
+    return Flow::kNormal;
+}
 
 Avm1Machine::Flow Avm1Machine::OpStringLess(ExecFrame& f, Operation&) {
     Value bv = Pop(f), av = Pop(f);

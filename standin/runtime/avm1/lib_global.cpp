@@ -209,6 +209,7 @@ struct Avm1Machine::Libraries::GlobalLibrary {
         BuiltIn::Made("Math", MakeMath),
         BuiltIn::Made("Key", MakeKey),
         BuiltIn::Made("Mouse", MakeMouse),
+        BuiltIn::Made("Selection", MakeSelection),
         BuiltIn::Made("Stage", MakeStage),
         BuiltIn::Made("Date", MakeDate),
         BuiltIn::Made("Color", MakeColor),

@@ -17,8 +17,14 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
     // Clips come from the timeline and the clip methods: new MovieClip makes a plain object of its prototype.
     static Value Construct(Avm1Machine& p, NativeCall& call) { return Value::Undefined(); }
 
-    // A depth argument as a script depth, within what a clip may be placed at.
-    static int ScriptDepth(double d) { return std::isfinite(d) ? static_cast<int>(std::clamp(d, -16384.0, 1048575.0)) : 0; }
+    // A depth argument as the display list's depth: the number wraps as a 32-bit integer, at least the timeline's 0.
+    static std::int32_t Internal(double d) {
+        const std::int64_t script = ToInt32(d);
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(script + kDepthOffset, 0, INT32_MAX));
+    }
+    // The highest script depth removeMovieClip reaches; the ones above are the player's own.
+    static constexpr std::int64_t kHighestRemovable = 2130690031;
+    static constexpr std::int32_t kHighestInternal = 2130706428;  // nothing is made above it
 
     static Matrix GlobalMatrix(const Instance* inst) {
         Matrix m;
@@ -29,15 +35,16 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
     }
 
     // A new clip of the symbol (an empty one for 0) in parent at a script depth.
-    static Instance* Attach(Avm1Machine& p, Instance& parent, std::uint16_t characterId, const std::string& name, int depth) {
-        const int internal = std::clamp(depth + kDepthOffset, 0, 65535);
+    static Instance* Attach(Avm1Machine& p, Instance& parent, std::uint16_t characterId, const std::string& name,
+                            std::int32_t internal) {
+        if (internal > kHighestInternal) return nullptr;
         PlaceTag place;
         place.name = name;
         Instance* made = nullptr;
         if (characterId == 0) {
-            made = p.stage.CreateInstance(&parent, 0, static_cast<std::uint16_t>(internal), place, p.stage.emptySprite.get());
+            made = p.stage.CreateInstance(&parent, 0, internal, place, p.stage.emptySprite.get());
         } else {
-            made = p.stage.CreateInstance(&parent, characterId, static_cast<std::uint16_t>(internal), place);
+            made = p.stage.CreateInstance(&parent, characterId, internal, place);
         }
         if (made) made->dynamic = true;
         return made;
@@ -82,7 +89,7 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
         const Character* c = dictionary.Find(it->second);
         if (!c || c->kind != Character::kSprite) return Value::Undefined();
         double d = call.Number(2);
-        Instance* made = Attach(p, clip, it->second, call.Text(1), ScriptDepth(d));
+        Instance* made = Attach(p, clip, it->second, call.Text(1), Internal(d));
         if (!made) return Value::Undefined();
         Object* object = p.ClipObject(*made);
         if (!object) return Value::Undefined();
@@ -113,11 +120,11 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
             return std::isfinite(v) ? std::clamp(v, -1e6, 1e6) * kTwipsPerPixel : 0.0;
         };
         double d = call.Number(1);
-        const int internal = std::clamp(ScriptDepth(d) + kDepthOffset, 0, 65535);
+        const std::int32_t internal = Internal(d);
         PlaceTag place;
         place.name = call.Text(0);
         place.matrix = Matrix{1, 0, 0, 1, coordinate(2), coordinate(3)};
-        Instance* made = p.stage.CreateInstance(&clip, 0, static_cast<std::uint16_t>(internal), place, p.stage.scriptTextField.get());
+        Instance* made = p.stage.CreateInstance(&clip, 0, internal, place, p.stage.scriptTextField.get());
         if (!made || !made->field) return Value::Undefined();
         made->dynamic = true;
         made->field->def.bounds = Bounds{0, 0, std::max(0.0, coordinate(4)), std::max(0.0, coordinate(5))};
@@ -126,7 +133,7 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
 
     static Value CreateEmptyMovieClip(Avm1Machine& p, Instance& clip, NativeCall& call) {
         double d = call.Number(1);
-        Instance* made = Attach(p, clip, 0, call.Text(0), ScriptDepth(d));
+        Instance* made = Attach(p, clip, 0, call.Text(0), Internal(d));
         return made ? Value::Of(p.ClipObject(*made)) : Value::Undefined();
     }
 
@@ -204,10 +211,10 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
         } else {
             double d = call.Number(0);
             if (!std::isfinite(d)) return Value::Undefined();
-            to = std::clamp(static_cast<int>(std::clamp(d, -16384.0, 1048575.0)) + kDepthOffset, 0, 65535);
+            to = Internal(d);
         }
         const auto from = clip.depth;
-        const auto target = static_cast<std::uint16_t>(to);
+        const std::int32_t target = to;
         if (from == target) return Value::Undefined();
         auto mine = std::move(parent->children[from]);
         auto theirs = parent->children.count(target) ? std::move(parent->children[target]) : nullptr;
@@ -224,9 +231,9 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
     }
 
     static Value GetNextHighestDepth(Avm1Machine& p, Instance& clip, NativeCall& call) {
-        int highest = kDepthOffset - 1;
-        for (auto& [d, child] : clip.children) highest = std::max<int>(highest, d);
-        return Value::Number(highest + 1 - kDepthOffset);
+        std::int64_t highest = kDepthOffset - 1;
+        for (auto& [d, child] : clip.children) highest = std::max<std::int64_t>(highest, d);
+        return Value::Number(static_cast<double>(highest + 1 - kDepthOffset));
     }
 
     static Value GetUrl(Avm1Machine& p, Instance& clip, NativeCall& call) {
@@ -258,8 +265,8 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
 
     static Value GetInstanceAtDepth(Avm1Machine& p, Instance& clip, NativeCall& call) {
         const double d = call.Number(0);
-        if (!std::isfinite(d) || d < -16384 || d > 1048575) return Value::Undefined();
-        auto it = clip.children.find(static_cast<std::uint16_t>(std::clamp(static_cast<int>(d) + kDepthOffset, 0, 65535)));
+        if (!std::isfinite(d) || d < -16384) return Value::Undefined();
+        auto it = clip.children.find(Internal(d));
         return it == clip.children.end() ? Value::Undefined() : p.ClipValue(*it->second);
     }
 
@@ -279,12 +286,17 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
     }
 
     // Dragging is not followed: the clip stays where it is.
-    static Value StartDrag(Avm1Machine& p, Instance& clip, NativeCall& call) { return Value::Undefined(); }
-    static Value StopDrag(Avm1Machine& p, Instance& clip, NativeCall& call) { return Value::Undefined(); }
+    static Value StopDrag(Avm1Machine& p, Instance& clip, NativeCall& call) {
+        p.stage.StopDrag();
+        return Value::Undefined();
+    }
 
     // A movie is there whole: what it loaded is all of it.
+    // A movie comes whole: its file's size loaded and in all; an empty clip made by a script holds none.
     static Value GetBytes(Avm1Machine& p, Instance& clip, NativeCall& call) {
-        return Value::Number(static_cast<double>(p.stage.movie->declaredFrameCount) * 1000 + 1000);
+        if (clip.character == p.stage.emptySprite.get() && (!clip.parent || clip.def == clip.parent->def))
+            return Value::Number(0);
+        return Value::Number(static_cast<double>(p.stage.DictOf(&clip).fileBytes));
     }
 
     // ---- The drawing methods ----
@@ -469,7 +481,7 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
         {"clear", OnClip<Draw<Clear>>},
         {"getURL", OnClip<GetUrl>},
         {"loadVariables", OnClip<LoadVariables>},
-        {"startDrag", OnClip<StartDrag>},
+        {"startDrag", OnClip<Libraries::StartDrag>},
         {"stopDrag", OnClip<StopDrag>},
         {"getBytesLoaded", OnClip<GetBytes>},
         {"getBytesTotal", OnClip<GetBytes>},
@@ -485,29 +497,51 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
 // duplicateMovieClip(name, depth): beside the clip, as it is now.
 Value Avm1Machine::Libraries::DuplicateMovieClip(Avm1Machine& p, Instance& clip, NativeCall& call) {
     if (!clip.parent || !clip.character) return Value::Undefined();
+    const std::string name = call.Text(0);  // the name is read before the depth
     double d = call.Number(1);
-    const int internal = std::clamp(MovieClipLibrary::ScriptDepth(d) + MovieClipLibrary::kDepthOffset, 0, 65535);
+    const std::int32_t internal = MovieClipLibrary::Internal(d);
+    if (internal > MovieClipLibrary::kHighestInternal) return Value::Undefined();
     PlaceTag place;
-    place.name = call.Text(0);
+    place.name = name;
     place.matrix = clip.matrix;
     place.colorTransform = clip.colorTransform;
     place.clipActions = clip.clipActions;
-    Instance* made = p.stage.CreateInstance(clip.parent, clip.characterId, static_cast<std::uint16_t>(internal), place,
+    Instance* made = p.stage.CreateInstance(clip.parent, clip.characterId, internal, place,
                                       clip.character == p.stage.emptySprite.get() ? p.stage.emptySprite.get() : nullptr);
     if (!made) return Value::Undefined();
     made->dynamic = true;
-    return Value::Of(p.ClipObject(*made));
+    Object* object = p.ClipObject(*made);
+    if (!object) return Value::Undefined();
+    // Its initial properties, as attachMovie's.
+    if (call.Arg(2).IsObject())
+        for (const std::string& name : p.EnumerableNames(call.args[2]))
+            p.SetMember(Value::Of(object), name, p.GetMember(call.args[2], name));
+    return p.stage.Lookup(made->serial) ? Value::Of(object) : Value::Undefined();
 }
 
 Value Avm1Machine::Libraries::RemoveMovieClip(Avm1Machine& p, Instance& clip, NativeCall& call) {
     // Only clips scripts made (or moved to a script depth) can be removed.
     Instance* parent = clip.parent;
-    if (!parent || (!clip.dynamic && clip.depth < MovieClipLibrary::kDepthOffset)) return Value::Undefined();
+    if (!parent || clip.depth < MovieClipLibrary::kDepthOffset ||
+        clip.depth - MovieClipLibrary::kDepthOffset > MovieClipLibrary::kHighestRemovable)
+        return Value::Undefined();
     auto it = parent->children.find(clip.depth);
-    if (it != parent->children.end() && it->second.get() == &clip) {
-        p.stage.Release(clip);
-        parent->children.erase(it);
+    if (it != parent->children.end() && it->second.get() == &clip) p.stage.RemoveChild(*parent, clip.depth);
+    return Value::Undefined();
+}
+
+Value Avm1Machine::Libraries::StartDrag(Avm1Machine& p, Instance& clip, NativeCall& call) {
+    std::optional<Bounds> within;
+    if (call.args.size() >= 5) {
+        double v[4];
+        for (std::size_t i = 0; i < 4; ++i) {
+            v[i] = call.Number(i + 1);
+            if (!std::isfinite(v[i])) v[i] = 0;
+            v[i] = std::clamp(v[i], -1e7, 1e7) * MovieClipLibrary::kTwipsPerPixel;
+        }
+        within = Bounds{v[0], v[1], v[2], v[3]};
     }
+    p.stage.StartDrag(clip, call.Arg(0).ToBool(call.version), within);
     return Value::Undefined();
 }
 

@@ -35,6 +35,8 @@ struct Avm1Machine::Libraries::MovieClipLoaderLibrary {
     // loadClip(url, target) and unloadClip(target): queued, as loadMovie is; false when the target names neither
     // a clip nor a level.
     static Value Queue(Avm1Machine& p, NativeCall& call, bool load) {
+        if (call.args.size() < (load ? 2u : 1u)) return Value::Undefined();
+        if (load && call.args[0].type != Value::kString) return Value::Bool(false);
         int level;
         Instance* target = Target(p, call.Arg(load ? 1 : 0), level);
         if (!target && level < 0) return Value::Bool(false);
@@ -45,16 +47,16 @@ struct Avm1Machine::Libraries::MovieClipLoaderLibrary {
     static Value UnloadClip(Avm1Machine& p, NativeCall& call) { return Queue(p, call, false); }
 
     static Value GetProgress(Avm1Machine& p, NativeCall& call) {
+        const Value where = call.Arg(0);
+        if (where.type != Value::kString && where.type != Value::kNumber && !p.ClipOf(where)) return Value::Undefined();
         int level;
-        Instance* target = Target(p, call.Arg(0), level);
+        Instance* target = Target(p, where, level);
         Object* o = p.NewObject(Object::kPlain, p.objectProto);
         if (!o) return Value::Undefined();
-        // A movie comes whole or not at all: its file's size, once it is there.
-        double size = 0;
-        for (const Stage::LoadedMovie& kept : p.stage.loadedMovies)
-            if (target && kept.def.get() == target->def) size = static_cast<double>(kept.bytes.size());
-        o->properties["bytesLoaded"] = Value::Number(size);
-        o->properties["bytesTotal"] = Value::Number(size);
+        // A movie comes whole or not at all: its file's size, once it is there; nothing for no clip.
+        const Value size = target ? Value::Number(static_cast<double>(p.stage.DictOf(target).fileBytes)) : Value::Undefined();
+        o->properties["bytesLoaded"] = size;
+        o->properties["bytesTotal"] = size;
         return Value::Of(o);
     }
 

@@ -95,6 +95,9 @@ public:
     void BroadcastClipEvent(std::uint32_t event, const char* handler, int keyCode = 0) override;
     void MouseEvent(std::uint32_t event, const char* handler) override;
     bool KeyEvent(int keyCode) override;
+    void FocusChanged(Instance* old, Instance* now) override;
+    bool KeyDown(int keyCode) override;
+    void KeyUp(int keyCode) override;
     void RunTimers() override { RunIntervals(); }
     void SoundsEnded(const std::vector<std::uint64_t>& tokens) override;
     void EndOfTick() override;

@@ -91,6 +91,7 @@ struct Avm1Machine::Libraries {
     static Object* MakeMath(Avm1Machine& p);
     static Object* MakeKey(Avm1Machine& p);
     static Object* MakeMouse(Avm1Machine& p);
+    static Object* MakeSelection(Avm1Machine& p);
     static Object* MakeStage(Avm1Machine& p);
     static Object* MakeDate(Avm1Machine& p);
     static Object* MakeColor(Avm1Machine& p);
@@ -127,6 +128,7 @@ struct Avm1Machine::Libraries {
     static Value DuplicateMovieClip(Avm1Machine& p, Instance& clip, NativeCall& call);
     static Value RemoveMovieClip(Avm1Machine& p, Instance& clip, NativeCall& call);
     static Value GetDepth(Avm1Machine& p, Instance& clip, NativeCall& call);
+    static Value StartDrag(Avm1Machine& p, Instance& clip, NativeCall& call);  // (lockCenter[, left, top, right, bottom])
 
     // The makers' parts (globals_and_events.cpp); null when the heap is full.
     static Object* Plain(Avm1Machine& p, std::span<const BuiltIn> members);
@@ -138,9 +140,10 @@ struct Avm1Machine::Libraries {
     static Object* GlobalObject(Avm1Machine& p, const char* name);
 };
 
-// The interpreter's CloneSprite and RemoveSprite are these clip methods.
+// The interpreter's CloneSprite, RemoveSprite and StartDrag are these clip methods.
 inline constexpr Avm1Machine::Libraries::ClipNative kNativeClipDuplicate = Avm1Machine::Libraries::DuplicateMovieClip;
 inline constexpr Avm1Machine::Libraries::ClipNative kNativeClipRemove = Avm1Machine::Libraries::RemoveMovieClip;
+inline constexpr Avm1Machine::Libraries::ClipNative kNativeClipStartDrag = Avm1Machine::Libraries::StartDrag;
 
 // Text as the units the string methods count (UTF-16 from format 6, bytes before it), and back.
 std::u16string UnitsOf(const std::string& text, int version);

@@ -47,7 +47,7 @@ struct Instance {
     std::uint64_t serial = 0;
     const Character* character = nullptr;  // not owned; null for the main timeline
     std::uint16_t characterId = 0;
-    std::uint16_t depth = 0;
+    std::int32_t depth = 0;  // timeline depths from 0; scripts' from kScriptDepthStart (stage.h)
     Matrix matrix;
     ColorTransform colorTransform;
     std::string name;
@@ -64,9 +64,11 @@ struct Instance {
     int frame = -1;
     bool playing = true;
     std::uint64_t bornTick = 0;
-    std::map<std::uint16_t, std::unique_ptr<Instance>> children;
+    std::map<std::int32_t, std::unique_ptr<Instance>> children;
     std::unique_ptr<ScriptSlot> script;  // what the script machine keeps with it (its variables, its object)
     bool dynamic = false;      // made by a script: the timeline leaves it alone
+    bool removed = false;      // off the list, kept only until its unload events ran
+    std::string dropTarget;    // _droptarget: the slash path of what it was last dragged over
     std::unique_ptr<Drawing> drawing;  // what the drawing methods drew, under the children
     const MovieDef* def = nullptr;     // the dictionary its timeline and children come from; null: the main movie's
     int level = 0;                     // a top clip (no parent): its _levelN

@@ -31,15 +31,23 @@ bool Stage::Load(std::span<const std::uint8_t> file, std::string* error, bool en
     }
     registry.clear();
     lastLookup = {};
-    placedLinked.clear();
     placing = 0;
     levels.clear();
+    unloaded.clear();
+    executionList.clear();
     pendingLoads.clear();
+    loadInits.clear();
     queue.clear();
+    initQueue.clear();
+    constructQueue.clear();
     decodedSounds.clear();
     mixer = SoundMixer();
     root.reset();
     hoverButton = pressedButton = focusedField = hoverField = selectingField = 0;
+    hoverSlot = pressedSlot = {};
+    focus = 0;
+    mouseHeld = false;
+    drag = {};
     zoomRect.reset();
     movie = std::move(parsed);
     exactNames = movie->version >= 7;
@@ -52,12 +60,39 @@ bool Stage::Load(std::span<const std::uint8_t> file, std::string* error, bool en
     root->serial = nextSerial++;
     root->timeline = &movie->timeline;
     registry[root->serial] = root.get();
+    executionList.push_back(root->serial);
     if (enterFirstFrame) {
         StartRun();
         EnterFrame(*root, 0, true);
+        // A movie's main timeline hears its load after its first frame's scripts (which may set onLoad).
+        QueueClipEvent(*root, ClipAction::kLoad, nullptr);
+        Script onLoad{root->serial, {}};
+        onLoad.handler = "onLoad";
+        QueueScript(onLoad);
         RunQueue();
+        ProcessMovieLoads();
     }
     return true;
+}
+
+void Stage::QueueScript(const Script& s, Priority priority) {
+    if (QueuedScripts() >= limits.maxQueuedScripts) return;
+    (priority == Priority::kInit ? initQueue : priority == Priority::kConstruct ? constructQueue : queue).push_back(s);
+}
+
+void Stage::QueueClipEvent(Instance& inst, std::uint32_t event, const char* handler, Priority priority) {
+    for (const ClipAction& action : inst.clipActions) {
+        if (!(action.events & event) || !action.actions) continue;
+        Script s{inst.serial, *action.actions};
+        s.unloading = event == ClipAction::kUnload;
+        QueueScript(s, priority);
+    }
+    if (handler && machine->HasClipHandler(inst, handler)) {
+        Script s{inst.serial, {}};
+        s.handler = handler;
+        s.unloading = event == ClipAction::kUnload;
+        QueueScript(s, priority);
+    }
 }
 
 Rgba Stage::Background() const {
@@ -74,7 +109,7 @@ Instance* Stage::Lookup(std::uint64_t serial) const {
     return it->second;
 }
 
-Instance* Stage::CreateInstance(Instance* parent, std::uint16_t characterId, std::uint16_t depth,
+Instance* Stage::CreateInstance(Instance* parent, std::uint16_t characterId, std::int32_t depth,
                                          const PlaceTag& place, const Character* given) {
     const Character* c = given ? given : DictOf(parent).Find(characterId);
     if (!c || c->kind == Character::kSound || c->kind == Character::kFont) return nullptr;
@@ -94,24 +129,44 @@ Instance* Stage::CreateInstance(Instance* parent, std::uint16_t characterId, std
     inst->bornTick = tickNumber;
     if (place.matrix) inst->matrix = *place.matrix;
     if (place.colorTransform) inst->colorTransform = *place.colorTransform;
-    if (place.name) inst->name = *place.name;
+    if (place.name) {
+        inst->name = *place.name;
+    } else if (!given && (c->kind == Character::kSprite || c->kind == Character::kButton || c->kind == Character::kEditText)) {
+        // What scripts can reach gets a name of the player's own, counted over the player's life.
+        inst->name = "instance" + std::to_string(++unnamedInstances);
+    }
     if (place.ratio) inst->ratio = *place.ratio;
     if (place.clipDepth) inst->clipDepth = *place.clipDepth;
     inst->clipActions = place.clipActions;
     Instance* raw = inst.get();
     registry[raw->serial] = raw;
-    auto& slot = parent->children[depth];
-    if (slot) {
-        Release(*slot);
-    }
-    slot = std::move(inst);
-    if (c->kind == Character::kSprite && placing > 0 && !given && DictOf(parent).exportNames.count(characterId))
-        placedLinked.push_back(raw->serial);
-    // onClipEvent(load) runs after the clip's first frame is in place.
+    if (parent->children.count(depth)) RemoveChild(*parent, depth);
+    parent->children[depth] = std::move(inst);
     if (c->kind == Character::kSprite) {
         raw->timeline = &c->sprite.timeline;
+        executionList.push_back(raw->serial);
+        // A clip the timeline places: its initialize events and its construction run before the queued scripts,
+        // then its load, before its first frame's scripts (and its children's).
+        // (A duplicate brings its original's clip events; scripts meet their other clips' classes themselves.)
+        QueueClipEvent(*raw, ClipAction::kInitialize, nullptr, Priority::kInit);
+        QueueClipEvent(*raw, ClipAction::kConstruct, nullptr, Priority::kConstruct);
+        if (placing == 0) {
+            QueueClipEvent(*raw, ClipAction::kLoad, nullptr);
+        } else {
+            const bool linked = !given && DictOf(parent).exportNames.count(characterId);
+            if (linked) {
+                Script s{raw->serial, {}};
+                s.construct = true;
+                QueueScript(s, Priority::kConstruct);
+            }
+            QueueClipEvent(*raw, ClipAction::kLoad, nullptr);
+            if (linked) {  // its class, met later, may give it an onLoad
+                Script s{raw->serial, {}};
+                s.handler = "onLoad";
+                QueueScript(s);
+            }
+        }
         EnterFrame(*raw, 0, true);
-        if (Lookup(raw->serial)) machine->ClipEvent(*raw, ClipAction::kLoad);
     } else if (c->kind == Character::kEditText) {
         const auto& t = c->editText;
         FieldOf(*raw);
@@ -122,27 +177,67 @@ Instance* Stage::CreateInstance(Instance* parent, std::uint16_t characterId, std
     return raw;
 }
 
+void Stage::QueueUnload(Instance& inst, bool& any, int nesting) {
+    if (nesting > limits.maxNesting) return;
+    for (auto& [depth, child] : inst.children) QueueUnload(*child, any, nesting + 1);
+    inst.removed = true;
+    if (!inst.timeline) return;
+    const std::size_t before = QueuedScripts();
+    QueueClipEvent(inst, ClipAction::kUnload, "onUnload");
+    if (QueuedScripts() != before) any = true;
+}
+
+void Stage::RemoveChild(Instance& parent, std::int32_t depth) {
+    auto it = parent.children.find(depth);
+    if (it == parent.children.end()) return;
+    std::unique_ptr<Instance> child = std::move(it->second);
+    parent.children.erase(it);
+    bool any = false;
+    QueueUnload(*child, any, 0);
+    if (any && unloaded.size() < limits.maxQueuedScripts) {
+        unloaded.push_back(std::move(child));
+    } else {
+        Release(*child);
+    }
+}
+
+void Stage::ReleaseUnloaded() {
+    std::vector<std::unique_ptr<Instance>> gone = std::move(unloaded);
+    unloaded.clear();
+    for (auto& inst : gone)
+        if (registry.count(inst->serial)) Release(*inst);
+}
+
 void Stage::Release(Instance& inst) {
     for (auto& [depth, child] : inst.children) Release(*child);
+    // Removed children waiting for their unload events go with their parent, unheard.
+    for (auto& gone : unloaded)
+        if (gone->parent == &inst) {
+            if (registry.count(gone->serial)) Release(*gone);
+            gone->parent = nullptr;
+        }
     inst.children.clear();
     machine->ForgetVariables(inst);
     registry.erase(inst.serial);
     if (lastLookup.serial == inst.serial) lastLookup = {};
     mixer.StopStream(inst.serial);  // a clip's stream ends with it; its event sounds play on
-    if (hoverButton == inst.serial) hoverButton = 0;
-    if (pressedButton == inst.serial) pressedButton = 0;
+    if (hoverButton == inst.serial) {
+        hoverSlot = {inst.parent ? inst.parent->serial : 0, inst.depth, inst.character};
+        hoverButton = 0;
+    }
+    if (pressedButton == inst.serial) {
+        pressedSlot = {inst.parent ? inst.parent->serial : 0, inst.depth, inst.character};
+        pressedButton = 0;
+    }
     if (focusedField == inst.serial) focusedField = 0;
+    if (focus == inst.serial) focus = 0;
     if (hoverField == inst.serial) hoverField = 0;
     if (selectingField == inst.serial) selectingField = 0;
 }
 
 void Stage::ApplyDisplayTag(Instance& inst, const ControlTag& tag) {
     if (tag.kind == ControlTag::kRemove) {
-        auto it = inst.children.find(tag.remove.depth);
-        if (it != inst.children.end()) {
-            Release(*it->second);
-            inst.children.erase(it);
-        }
+        RemoveChild(inst, tag.remove.depth);
         return;
     }
     const PlaceTag& p = tag.place;
@@ -173,16 +268,20 @@ void Stage::ApplyDisplayTag(Instance& inst, const ControlTag& tag) {
     if (p.character) CreateInstance(&inst, *p.character, p.depth, p);
 }
 
-void Stage::RebuildTo(Instance& inst, int frame) {
+void Stage::RebuildTo(Instance& inst, int frame, bool runActions) {
     // The display list the timeline describes at the frame, then the live list made to match,
     // keeping instances whose character did not change.
     struct Desired {
         std::uint16_t character = 0;
         PlaceTag place;
+        bool placedInFrame = false;  // by the frame's own tag (number tag): made where that tag stands
+        std::size_t tag = 0;
     };
     std::map<std::uint16_t, Desired> desired;
     for (int f = 0; f <= frame; ++f) {
-        for (const auto& tag : inst.timeline->frames[static_cast<std::size_t>(f)].displayTags) {
+        const auto& tags = inst.timeline->frames[static_cast<std::size_t>(f)].displayTags;
+        for (std::size_t t = 0; t < tags.size(); ++t) {
+            const auto& tag = tags[t];
             if (tag.kind == ControlTag::kRemove) {
                 desired.erase(tag.remove.depth);
                 continue;
@@ -197,19 +296,20 @@ void Stage::RebuildTo(Instance& inst, int frame) {
                 if (p.ratio) it->second.place.ratio = p.ratio;
                 if (p.clipDepth) it->second.place.clipDepth = p.clipDepth;
             } else if (p.character) {
-                desired[p.depth] = {*p.character, p};
+                desired[p.depth] = {*p.character, p, f == frame, t};
             }
         }
     }
     for (auto it = inst.children.begin(); it != inst.children.end();) {
         auto d = desired.find(it->first);
-        if (it->second->dynamic) {  // made by a script: the timeline does not own it
+        if (it->second->dynamic && it->first >= kScriptDepthStart) {  // a script's, above the timeline's depths
             ++it;
             continue;
         }
         if (d == desired.end() || d->second.character != it->second->characterId) {
-            Release(*it->second);
-            it = inst.children.erase(it);
+            const std::int32_t depth = it->first;
+            ++it;
+            RemoveChild(inst, depth);
         } else {
             ++it;
         }
@@ -217,7 +317,7 @@ void Stage::RebuildTo(Instance& inst, int frame) {
     for (auto& [depth, d] : desired) {
         auto it = inst.children.find(depth);
         if (it == inst.children.end()) {
-            CreateInstance(&inst, d.character, depth, d.place);
+            if (!d.placedInFrame) CreateInstance(&inst, d.character, depth, d.place);
             continue;
         }
         Instance& child = *it->second;
@@ -229,81 +329,87 @@ void Stage::RebuildTo(Instance& inst, int frame) {
         }
         child.ratio = d.place.ratio.value_or(0);
         child.clipDepth = d.place.clipDepth.value_or(0);
+        d.placedInFrame = false;
+    }
+    // Then the frame itself in its file order: its scripts queued, what it places made, where each stands.
+    const Frame& f = inst.timeline->frames[static_cast<std::size_t>(frame)];
+    std::vector<std::pair<std::size_t, std::uint16_t>> made;
+    for (auto& [depth, d] : desired)
+        if (d.placedInFrame) made.emplace_back(d.tag, depth);
+    std::sort(made.begin(), made.end());
+    std::size_t nextAction = 0, nextMade = 0;
+    for (std::size_t i = 0; i <= f.displayTags.size(); ++i) {
+        for (; runActions && nextAction < f.actions.size() && nextAction < f.actionsAfter.size() &&
+               f.actionsAfter[nextAction] <= i;
+             ++nextAction)
+            QueueScript(Script{inst.serial, f.actions[nextAction]});
+        for (; nextMade < made.size() && made[nextMade].first == i; ++nextMade) {
+            const Desired& d = desired[made[nextMade].second];
+            if (!inst.children.count(made[nextMade].second))
+                CreateInstance(&inst, d.character, made[nextMade].second, d.place);
+        }
     }
 }
 
 void Stage::EnterFrame(Instance& inst, int frame, bool runActions) {
     const int total = static_cast<int>(inst.timeline->frames.size());
     frame = std::clamp(frame, 0, total - 1);
-    // The frame's own scripts run before those of clips it places.
-    const std::size_t mark = queue.size();
-    const std::size_t linkedMark = placedLinked.size();
+    const Frame& f = inst.timeline->frames[static_cast<std::size_t>(frame)];
+    if (runActions) QueueInitActions(inst, f);
     ++placing;
+    std::size_t nextAction = 0;
     if (frame == inst.frame + 1) {
-        for (const auto& tag : inst.timeline->frames[static_cast<std::size_t>(frame)].displayTags)
-            ApplyDisplayTag(inst, tag);
+        // The frame's scripts are queued where they stand among its display tags.
+        for (std::size_t i = 0; i < f.displayTags.size(); ++i) {
+            for (; runActions && nextAction < f.actions.size() && nextAction < f.actionsAfter.size() &&
+                   f.actionsAfter[nextAction] <= i;
+                 ++nextAction)
+                QueueScript(Script{inst.serial, f.actions[nextAction]});
+            ApplyDisplayTag(inst, f.displayTags[i]);
+        }
     } else if (frame != inst.frame) {
-        RebuildTo(inst, frame);
+        RebuildTo(inst, frame, runActions);
+        nextAction = f.actions.size();
     }
     --placing;
-    std::vector<std::uint64_t> constructs(placedLinked.begin() + static_cast<std::ptrdiff_t>(std::min(linkedMark, placedLinked.size())),
-                                          placedLinked.end());
-    placedLinked.resize(std::min(linkedMark, placedLinked.size()));
     inst.frame = frame;
     if (!runActions) return;
-    QueueFrame(inst, frame, std::min(mark, queue.size()), constructs);
-    if (&inst == root.get()) host->FrameEntered(frame + 1);
-}
-
-void Stage::QueueFrame(Instance& inst, int frame, std::size_t position, const std::vector<std::uint64_t>& constructs) {
-    const Frame& f = inst.timeline->frames[static_cast<std::size_t>(frame)];
-    for (const auto& code : f.initActions) {
-        if (std::find(initActionsRun.begin(), initActionsRun.end(), &code) != initActionsRun.end()) continue;
-        initActionsRun.push_back(&code);
-        if (queue.size() >= limits.maxQueuedScripts) break;
-        // A loaded movie's own ones run on the clip it was loaded into.
-        const bool loadedTop = inst.def && (!inst.parent || inst.parent->def != inst.def);
-        queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(position++), Script{loadedTop ? inst.serial : root->serial, code});
-    }
-    // The clips it placed meet their classes after the init actions (which register them), before its own scripts.
-    for (std::uint64_t serial : constructs) {
-        if (queue.size() >= limits.maxQueuedScripts) break;
-        Script s{serial, {}};
-        s.construct = true;
-        queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(position++), s);
-    }
-    for (const auto& code : f.actions) {
-        if (queue.size() >= limits.maxQueuedScripts) break;
-        queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(position++), Script{inst.serial, code});
-    }
+    for (; nextAction < f.actions.size(); ++nextAction) QueueScript(Script{inst.serial, f.actions[nextAction]});
     DictScope dictionary(dict_, inst.def);
     for (const StartSoundTag& start : f.sounds) PlayDefinedSound(start.id, start.info, inst.serial);
     if (inst.timeline->stream && !f.streamBlock.empty()) PlayStreamBlock(inst, f);
+    if (&inst == root.get()) host->FrameEntered(frame + 1);
 }
 
-void Stage::AdvanceTree(Instance& inst) {
-    if (inst.timeline && inst.bornTick != tickNumber) {
-        const int total = static_cast<int>(inst.timeline->frames.size());
-        if (inst.frame < 0) {
-            EnterFrame(inst, 0, true);  // the first tick after a deferred load
-        } else if (inst.playing && total > 1) {
-            int next = inst.frame + 1;
-            if (next >= total) {
-                if (&inst == root.get() && !looping) {
-                    inst.playing = false;
-                    next = -1;
-                } else {
-                    next = 0;
-                }
-            }
-            if (next >= 0) EnterFrame(inst, next, true);
-        }
+void Stage::QueueInitActions(Instance& inst, const Frame& f) {
+    for (const auto& code : f.initActions) {
+        if (std::find(initActionsRun.begin(), initActionsRun.end(), &code) != initActionsRun.end()) continue;
+        initActionsRun.push_back(&code);
+        // A loaded movie's own ones run on the clip it was loaded into.
+        const bool loadedTop = inst.def && (!inst.parent || inst.parent->def != inst.def);
+        QueueScript(Script{loadedTop ? inst.serial : root->serial, code}, Priority::kInit);
     }
-    std::vector<std::uint64_t> children;
-    for (auto& [depth, child] : inst.children)
-        if (child->timeline) children.push_back(child->serial);
-    for (std::uint64_t serial : children)
-        if (Instance* child = Lookup(serial)) AdvanceTree(*child);
+}
+
+void Stage::AdvanceClip(Instance& inst) {
+    if (!inst.timeline || inst.bornTick == tickNumber) return;
+    const int total = static_cast<int>(inst.timeline->frames.size());
+    if (inst.frame < 0) {
+        EnterFrame(inst, 0, true);  // the first tick after a deferred load
+        if (!inst.parent) QueueClipEvent(inst, ClipAction::kLoad, "onLoad");
+        return;
+    }
+    if (!inst.playing || total <= 1) return;
+    int next = inst.frame + 1;
+    if (next >= total) {
+        if (!inst.timeline->loops) return;
+        if (&inst == root.get() && !looping) {
+            inst.playing = false;
+            return;
+        }
+        next = 0;
+    }
+    EnterFrame(inst, next, true);
 }
 
 void Stage::Tick() {
@@ -312,42 +418,56 @@ void Stage::Tick() {
     ProcessMovieLoads();
     if (!root) return;
     StartRun();
-    AdvanceTree(*root);
-    std::vector<std::uint64_t> levelSerials;
-    for (auto& [n, level] : levels) levelSerials.push_back(level->serial);
-    for (std::uint64_t serial : levelSerials)
-        if (Instance* level = Lookup(serial)) AdvanceTree(*level);
+    FollowPointer();
+    // Newest clips first: every clip's enterFrame, then every clip's next frame.
+    std::vector<std::uint64_t> order(executionList.rbegin(), executionList.rend());
+    for (std::uint64_t serial : order) {
+        Instance* inst = Lookup(serial);
+        if (!inst || inst->removed || inst->bornTick == tickNumber) continue;
+        QueueClipEvent(*inst, ClipAction::kEnterFrame, "onEnterFrame");
+    }
+    for (std::uint64_t serial : order)
+        if (Instance* inst = Lookup(serial); inst && !inst->removed) AdvanceClip(*inst);
     RunQueue();
-    // Then onEnterFrame and onClipEvent(enterFrame) of every clip, then the timers.
+    TellLoadInits();
     clockMs += 1000.0 / FrameRate();
-    StartRun();
-    machine->BroadcastClipEvent(ClipAction::kEnterFrame, "onEnterFrame");
     StartRun();
     machine->RunTimers();
     StartRun();
     RunSoundCompletions();
     RunQueue();
-    for (auto& [key, down] : keysDown) down = false;
+    if (!keyReleasesTold)
+        for (auto& [key, down] : keysDown) down = false;
+    std::erase_if(executionList, [&](std::uint64_t serial) { return !Lookup(serial); });
+    // Loads asked for in this tick are handed over at its end.
+    ProcessMovieLoads();
     machine->EndOfTick();
 }
 
 void Stage::RunQueue() {
+    ++runningQueue;
     // Once the run's steps are spent, every further script would end at its first action.
-    while (!queue.empty() && scriptsThisRun < limits.maxQueuedScripts && stepsThisRun < limits.maxStepsPerRun) {
-        Script s = queue.front();
-        queue.pop_front();
+    while (scriptsThisRun < limits.maxQueuedScripts && stepsThisRun < limits.maxStepsPerRun) {
+        std::deque<Script>& from = !initQueue.empty() ? initQueue : !constructQueue.empty() ? constructQueue : queue;
+        if (from.empty()) break;
+        Script s = from.front();
+        from.pop_front();
         ++scriptsThisRun;
-        if (Instance* inst = Lookup(s.instance)) {
-            if (s.construct) {
-                machine->ConstructPlaced(*inst);
-            } else if (s.handler) {
-                machine->CallClipHandler(*inst, s.handler);
-            } else {
-                machine->RunActions(*inst, s.code, 0);
-            }
+        Instance* inst = Lookup(s.instance);
+        if (!inst || (inst->removed && !s.unloading)) continue;
+        if (s.construct) {
+            machine->ConstructPlaced(*inst);
+        } else if (s.handler) {
+            machine->CallClipHandler(*inst, s.handler);
+        } else {
+            machine->RunActions(*inst, s.code, 0);
         }
     }
+    if (--runningQueue > 0) return;
     queue.clear();
+    initQueue.clear();
+    constructQueue.clear();
+    ReleaseUnloaded();
 }
 
 void Stage::Play() {

@@ -29,6 +29,10 @@ namespace vorlane::swf {
 
 enum class ScaleMode { kShowAll, kNoScale };
 
+// Depths as the display list keys them: the timeline's from 0, those scripts name from 0 up at this one
+// (script depth -16384 is the timeline's 0).
+inline constexpr int kScriptDepthStart = 16384;
+
 struct Viewport {
     int x = 0, y = 0, width = 0, height = 0;
 };
@@ -103,6 +107,8 @@ public:
     void SetZoomRect(double left, double top, double right, double bottom);  // twips
     void SetScaleMode(ScaleMode mode) { scaleMode = mode; }
     ScaleMode GetScaleMode() const { return scaleMode; }
+    std::string stageAlign;                    // Stage.align: of L, T, R, B
+    std::string stageScaleModeName = "showAll";  // Stage.scaleMode as scripts set it
     void SetQuality(Rasterizer::Quality q) { rasterizer.SetQuality(q); }
 
     // Runs the actions of the labelled frame of the clip at target now; its playhead stays.
@@ -130,6 +136,11 @@ public:
     // A typed character (as the system's character message gives it): into the text field with the focus,
     // and ASCII ones to the buttons and listeners as KeyPress does.
     bool CharacterTyped(std::uint32_t code);
+    // A host that tells key releases apart says so once; from then on a press is heard released only at its
+    // KeyUp (the same key code or character as the press), and Key.isDown holds until then.
+    void TellsKeyReleases() { keyReleasesTold = true; }
+    bool KeyUp(int keyCode);  // false when releases were not promised
+    void ReleaseKey(int keyCode);  // the focus's onKeyUp, then the listeners' and the clips' key up
     bool OverButton() const { return hoverButton != 0; }
     bool OverTextField() const { return hoverField != 0; }  // an input field under the pointer (not a button)
     // The instance name or target path of the text field with the keyboard focus; empty when none has it.
@@ -152,20 +163,35 @@ public:
         std::span<const std::uint8_t> code;
         bool construct = false;  // no code: a placed clip of a linked symbol meets its registered class
         const char* handler = nullptr;  // no code: the clip's handler of that name is called
+        bool unloading = false;  // runs on a clip already taken off the list (its unload events)
     };
+    // The script queue runs its entries by priority: init actions and onClipEvent(initialize) first, then
+    // the constructions of placed clips (onClipEvent(construct), registered classes), then the rest in order.
+    enum class Priority { kInit, kConstruct, kNormal };
+    void QueueScript(const Script& s, Priority priority = Priority::kNormal);
+    // The clip's events of that kind (onClipEvent, then its handler of that name when given).
+    void QueueClipEvent(Instance& inst, std::uint32_t event, const char* handler, Priority priority = Priority::kNormal);
 
     // given: a character of the player's own (an empty clip) in place of the dictionary's.
-    Instance* CreateInstance(Instance* parent, std::uint16_t characterId, std::uint16_t depth, const PlaceTag& place,
+    Instance* CreateInstance(Instance* parent, std::uint16_t characterId, std::int32_t depth, const PlaceTag& place,
                              const Character* given = nullptr);
     void Release(Instance& inst);  // the instance and its children leave the registry
+    // Takes the child at the depth off the list. Its unload events (children's first) are queued, and a clip
+    // that has any stays reachable until they ran.
+    void RemoveChild(Instance& parent, std::int32_t depth);
+    void QueueUnload(Instance& inst, bool& any, int nesting);
+    std::vector<std::unique_ptr<Instance>> unloaded;  // removed clips whose unload events are queued
+    void ReleaseUnloaded();
+    // Every clip with a timeline in the order it was made: each tick goes through it newest first.
+    std::vector<std::uint64_t> executionList;
+    void AdvanceClip(Instance& inst);
     void EnterFrame(Instance& inst, int frame, bool runActions);
     void ApplyDisplayTag(Instance& inst, const ControlTag& tag);
-    void RebuildTo(Instance& inst, int frame);
-    void QueueFrame(Instance& inst, int frame, std::size_t position, const std::vector<std::uint64_t>& constructs = {});
-    int placing = 0;                          // inside a timeline's display-tag phase
-    std::vector<std::uint64_t> placedLinked;  // clips of linked symbols placed in that phase
-    void AdvanceTree(Instance& inst);
+    void RebuildTo(Instance& inst, int frame, bool runActions);  // queues the frame's scripts when asked
+    void QueueInitActions(Instance& inst, const Frame& frame);  // each DoInitAction body once
+    int placing = 0;  // inside a timeline's display-tag phase: what it places meets its events there
     void RunQueue();
+    int runningQueue = 0;  // RunQueue calls in progress: removed clips go when the outermost ends
     void StartRun() {
         scriptsThisRun = 0;
         stepsThisRun = 0;
@@ -195,6 +221,11 @@ public:
     bool QueueMovieLoad(const std::string& url, Instance* target, int level, std::uint64_t loader = 0);
     void TellLoader(std::uint64_t loader, LoadNotice notice);
     void ProcessMovieLoads();
+    bool processingLoads = false;
+    void UnloadContent(Instance& target);  // its children go, and it hears its unload
+    // Loads whose listeners hear onLoadInit once the loaded movie's first frame ran: (clip, loader token).
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> loadInits;
+    void TellLoadInits();
     void ClearContent(Instance& inst);  // children, variables and drawing go
     Instance* TopOf(Instance* inst) const;
     Instance* Level(int n) const;
@@ -263,6 +294,17 @@ public:
     std::uint64_t FieldAt(double x, double y) const;
     bool FindFieldAt(const Instance& inst, const Matrix& toDevice, Point p, std::uint64_t& found, int nesting) const;
     void FocusField(std::uint64_t serial);
+    // The keyboard focus: a text field, a button or a clip (0 none). Moving it tells both and the listeners; a
+    // button or clip that gets it is as if the pointer came over it, and one that loses it as if it left.
+    std::uint64_t focus = 0;
+    bool SetFocus(std::uint64_t serial);
+    // The objects Tab goes through: those with a tabIndex in its order when any has one, else every focusable
+    // one from the top of the stage down, left to right.
+    std::vector<std::uint64_t> TabOrder();
+    void CollectTabStops(Instance& inst, std::vector<std::uint64_t>& out, int nesting);
+    bool Focusable(Instance& inst);
+    bool FocusNext();
+    void WindowFocus(bool gained);  // the host's window gained or lost the keyboard
     // Tab: the keyboard to the next input field in display order, its text selected; false when there is none.
     bool FocusNextField();
     void CollectInputFields(const Instance& inst, std::vector<std::uint64_t>& out, int nesting) const;
@@ -293,8 +335,39 @@ public:
     // ---- Input (display/input.cpp) ----
     std::uint64_t ButtonAt(double x, double y) const;
     bool FindButtonAt(const Instance& inst, const Matrix& toDevice, Point p, std::uint64_t& found, int nesting) const;
-    // transitions: further condition flags that match (roll over 0x0100, roll out 0x0200, release outside 0x0040).
-    void RunButtonActions(Instance& button, bool press, bool release, int keyCode, std::uint16_t transitions = 0);
+    // A button's transitions as its condition flags hold them (ButtonCondition): the handlers of each, then its actions.
+    enum : std::uint16_t {
+        kOverDownToIdle = 0x0001, kIdleToOverUp = 0x0100, kOverUpToIdle = 0x0200, kOverUpToOverDown = 0x0400,
+        kOverDownToOverUp = 0x0800, kOverDownToOutDown = 0x1000, kOutDownToOverDown = 0x2000, kOutDownToIdle = 0x4000,
+        kIdleToOverDown = 0x8000,
+    };
+    // The handlers are queued before the actions; pressed from the keyboard, after them; a focus change calls them now.
+    enum class HandlerOrder { kBeforeActions, kAfterActions, kNow };
+    void RunButtonActions(Instance& button, bool press, bool release, int keyCode, std::uint16_t transitions = 0,
+                          HandlerOrder order = HandlerOrder::kBeforeActions);
+    bool TracksAsMenu(Instance& button);
+    // A button under the pointer or held down that the timeline takes away and places again (the same character at
+    // the same depth of the same clip) keeps the pointer's state: it is found again by where it was.
+    struct ButtonSlot {
+        std::uint64_t parent = 0;
+        std::int32_t depth = 0;
+        const Character* character = nullptr;
+    };
+    ButtonSlot hoverSlot, pressedSlot;
+    void FindButtonsAgain();
+    // startDrag: the clip follows the pointer (its centre on it, or kept where it was taken), within the
+    // rectangle when given (the parent's twips); stopDrag lets it go where it is.
+    struct Drag {
+        std::uint64_t clip = 0;
+        Point offset;  // from the pointer to the clip's position, in the parent's twips
+        std::optional<Bounds> within;
+    } drag;
+    void StartDrag(Instance& clip, bool lockCenter, std::optional<Bounds> within);
+    void StopDrag();
+    void FollowPointer();
+    std::optional<Point> PointerIn(const Instance* parent) const;  // the pointer in the parent's twips
+    // What a dragged clip is over: the deepest clip under the pointer other than it; null when none.
+    Instance* DropTargetAt(Instance& inst, const Matrix& toDevice, Point p, const Instance& dragged, int nesting);
     bool KeyPressIn(Instance& inst, int keyCode, int nesting);
 
     bool exactNames = false;  // format 7 and later: names are case-sensitive
@@ -310,10 +383,12 @@ public:
     struct LoadedMovie {
         std::string bytes;  // the file as read, to know it again
         std::unique_ptr<MovieDef> def;
+        std::string url;  // where it came from, as its _url tells
     };
     std::vector<LoadedMovie> loadedMovies;  // kept while the main movie lives
     std::size_t loadedMovieBytes = 0;
-    const MovieDef* KeepLoadedMovie(std::string bytes);
+    const MovieDef* KeepLoadedMovie(std::string bytes, const std::string& url);
+    std::string UrlOf(const Instance& inst) const;  // the _url of the movie the clip belongs to
     std::vector<PendingLoad> pendingLoads;
     mutable const MovieDef* dict_ = nullptr;  // the dictionary of what is being drawn or measured
     std::map<std::uint64_t, Instance*> registry;  // live instances by serial; not owned
@@ -322,8 +397,11 @@ public:
         Instance* instance = nullptr;
     } lastLookup;  // what Lookup found last, while it is in the registry
     std::uint64_t nextSerial = 1;
+    std::uint64_t unnamedInstances = 0;  // names given to unnamed placed clips, buttons and fields
     std::uint64_t tickNumber = 0;
-    std::deque<Script> queue;
+    std::deque<Script> queue;  // the normal priority
+    std::deque<Script> initQueue, constructQueue;
+    std::size_t QueuedScripts() const { return queue.size() + initQueue.size() + constructQueue.size(); }
     std::size_t scriptsThisRun = 0;
     std::size_t stepsThisRun = 0;  // counted by the machine's interpreter, against the run's budget
     std::size_t placementsThisRun = 0;
@@ -333,6 +411,7 @@ public:
     Viewport lastViewport;
     bool viewportSet = false;
     std::uint64_t hoverButton = 0, pressedButton = 0;
+    bool mouseHeld = false;  // the button is down (pressed on a button or not)
     // By definition, not id: a movie loaded into a clip numbers its sounds on its own.
     std::map<const SoundDef*, std::shared_ptr<const SoundSource>> decodedSounds;
     SoundMixer mixer;
@@ -341,6 +420,7 @@ public:
     std::uint64_t selectingField = 0;  // the field a press began in, until the release
     double clockMs = 0;  // movie time: frames played times the frame's length
     std::map<int, bool> keysDown;
+    bool keyReleasesTold = false;
     double lastMouseX = -1, lastMouseY = -1;
     int lastKey = 0;
     std::unique_ptr<Character> emptySprite;      // what createEmptyMovieClip places, and what an unloaded clip shows

@@ -334,13 +334,8 @@ std::uint64_t Stage::FieldAt(double x, double y) const {
 }
 
 void Stage::FocusField(std::uint64_t serial) {
-    if (serial == focusedField) return;
-    Instance* old = Lookup(focusedField);
-    focusedField = serial;
-    StartRun();
-    if (old) machine->CallClipHandler(*old, "onKillFocus");
-    if (Instance* now = Lookup(serial)) machine->CallClipHandler(*now, "onSetFocus");
-    RunQueue();
+    if (serial == focusedField && serial == focus) return;
+    SetFocus(serial);
 }
 
 void Stage::CollectInputFields(const Instance& inst, std::vector<std::uint64_t>& out, int nesting) const {

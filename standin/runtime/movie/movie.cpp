@@ -484,8 +484,12 @@ public:
         Frame current;
         bool pending = false;
         TagHeader tag;
+        bool ended = false;
         while (NextTag(r, tag)) {
-            if (tag.code == kEnd) break;
+            if (tag.code == kEnd) {
+                ended = true;
+                break;
+            }
             BitReader body(tag.body);
             switch (tag.code) {
             case kShowFrame:
@@ -520,6 +524,7 @@ public:
             }
             case kDoAction:
                 current.actions.emplace_back(tag.body.begin(), tag.body.end());
+                current.actionsAfter.push_back(current.displayTags.size());
                 pending = true;
                 break;
             case kDoInitAction:
@@ -579,6 +584,8 @@ public:
             }
         }
         // Tags after the last ShowFrame still make a frame; a timeline always has one.
+        // A sprite loops only when it closes its last frame and then ends; else its playhead stays at the end.
+        if (!isRoot && (pending || !ended)) timeline.loops = false;
         if (pending || timeline.frames.empty()) timeline.frames.push_back(std::move(current));
     }
 
@@ -957,7 +964,7 @@ private:
     }
 
     bool ReadButton(BitReader& r, ButtonDef& b) {
-        r.U8();
+        b.trackAsMenu = r.U8() & 1;
         std::uint16_t actionOffset = r.U16();
         while (r.Ok()) {
             std::uint8_t flags = r.U8();
@@ -1149,6 +1156,7 @@ std::unique_ptr<MovieDef> ParseMovie(std::span<const std::uint8_t> file, ParseEr
     auto movie = std::make_unique<MovieDef>();
     movie->version = file[3];
     movie->compressed = compressed;
+    movie->fileBytes = file.size();
     std::uint32_t declared = file[4] | (file[5] << 8) | (file[6] << 16) | (static_cast<std::uint32_t>(file[7]) << 24);
 
     ByteVector inflated;
@@ -1175,6 +1183,70 @@ std::unique_ptr<MovieDef> ParseMovie(std::span<const std::uint8_t> file, ParseEr
     // Codes are final once every font information tag is read.
     for (auto& [id, c] : movie->dictionary)
         if (c->kind == Character::kFont) c->font.IndexCodes();
+    return movie;
+}
+
+bool IsImageFile(std::span<const std::uint8_t> file) {
+    auto starts = [&](std::initializer_list<std::uint8_t> sig) {
+        return file.size() >= sig.size() && std::equal(sig.begin(), sig.end(), file.begin());
+    };
+    return starts({0xFF, 0xD8}) || starts({0x89, 'P', 'N', 'G'}) || starts({'G', 'I', 'F', '8'});
+}
+
+std::unique_ptr<MovieDef> ImageMovie(std::span<const std::uint8_t> file, const ParseLimits& limits) {
+    if (!IsImageFile(file)) return nullptr;
+    BitmapLimits bitmapLimits;
+    bitmapLimits.maxPixels = limits.maxBitmapPixels;
+    std::optional<BitmapDef> decoded = DecodeJpeg({}, file, {}, bitmapLimits);
+    if (!decoded || decoded->width <= 0 || decoded->height <= 0) return nullptr;
+    auto movie = std::make_unique<MovieDef>();
+    movie->version = -1;  // what getSWFVersion tells of a loaded image
+    movie->fileBytes = file.size();
+    const double w = decoded->width * 20.0, h = decoded->height * 20.0;
+    movie->frameSize = Bounds{0, 0, w, h};
+    movie->declaredFrameCount = 1;
+    auto bitmap = std::make_unique<Character>();
+    bitmap->kind = Character::kBitmap;
+    bitmap->bitmap = std::move(*decoded);
+    movie->dictionary[1] = std::move(bitmap);
+    // A rectangle the bitmap fills, a pixel to 20 twips, at its top left corner.
+    FillStyle fill;
+    fill.kind = FillStyle::kBitmap;
+    fill.bitmapId = 1;
+    fill.bitmapMatrix = Matrix{20, 0, 0, 20, 0, 0};
+    fill.repeat = false;
+    fill.smooth = false;
+    std::vector<ShapeRecord> records;
+    ShapeRecord start;
+    start.moves = true;
+    start.moveTo = Point{0, 0};
+    start.fill0 = 0;
+    start.fill1 = 1;
+    start.line = 0;
+    records.push_back(start);
+    const Point corners[] = {{w, 0}, {w, h}, {0, h}, {0, 0}};
+    Point from{0, 0};
+    for (const Point& to : corners) {
+        ShapeRecord edge;
+        edge.edge = true;
+        edge.segment.from = from;
+        edge.segment.to = to;
+        edge.segment.control = Point{(from.x + to.x) / 2, (from.y + to.y) / 2};
+        records.push_back(edge);
+        from = to;
+    }
+    auto shape = std::make_unique<Character>();
+    shape->kind = Character::kShape;
+    BuildShape(records, {fill}, {}, shape->shape);
+    shape->shape.bounds = Bounds{0, 0, w, h};
+    movie->dictionary[2] = std::move(shape);
+    Frame frame;
+    ControlTag place;
+    place.kind = ControlTag::kPlace;
+    place.place.depth = 1;
+    place.place.character = 2;
+    frame.displayTags.push_back(place);
+    movie->timeline.frames.push_back(std::move(frame));
     return movie;
 }
 

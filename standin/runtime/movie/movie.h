@@ -154,7 +154,9 @@ struct StaticTextDef {
 struct ClipAction {
     enum Event : std::uint32_t {
         kLoad = 1u << 0, kEnterFrame = 1u << 1, kUnload = 1u << 2, kMouseMove = 1u << 3, kMouseDown = 1u << 4,
-        kMouseUp = 1u << 5, kKeyDown = 1u << 6, kKeyUp = 1u << 7, kData = 1u << 8, kKeyPress = 1u << 17,
+        kMouseUp = 1u << 5, kKeyDown = 1u << 6, kKeyUp = 1u << 7, kData = 1u << 8, kInitialize = 1u << 9,
+        kPress = 1u << 10, kRelease = 1u << 11, kReleaseOutside = 1u << 12, kRollOver = 1u << 13,
+        kRollOut = 1u << 14, kDragOver = 1u << 15, kDragOut = 1u << 16, kKeyPress = 1u << 17, kConstruct = 1u << 18,
     };
     std::uint32_t events = 0;
     std::uint8_t keyCode = 0;
@@ -190,7 +192,8 @@ struct StartSoundTag {
 
 struct Frame {
     std::vector<ControlTag> displayTags;  // in file order
-    std::vector<ByteVector> actions;      // DoAction bodies, run after the display list is built
+    std::vector<ByteVector> actions;      // DoAction bodies, queued in file order among the display tags
+    std::vector<std::size_t> actionsAfter;  // for each action: how many display tags come before it
     std::vector<ByteVector> initActions;  // DoInitAction bodies, run once before the frame's actions
     std::vector<StartSoundTag> sounds;    // StartSound, in file order
     std::vector<std::string> labels;
@@ -202,6 +205,7 @@ struct SoundDef;
 struct TimelineDef {
     std::vector<Frame> frames;  // never empty once parsed
     std::shared_ptr<SoundDef> stream;  // SoundStreamHead: the format of the blocks
+    bool loops = true;  // back to its first frame after its last
     // Frame index (0-based) for a label, compared without case.
     std::optional<std::size_t> FindLabel(const std::string& label) const;
 };
@@ -249,6 +253,7 @@ struct ButtonCondition {
 struct ButtonDef {
     std::vector<ButtonRecord> records;
     std::vector<ButtonCondition> conditions;
+    bool trackAsMenu = false;  // a press carries over to the menu buttons the pointer comes to
     std::uint16_t sounds[4] = {};  // DefineButtonSound: over-up to idle, idle to over-up, to down, to over-up
     SoundInfo soundInfo[4];
 };
@@ -287,6 +292,7 @@ class MovieDef {
 public:
     int version = 0;
     bool compressed = false;
+    std::size_t fileBytes = 0;  // the file's size as read (what getBytesTotal tells)
     Bounds frameSize;  // twips
     double frameRate = 12;
     std::uint16_t declaredFrameCount = 0;
@@ -303,6 +309,11 @@ public:
 struct ParseError {
     std::string message;
 };
+
+// A JPEG, PNG or GIF file as loadMovie shows one: a movie of one frame, the image at its top left
+// corner, a pixel to a pixel. Null for any other file or an image that does not decode.
+bool IsImageFile(std::span<const std::uint8_t> file);
+std::unique_ptr<MovieDef> ImageMovie(std::span<const std::uint8_t> file, const ParseLimits& limits = {});
 
 // Parses a whole file ("FWS" or "CWS"). Fails only when the header itself is unusable.
 // Builds the filled and stroked layers of a shape from its records and styles.

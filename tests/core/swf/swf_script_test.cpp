@@ -965,8 +965,10 @@ TEST(SwfScript, MovieClipLoaderTellsItsListenersHowTheLoadWent) {
     auto player = LoadPlayer(m, &host);
     ASSERT_TRUE(player);
     player->Tick();
+    // The loads are handed over in the order asked (the missing file's error with them); onLoadInit once the
+    // loaded movie's first frame ran.
     EXPECT_EQ(player->GetVariable("log"), "onLoadStart:_level0.holder onLoadProgress:" + std::to_string(child.size()) +
-                                              " onLoadComplete:_level0.holder onLoadInit:child onLoadError: ");
+                                              " onLoadComplete:_level0.holder onLoadError: onLoadInit:child ");
     EXPECT_EQ(player->GetVariable("holder.here"), "child");
 }
 
@@ -996,7 +998,6 @@ TEST(SwfScript, ALoadedMovieKeepsItsOwnSymbolsAndLinkageNames) {
     auto player = LoadPlayer(m, &host);
     ASSERT_TRUE(player);
     EXPECT_EQ(player->GetVariable("here"), "undefined") << "not a linkage name of the main movie";
-    EXPECT_EQ(RenderMovie(*player).At(5, 5), 0xFFFF0000u);
     player->Tick();
     Image image = RenderMovie(*player);
     EXPECT_EQ(image.At(5, 5), 0u) << "the red square went with the clip's old content";

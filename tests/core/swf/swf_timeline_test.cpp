@@ -134,11 +134,11 @@ TEST(SwfTimeline, ClipsPlayTheirOwnTimelines) {
     m.ShowFrame();
     RecordingHost host;
     auto player = LoadPlayer(m, &host);
-    // The main timeline's script runs before the placed clip's.
-    EXPECT_EQ(host.CommandNames(), (Names{"root", "clip1"}));
+    // Scripts are queued in the frame's file order: the clip placed before the main timeline's script runs first.
+    EXPECT_EQ(host.CommandNames(), (Names{"clip1", "root"}));
     player->Tick();
     player->Tick();
-    EXPECT_EQ(host.CommandNames(), (Names{"root", "clip1", "clip2", "clip1"}));
+    EXPECT_EQ(host.CommandNames(), (Names{"clip1", "root", "clip2", "clip1"}));
     EXPECT_EQ(player->CurrentFrame(), 0);
 }
 
