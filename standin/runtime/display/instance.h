@@ -73,6 +73,11 @@ struct Instance {
     std::uint64_t maskedBy = 0;        // setMask: the clip it shows through
     std::uint64_t masking = 0;         // setMask: the clip it is the mask of (and so not drawn itself)
     std::unique_ptr<TextFieldState> field;  // text fields
+    // Flash 8 looks (PlaceObject3 or scripts): drawn through a layer of their own when set.
+    std::vector<Filter> filters;
+    BlendMode blend = BlendMode::kNormal;
+    bool cacheAsBitmap = false;
+    std::optional<Rgba> opaqueBackground;
 
     enum class ButtonState { kUp, kOver, kDown } buttonState = ButtonState::kUp;
 

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "runtime/display/stage.h"
+#include "runtime/draw/blend.h"
+#include "runtime/draw/filters.h"
 #include "runtime/draw/stroke.h"
 #include "runtime/units.h"
 
@@ -25,6 +27,7 @@ void Stage::Render(const Canvas& canvas, const Viewport& viewport, bool paintBac
     }
     if (paintBackground) rasterizer.FillRect(canvas, clip, Background());
     renderView_ = ViewMatrix(viewport);
+    filterWork_ = 0;
     RenderInstance(canvas, clip, *root, renderView_, ColorTransform{}, 0);
     for (auto& [n, level] : levels) RenderInstance(canvas, clip, *level, renderView_, ColorTransform{}, 0);
 }
@@ -50,11 +53,97 @@ void Stage::RenderInstance(const Canvas& canvas, const ClipRect& clip, const Ins
                     RenderInstance(layer, area, *mask, maskParent, solid, nesting + 1);
                     drawingMask_ = false;
                 },
-                [&](const Canvas& layer, const ClipRect& area) { RenderInstanceBody(layer, area, inst, toDevice, cx, nesting); });
+                [&](const Canvas& layer, const ClipRect& area) { RenderLooked(layer, area, inst, toDevice, cx, nesting); });
             return;
         }
     }
-    RenderInstanceBody(canvas, clip, inst, toDevice, cx, nesting);
+    RenderLooked(canvas, clip, inst, toDevice, cx, nesting);
+}
+
+void Stage::ApplyLook(Instance& inst, const PlaceTag& place) {
+    if (place.filters) inst.filters = *place.filters;
+    if (place.blend) inst.blend = *place.blend;
+    if (place.cacheAsBitmap) inst.cacheAsBitmap = *place.cacheAsBitmap;
+    if (place.opaqueBackground) inst.opaqueBackground = place.opaqueBackground;
+}
+
+void Stage::RenderLooked(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
+                         const ColorTransform& cx, int nesting) {
+    const bool layered = !drawingMask_ && (!inst.filters.empty() || (inst.blend != BlendMode::kNormal && inst.blend != BlendMode::kLayer));
+    if (layered || (inst.opaqueBackground && !drawingMask_)) {
+        RenderThroughLayer(canvas, clip, inst, toDevice, cx, nesting);
+    } else {
+        RenderInstanceBody(canvas, clip, inst, toDevice, cx, nesting);
+    }
+}
+
+namespace {
+
+// What filtering one frame may cost: pixels times box passes over all its layers.
+constexpr std::size_t kFilterWorkPerFrame = std::size_t{1} << 28;
+constexpr int kMaxFilterMargin = 4096;  // device pixels a filter may reach past its object
+constexpr std::size_t kMaxLayerPixels = std::size_t{1} << 24;
+
+std::size_t WorkOf(const Filter& f, std::size_t pixels) {
+    const std::size_t passes = static_cast<std::size_t>(std::clamp(f.passes, 0, kMaxFilterPasses));
+    switch (f.kind) {
+    case Filter::kColorMatrix: return pixels;
+    case Filter::kConvolution:
+        return pixels * static_cast<std::size_t>(std::clamp(f.matrixX, 0, kMaxConvolutionSide) * std::clamp(f.matrixY, 0, kMaxConvolutionSide) + 1);
+    case Filter::kBlur: return pixels * (4 * passes + 1);
+    default: return pixels * (passes + 2);
+    }
+}
+
+}  // namespace
+
+void Stage::RenderThroughLayer(const Canvas& canvas, const ClipRect& clipIn, const Instance& inst, const Matrix& toDevice,
+                               const ColorTransform& cx, int nesting) {
+    // Alpha and erase act on the layer they are drawn into; on the stage itself there is none.
+    if ((inst.blend == BlendMode::kAlpha || inst.blend == BlendMode::kErase) && offscreen == 0) return;
+    const ClipRect clip{std::max(clipIn.left, canvas.left), std::max(clipIn.top, canvas.top),
+                        std::min(clipIn.right, canvas.left + canvas.width), std::min(clipIn.bottom, canvas.top + canvas.height)};
+    if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+    // Filters grow with the stage's scale, not with the object's own.
+    const double scaleX = std::hypot(renderView_.a, renderView_.b) * kTwipsPerPixel;
+    const double scaleY = std::hypot(renderView_.c, renderView_.d) * kTwipsPerPixel;
+    FilterMargins margins = MarginsOf(inst.filters, scaleX, scaleY);
+    for (int* m : {&margins.left, &margins.top, &margins.right, &margins.bottom}) *m = std::clamp(*m, 0, kMaxFilterMargin);
+    const Bounds device = toDevice.Apply(InstanceBounds(inst));
+    if (device.Empty() || !std::isfinite(device.xMin) || !std::isfinite(device.yMax)) return;
+    // What can reach the clip: the object grown by what its filters draw outside it, and only as far
+    // past the clip as a filter carries content into it.
+    ClipRect area{std::max(FloorPixel(device.xMin) - margins.left, clip.left - margins.right),
+                  std::max(FloorPixel(device.yMin) - margins.top, clip.top - margins.bottom),
+                  std::min(CeilPixel(device.xMax) + 1 + margins.right, clip.right + margins.left),
+                  std::min(CeilPixel(device.yMax) + 1 + margins.bottom, clip.bottom + margins.top)};
+    if (area.left >= area.right || area.top >= area.bottom) return;
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    if (static_cast<std::size_t>(w) * static_cast<std::size_t>(h) > kMaxLayerPixels) {
+        // Too large to hold: the object as it is, without its look.
+        RenderInstanceBody(canvas, clip, inst, toDevice, cx, nesting);
+        return;
+    }
+    PixelImage layer(w, h);
+    Canvas layerCanvas{reinterpret_cast<std::uint8_t*>(layer.pixels.data()), static_cast<std::ptrdiff_t>(w) * 4, w, h,
+                       area.left, area.top};
+    ++offscreen;
+    if (inst.opaqueBackground) {
+        ClipRect box{FloorPixel(device.xMin), FloorPixel(device.yMin), CeilPixel(device.xMax), CeilPixel(device.yMax)};
+        rasterizer.FillRect(layerCanvas, box, *inst.opaqueBackground);
+    }
+    RenderInstanceBody(layerCanvas, area, inst, toDevice, cx, nesting);
+    --offscreen;
+    for (const Filter& f : inst.filters) {
+        const std::size_t work = WorkOf(f, layer.pixels.size());
+        if (filterWork_ + work > kFilterWorkPerFrame) break;
+        filterWork_ += work;
+        ApplyFilter(f, layer, scaleX, scaleY);
+    }
+    const int left = std::max(area.left, clip.left), right = std::min(area.right, clip.right);
+    if (left >= right) return;
+    for (int y = std::max(area.top, clip.top); y < std::min(area.bottom, clip.bottom); ++y)
+        BlendRow(inst.blend, layer.Row(y - area.top) + (left - area.left), canvas.At(left, y), right - left);
 }
 
 void Stage::RenderInstanceBody(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
@@ -262,7 +351,7 @@ bool Stage::MakePaint(const FillStyle& fill, const Matrix& m, const ColorTransfo
         paint.bitmapWidth = c->bitmap.width;
         paint.bitmapHeight = c->bitmap.height;
         paint.repeat = fill.repeat;
-        paint.smooth = fill.smooth && rasterizer.GetQuality() == Rasterizer::Quality::kHigh;
+        paint.smooth = fill.smooth && Rasterizer::SmoothsBitmaps(rasterizer.GetQuality());
         return true;
     }
     }

@@ -214,6 +214,14 @@ public:
     };
 
     // ---- Drawing (display/render.cpp) ----
+    // A place tag's filters, blend mode, bitmap caching and background onto an instance (those it gives).
+    static void ApplyLook(Instance& inst, const PlaceTag& place);
+    // Draws an instance with filters or a blend mode: into a layer, filtered, then laid on the canvas.
+    void RenderThroughLayer(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
+                            const ColorTransform& cx, int nesting);
+    void RenderLooked(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
+                      const ColorTransform& cx, int nesting);
+    std::size_t filterWork_ = 0;  // filtering done in the frame being drawn
     // Draws through a layer: what drawContent draws shows where drawMask covers (within device, the mask's box).
     void CompositeMasked(const Canvas& canvas, const ClipRect& clip, const Bounds& device,
                          const std::function<void(const Canvas&, const ClipRect&)>& drawMask,
