@@ -441,30 +441,40 @@ void Stage::RenderShape(const Canvas& canvas, const ClipRect& clip, const ShapeD
         const double rounded = std::round(width);
         const double shift = (std::fabs(width - rounded) < 0.25 && static_cast<long long>(rounded) % 2 == 1) ? 0.5 : 0;
         const bool thin = width <= 1.5 && paint.kind == Paint::Kind::kSolid && offscreen == 0;
-        StrokeShape geometry{width, style.startCap, style.endCap, style.join, style.miterLimit};
+        // Under a transform that scales its axes apart (or shears), a scaled line is stroked in the shape's
+        // own space and the outline transformed, so it is wider along the axis that grows more.
+        const double axisX = std::hypot(m.a, m.b), axisY = std::hypot(m.c, m.d);
+        const bool stretched = scaled && style.width > 0 && !thin && style.scaleHorizontally && style.scaleVertically &&
+                               std::min(axisX, axisY) * style.width >= 1 &&
+                               (std::fabs(axisX - axisY) > 0.02 * std::max(axisX, axisY) ||
+                                std::fabs(m.a * m.c + m.b * m.d) > 0.02 * axisX * axisY);
+        StrokeShape geometry{stretched ? style.width : width, style.startCap, style.endCap, style.join, style.miterLimit};
+        const double pathShift = stretched ? 0 : shift;
+        auto place = [&](Point p) { return stretched ? p : m.Apply(p); };
         std::vector<std::vector<Point>> outline;
         std::vector<Point> path;
         auto finish = [&] {
             if (path.empty()) return;
-            bool closed = path.size() > 2 && std::fabs(path.front().x - path.back().x) < 1e-6 &&
-                          std::fabs(path.front().y - path.back().y) < 1e-6;
+            const double same = stretched ? 1e-3 : 1e-6;
+            bool closed = path.size() > 2 && std::fabs(path.front().x - path.back().x) < same &&
+                          std::fabs(path.front().y - path.back().y) < same;
             for (Point& p : path) {
-                p.x += shift;
-                p.y += shift;
+                p.x += pathShift;
+                p.y += pathShift;
             }
             StrokePath(path, closed, geometry, outline);
             path.clear();
         };
         for (const Edge& e : stroke.edges) {
-            Point from = m.Apply(e.from);
+            Point from = place(e.from);
             // Edges that do not continue the path before them start a new one.
             if (!path.empty() && (std::fabs(path.back().x - from.x) > 1e-6 || std::fabs(path.back().y - from.y) > 1e-6))
                 finish();
             std::vector<Point> pieces{from};
             if (e.curved) {
-                FlattenQuad(from, m.Apply(e.control), m.Apply(e.to), pieces);
+                FlattenQuad(from, place(e.control), place(e.to), pieces);
             } else {
-                pieces.push_back(m.Apply(e.to));
+                pieces.push_back(place(e.to));
             }
             if (thin) {
                 bool drawn = true;
@@ -475,6 +485,9 @@ void Stage::RenderShape(const Canvas& canvas, const ClipRect& clip, const ShapeD
             path.insert(path.end(), pieces.begin() + (path.empty() ? 0 : 1), pieces.end());
         }
         finish();
+        if (stretched)
+            for (auto& poly : outline)
+                for (Point& p : poly) p = m.Apply(p);
         if (!outline.empty()) rasterizer.Fill(canvas, clip, outline, paint, FillRule::kNonZero);
     }
 }

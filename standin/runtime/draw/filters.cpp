@@ -19,14 +19,14 @@ struct Box {
     int Reach() const { return full + (edge > 0 ? 1 : 0); }
 };
 
+// A blur of width w averages the 2 * floor((w - 1) / 2) + 1 pixels centred on each: whole pixels, so an
+// edge blurred once ramps in equal steps.
 Box BoxOf(double width) {
     Box b;
     width = Finite(width, 0, 1e4);
     if (width <= 1) return b;
     b.full = static_cast<int>(std::floor((width - 1) / 2));
-    b.edge = static_cast<float>((width - (2 * b.full + 1)) / 2);
-    if (b.edge < 1e-4f) b.edge = 0;
-    b.width = static_cast<float>(width);
+    b.width = static_cast<float>(2 * b.full + 1);
     return b;
 }
 
