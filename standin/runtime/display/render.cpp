@@ -437,9 +437,13 @@ void Stage::RenderShape(const Canvas& canvas, const ClipRect& clip, const ShapeD
         const bool scaled = style.scaleHorizontally || style.scaleVertically;
         // Hairlines and lines that do not scale keep their width in pixels.
         double width = style.width == 0 ? 1.0 : std::max(1.0, style.width * (scaled ? scale : 1.0 / kTwipsPerPixel));
-        // A line of odd whole width sits on pixel centres, so a 1-pixel line at a whole position is one pixel wide.
+        // Anti-aliased, a line of odd whole width sits on pixel centres, so a 1-pixel line at a whole position is
+        // one pixel wide; without anti-aliasing it covers the pixels its centre line runs through.
         const double rounded = std::round(width);
-        const double shift = (std::fabs(width - rounded) < 0.25 && static_cast<long long>(rounded) % 2 == 1) ? 0.5 : 0;
+        const double shift = Rasterizer::AntiAliases(rasterizer.GetQuality()) && std::fabs(width - rounded) < 0.25 &&
+                                     static_cast<long long>(rounded) % 2 == 1
+                                 ? 0.5
+                                 : 0;
         const bool thin = width <= 1.5 && paint.kind == Paint::Kind::kSolid && offscreen == 0;
         // Under a transform that scales its axes apart (or shears), a scaled line is stroked in the shape's
         // own space and the outline transformed, so it is wider along the axis that grows more.
