@@ -97,7 +97,7 @@ std::size_t WorkOf(const Filter& f, std::size_t pixels) {
 
 }  // namespace
 
-void Stage::RenderThroughLayer(const Canvas& canvas, const ClipRect& clipIn, const Instance& inst, const Matrix& toDevice,
+void Stage::RenderThroughLayer(const Canvas& canvas, const ClipRect& clipIn, const Instance& inst, const Matrix& toDeviceIn,
                                const ColorTransform& cx, int nesting) {
     // Alpha and erase act on the layer they are drawn into; on the stage itself there is none.
     if ((inst.blend == BlendMode::kAlpha || inst.blend == BlendMode::kErase) && offscreen == 0) return;
@@ -108,6 +108,15 @@ void Stage::RenderThroughLayer(const Canvas& canvas, const ClipRect& clipIn, con
     const double scaleX = std::hypot(renderView_.a, renderView_.b) * kTwipsPerPixel;
     const double scaleY = std::hypot(renderView_.c, renderView_.d) * kTwipsPerPixel;
     FilterMargins margins = MarginsOf(inst.filters, scaleX, scaleY);
+    // A filtered object is drawn as a bitmap placed on whole pixels.
+    Matrix toDevice = toDeviceIn;
+    if (!inst.filters.empty()) {
+        const Matrix placed = toDevice * inst.matrix;
+        if (std::isfinite(placed.tx) && std::isfinite(placed.ty)) {
+            toDevice.tx += std::floor(placed.tx) - placed.tx;
+            toDevice.ty += std::floor(placed.ty) - placed.ty;
+        }
+    }
     for (int* m : {&margins.left, &margins.top, &margins.right, &margins.bottom}) *m = std::clamp(*m, 0, kMaxFilterMargin);
     const Bounds device = toDevice.Apply(InstanceBounds(inst));
     if (device.Empty() || !std::isfinite(device.xMin) || !std::isfinite(device.yMax)) return;

@@ -150,8 +150,8 @@ void Composite(const Filter& f, PixelImage& image, const std::vector<std::uint32
                 out = Over(src, e);
             }
         } else {
-            // A full bevel: on both sides of the edge, over the source.
-            out = f.knockout ? Scaled(e, 1 - srcA) : (f.compositeSource ? Over(e, src) : e);
+            // A full bevel: on both sides of the edge, over the source (or alone, knocked out).
+            out = f.knockout || !f.compositeSource ? e : Over(e, src);
         }
         image.pixels[i] = out;
     }
@@ -183,8 +183,8 @@ void Bevel(const Filter& f, PixelImage& image, double scaleX, double scaleY) {
     std::vector<float> blurred = BlurredAlpha(image, f, scaleX, scaleY);
     int dx = 0, dy = 0;
     OffsetOf(f, scaleX, scaleY, dx, dy);
-    // Half the distance each way: the lit side looks up the light, the shaded side away from it.
-    const int hx = dx / 2, hy = dy / 2, sx = dx - hx, sy = dy - hy;
+    // The lit side looks the distance towards the light, the shaded side the distance away from it.
+    const int hx = dx, hy = dy, sx = dx, sy = dy;
     const float strength = static_cast<float>(Finite(f.strength, 0, 255));
     std::uint32_t ramp[256];
     const bool gradient = f.kind == Filter::kGradientBevel;

@@ -95,9 +95,9 @@ bool ReadFilterList(BitReader& r, std::vector<Filter>& out) {
             flags(5);
             break;
         case Filter::kBevel:
-            // The format stores the shadow colour first.
-            f.color = ReadRgba(r);
+            // The first colour shows on the side the light falls on (the reference draws it so).
             f.highlight = ReadRgba(r);
+            f.color = ReadRgba(r);
             f.blurX = fixed();
             f.blurY = fixed();
             f.angle = fixed();
