@@ -256,6 +256,9 @@ struct PlaceOptions {
     std::optional<std::uint16_t> ratio;      // morph position 0..65535
     std::optional<std::uint16_t> clipDepth;  // a mask up to this depth
     bool placeObject3 = false;               // written as PlaceObject3 (with an empty filter list)
+    // PlaceObject3's filter list as stored (its count byte first) and blend mode; either makes the tag a PlaceObject3.
+    Bytes filters;
+    std::optional<std::uint8_t> blendMode;
 };
 
 // The info record of StartSound and DefineButtonSound. Positions in 44.1 kHz

@@ -1,0 +1,489 @@
+// What Flash 8 movies draw: the qualities' coverage rules, the filters and the
+// blend modes, each checked by pixels against the formulas they are defined
+// by, and PlaceObject3's filter list and blend mode on the display list.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/swf/swf_test_host.h"
+#include "runtime/draw/blend.h"
+#include "runtime/draw/filters.h"
+
+namespace vt = vorlane::testing;
+using namespace vorlane::swf;
+using namespace vorlane::swf::test;
+
+namespace {
+
+int Channel(std::uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); }
+
+void ExpectNear(std::uint32_t actual, std::uint32_t expected, int tolerance, const std::string& where) {
+    for (int shift : {24, 16, 8, 0})
+        EXPECT_NEAR(Channel(actual, shift), Channel(expected, shift), tolerance)
+            << where << std::hex << " got 0x" << actual << " want 0x" << expected;
+}
+
+std::vector<std::vector<Point>> Rect(double x0, double y0, double x1, double y1) {
+    return {{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}}};
+}
+
+Image FillWith(Rasterizer::Quality quality, const std::vector<std::vector<Point>>& polygons, int w = 8, int h = 8) {
+    Image image(w, h);
+    Rasterizer r;
+    r.SetQuality(quality);
+    Paint paint;
+    paint.color = {255, 255, 255, 255};
+    r.Fill(image.AsCanvas(), {0, 0, w, h}, polygons, paint);
+    return image;
+}
+
+// ---- Qualities ----
+
+TEST(SwfQuality, LowCoversAPixelWhenItsCentreIsInside) {
+    struct Case {
+        double x0, x1;
+        int first, last;  // the columns covered
+    } cases[] = {
+        {0.4, 2.6, 0, 2},  // centres 0.5 .. 2.5 inside
+        {0.6, 2.4, 1, 1},  // only 1.5
+        {0.5, 2.5, 0, 1},  // an edge through a centre counts on its right side
+        {1.0, 4.0, 1, 3},
+        {1.2, 1.4, -1, -1},  // no centre inside: nothing
+    };
+    for (const Case& c : cases) {
+        Image image = FillWith(Rasterizer::Quality::kLow, Rect(c.x0, 0, c.x1, 8));
+        for (int x = 0; x < image.width; ++x) {
+            const bool in = c.first >= 0 && x >= c.first && x <= c.last;
+            EXPECT_EQ(Image::Alpha(image.At(x, 4)), in ? 255 : 0) << c.x0 << ".." << c.x1 << " column " << x;
+        }
+    }
+}
+
+TEST(SwfQuality, LowHasNoPartialPixelsAndTheOthersDo) {
+    const std::vector<std::vector<Point>> triangle{{{0.3, 0.2}, {7.7, 1.9}, {2.2, 7.6}, {0.3, 0.2}}};
+    struct Case {
+        Rasterizer::Quality quality;
+        bool partial;
+    } cases[] = {{Rasterizer::Quality::kLow, false},
+                 {Rasterizer::Quality::kMedium, true},
+                 {Rasterizer::Quality::kHigh, true},
+                 {Rasterizer::Quality::kBest, true}};
+    for (const Case& c : cases) {
+        Image image = FillWith(c.quality, triangle);
+        int partial = 0, full = 0;
+        for (std::uint32_t p : image.pixels) {
+            partial += (p >> 24) != 0 && (p >> 24) != 255;
+            full += (p >> 24) == 255;
+        }
+        EXPECT_EQ(partial > 0, c.partial) << static_cast<int>(c.quality);
+        EXPECT_GT(full, 5) << static_cast<int>(c.quality);
+    }
+}
+
+TEST(SwfQuality, OnlyHighAndBestSmoothBitmaps) {
+    EXPECT_FALSE(Rasterizer::SmoothsBitmaps(Rasterizer::Quality::kLow));
+    EXPECT_FALSE(Rasterizer::SmoothsBitmaps(Rasterizer::Quality::kMedium));
+    EXPECT_TRUE(Rasterizer::SmoothsBitmaps(Rasterizer::Quality::kHigh));
+    EXPECT_TRUE(Rasterizer::SmoothsBitmaps(Rasterizer::Quality::kBest));
+    EXPECT_FALSE(Rasterizer::AntiAliases(Rasterizer::Quality::kLow));
+    EXPECT_TRUE(Rasterizer::AntiAliases(Rasterizer::Quality::kMedium));
+}
+
+// ---- Blurs ----
+
+// One opaque white pixel in the middle of a transparent image.
+PixelImage Impulse(int size) {
+    PixelImage image(size, size);
+    image.Row(size / 2)[size / 2] = 0xFFFFFFFFu;
+    return image;
+}
+
+TEST(SwfFilters, OneBoxPassSpreadsAPixelEvenlyOverItsWidth) {
+    struct Case {
+        double blur;
+        int width;  // pixels the box averages
+    } cases[] = {{1, 1}, {2, 1}, {3, 3}, {4, 3}, {5, 5}, {9, 9}, {10, 9}, {20, 19}};
+    for (const Case& c : cases) {
+        PixelImage image = Impulse(41);
+        BoxBlur(image, c.blur, 1, 1);
+        const int centre = 20, reach = c.width / 2;
+        const int expected = static_cast<int>(std::lround(255.0 / c.width));
+        for (int x = 0; x < 41; ++x) {
+            const int a = Channel(image.At(x, centre), 24);
+            if (std::abs(x - centre) <= reach) {
+                EXPECT_NEAR(a, expected, 1) << "blur " << c.blur << " x " << x;
+            } else {
+                EXPECT_EQ(a, 0) << "blur " << c.blur << " x " << x;
+            }
+        }
+        EXPECT_EQ(Channel(image.At(centre, centre - 1), 24), 0) << "blurX leaves rows alone";
+    }
+}
+
+TEST(SwfFilters, PassesRepeatTheBox) {
+    // Two passes of a 3-wide box: weights 1 2 3 2 1 over 9.
+    PixelImage image = Impulse(21);
+    BoxBlur(image, 3, 1, 2);
+    const int weights[] = {1, 2, 3, 2, 1};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(Channel(image.At(8 + i, 10), 24), std::lround(255.0 * weights[i] / 9), 1) << i;
+    EXPECT_EQ(Channel(image.At(7, 10), 24), 0);
+    EXPECT_EQ(Channel(image.At(13, 10), 24), 0);
+}
+
+TEST(SwfFilters, MarginsGrowByWhatTheFilterDrawsOutside) {
+    Filter blur;
+    blur.kind = Filter::kBlur;
+    blur.blurX = 10;  // a box of 9: 4 each side
+    blur.blurY = 5;   // 2 each side
+    blur.passes = 2;
+    FilterMargins m = MarginsOf(blur, 1, 1);
+    EXPECT_EQ(m.left, 8);
+    EXPECT_EQ(m.right, 8);
+    EXPECT_EQ(m.top, 4);
+    // The stage's scale grows it too.
+    EXPECT_EQ(MarginsOf(blur, 2, 2).left, 2 * 9);
+    Filter shadow;
+    shadow.kind = Filter::kDropShadow;
+    shadow.blurX = shadow.blurY = 1;
+    shadow.angle = 0;
+    shadow.distance = 6;
+    m = MarginsOf(shadow, 1, 1);
+    EXPECT_EQ(m.right, 6);
+    EXPECT_EQ(m.left, 0);
+    shadow.inner = true;
+    m = MarginsOf(shadow, 1, 1);
+    EXPECT_EQ(m.right, 0);
+    Filter matrix;
+    matrix.kind = Filter::kColorMatrix;
+    EXPECT_EQ(MarginsOf(matrix, 1, 1).left, 0);
+}
+
+// ---- The shadow family ----
+
+// An opaque square of colour from (4, 4) to (12, 12) in a 16 x 16 image.
+PixelImage Square(std::uint32_t colour = 0xFFFF0000u) {
+    PixelImage image(16, 16);
+    for (int y = 4; y < 12; ++y)
+        for (int x = 4; x < 12; ++x) image.Row(y)[x] = colour;
+    return image;
+}
+
+TEST(SwfFilters, GlowSurroundsTheSourceInnerFillsItKnockoutRemovesIt) {
+    Filter glow;
+    glow.kind = Filter::kGlow;
+    glow.color = {0, 0, 255, 255};
+    glow.blurX = glow.blurY = 3;  // a 3-wide box
+    glow.passes = 1;
+    glow.strength = 1;
+    struct Case {
+        bool inner, knockout;
+        std::uint32_t inside, outside;  // at (8, 8) and at (3, 8), one pixel left of the square
+    } cases[] = {
+        // Outside: a third of the box in x and all of it in y sees the square (premultiplied blue).
+        {false, false, 0xFFFF0000u, 0x55000055u},
+        {false, true, 0x00000000u, 0x55000055u},
+        // Inner: the centre sees only the square, so no glow; the source shows.
+        {true, false, 0xFFFF0000u, 0x00000000u},
+        {true, true, 0x00000000u, 0x00000000u},
+    };
+    for (const Case& c : cases) {
+        glow.inner = c.inner;
+        glow.knockout = c.knockout;
+        PixelImage image = Square();
+        ApplyFilter(glow, image, 1, 1);
+        ExpectNear(image.At(8, 8), c.inside, 1, std::string("inside, inner ") + (c.inner ? "1" : "0") + " knockout " + (c.knockout ? "1" : "0"));
+        ExpectNear(image.At(3, 8), c.outside, 1, std::string("outside, inner ") + (c.inner ? "1" : "0") + " knockout " + (c.knockout ? "1" : "0"));
+    }
+    // An inner glow at the square's edge: two thirds of the box see the square, a third the outside.
+    glow.inner = true;
+    glow.knockout = false;
+    PixelImage image = Square();
+    ApplyFilter(glow, image, 1, 1);
+    ExpectNear(image.At(4, 8), BlendPixel(0xFFFF0000u, 0x55000055u, 256), 1, "inner edge");
+}
+
+TEST(SwfFilters, StrengthMultipliesTheGlowsAlphaAndIsClamped) {
+    Filter glow;
+    glow.kind = Filter::kGlow;
+    glow.color = {0, 255, 0, 128};
+    glow.blurX = glow.blurY = 3;
+    glow.passes = 1;
+    struct Case {
+        double strength;
+        int alpha;  // one pixel outside: 1/3 * strength (at most 1), times the colour's alpha
+    } cases[] = {{1, 43}, {2, 85}, {3, 128}, {10, 128}, {0, 0}};
+    for (const Case& c : cases) {
+        glow.strength = c.strength;
+        PixelImage image = Square();
+        ApplyFilter(glow, image, 1, 1);
+        EXPECT_NEAR(Channel(image.At(3, 8), 24), c.alpha, 1) << c.strength;
+    }
+}
+
+TEST(SwfFilters, DropShadowIsCastByAngleAndDistance) {
+    Filter shadow;
+    shadow.kind = Filter::kDropShadow;
+    shadow.color = {0, 0, 0, 255};
+    shadow.blurX = shadow.blurY = 0;
+    shadow.passes = 1;
+    struct Case {
+        double angle;
+        int x, y;  // a pixel in the shadow, outside the square
+    } cases[] = {{0, 13, 8}, {M_PI / 2, 8, 13}, {M_PI, 2, 8}, {3 * M_PI / 2, 8, 2}};
+    for (const Case& c : cases) {
+        shadow.angle = c.angle;
+        shadow.distance = 2;
+        PixelImage image = Square();
+        ApplyFilter(shadow, image, 1, 1);
+        EXPECT_EQ(image.At(c.x, c.y), 0xFF000000u) << c.angle;
+        EXPECT_EQ(image.At(8, 8), 0xFFFF0000u) << "the source stays on top";
+        // The side away from the light has no shadow.
+        EXPECT_EQ(image.At(15 - c.x, 15 - c.y), 0u) << c.angle;
+    }
+    // Hidden object: the shadow alone, under where the source was.
+    shadow.angle = 0;
+    shadow.compositeSource = false;
+    PixelImage image = Square();
+    ApplyFilter(shadow, image, 1, 1);
+    EXPECT_EQ(image.At(8, 8), 0xFF000000u);
+    EXPECT_EQ(image.At(4, 8), 0u);
+}
+
+TEST(SwfFilters, BevelLightsTheSideTowardsTheLight) {
+    Filter bevel;
+    bevel.kind = Filter::kBevel;
+    bevel.highlight = {255, 255, 255, 255};
+    bevel.color = {0, 0, 0, 255};
+    bevel.blurX = bevel.blurY = 0;
+    bevel.angle = 0;  // the light falls from the left: the left edge is lit, the right one shaded
+    bevel.distance = 1;
+    bevel.passes = 1;
+    bevel.inner = true;
+    PixelImage image = Square(0xFF808080u);
+    ApplyFilter(bevel, image, 1, 1);
+    EXPECT_EQ(image.At(4, 8), 0xFFFFFFFFu);
+    EXPECT_EQ(image.At(11, 8), 0xFF000000u);
+    EXPECT_EQ(image.At(8, 8), 0xFF808080u) << "flat inside";
+    EXPECT_EQ(image.At(3, 8), 0u) << "an inner bevel stays inside";
+}
+
+TEST(SwfFilters, GradientGlowTakesItsColourFromTheRamp) {
+    Filter glow;
+    glow.kind = Filter::kGradientGlow;
+    glow.gradient = {{0, {255, 0, 0, 0}}, {255, {0, 0, 255, 255}}};
+    glow.blurX = glow.blurY = 0;
+    glow.passes = 1;
+    PixelImage image = Square(0xFF00FF00u);
+    glow.compositeSource = false;
+    ApplyFilter(glow, image, 1, 1);
+    EXPECT_EQ(image.At(8, 8), 0xFF0000FFu) << "full coverage: the ramp's end";
+    EXPECT_EQ(image.At(1, 1), 0u) << "none: its start, transparent";
+}
+
+// ---- Colour matrix and convolution ----
+
+TEST(SwfFilters, ColorMatrixIsAppliedToStraightColour) {
+    struct Case {
+        double m[20];
+        std::uint32_t in, out;
+    } cases[] = {
+        {{1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0}, 0xFF336699u, 0xFF336699u},
+        // Swap red and blue.
+        {{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0}, 0xFF336699u, 0xFF996633u},
+        // Offsets are in 0..255 and clamp.
+        {{1, 0, 0, 0, 100, 0, 1, 0, 0, -100, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0}, 0xFFC83264u, 0xFFFF0064u},
+        // Half alpha: the straight colour stays, premultiplied again.
+        {{1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.5, 0}, 0xFFFF0000u, 0x80800000u},
+        // Grey from luminance-like weights.
+        {{0.5, 0.5, 0, 0, 0, 0.5, 0.5, 0, 0, 0, 0.5, 0.5, 0, 0, 0, 0, 0, 0, 1, 0}, 0xFFFF0000u, 0xFF808080u},
+    };
+    for (const Case& c : cases) ExpectNear(ColorMatrixPixel(c.m, c.in), c.out, 1, "matrix");
+}
+
+TEST(SwfFilters, ConvolutionSumsTheNeighbourhood) {
+    Filter f;
+    f.kind = Filter::kConvolution;
+    f.matrixX = 3;
+    f.matrixY = 1;
+    f.matrix = {1, 1, 1};
+    f.divisor = 3;
+    f.preserveAlpha = true;
+    PixelImage image(3, 1);
+    image.pixels = {0xFF000000u, 0xFF0000FFu, 0xFF000000u};
+    ApplyFilter(f, image, 1, 1);
+    EXPECT_EQ(image.At(1, 0), 0xFF000055u);
+    // Clamped edges repeat the edge pixel: (0 + 0 + 255) / 3 at the left end.
+    EXPECT_EQ(image.At(0, 0), 0xFF000055u);
+    // Bias is added after the division.
+    f.matrix = {0, 1, 0};
+    f.divisor = 1;
+    f.bias = 16;
+    image.pixels = {0xFF000000u, 0xFF000000u, 0xFF000000u};
+    ApplyFilter(f, image, 1, 1);
+    EXPECT_EQ(image.At(1, 0), 0xFF101010u);
+}
+
+TEST(SwfFilters, AbsurdSizesStayBoundedAndNonFiniteValuesDrawNothingWrong) {
+    Filter f;
+    f.kind = Filter::kBlur;
+    f.blurX = 1e300;
+    f.blurY = std::nan("");
+    f.passes = 1000;
+    FilterMargins m = MarginsOf(f, 1, 1);
+    EXPECT_LE(m.left, static_cast<int>(kMaxFilterBlur) * kMaxFilterPasses);
+    EXPECT_EQ(m.top, 0);
+    PixelImage image = Square();
+    ApplyFilter(f, image, 1, 1);
+    for (std::uint32_t p : image.pixels) EXPECT_LE(Channel(p, 16), Channel(p, 24)) << "premultiplied";
+    Filter shadow;
+    shadow.kind = Filter::kDropShadow;
+    shadow.distance = std::numeric_limits<double>::infinity();
+    shadow.angle = std::nan("");
+    image = Square();
+    ApplyFilter(shadow, image, std::nan(""), 1);
+    EXPECT_EQ(image.At(8, 8), 0xFFFF0000u);
+}
+
+// ---- Blend modes ----
+
+TEST(SwfBlend, OpaquePixelsFollowEachModesFormula) {
+    const std::uint32_t src = 0xFF4080C0u, dst = 0xFFC08040u;
+    auto each = [](std::uint32_t a, std::uint32_t b, int (*f)(int, int)) {
+        std::uint32_t out = 0xFF000000u;
+        for (int shift : {16, 8, 0}) out |= static_cast<std::uint32_t>(std::clamp(f(Channel(a, shift), Channel(b, shift)), 0, 255)) << shift;
+        return out;
+    };
+    struct Case {
+        BlendMode mode;
+        int (*f)(int s, int d);
+    } cases[] = {
+        {BlendMode::kNormal, [](int s, int) { return s; }},
+        {BlendMode::kLayer, [](int s, int) { return s; }},
+        {BlendMode::kMultiply, [](int s, int d) { return (s * d + 127) / 255; }},
+        {BlendMode::kScreen, [](int s, int d) { return s + d - (s * d + 127) / 255; }},
+        {BlendMode::kLighten, [](int s, int d) { return std::max(s, d); }},
+        {BlendMode::kDarken, [](int s, int d) { return std::min(s, d); }},
+        {BlendMode::kDifference, [](int s, int d) { return std::abs(s - d); }},
+        {BlendMode::kAdd, [](int s, int d) { return s + d; }},
+        {BlendMode::kSubtract, [](int s, int d) { return d - s; }},
+        {BlendMode::kInvert, [](int, int d) { return 255 - d; }},
+        {BlendMode::kOverlay, [](int s, int d) { return d < 128 ? 2 * s * d / 255 : 255 - 2 * (255 - s) * (255 - d) / 255; }},
+        {BlendMode::kHardLight, [](int s, int d) { return s < 128 ? 2 * s * d / 255 : 255 - 2 * (255 - s) * (255 - d) / 255; }},
+    };
+    for (const Case& c : cases)
+        ExpectNear(BlendPixels(c.mode, src, dst), each(src, dst, c.f), 1, "mode " + std::to_string(static_cast<int>(c.mode)));
+}
+
+TEST(SwfBlend, TranslucentPixelsKeepEachSidesOwnColourWhereOnlyItCovers) {
+    // Multiply of a half-covering source onto an opaque backdrop: the mode's result where the source covers,
+    // the backdrop elsewhere.
+    const std::uint32_t half = 0x80400000u;  // straight red 0x80 at half alpha
+    const std::uint32_t out = BlendPixels(BlendMode::kMultiply, half, 0xFFFFFFFFu);
+    // Red: 0x40 * 0xFF (the mode) + 0xFF * 0x7F (uncovered) ; green, blue: 0 + 0xFF * 0x7F.
+    ExpectNear(out, 0xFFBF7F7Fu, 1, "multiply at half");
+    // Onto nothing, every mode shows the source as it is.
+    for (BlendMode mode : {BlendMode::kMultiply, BlendMode::kScreen, BlendMode::kDarken, BlendMode::kOverlay})
+        ExpectNear(BlendPixels(mode, half, 0), half, 1, "onto nothing " + std::to_string(static_cast<int>(mode)));
+}
+
+TEST(SwfBlend, AlphaKeepsAndEraseRemovesTheBackdropBySourceAlpha) {
+    const std::uint32_t backdrop = 0xFF204060u;
+    EXPECT_EQ(BlendPixels(BlendMode::kAlpha, 0xFF000000u, backdrop), backdrop);
+    EXPECT_EQ(BlendPixels(BlendMode::kAlpha, 0x00000000u, backdrop), 0u);
+    EXPECT_EQ(BlendPixels(BlendMode::kErase, 0xFF000000u, backdrop), 0u);
+    EXPECT_EQ(BlendPixels(BlendMode::kErase, 0x00000000u, backdrop), backdrop);
+    ExpectNear(BlendPixels(BlendMode::kErase, 0x80000000u, backdrop), 0x7F10202Fu, 1, "erase at half");
+}
+
+// ---- On the display list ----
+
+vt::Bytes GlowList(vt::Rgba colour, double blur, double strength, std::uint8_t flags) {
+    vt::Bytes out{1, 2, colour.r, colour.g, colour.b, colour.a};
+    auto fixed = [&](double v) {
+        auto n = static_cast<std::uint32_t>(static_cast<std::int32_t>(v * 65536));
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
+    };
+    fixed(blur);
+    fixed(blur);
+    const auto s = static_cast<std::int16_t>(std::clamp(strength * 256, -32768.0, 32767.0));
+    out.push_back(static_cast<std::uint8_t>(s & 0xFF));
+    out.push_back(static_cast<std::uint8_t>((s >> 8) & 0xFF));
+    out.push_back(flags);
+    return out;
+}
+
+TEST(SwfFilters, PlaceObject3sGlowDrawsOutsideTheShape) {
+    vt::Movie m(40, 40);
+    const std::uint16_t square = m.DefineRect(10, 10, 20, 20, {255, 0, 0, 255});
+    vt::Sprite inner;
+    inner.Place(square, 1).ShowFrame();
+    const std::uint16_t clip = m.DefineSprite(inner);
+    vt::PlaceOptions o;
+    o.filters = GlowList({0, 0, 255, 255}, 5, 1, 0x20 | 1);  // composite source, one pass
+    m.Place(clip, 1, o).ShowFrame();
+    auto player = LoadPlayer(m, nullptr);
+    ASSERT_TRUE(player);
+    player->SetQuality(Rasterizer::Quality::kLow);
+    Image image = RenderMovie(*player, true);
+    EXPECT_EQ(image.At(20, 20), 0xFFFF0000u) << "the source";
+    // One pixel outside: 2 of the 5-wide box see the square in x, all in y.
+    ExpectNear(image.At(9, 20), BlendPixel(0xFFFFFFFFu, 0x66000066u, 256), 2, "glow");
+    EXPECT_EQ(image.At(3, 20), 0xFFFFFFFFu) << "past the glow's reach";
+}
+
+TEST(SwfBlend, PlaceObject3sBlendModeLaysTheClipOnTheBackdrop) {
+    struct Case {
+        std::uint8_t mode;
+        std::uint32_t expected;  // a 0x80 grey clip over a 0x4080C0 backdrop
+    } cases[] = {
+        {1, 0xFF808080u},
+        {3, 0xFF204060u},  // multiply
+        {5, 0xFF8080C0u},  // lighten
+        {6, 0xFF408080u},  // darken
+        {8, 0xFFC0FFFFu},  // add
+        {9, 0xFF000040u},  // subtract
+    };
+    for (const Case& c : cases) {
+        vt::Movie m(20, 20);
+        m.SetBackgroundColor({0x40, 0x80, 0xC0});
+        const std::uint16_t grey = m.DefineRect(0, 0, 20, 20, {0x80, 0x80, 0x80, 255});
+        vt::Sprite inner;
+        inner.Place(grey, 1).ShowFrame();
+        const std::uint16_t clip = m.DefineSprite(inner);
+        vt::PlaceOptions o;
+        o.blendMode = c.mode;
+        m.Place(clip, 1, o).ShowFrame();
+        auto player = LoadPlayer(m, nullptr);
+        ASSERT_TRUE(player);
+        Image image = RenderMovie(*player, true);
+        ExpectNear(image.At(10, 10), c.expected, 1, "mode " + std::to_string(c.mode));
+    }
+}
+
+TEST(SwfFilters, HostileFilterListsAreReadSafely) {
+    // Counts past the data, unknown kinds and huge sizes: the tag is kept or dropped, never read past.
+    const vt::Bytes lists[] = {
+        {5, 1},                          // five filters, one byte of the first
+        {1, 9, 0, 0},                    // an unknown kind
+        {1, 5, 255, 255, 0, 0, 128, 63},  // a 255 x 255 convolution with no values
+        GlowList({0, 0, 0, 255}, 1e4, 255, 0xFF),
+    };
+    for (const vt::Bytes& list : lists) {
+        vt::Movie m(20, 20);
+        const std::uint16_t square = m.DefineRect(5, 5, 10, 10, {0, 0, 0, 255});
+        vt::Sprite inner;
+    inner.Place(square, 1).ShowFrame();
+    const std::uint16_t clip = m.DefineSprite(inner);
+        vt::PlaceOptions o;
+        o.filters = list;
+        m.Place(clip, 1, o).ShowFrame();
+        auto player = LoadPlayer(m, nullptr);
+        ASSERT_TRUE(player);
+        Image image = RenderMovie(*player, true);
+        EXPECT_EQ(image.width, 20);
+    }
+}
+
+}  // namespace
