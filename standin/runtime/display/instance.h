@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/draw/bitmap.h"
 #include "runtime/movie/movie.h"
 
 namespace vorlane::swf {
@@ -78,6 +79,8 @@ struct Instance {
     BlendMode blend = BlendMode::kNormal;
     bool cacheAsBitmap = false;
     std::optional<Rgba> opaqueBackground;
+    std::shared_ptr<const ScriptBitmap> bitmap;  // attachBitmap: drawn under the children, one pixel a pixel
+    bool bitmapSmoothing = false;
 
     enum class ButtonState { kUp, kOver, kDown } buttonState = ButtonState::kUp;
 

@@ -11,6 +11,16 @@
 
 namespace vorlane::swf {
 
+namespace {
+
+bool IsIdentityTransform(const ColorTransform& cx) {
+    for (int i = 0; i < 4; ++i)
+        if (cx.mul[i] != 1 || cx.add[i] != 0) return false;
+    return true;
+}
+
+}  // namespace
+
 // ---- Drawing ----
 
 void Stage::Render(const Canvas& canvas, const Viewport& viewport, bool paintBackground, const ClipRect* within) {
@@ -58,6 +68,26 @@ void Stage::RenderInstance(const Canvas& canvas, const ClipRect& clip, const Ins
         }
     }
     RenderLooked(canvas, clip, inst, toDevice, cx, nesting);
+}
+
+void Stage::RenderBitmap(const Canvas& canvas, const ClipRect& clip, const ScriptBitmap& bitmap, bool smoothing,
+                         const Matrix& m, const ColorTransform& cx) {
+    const PixelImage& image = bitmap.image;
+    if (bitmap.disposed || image.width <= 0 || image.height <= 0) return;
+    const Matrix toPixels = m * Matrix{kTwipsPerPixel, 0, 0, kTwipsPerPixel, 0, 0};
+    Paint paint;
+    if (!toPixels.Invert(paint.toPaint)) return;
+    paint.kind = Paint::Kind::kBitmap;
+    paint.pixels = image.pixels.data();
+    paint.bitmapWidth = image.width;
+    paint.bitmapHeight = image.height;
+    paint.repeat = false;
+    paint.smooth = smoothing && Rasterizer::SmoothsBitmaps(rasterizer.GetQuality());
+    if (!IsIdentityTransform(cx)) paint.transform = &cx;
+    const double w = image.width, h = image.height;
+    std::vector<std::vector<Point>> box{{toPixels.Apply(Point{0, 0}), toPixels.Apply(Point{w, 0}), toPixels.Apply(Point{w, h}),
+                                         toPixels.Apply(Point{0, h}), toPixels.Apply(Point{0, 0})}};
+    rasterizer.Fill(canvas, clip, box, paint);
 }
 
 void Stage::ApplyLook(Instance& inst, const PlaceTag& place) {
@@ -161,6 +191,7 @@ void Stage::RenderInstanceBody(const Canvas& canvas, const ClipRect& clip, const
     Matrix m = toDevice * inst.matrix;
     ColorTransform c = cx * inst.colorTransform;
     if (inst.timeline) {
+        if (inst.bitmap) RenderBitmap(canvas, clip, *inst.bitmap, inst.bitmapSmoothing, m, c);
         if (inst.drawing) RenderShape(canvas, clip, inst.drawing->shape, m, c);
         RenderChildren(canvas, clip, inst, m, c, nesting);
         return;

@@ -222,6 +222,9 @@ public:
     void RenderLooked(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
                       const ColorTransform& cx, int nesting);
     std::size_t filterWork_ = 0;  // filtering done in the frame being drawn
+    // An attached bitmap, its pixel (0, 0) at the origin; m: the clip's twips to device pixels.
+    void RenderBitmap(const Canvas& canvas, const ClipRect& clip, const ScriptBitmap& bitmap, bool smoothing,
+                      const Matrix& m, const ColorTransform& cx);
     // Draws through a layer: what drawContent draws shows where drawMask covers (within device, the mask's box).
     void CompositeMasked(const Canvas& canvas, const ClipRect& clip, const Bounds& device,
                          const std::function<void(const Canvas&, const ClipRect&)>& drawMask,

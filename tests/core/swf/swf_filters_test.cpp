@@ -487,3 +487,124 @@ TEST(SwfFilters, HostileFilterListsAreReadSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+using V = vt::Value;
+
+// new flash.<package>.<name>(args...) with the arguments pushed last first.
+vt::Actions& New(vt::Actions& a, const std::string& package, const std::string& name, std::initializer_list<V> reversedArgs) {
+    a.Push(reversedArgs).Push(V::Int(static_cast<int>(reversedArgs.size())));
+    return a.Get("flash").Push(V::Str(package)).GetMember().Push(V::Str(name)).Op(0x53);
+}
+
+vt::Actions& Call(vt::Actions& a, const std::string& object, const std::string& method, std::initializer_list<V> reversedArgs) {
+    a.Push(reversedArgs).Push(V::Int(static_cast<int>(reversedArgs.size())));
+    return a.Get(object).Push(V::Str(method)).CallMethod();
+}
+
+struct Played {
+    RecordingHost host;
+    std::unique_ptr<Player> player;
+};
+
+std::unique_ptr<Played> Play(const vt::Actions& script, int width = 20, int height = 20) {
+    auto out = std::make_unique<Played>();
+    vt::Movie m(width, height, 12, 8);
+    m.Do(script).ShowFrame();
+    out->player = LoadPlayer(m, &out->host);
+    return out;
+}
+
+TEST(SwfBitmapData, PixelsReadBackAsTheReferenceKeepsThem) {
+    vt::Actions a;
+    a.Push(V::Str("bmd"));
+    New(a, "display", "BitmapData", {V::Num(2864434397.0), V::Bool(true), V::Int(3), V::Int(3)}).SetVariable();
+    // Premultiplied and read back, 0xAABBCCDD loses a step of blue; an opaque bitmap keeps it.
+    Call(a, "bmd", "getPixel32", {V::Int(2), V::Int(1)}).Op(0x26);
+    Call(a, "bmd", "getPixel", {V::Int(2), V::Int(1)}).Op(0x26);
+    Call(a, "bmd", "setPixel32", {V::Num(305419896), V::Int(0), V::Int(0)}).Op(0x26);
+    Call(a, "bmd", "getPixel32", {V::Int(0), V::Int(0)}).Op(0x26);
+    Call(a, "bmd", "getPixel", {V::Int(1)}).Op(0x26);        // too few arguments
+    Call(a, "bmd", "getPixel", {V::Int(0), V::Int(10)}).Op(0x26);  // outside
+    a.Push(V::Str("opaque"));
+    New(a, "display", "BitmapData", {V::Num(2864434397.0), V::Bool(false), V::Int(2), V::Int(2)}).SetVariable();
+    Call(a, "opaque", "getPixel32", {V::Int(0), V::Int(0)}).Op(0x26);
+    a.Get("bmd").Push(V::Str("width")).GetMember().Op(0x26);
+    Call(a, "bmd", "dispose", {}).Pop();
+    a.Get("bmd").Push(V::Str("width")).GetMember().Op(0x26);
+    Call(a, "bmd", "getPixel", {V::Int(0), V::Int(0)}).Op(0x26);
+    auto played = Play(a);
+    ASSERT_TRUE(played->player);
+    EXPECT_EQ(played->host.traces, (std::vector<std::string>{"-1430532900", "12307676", "0", "305747313", "-1", "0",
+                                                             "-4469539", "3", "-1", "-1"}));
+}
+
+TEST(SwfBitmapData, TooLargeOrMissingSizesMakeNoBitmap) {
+    struct Case {
+        V width, height;
+        bool made;
+    } cases[] = {{V::Int(5), V::Int(6), true},     {V::Int(0), V::Int(6), false},  {V::Int(2881), V::Int(1), false},
+                 {V::Int(2880), V::Int(2), true},  {V::Null(), V::Int(6), false}, {V::Num(-3), V::Int(2), false}};
+    for (const Case& c : cases) {
+        vt::Actions a;
+        a.Push(V::Str("bmd"));
+        New(a, "display", "BitmapData", {c.height, c.width}).SetVariable();
+        Call(a, "bmd", "getPixel", {V::Int(0), V::Int(0)}).Op(0x26);
+        auto played = Play(a);
+        ASSERT_TRUE(played->player);
+        ASSERT_EQ(played->host.traces.size(), 1u);
+        EXPECT_EQ(played->host.traces[0], c.made ? "16777215" : "-1");
+    }
+}
+
+TEST(SwfBitmapData, FillRectCopyPixelsAndAttachBitmapShowOnTheStage) {
+    vt::Actions a;
+    a.Push(V::Str("bmd"));
+    New(a, "display", "BitmapData", {V::Num(0xFFFFFFFF), V::Bool(false), V::Int(10), V::Int(10)}).SetVariable();
+    a.Push(V::Str("r"));
+    New(a, "geom", "Rectangle", {V::Int(4), V::Int(4), V::Int(2), V::Int(2)}).SetVariable();
+    Call(a, "bmd", "fillRect", {V::Num(0xFFFF0000), V::Str("")}).Pop();  // not a rectangle: nothing
+    a.Push(V::Num(0xFFFF0000)).Get("r").Push(V::Int(2)).Get("bmd").Push(V::Str("fillRect")).CallMethod().Op(0x26);
+    // The red square copied to (6, 6).
+    a.Push(V::Str("pt"));
+    New(a, "geom", "Point", {V::Int(6), V::Int(6)}).SetVariable();
+    a.Get("pt").Get("r").Get("bmd").Push(V::Int(3)).Get("bmd").Push(V::Str("copyPixels")).CallMethod().Op(0x26);
+    a.Push(V::Int(1)).Get("bmd").Push(V::Int(2)).Get("_root").Push(V::Str("attachBitmap")).CallMethod().Pop();
+    auto played = Play(a, 20, 20);
+    ASSERT_TRUE(played->player);
+    EXPECT_EQ(played->host.traces, (std::vector<std::string>{"0", "0"}));
+    Image image = RenderMovie(*played->player, true);
+    // The rectangle (2, 2, 4, 4) filled, then copied to (6, 6).
+    EXPECT_EQ(image.At(1, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(image.At(2, 2), 0xFFFF0000u);
+    EXPECT_EQ(image.At(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(image.At(6, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(image.At(9, 9), 0xFFFF0000u);
+    EXPECT_EQ(image.At(12, 12), 0xFFFFFFFFu) << "the stage beyond the bitmap";
+}
+
+TEST(SwfBitmapData, ApplyFilterRunsTheColourMatrix) {
+    vt::Actions a;
+    a.Push(V::Str("bmd"));
+    New(a, "display", "BitmapData", {V::Num(0xFF336699), V::Bool(false), V::Int(2), V::Int(2)}).SetVariable();
+    // Red and blue swapped (the elements pushed last first).
+    a.Push(V::Str("m"));
+    a.Push({V::Int(0), V::Int(1), V::Int(0), V::Int(0), V::Int(0), V::Int(0), V::Int(0), V::Int(0), V::Int(0), V::Int(1),
+            V::Int(0), V::Int(0), V::Int(0), V::Int(1), V::Int(0), V::Int(0), V::Int(0), V::Int(1), V::Int(0), V::Int(0),
+            V::Int(20)})
+        .Op(0x42)
+        .SetVariable();
+    a.Push(V::Str("f"));
+    a.Get("m").Push(V::Int(1)).Get("flash").Push(V::Str("filters")).GetMember().Push(V::Str("ColorMatrixFilter")).Op(0x53).SetVariable();
+    a.Push(V::Str("pt"));
+    New(a, "geom", "Point", {V::Int(0), V::Int(0)}).SetVariable();
+    a.Get("f").Get("pt").Get("bmd").Push(V::Str("rectangle")).GetMember().Get("bmd").Push(V::Int(4)).Get("bmd")
+        .Push(V::Str("applyFilter")).CallMethod().Op(0x26);
+    Call(a, "bmd", "getPixel", {V::Int(1), V::Int(1)}).Op(0x26);
+    auto played = Play(a);
+    ASSERT_TRUE(played->player);
+    EXPECT_EQ(played->host.traces, (std::vector<std::string>{"0", std::to_string(0x996633)}));
+}
+
+}  // namespace
