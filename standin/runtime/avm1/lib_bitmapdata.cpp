@@ -130,6 +130,14 @@ struct Avm1Machine::Libraries::BitmapDataLibrary {
         const int dx = Coordinate(p, p.GetMember(call.Arg(2), "x"), call.version);
         const int dy = Coordinate(p, p.GetMember(call.Arg(2), "y"), call.version);
         const bool merge = call.args.size() >= 6 && p.Primitive(call.Arg(5)).ToBool(call.version);
+        // An alpha bitmap scales the source's alpha by its own, from alphaPoint on.
+        ScriptBitmap* alphaSource = call.args.size() >= 4 ? BitmapOf(call.Arg(3)) : nullptr;
+        int ax = 0, ay = 0;
+        if (alphaSource && call.Arg(4).IsObject()) {
+            ax = Coordinate(p, p.GetMember(call.Arg(4), "x"), call.version);
+            ay = Coordinate(p, p.GetMember(call.Arg(4), "y"), call.version);
+        }
+        const PixelImage alphaCopy = alphaSource ? alphaSource->image : PixelImage();
         const PixelImage copy = source->image;  // the source may be this bitmap
         const Area s = Clipped(from, copy);
         for (int y = 0; y < s.height; ++y) {
@@ -140,9 +148,15 @@ struct Avm1Machine::Libraries::BitmapDataLibrary {
                 if (tx < 0 || tx >= b->image.width) continue;
                 std::uint32_t pixel = copy.At(s.x + x, s.y + y);
                 std::uint32_t& out = b->image.Row(ty)[tx];
-                if (merge) pixel = BlendPixels(BlendMode::kNormal, pixel, out);
-                out = b->transparent ? pixel : (UnpremultiplyArgb(pixel) & 0xFFFFFF) | 0xFF000000u;
-                if (!b->transparent) out = PremultiplyArgb(out);
+                if (alphaSource) {
+                    const int px = ax + (s.x - from.x) + x, py = ay + (s.y - from.y) + y;
+                    const std::uint32_t k =
+                        px >= 0 && py >= 0 && px < alphaCopy.width && py < alphaCopy.height ? alphaCopy.At(px, py) >> 24 : 0;
+                    pixel = BlendPixel(0, pixel, k + (k >> 7));
+                }
+                // A bitmap without alpha cannot take the source's: it is laid over what is there.
+                out = merge || !b->transparent ? BlendPixels(BlendMode::kNormal, pixel, out) : pixel;
+                if (!b->transparent) out |= 0xFF000000u;
             }
         }
         return Value::Number(0);
