@@ -30,18 +30,49 @@ Box BoxOf(double width) {
     return b;
 }
 
-// One pass of a box along a line of n values spaced by stride; scratch holds n + 1 sums.
-void BoxLine(float* v, int n, std::ptrdiff_t stride, const Box& box, std::vector<double>& sums) {
-    sums.resize(static_cast<std::size_t>(n) + 1);
-    sums[0] = 0;
-    for (int i = 0; i < n; ++i) sums[static_cast<std::size_t>(i) + 1] = sums[static_cast<std::size_t>(i)] + v[i * stride];
-    auto sumTo = [&](int i) { return sums[static_cast<std::size_t>(std::clamp(i, 0, n))]; };
-    auto at = [&](int i) -> double { return i >= 0 && i < n ? (sums[static_cast<std::size_t>(i) + 1] - sums[static_cast<std::size_t>(i)]) : 0.0; };
-    const double inverse = 1.0 / box.width;
+// One pass of a box along a row of n values, as a running sum over a copy of the row.
+void BoxLine(float* v, int n, const Box& box, std::vector<float>& line) {
+    line.resize(static_cast<std::size_t>(n));
+    bool any = false;
     for (int i = 0; i < n; ++i) {
-        double total = sumTo(i + box.full + 1) - sumTo(i - box.full);
-        if (box.edge > 0) total += box.edge * (at(i - box.full - 1) + at(i + box.full + 1));
-        v[i * stride] = static_cast<float>(total * inverse);
+        line[static_cast<std::size_t>(i)] = v[i];
+        any = any || line[static_cast<std::size_t>(i)] != 0;
+    }
+    if (!any) return;  // a line the source does not reach stays empty
+    const float inverse = 1.0f / box.width;
+    const int k = box.full;
+    double sum = 0;
+    for (int i = 0; i <= k && i < n; ++i) sum += line[static_cast<std::size_t>(i)];
+    for (int i = 0; i < n; ++i) {
+        v[i] = static_cast<float>(sum) * inverse;
+        if (i + k + 1 < n) sum += line[static_cast<std::size_t>(i + k + 1)];
+        if (i - k >= 0) sum -= line[static_cast<std::size_t>(i - k)];
+    }
+}
+
+// One pass of a box down every column at once, row by row (so memory is read in order): a running sum
+// per column over a copy of the plane.
+void BoxColumns(std::vector<float>& values, int width, int height, const Box& box) {
+    const std::vector<float> source = values;
+    const std::size_t w = static_cast<std::size_t>(width);
+    std::vector<float> sums(w, 0.0f);
+    const int k = box.full;
+    for (int y = 0; y <= k && y < height; ++y) {
+        const float* row = source.data() + static_cast<std::size_t>(y) * w;
+        for (std::size_t x = 0; x < w; ++x) sums[x] += row[x];
+    }
+    const float inverse = 1.0f / box.width;
+    for (int y = 0; y < height; ++y) {
+        float* out = values.data() + static_cast<std::size_t>(y) * w;
+        for (std::size_t x = 0; x < w; ++x) out[x] = sums[x] * inverse;
+        if (y + k + 1 < height) {
+            const float* in = source.data() + static_cast<std::size_t>(y + k + 1) * w;
+            for (std::size_t x = 0; x < w; ++x) sums[x] += in[x];
+        }
+        if (y - k >= 0) {
+            const float* in = source.data() + static_cast<std::size_t>(y - k) * w;
+            for (std::size_t x = 0; x < w; ++x) sums[x] -= in[x];
+        }
     }
 }
 
@@ -267,12 +298,11 @@ std::uint32_t ColorMatrixPixel(const double m[20], std::uint32_t premultiplied) 
 void BoxBlurChannel(std::vector<float>& values, int width, int height, double blurX, double blurY, int passes) {
     if (width <= 0 || height <= 0) return;
     const Box bx = BoxOf(blurX), by = BoxOf(blurY);
-    std::vector<double> sums;
+    std::vector<float> sums;
     for (int pass = 0; pass < std::clamp(passes, 0, kMaxFilterPasses); ++pass) {
         if (!bx.Identity())
-            for (int y = 0; y < height; ++y) BoxLine(values.data() + static_cast<std::size_t>(y) * width, width, 1, bx, sums);
-        if (!by.Identity())
-            for (int x = 0; x < width; ++x) BoxLine(values.data() + x, height, width, by, sums);
+            for (int y = 0; y < height; ++y) BoxLine(values.data() + static_cast<std::size_t>(y) * width, width, bx, sums);
+        if (!by.Identity()) BoxColumns(values, width, height, by);
     }
 }
 
