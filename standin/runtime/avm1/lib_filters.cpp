@@ -251,3 +251,124 @@ bool Avm1Machine::Libraries::FilterOf(Avm1Machine& p, const Value& v, int versio
 }
 
 }  // namespace vorlane::swf
+
+namespace vorlane::swf {
+
+namespace {
+
+constexpr const char* kBlendNames[] = {"normal", "layer",   "multiply", "screen", "lighten", "darken",  "difference",
+                                       "add",    "subtract", "invert",  "alpha",  "erase",   "overlay", "hardlight"};
+
+}  // namespace
+
+bool Avm1Machine::GetLookProperty(Instance& inst, const std::string& name, Value& out) {
+    if (stage.movie->version < 8) return false;
+    if (EqualsNoCase(name, "blendMode")) {
+        out = Value::String(kBlendNames[static_cast<int>(inst.blend) - 1]);
+        return true;
+    }
+    if (EqualsNoCase(name, "cacheAsBitmap")) {
+        out = Value::Bool(inst.cacheAsBitmap || !inst.filters.empty());
+        return true;
+    }
+    if (EqualsNoCase(name, "opaqueBackground")) {
+        if (!inst.opaqueBackground) {
+            out = Value::Undefined();
+        } else {
+            const Rgba c = *inst.opaqueBackground;
+            out = Value::Number(static_cast<double>(c.r << 16 | c.g << 8 | c.b));
+        }
+        return true;
+    }
+    if (EqualsNoCase(name, "filters")) {
+        // A new array of filter objects each time: changing it changes nothing until it is set again.
+        Object* array = NewObject(Object::kArray, arrayProto);
+        if (!array) return false;
+        Object* package = nullptr;
+        if (Object* flash = Libraries::GlobalObject(*this, "flash")) {
+            Value filters = GetMember(Value::Of(flash), "filters");
+            if (filters.IsObject()) package = filters.object;
+        }
+        for (const Filter& f : inst.filters) {
+            std::size_t index = kClassCount;
+            for (std::size_t i = 0; i < kClassCount; ++i)
+                if (kClasses[i].kind == f.kind) index = i;
+            if (!package || index == kClassCount) continue;
+            Value ctor = GetMember(Value::Of(package), kClasses[index].name);
+            if (!ctor.IsObject()) continue;
+            std::vector<Value> none;
+            NativeCall call{*this, Value::Null(), none, 0, stage.movie->version};
+            Value made = Libraries::FiltersLibrary::kConstructors[index](*this, call);
+            if (!made.IsObject()) continue;
+            // The filter's values under the names of its class's parameters.
+            Object* o = made.object;
+            auto colour = [](Rgba c) { return Value::Number(static_cast<double>(c.r << 16 | c.g << 8 | c.b)); };
+            auto alpha = [](Rgba c) { return Value::Number(c.a / 255.0); };
+            const std::pair<const char*, Value> values[] = {
+                {"blurX", Value::Number(f.blurX)},           {"blurY", Value::Number(f.blurY)},
+                {"quality", Value::Number(f.passes)},        {"strength", Value::Number(f.strength)},
+                {"distance", Value::Number(f.distance)},     {"angle", Value::Number(f.angle / kDegrees)},
+                {"inner", Value::Bool(f.inner)},             {"knockout", Value::Bool(f.knockout)},
+                {"hideObject", Value::Bool(!f.compositeSource)}, {"color", colour(f.color)},
+                {"alpha", alpha(f.color)},                   {"highlightColor", colour(f.highlight)},
+                {"highlightAlpha", alpha(f.highlight)},      {"shadowColor", colour(f.color)},
+                {"shadowAlpha", alpha(f.color)},
+                {"type", Value::String(f.inner ? "inner" : f.onTop ? "full" : "outer")},
+            };
+            for (const auto& [key, v] : values)
+                if (o->properties.count(key)) o->properties[key] = v;
+            if (f.kind == Filter::kColorMatrix)
+                if (Object* m = NewObject(Object::kArray, arrayProto)) {
+                    for (double v : f.colorMatrix) m->elements.push_back(Value::Number(v));
+                    o->properties["matrix"] = Value::Of(m);
+                }
+            array->elements.push_back(made);
+        }
+        out = Value::Of(array);
+        return true;
+    }
+    return false;
+}
+
+bool Avm1Machine::SetLookProperty(Instance& inst, const std::string& name, const Value& value) {
+    if (stage.movie->version < 8) return false;
+    const int version = stage.movie->version;
+    if (EqualsNoCase(name, "blendMode")) {
+        const Value v = Primitive(value);
+        if (v.type == Value::kString) {
+            for (int i = 0; i < 14; ++i)
+                if (v.text == kBlendNames[i]) inst.blend = static_cast<BlendMode>(i + 1);
+        } else {
+            const double n = v.ToNumber(version);
+            if (n >= 1 && n <= 14) inst.blend = static_cast<BlendMode>(static_cast<int>(n));
+        }
+        return true;
+    }
+    if (EqualsNoCase(name, "cacheAsBitmap")) {
+        inst.cacheAsBitmap = Primitive(value).ToBool(version);
+        return true;
+    }
+    if (EqualsNoCase(name, "opaqueBackground")) {
+        if (value.type == Value::kUndefined || value.type == Value::kNull) {
+            inst.opaqueBackground.reset();
+        } else {
+            const std::uint32_t c = ToUint32(Primitive(value).ToNumber(version));
+            inst.opaqueBackground = Rgba{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                                         static_cast<std::uint8_t>(c), 255};
+        }
+        return true;
+    }
+    if (EqualsNoCase(name, "filters")) {
+        std::vector<Filter> filters;
+        if (value.IsObject() && value.object->kind == Object::kArray)
+            for (const Value& element : value.object->elements) {
+                Filter f;
+                if (filters.size() < 64 && Libraries::FilterOf(*this, element, version, f)) filters.push_back(std::move(f));
+            }
+        inst.filters = std::move(filters);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace vorlane::swf

@@ -216,6 +216,9 @@ private:
 
     // ---- Text fields as scripts see them ----
     bool GetFieldProperty(Instance& inst, const std::string& name, Value& out);
+    // A clip's Flash 8 looks (filters, blendMode, cacheAsBitmap, opaqueBackground), from format 8 on (lib_filters.cpp).
+    bool GetLookProperty(Instance& inst, const std::string& name, Value& out);
+    bool SetLookProperty(Instance& inst, const std::string& name, const Value& value);
     bool SetFieldProperty(Instance& inst, const std::string& name, const Value& value);
     Value TextFormatOf(Instance& inst);
     void ApplyTextFormat(Instance& inst, const Value& format);

@@ -121,6 +121,7 @@ Value Avm1Machine::GetMember(const Value& target, const std::string& name) {
         if (!inst) return Value::Undefined();
         Value v;
         if (inst->field && GetFieldProperty(*inst, name, v)) return v;
+        if (GetLookProperty(*inst, name, v)) return v;
         if (FindVar(inst, name, v)) return v;
     }
     int guard = 0;
@@ -187,6 +188,7 @@ void Avm1Machine::SetMember(const Value& target, const std::string& name, const 
                 return;
             }
             if (inst->field && SetFieldProperty(*inst, name, value)) return;
+            if (SetLookProperty(*inst, name, value)) return;
             // A class's getter and setter (addProperty on its prototype) take the name.
             if (!SetThroughAccessor(o->proto, clipProto, target, name, value)) StoreVariable(*inst, name, value);
         }

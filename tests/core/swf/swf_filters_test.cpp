@@ -608,3 +608,41 @@ TEST(SwfBitmapData, ApplyFilterRunsTheColourMatrix) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SwfFilters, ScriptsSetAClipsFiltersAndBlendMode) {
+    vt::Movie m(40, 40, 12, 8);
+    m.SetBackgroundColor({0x40, 0x80, 0xC0});
+    const std::uint16_t square = m.DefineRect(10, 10, 20, 20, {0x80, 0x80, 0x80, 255});
+    vt::Sprite inner;
+    inner.Place(square, 1).ShowFrame();
+    vt::PlaceOptions o;
+    o.name = "c";
+    m.Place(m.DefineSprite(inner), 1, o);
+    vt::Actions a;
+    a.Get("c").Push(V::Str("blendMode")).Push(V::Str("multiply")).SetMember();
+    a.Get("c").Push(V::Str("blendMode")).GetMember().Op(0x26);
+    // c.filters = [new flash.filters.GlowFilter(0x0000FF, 1, 5, 5, 1, 1)]
+    a.Get("c").Push(V::Str("filters"));
+    a.Push({V::Int(1), V::Int(1), V::Int(5), V::Int(5), V::Int(1), V::Int(0xFF), V::Int(6)})
+        .Get("flash").Push(V::Str("filters")).GetMember().Push(V::Str("GlowFilter")).Op(0x53);
+    a.Push(V::Int(1)).Op(0x42).SetMember();
+    a.Get("c").Push(V::Str("filters")).GetMember().Push(V::Str("length")).GetMember().Op(0x26);
+    a.Get("c").Push(V::Str("filters")).GetMember().Push(V::Int(0)).GetMember().Push(V::Str("blurX")).GetMember().Op(0x26);
+    m.Do(a).ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(host.traces, (std::vector<std::string>{"multiply", "1", "5"}));
+    player->SetQuality(Rasterizer::Quality::kLow);
+    Image image = RenderMovie(*player, true);
+    ExpectNear(image.At(20, 20), 0xFF204060u, 1, "multiplied");
+    // Outside the square the blue glow (2/5 of the box) is multiplied onto the backdrop: blue kept, red and
+    // green scaled by what the glow leaves of them.
+    const std::uint32_t glow = BlendPixels(BlendMode::kMultiply, 0x66000066u, 0xFF4080C0u);
+    ExpectNear(image.At(9, 20), glow, 2, "glow, multiplied");
+    EXPECT_NE(image.At(9, 20), 0xFF4080C0u);
+}
+
+}  // namespace
