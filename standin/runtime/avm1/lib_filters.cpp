@@ -271,6 +271,15 @@ bool Avm1Machine::GetLookProperty(Instance& inst, const std::string& name, Value
         out = Value::Bool(inst.cacheAsBitmap || !inst.filters.empty());
         return true;
     }
+    if (EqualsNoCase(name, "scrollRect")) {
+        if (!inst.scrollRect) {
+            out = Value::Undefined();
+        } else {
+            const Bounds& r = *inst.scrollRect;
+            out = Value::Of(Libraries::NewRectangle(*this, r.xMin, r.yMin, r.xMax - r.xMin, r.yMax - r.yMin));
+        }
+        return true;
+    }
     if (EqualsNoCase(name, "opaqueBackground")) {
         if (!inst.opaqueBackground) {
             out = Value::Undefined();
@@ -346,6 +355,17 @@ bool Avm1Machine::SetLookProperty(Instance& inst, const std::string& name, const
     }
     if (EqualsNoCase(name, "cacheAsBitmap")) {
         inst.cacheAsBitmap = Primitive(value).ToBool(version);
+        return true;
+    }
+    if (EqualsNoCase(name, "scrollRect")) {
+        inst.scrollRect.reset();
+        if (value.IsObject()) {
+            auto n = [&](const char* key) { return Primitive(GetMember(value, key)).ToNumber(version); };
+            const double x = n("x"), y = n("y"), w = n("width"), h = n("height");
+            if (std::isfinite(x) && std::isfinite(y) && std::isfinite(w) && std::isfinite(h))
+                inst.scrollRect = Bounds{std::clamp(x, -1e7, 1e7), std::clamp(y, -1e7, 1e7), std::clamp(x + w, -1e7, 1e7),
+                                         std::clamp(y + h, -1e7, 1e7)};
+        }
         return true;
     }
     if (EqualsNoCase(name, "opaqueBackground")) {

@@ -265,7 +265,7 @@ Value Avm1Machine::Primitive(const Value& v) {
 std::string Avm1Machine::Text(const Value& v) {
     if (v.IsObject() && v.object->kind != Object::kClip) {
         Value toString = GetMember(v, "toString");
-        if (toString.IsObject() && toString.object->function) {
+        if (toString.IsObject() && (toString.object->function || toString.object->native)) {
             std::vector<Value> none;
             Value r = CallValue(toString, v, none, 0);
             if (!r.IsObject()) return r.ToString(stage.movie->version);

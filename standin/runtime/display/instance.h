@@ -81,6 +81,8 @@ struct Instance {
     std::optional<Rgba> opaqueBackground;
     std::shared_ptr<const ScriptBitmap> bitmap;  // attachBitmap: drawn under the children, one pixel a pixel
     bool bitmapSmoothing = false;
+    // scrollRect (pixels of the clip's own space): only it shows, its corner at the clip's origin.
+    std::optional<Bounds> scrollRect;
 
     enum class ButtonState { kUp, kOver, kDown } buttonState = ButtonState::kUp;
 

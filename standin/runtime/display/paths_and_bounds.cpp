@@ -136,6 +136,9 @@ Bounds Stage::InstanceBounds(const Instance& inst, int nesting) const {
     } else if (inst.character) {
         local = CharacterBounds(*inst.character, nesting);
     }
+    if (inst.scrollRect)
+        local = Bounds{0, 0, (inst.scrollRect->xMax - inst.scrollRect->xMin) * kTwipsPerPixel,
+                       (inst.scrollRect->yMax - inst.scrollRect->yMin) * kTwipsPerPixel};
     return inst.matrix.Apply(local);
 }
 

@@ -185,10 +185,24 @@ void Stage::RenderThroughLayer(const Canvas& canvas, const ClipRect& clipIn, con
         BlendRow(inst.blend, layer.Row(y - area.top) + (left - area.left), canvas.At(left, y), right - left);
 }
 
-void Stage::RenderInstanceBody(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
+void Stage::RenderInstanceBody(const Canvas& canvas, const ClipRect& clipIn, const Instance& inst, const Matrix& toDevice,
                                 const ColorTransform& cx, int nesting) {
     DictScope dictionary(dict_, inst.def);
     Matrix m = toDevice * inst.matrix;
+    ClipRect clip = clipIn;
+    if (inst.scrollRect) {
+        // Only the rectangle shows, moved to the origin: the clip is cut to its box on the device.
+        const Bounds& r = *inst.scrollRect;
+        const double w = (r.xMax - r.xMin) * kTwipsPerPixel, h = (r.yMax - r.yMin) * kTwipsPerPixel;
+        const Bounds box = m.Apply(Bounds{0, 0, w, h});
+        if (box.Empty() || !(w > 0) || !(h > 0)) return;
+        clip.left = std::max(clip.left, static_cast<int>(std::lround(std::clamp(box.xMin, -1e8, 1e8))));
+        clip.top = std::max(clip.top, static_cast<int>(std::lround(std::clamp(box.yMin, -1e8, 1e8))));
+        clip.right = std::min(clip.right, static_cast<int>(std::lround(std::clamp(box.xMax, -1e8, 1e8))));
+        clip.bottom = std::min(clip.bottom, static_cast<int>(std::lround(std::clamp(box.yMax, -1e8, 1e8))));
+        if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+        m = m * Matrix{1, 0, 0, 1, -r.xMin * kTwipsPerPixel, -r.yMin * kTwipsPerPixel};
+    }
     ColorTransform c = cx * inst.colorTransform;
     if (inst.timeline) {
         if (inst.bitmap) RenderBitmap(canvas, clip, *inst.bitmap, inst.bitmapSmoothing, m, c);
@@ -483,8 +497,7 @@ void Stage::RenderShape(const Canvas& canvas, const ClipRect& clip, const ShapeD
         const double shift = Rasterizer::AntiAliases(rasterizer.GetQuality()) && std::fabs(width - rounded) < 0.25 &&
                                      static_cast<long long>(rounded) % 2 == 1
                                  ? 0.5
-                                 : 0;
-        const bool thin = width <= 1.5 && paint.kind == Paint::Kind::kSolid && offscreen == 0;
+                                 : 0;        const bool thin = width <= 1.5 && paint.kind == Paint::Kind::kSolid && offscreen == 0;
         // Under a transform that scales its axes apart (or shears), a scaled line is stroked in the shape's
         // own space and the outline transformed, so it is wider along the axis that grows more.
         const double axisX = std::hypot(m.a, m.b), axisY = std::hypot(m.c, m.d);

@@ -646,3 +646,38 @@ TEST(SwfFilters, ScriptsSetAClipsFiltersAndBlendMode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SwfFilters, ScrollRectShowsOnlyItsRectangleAtTheClipsOrigin) {
+    vt::Movie m(40, 40, 12, 8);
+    vt::Sprite inner;
+    inner.Place(m.DefineRect(0, 0, 20, 20, {255, 0, 0, 255}), 1);
+    inner.Place(m.DefineRect(10, 10, 10, 10, {0, 0, 255, 255}), 2);
+    inner.ShowFrame();
+    vt::PlaceOptions o;
+    o.name = "c";
+    o.matrix = vt::Matrix::Translate(4, 4);
+    m.Place(m.DefineSprite(inner), 1, o);
+    vt::Actions a;
+    a.Get("c").Push(V::Str("scrollRect"));
+    New(a, "geom", "Rectangle", {V::Int(6), V::Int(5), V::Int(8), V::Int(8)});
+    a.SetMember();
+    a.Get("c").Push(V::Str("scrollRect")).GetMember().Op(0x26);
+    m.Do(a).ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(host.traces, (std::vector<std::string>{"(x=8, y=8, w=5, h=6)"}));
+    Image image = RenderMovie(*player, true);
+    // The rectangle (8, 8)-(13, 14) of the clip, drawn from (4, 4): red up to the clip's 10, blue after.
+    EXPECT_EQ(image.At(4, 4), 0xFFFF0000u);
+    EXPECT_EQ(image.At(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(image.At(6, 6), 0xFF0000FFu);
+    EXPECT_EQ(image.At(8, 9), 0xFF0000FFu);
+    EXPECT_EQ(image.At(9, 6), 0xFFFFFFFFu) << "right of the rectangle";
+    EXPECT_EQ(image.At(6, 10), 0xFFFFFFFFu) << "below it";
+    EXPECT_EQ(image.At(3, 3), 0xFFFFFFFFu) << "before the origin";
+}
+
+}  // namespace
