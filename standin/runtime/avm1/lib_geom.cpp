@@ -92,6 +92,11 @@ Object* Avm1Machine::Libraries::NewPoint(Avm1Machine& p, double x, double y) {
     return o;
 }
 
+bool Avm1Machine::Libraries::GivesGeomText(NativeFunction native) {
+    return native && (native == GeomLibrary::RectangleToString || native == GeomLibrary::PointToString ||
+                      native == GeomLibrary::ColorTransformToString);
+}
+
 void Avm1Machine::Libraries::OpenGeom(Avm1Machine& p, Object* package) {
     if (Object* c = Class(p, GeomLibrary::ConstructRectangle, p.rectangleProto, GeomLibrary::kRectanglePrototype))
         package->properties["Rectangle"] = Value::Of(c);

@@ -119,6 +119,9 @@ struct Avm1Machine::Libraries {
     // A Rectangle (x, y, width, height) and a Point; null when the heap is full.
     static Object* NewRectangle(Avm1Machine& p, double x, double y, double width, double height);
     static Object* NewPoint(Avm1Machine& p, double x, double y);
+    // Whether a native is the toString of a flash.geom class, which gives its object's text (a Rectangle's
+    // "(x=0, y=0, w=10, h=10)").
+    static bool GivesGeomText(NativeFunction native);
     // A filter object's filter; false for anything that is not one.
     static bool FilterOf(Avm1Machine& p, const Value& v, int version, Filter& out);
 

@@ -265,10 +265,14 @@ Value Avm1Machine::Primitive(const Value& v) {
 std::string Avm1Machine::Text(const Value& v) {
     if (v.IsObject() && v.object->kind != Object::kClip) {
         Value toString = GetMember(v, "toString");
-        if (toString.IsObject() && (toString.object->function || toString.object->native)) {
+        if (toString.IsObject() && toString.object->function) {
             std::vector<Value> none;
             Value r = CallValue(toString, v, none, 0);
             if (!r.IsObject()) return r.ToString(stage.movie->version);
+        } else if (toString.IsObject() && Libraries::GivesGeomText(toString.object->native)) {
+            std::vector<Value> none;
+            Value r = CallValue(toString, v, none, 0);
+            if (r.type == Value::kString) return r.text;
         }
     }
     if (v.IsObject() && v.object->kind == Object::kClip) {
