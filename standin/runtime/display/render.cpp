@@ -90,6 +90,66 @@ void Stage::RenderBitmap(const Canvas& canvas, const ClipRect& clip, const Scrip
     rasterizer.Fill(canvas, clip, box, paint);
 }
 
+namespace {
+
+// DefineScalingGrid along one axis: where a coordinate of the clip goes so that, after the clip's scale,
+// the parts before and after the grid keep their size and the grid's part stretches over the rest.
+struct GridAxis {
+    double boundsMin, boundsMax, gridMin, gridMax, scale;
+    double Map(double v) const {
+        const double before = gridMin - boundsMin, after = boundsMax - gridMax;
+        // Scaled down past the fixed parts' own size, those shrink together.
+        const double fixed = before + after;
+        const double k = fixed > 0 ? std::min(1.0, (boundsMax - boundsMin) * scale / fixed) : 1.0;
+        const double a = boundsMin + before * k / scale, b = boundsMax - after * k / scale;
+        if (v < gridMin) return boundsMin + (v - boundsMin) * k / scale;
+        if (v > gridMax) return boundsMax - (boundsMax - v) * k / scale;
+        return a + (v - gridMin) * (b - a) / (gridMax - gridMin);
+    }
+};
+
+}  // namespace
+
+void Stage::RenderScalingGrid(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& m,
+                              const ColorTransform& cx, int nesting) {
+    const Bounds& grid = *inst.character->scalingGrid;
+    const double sx = std::hypot(inst.matrix.a, inst.matrix.b), sy = std::hypot(inst.matrix.c, inst.matrix.d);
+    Bounds content;
+    for (const auto& [depth, child] : inst.children) content.Add(InstanceBounds(*child, nesting + 1));
+    if (content.Empty() || !(sx > 0) || !(sy > 0) || !std::isfinite(sx) || !std::isfinite(sy) || grid.xMin <= content.xMin ||
+        grid.xMax >= content.xMax || grid.yMin <= content.yMin || grid.yMax >= content.yMax) {
+        RenderChildren(canvas, clip, inst, m, cx, nesting);
+        return;
+    }
+    const GridAxis ax{content.xMin, content.xMax, grid.xMin, grid.xMax, sx};
+    const GridAxis ay{content.yMin, content.yMax, grid.yMin, grid.yMax, sy};
+    auto warp = [&](const Matrix& place, Point p) {
+        const Point q = place.Apply(p);
+        return Point{ax.Map(q.x), ay.Map(q.y)};
+    };
+    for (const auto& [depth, childPtr] : inst.children) {
+        const Instance& child = *childPtr;
+        if (!child.visible) continue;
+        // Shapes are cut by the grid; anything else scales as a whole.
+        if (child.timeline || !child.character || child.character->kind != Character::kShape || child.clipDepth) {
+            RenderInstance(canvas, clip, child, m, cx, nesting + 1);
+            continue;
+        }
+        ShapeDef shape = child.character->shape;
+        for (FillLayer& layer : shape.fills)
+            for (Edge& e : layer.edges) e = {warp(child.matrix, e.from), warp(child.matrix, e.control), warp(child.matrix, e.to), e.curved};
+        for (StrokeLayer& layer : shape.strokes)
+            for (Edge& e : layer.edges) e = {warp(child.matrix, e.from), warp(child.matrix, e.control), warp(child.matrix, e.to), e.curved};
+        // Fills' paints follow the shape's own placement.
+        for (FillLayer& layer : shape.fills) {
+            layer.style.gradient.matrix = child.matrix * layer.style.gradient.matrix;
+            layer.style.bitmapMatrix = child.matrix * layer.style.bitmapMatrix;
+        }
+        shape.bounds = content;
+        RenderShape(canvas, clip, shape, m, cx * child.colorTransform);
+    }
+}
+
 void Stage::ApplyLook(Instance& inst, const PlaceTag& place) {
     if (place.filters) inst.filters = *place.filters;
     if (place.blend) inst.blend = *place.blend;
@@ -207,6 +267,10 @@ void Stage::RenderInstanceBody(const Canvas& canvas, const ClipRect& clipIn, con
     if (inst.timeline) {
         if (inst.bitmap) RenderBitmap(canvas, clip, *inst.bitmap, inst.bitmapSmoothing, m, c);
         if (inst.drawing) RenderShape(canvas, clip, inst.drawing->shape, m, c);
+        if (inst.character && inst.character->scalingGrid) {
+            RenderScalingGrid(canvas, clip, inst, m, c, nesting);
+            return;
+        }
         RenderChildren(canvas, clip, inst, m, c, nesting);
         return;
     }

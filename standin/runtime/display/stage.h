@@ -222,6 +222,9 @@ public:
     void RenderLooked(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
                       const ColorTransform& cx, int nesting);
     std::size_t filterWork_ = 0;  // filtering done in the frame being drawn
+    // A clip with a scaling grid: its shapes cut by the grid, the corners kept at their size (m: its own twips).
+    void RenderScalingGrid(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& m,
+                           const ColorTransform& cx, int nesting);
     // An attached bitmap, its pixel (0, 0) at the origin; m: the clip's twips to device pixels.
     void RenderBitmap(const Canvas& canvas, const ClipRect& clip, const ScriptBitmap& bitmap, bool smoothing,
                       const Matrix& m, const ColorTransform& cx);

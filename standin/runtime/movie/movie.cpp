@@ -21,7 +21,7 @@ enum TagCode : std::uint16_t {
     kDefineButton2 = 34, kDefineBitsJpeg3 = 35, kDefineBitsLossless2 = 36, kDefineEditText = 37,
     kDefineSprite = 39, kFrameLabel = 43, kSoundStreamHead2 = 45, kDefineMorphShape = 46, kDefineFont2 = 48,
     kExportAssets = 56, kDoInitAction = 59, kDefineFontInfo2 = 62, kPlaceObject3 = 70, kDefineFont3 = 75, kDefineFontAlignZones = 73, kCsmTextSettings = 74,
-    kDefineFontName = 88, kDefineShape4 = 83, kDefineMorphShape2 = 84,
+    kDefineFontName = 88, kDefineShape4 = 83, kDefineMorphShape2 = 84, kDefineScalingGrid = 78,
 };
 
 constexpr int kSoundRates[] = {5512, 11025, 22050, 44100};
@@ -729,6 +729,15 @@ private:
         case kDefineFontInfo2:
             if (ok) ReadFontInfo(body, id, tag.code == kDefineFontInfo2);
             return;
+        case kDefineScalingGrid: {
+            // The grid of a sprite or button defined before it: what of it stretches when it is scaled.
+            auto it = movie.dictionary.find(id);
+            const Bounds grid = ReadRect(body);
+            if (ok && body.Ok() && it != movie.dictionary.end() && grid.xMin < grid.xMax && grid.yMin < grid.yMax &&
+                (it->second->kind == Character::kSprite || it->second->kind == Character::kButton))
+                it->second->scalingGrid = grid;
+            return;
+        }
         case kDefineFontAlignZones:
         case kCsmTextSettings:
         case kDefineFontName:

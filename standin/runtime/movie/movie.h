@@ -311,6 +311,7 @@ struct Character {
     BitmapDef bitmap;
     MorphDef morph;
     StaticTextDef text;
+    std::optional<Bounds> scalingGrid;  // DefineScalingGrid (twips): the part that stretches; the rest keeps its size
 };
 
 // Reads a filter list (PlaceObject3's form); false when it is damaged.

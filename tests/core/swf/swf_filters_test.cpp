@@ -681,3 +681,37 @@ TEST(SwfFilters, ScrollRectShowsOnlyItsRectangleAtTheClipsOrigin) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SwfFilters, AScalingGridKeepsTheCornersAndStretchesTheMiddle) {
+    // A 20 x 20 pixel square with a grid 5 pixels in from each side, scaled 3 times wide: a red 5-pixel corner
+    // band at each end, as wide as before, and the middle stretched over the rest.
+    vt::Movie m(80, 30, 12, 8);
+    const std::uint16_t red = m.DefineRect(0, 0, 5, 20, {255, 0, 0, 255});
+    const std::uint16_t blue = m.DefineRect(5, 0, 10, 20, {0, 0, 255, 255});
+    const std::uint16_t green = m.DefineRect(15, 0, 5, 20, {0, 255, 0, 255});
+    vt::Sprite inner;
+    inner.Place(red, 1).Place(blue, 2).Place(green, 3).ShowFrame();
+    const std::uint16_t clip = m.DefineSprite(inner);
+    vt::Bytes grid{static_cast<std::uint8_t>(clip), static_cast<std::uint8_t>(clip >> 8)};
+    const vt::Bytes rect = vt::EncodeRect(5 * 20, 15 * 20, 5 * 20, 15 * 20);
+    grid.insert(grid.end(), rect.begin(), rect.end());
+    m.RawTag(78, grid);
+    vt::PlaceOptions o;
+    o.matrix = vt::Matrix::Scale(3, 1);
+    m.Place(clip, 1, o).ShowFrame();
+    auto player = LoadPlayer(m, nullptr);
+    ASSERT_TRUE(player);
+    player->SetQuality(Rasterizer::Quality::kLow);
+    Image image = RenderMovie(*player);
+    EXPECT_EQ(OpaqueSpanX(image, 10), (std::pair<int, int>{0, 59}));
+    EXPECT_EQ(image.At(4, 10), 0xFFFF0000u);
+    EXPECT_EQ(image.At(5, 10), 0xFF0000FFu) << "the grid's part starts where the corner ends, unscaled";
+    EXPECT_EQ(image.At(54, 10), 0xFF0000FFu);
+    EXPECT_EQ(image.At(55, 10), 0xFF00FF00u);
+    EXPECT_EQ(image.At(59, 10), 0xFF00FF00u);
+    // Without the grid the red band would be 15 wide.
+}
+
+}  // namespace
