@@ -75,6 +75,8 @@ struct Avm1Machine::Libraries::BitmapDataLibrary {
         const double w = std::trunc(call.Number(0)), h = std::trunc(call.Number(1));
         if (!BitmapSizeAllowed(w, h, call.version)) return Value::Undefined();
         auto bitmap = std::make_shared<ScriptBitmap>();
+        // All bitmaps together are held to a budget: past it, no more are made.
+        if (!bitmap->Claim(static_cast<std::size_t>(w) * static_cast<std::size_t>(h))) return Value::Undefined();
         bitmap->transparent = call.args.size() < 3 || p.Primitive(call.Arg(2)).ToBool(call.version);
         const std::uint32_t fill = call.args.size() < 4 ? 0xFFFFFFFFu : ToUint32(call.Number(3));
         bitmap->image = PixelImage(static_cast<int>(w), static_cast<int>(h), Stored(*bitmap, fill));
@@ -226,7 +228,9 @@ struct Avm1Machine::Libraries::BitmapDataLibrary {
     static Value Clone(Avm1Machine& p, NativeCall& call) {
         ScriptBitmap* b = BitmapOf(call.self);
         if (!b) return Value::Undefined();
-        return Value::Of(Make(p, std::make_shared<ScriptBitmap>(*b)));
+        auto copy = std::make_shared<ScriptBitmap>(*b);
+        if (!copy->Claim(copy->image.pixels.size())) return Value::Undefined();
+        return Value::Of(Make(p, std::move(copy)));
     }
 
     static Value Dispose(Avm1Machine& p, NativeCall& call) {
@@ -286,6 +290,7 @@ struct Avm1Machine::Libraries::BitmapDataLibrary {
         const Character* c = dict.Find(it->second);
         if (!c || c->kind != Character::kBitmap || c->bitmap.pixels.empty()) return Value::Undefined();
         auto bitmap = std::make_shared<ScriptBitmap>();
+        if (!bitmap->Claim(c->bitmap.pixels.size())) return Value::Undefined();
         bitmap->image.width = c->bitmap.width;
         bitmap->image.height = c->bitmap.height;
         bitmap->image.pixels = c->bitmap.pixels;

@@ -218,11 +218,13 @@ void Stage::RenderThroughLayer(const Canvas& canvas, const ClipRect& clipIn, con
                   std::min(CeilPixel(device.yMax) + 1 + margins.bottom, clip.bottom + margins.top)};
     if (area.left >= area.right || area.top >= area.bottom) return;
     const int w = area.right - area.left, h = area.bottom - area.top;
-    if (static_cast<std::size_t>(w) * static_cast<std::size_t>(h) > kMaxLayerPixels) {
-        // Too large to hold: the object as it is, without its look.
+    const std::size_t layerPixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    if (layerPixels > kMaxLayerPixels || filterWork_ + layerPixels > kFilterWorkPerFrame) {
+        // Too large to hold, or past the frame's budget: the object as it is, without its look.
         RenderInstanceBody(canvas, clip, inst, toDevice, cx, nesting);
         return;
     }
+    filterWork_ += layerPixels;
     PixelImage layer(w, h);
     Canvas layerCanvas{reinterpret_cast<std::uint8_t*>(layer.pixels.data()), static_cast<std::ptrdiff_t>(w) * 4, w, h,
                        area.left, area.top};

@@ -3,6 +3,8 @@
 // where a clip attached it, so both hold it shared.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/draw/filters.h"
@@ -10,10 +12,33 @@
 
 namespace vorlane::swf {
 
+// Pixels all live script bitmaps were made with, against kMaxScriptBitmapPixels.
+inline std::size_t& LiveScriptBitmapPixels() {
+    static std::size_t live = 0;
+    return live;
+}
+inline constexpr std::size_t kMaxScriptBitmapPixels = std::size_t{64} << 20;
+
 struct ScriptBitmap {
     PixelImage image;
     bool transparent = true;
     bool disposed = false;
+
+    ScriptBitmap() = default;
+    // A copy is not counted until Claim.
+    ScriptBitmap(const ScriptBitmap& other) : image(other.image), transparent(other.transparent), disposed(other.disposed) {}
+    ScriptBitmap& operator=(const ScriptBitmap&) = delete;
+    ~ScriptBitmap() { LiveScriptBitmapPixels() -= counted; }
+    // Counts pixels against the budget; false (nothing counted) when they do not fit.
+    bool Claim(std::size_t pixels) {
+        if (pixels > kMaxScriptBitmapPixels - std::min(LiveScriptBitmapPixels(), kMaxScriptBitmapPixels)) return false;
+        LiveScriptBitmapPixels() += pixels;
+        counted += pixels;
+        return true;
+    }
+
+private:
+    std::size_t counted = 0;
 };
 
 // The largest bitmap a script may make: a side of at most 2880 pixels before format 10; from format 10

@@ -715,3 +715,24 @@ TEST(SwfFilters, AScalingGridKeepsTheCornersAndStretchesTheMiddle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SwfBitmapData, AllBitmapsTogetherAreHeldToABudget) {
+    vt::Actions a;
+    for (int i = 0; i < 9; ++i) {
+        a.Push(V::Str("b" + std::to_string(i)));
+        New(a, "display", "BitmapData", {V::Bool(false), V::Int(2880), V::Int(2880)}).SetVariable();
+    }
+    a.Get("b7").Push(V::Str("width")).GetMember().Op(0x26);
+    a.Get("b8").Push(V::Str("width")).GetMember().Op(0x26);
+    Call(a, "b8", "getPixel", {V::Int(0), V::Int(0)}).Op(0x26);
+    auto played = Play(a);
+    ASSERT_TRUE(played->player);
+    // 64M pixels hold eight bitmaps of 2880 x 2880; the ninth is not made (its methods answer -1).
+    EXPECT_EQ(played->host.traces, (std::vector<std::string>{"2880", "undefined", "-1"}));
+    played.reset();
+    EXPECT_EQ(LiveScriptBitmapPixels(), 0u) << "a player's bitmaps give their pixels back";
+}
+
+}  // namespace
