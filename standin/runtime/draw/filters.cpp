@@ -50,6 +50,30 @@ void BoxLine(float* v, int n, const Box& box, std::vector<float>& line) {
     }
 }
 
+// BoxLine on a row of n pixels of four interleaved channels.
+void BoxRow4(float* v, int n, const Box& box, std::vector<float>& line) {
+    const std::size_t count = static_cast<std::size_t>(n) * 4;
+    line.assign(v, v + count);
+    bool any = false;
+    for (std::size_t i = 0; i < count && !any; ++i) any = line[i] != 0;
+    if (!any) return;
+    const float inverse = 1.0f / box.width;
+    const int k = box.full;
+    float sum[4] = {0, 0, 0, 0};
+    for (int i = 0; i <= k && i < n; ++i)
+        for (int c = 0; c < 4; ++c) sum[c] += line[static_cast<std::size_t>(i) * 4 + static_cast<std::size_t>(c)];
+    for (int i = 0; i < n; ++i) {
+        float* out = v + static_cast<std::size_t>(i) * 4;
+        const float* in = i + k + 1 < n ? line.data() + static_cast<std::size_t>(i + k + 1) * 4 : nullptr;
+        const float* outgoing = i - k >= 0 ? line.data() + static_cast<std::size_t>(i - k) * 4 : nullptr;
+        for (int c = 0; c < 4; ++c) {
+            out[c] = sum[c] * inverse;
+            if (in) sum[c] += in[c];
+            if (outgoing) sum[c] -= outgoing[c];
+        }
+    }
+}
+
 // One pass of a box down every column at once, row by row (so memory is read in order): a running sum
 // per column over a copy of the plane.
 void BoxColumns(std::vector<float>& values, int width, int height, const Box& box) {
@@ -307,15 +331,22 @@ void BoxBlurChannel(std::vector<float>& values, int width, int height, double bl
 }
 
 void BoxBlur(PixelImage& image, double blurX, double blurY, int passes) {
-    if (BoxOf(blurX).Identity() && BoxOf(blurY).Identity()) return;
-    std::vector<float> channel(image.pixels.size());
-    std::vector<float> planes[4];
-    for (int c = 0; c < 4; ++c) {
-        for (std::size_t i = 0; i < channel.size(); ++i) channel[i] = static_cast<float>((image.pixels[i] >> (24 - 8 * c)) & 0xFF);
-        BoxBlurChannel(channel, image.width, image.height, blurX, blurY, passes);
-        planes[c] = channel;
+    const Box bx = BoxOf(blurX), by = BoxOf(blurY);
+    if (bx.Identity() && by.Identity()) return;
+    const int w = image.width, h = image.height;
+    // The four channels side by side: the rows' running sums go four at a time, and the columns' pass takes
+    // the plane as 4 * w columns.
+    std::vector<float> plane(image.pixels.size() * 4);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i)
+        for (int c = 0; c < 4; ++c) plane[i * 4 + static_cast<std::size_t>(c)] = static_cast<float>((image.pixels[i] >> (24 - 8 * c)) & 0xFF);
+    std::vector<float> line;
+    for (int pass = 0; pass < std::clamp(passes, 0, kMaxFilterPasses); ++pass) {
+        if (!bx.Identity())
+            for (int y = 0; y < h; ++y) BoxRow4(plane.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4, w, bx, line);
+        if (!by.Identity()) BoxColumns(plane, w * 4, h, by);
     }
-    for (std::size_t i = 0; i < channel.size(); ++i) image.pixels[i] = Pack(planes[0][i], planes[1][i], planes[2][i], planes[3][i]);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i)
+        image.pixels[i] = Pack(plane[i * 4], plane[i * 4 + 1], plane[i * 4 + 2], plane[i * 4 + 3]);
 }
 
 FilterMargins MarginsOf(const Filter& f, double scaleX, double scaleY) {
