@@ -18,6 +18,17 @@ struct Avm1Machine::Libraries::BitmapDataLibrary {
         return v.object->bitmap->disposed ? nullptr : v.object->bitmap.get();
     }
 
+    static bool IsBitmapData(const Value& v) { return v.IsObject() && v.object->kind == Object::kBitmapData && v.object->bitmap; }
+
+    // Whether a value is an object of a class (its prototype in the object's chain).
+    static bool InstanceOf(const Value& v, const Object* proto) {
+        if (!v.IsObject() || !proto) return false;
+        int guard = 0;
+        for (const Object* o = v.object->proto; o && guard < 256; o = o->proto, ++guard)
+            if (o == proto) return true;
+        return false;
+    }
+
     // A number as a pixel coordinate: NaN and non-numbers count as 0, as the reference reads them.
     static int Coordinate(Avm1Machine& p, const Value& v, int version) {
         const double d = p.Primitive(v).ToNumber(version);
@@ -125,12 +136,12 @@ struct Avm1Machine::Libraries::BitmapDataLibrary {
         ScriptBitmap* source = BitmapOf(call.Arg(0));
         Area from;
         if (!b || call.args.size() < 3) return Value::Number(-1);
-        // What the reference answers for a source that is not a bitmap, and for a source area that is not one.
-        if (!source) return Value::Number(-2);
+        // What the reference answers for a source that is not a bitmap, one disposed, and a source area that
+        // is not one; a destination that is not a point counts as (0, 0).
+        if (!source) return Value::Number(IsBitmapData(call.Arg(0)) ? -3 : -2);
         if (!AreaOf(p, call.Arg(1), call.version, from)) return Value::Number(-4);
-        if (!call.Arg(2).IsObject()) return Value::Number(-1);
-        const int dx = Coordinate(p, p.GetMember(call.Arg(2), "x"), call.version);
-        const int dy = Coordinate(p, p.GetMember(call.Arg(2), "y"), call.version);
+        const int dx = call.Arg(2).IsObject() ? Coordinate(p, p.GetMember(call.Arg(2), "x"), call.version) : 0;
+        const int dy = call.Arg(2).IsObject() ? Coordinate(p, p.GetMember(call.Arg(2), "y"), call.version) : 0;
         const bool merge = call.args.size() >= 6 && p.Primitive(call.Arg(5)).ToBool(call.version);
         // An alpha bitmap scales the source's alpha by its own, from alphaPoint on.
         ScriptBitmap* alphaSource = call.args.size() >= 4 ? BitmapOf(call.Arg(3)) : nullptr;
@@ -169,8 +180,7 @@ struct Avm1Machine::Libraries::BitmapDataLibrary {
         Area area;
         if (!b || call.args.size() < 2) return Value::Number(-1);
         if (!AreaOf(p, call.Arg(0), call.version, area)) return Value::Number(-2);
-        if (!call.Arg(1).IsObject() || p.GetMember(call.Arg(1), "redMultiplier").type == Value::kUndefined)
-            return Value::Number(-3);
+        if (!InstanceOf(call.Arg(1), p.colorTransformProto)) return Value::Number(-3);
         static constexpr const char* kNames[8] = {"redMultiplier", "greenMultiplier", "blueMultiplier", "alphaMultiplier",
                                                   "redOffset",     "greenOffset",     "blueOffset",     "alphaOffset"};
         ColorTransform cx;
