@@ -187,17 +187,8 @@ std::size_t WorkOf(const Filter& f, std::size_t pixels) {
 
 }  // namespace
 
-void Stage::RenderThroughLayer(const Canvas& canvas, const ClipRect& clipIn, const Instance& inst, const Matrix& toDeviceIn,
+void Stage::RenderThroughLayer(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDeviceIn,
                                const ColorTransform& cx, int nesting) {
-    // Alpha and erase act on the layer they are drawn into; on the stage itself there is none.
-    if ((inst.blend == BlendMode::kAlpha || inst.blend == BlendMode::kErase) && offscreen == 0) return;
-    const ClipRect clip{std::max(clipIn.left, canvas.left), std::max(clipIn.top, canvas.top),
-                        std::min(clipIn.right, canvas.left + canvas.width), std::min(clipIn.bottom, canvas.top + canvas.height)};
-    if (clip.left >= clip.right || clip.top >= clip.bottom) return;
-    // Filters grow with the stage's scale, not with the object's own.
-    const double scaleX = std::hypot(renderView_.a, renderView_.b) * kTwipsPerPixel;
-    const double scaleY = std::hypot(renderView_.c, renderView_.d) * kTwipsPerPixel;
-    FilterMargins margins = MarginsOf(inst.filters, scaleX, scaleY);
     // A filtered object is drawn as a bitmap placed on whole pixels.
     Matrix toDevice = toDeviceIn;
     if (!inst.filters.empty()) {
@@ -207,8 +198,24 @@ void Stage::RenderThroughLayer(const Canvas& canvas, const ClipRect& clipIn, con
             toDevice.ty += std::floor(placed.ty) - placed.ty;
         }
     }
-    for (int* m : {&margins.left, &margins.top, &margins.right, &margins.bottom}) *m = std::clamp(*m, 0, kMaxFilterMargin);
     const Bounds device = toDevice.Apply(InstanceBounds(inst));
+    DrawLayered(canvas, clip, device, inst.filters, inst.blend, inst.opaqueBackground,
+                [&](const Canvas& target, const ClipRect& area) { RenderInstanceBody(target, area, inst, toDevice, cx, nesting); });
+}
+
+void Stage::DrawLayered(const Canvas& canvas, const ClipRect& clipIn, const Bounds& device, const std::vector<Filter>& filters,
+                        BlendMode blend, const std::optional<Rgba>& background,
+                        const std::function<void(const Canvas&, const ClipRect&)>& draw) {
+    // Alpha and erase act on the layer they are drawn into; on the stage itself there is none.
+    if ((blend == BlendMode::kAlpha || blend == BlendMode::kErase) && offscreen == 0) return;
+    const ClipRect clip{std::max(clipIn.left, canvas.left), std::max(clipIn.top, canvas.top),
+                        std::min(clipIn.right, canvas.left + canvas.width), std::min(clipIn.bottom, canvas.top + canvas.height)};
+    if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+    // Filters grow with the stage's scale, not with the object's own.
+    const double scaleX = std::hypot(renderView_.a, renderView_.b) * kTwipsPerPixel;
+    const double scaleY = std::hypot(renderView_.c, renderView_.d) * kTwipsPerPixel;
+    FilterMargins margins = MarginsOf(filters, scaleX, scaleY);
+    for (int* m : {&margins.left, &margins.top, &margins.right, &margins.bottom}) *m = std::clamp(*m, 0, kMaxFilterMargin);
     if (device.Empty() || !std::isfinite(device.xMin) || !std::isfinite(device.yMax)) return;
     // What can reach the clip: the object grown by what its filters draw outside it, and only as far
     // past the clip as a filter carries content into it.
@@ -221,7 +228,7 @@ void Stage::RenderThroughLayer(const Canvas& canvas, const ClipRect& clipIn, con
     const std::size_t layerPixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     if (layerPixels > kMaxLayerPixels || filterWork_ + layerPixels > kFilterWorkPerFrame) {
         // Too large to hold, or past the frame's budget: the object as it is, without its look.
-        RenderInstanceBody(canvas, clip, inst, toDevice, cx, nesting);
+        draw(canvas, clip);
         return;
     }
     filterWork_ += layerPixels;
@@ -229,13 +236,13 @@ void Stage::RenderThroughLayer(const Canvas& canvas, const ClipRect& clipIn, con
     Canvas layerCanvas{reinterpret_cast<std::uint8_t*>(layer.pixels.data()), static_cast<std::ptrdiff_t>(w) * 4, w, h,
                        area.left, area.top};
     ++offscreen;
-    if (inst.opaqueBackground) {
+    if (background) {
         ClipRect box{FloorPixel(device.xMin), FloorPixel(device.yMin), CeilPixel(device.xMax), CeilPixel(device.yMax)};
-        rasterizer.FillRect(layerCanvas, box, *inst.opaqueBackground);
+        rasterizer.FillRect(layerCanvas, box, *background);
     }
-    RenderInstanceBody(layerCanvas, area, inst, toDevice, cx, nesting);
+    draw(layerCanvas, area);
     --offscreen;
-    for (const Filter& f : inst.filters) {
+    for (const Filter& f : filters) {
         const std::size_t work = WorkOf(f, layer.pixels.size());
         if (filterWork_ + work > kFilterWorkPerFrame) break;
         filterWork_ += work;
@@ -244,7 +251,7 @@ void Stage::RenderThroughLayer(const Canvas& canvas, const ClipRect& clipIn, con
     const int left = std::max(area.left, clip.left), right = std::min(area.right, clip.right);
     if (left >= right) return;
     for (int y = std::max(area.top, clip.top); y < std::min(area.bottom, clip.bottom); ++y)
-        BlendRow(inst.blend, layer.Row(y - area.top) + (left - area.left), canvas.At(left, y), right - left);
+        BlendRow(blend, layer.Row(y - area.top) + (left - area.left), canvas.At(left, y), right - left);
 }
 
 void Stage::RenderInstanceBody(const Canvas& canvas, const ClipRect& clipIn, const Instance& inst, const Matrix& toDevice,
@@ -385,8 +392,19 @@ void Stage::RenderCharacter(const Canvas& canvas, const ClipRect& clip, const Ch
                          [](const ButtonRecord* a, const ButtonRecord* b) { return a->depth < b->depth; });
         for (const ButtonRecord* rec : records) {
             const Character* inner = Dict().Find(rec->character);
-            if (inner && inner->kind != Character::kButton)
-                RenderCharacter(canvas, clip, *inner, owner, m * rec->matrix, cx * rec->colorTransform, nesting + 1);
+            if (!inner || inner->kind == Character::kButton) continue;
+            const Matrix placed = m * rec->matrix;
+            const ColorTransform colours = cx * rec->colorTransform;
+            auto drawRecord = [&](const Canvas& target, const ClipRect& area) {
+                RenderCharacter(target, area, *inner, owner, placed, colours, nesting + 1);
+            };
+            // A state's record may have filters and a blend mode of its own (format 8).
+            if (!drawingMask_ && (!rec->filters.empty() || (rec->blend != BlendMode::kNormal && rec->blend != BlendMode::kLayer))) {
+                DrawLayered(canvas, clip, placed.Apply(CharacterBounds(*inner, nesting + 1)), rec->filters, rec->blend,
+                            std::nullopt, drawRecord);
+            } else {
+                drawRecord(canvas, clip);
+            }
         }
         break;
     }

@@ -221,6 +221,10 @@ public:
                             const ColorTransform& cx, int nesting);
     void RenderLooked(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
                       const ColorTransform& cx, int nesting);
+    // What draw draws (within device, its box), through a layer: filtered, then laid on the canvas by blend.
+    void DrawLayered(const Canvas& canvas, const ClipRect& clip, const Bounds& device, const std::vector<Filter>& filters,
+                     BlendMode blend, const std::optional<Rgba>& background,
+                     const std::function<void(const Canvas&, const ClipRect&)>& draw);
     std::size_t filterWork_ = 0;  // filtering done in the frame being drawn
     // A clip with a scaling grid: its shapes cut by the grid, the corners kept at their size (m: its own twips).
     void RenderScalingGrid(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& m,

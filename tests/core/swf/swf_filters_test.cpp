@@ -736,3 +736,27 @@ TEST(SwfBitmapData, AllBitmapsTogetherAreHeldToABudget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SwfBlend, AButtonStatesRecordHasABlendModeOfItsOwn) {
+    vt::Movie m(20, 20, 12, 8);
+    m.SetBackgroundColor({0x40, 0x80, 0xC0});
+    const std::uint16_t grey = m.DefineRect(0, 0, 20, 20, {0x80, 0x80, 0x80, 255});
+    // DefineButton2: id, no menu tracking, no actions; one record in every state, multiply, then the end.
+    const std::uint16_t id = 50;
+    vt::Bytes button{static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8), 0, 0, 0};
+    button.insert(button.end(), {0x20 | 0x0F, static_cast<std::uint8_t>(grey), static_cast<std::uint8_t>(grey >> 8), 1, 0});
+    button.push_back(0);  // an identity matrix
+    button.push_back(0);  // no colour transform
+    button.push_back(3);  // multiply
+    button.push_back(0);
+    m.RawTag(34, button);
+    m.Place(id, 1).ShowFrame();
+    auto player = LoadPlayer(m, nullptr);
+    ASSERT_TRUE(player);
+    Image image = RenderMovie(*player, true);
+    ExpectNear(image.At(10, 10), 0xFF204060u, 1, "multiplied");
+}
+
+}  // namespace
