@@ -1,7 +1,8 @@
 // Drawing a full-HD frame of 200 overlapping shapes (rectangles and circles,
 // opaque and translucent), the same frame with gradient and bitmap fills,
-// a frame of wrapped text fields in an embedded font, against a plain copy of
-// the same frame buffer.
+// a frame of wrapped text fields in an embedded font, a frame of 40 clips
+// blurred, glowing, shadowed and blended, against a plain copy of the same
+// frame buffer.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -103,6 +104,66 @@ vt::Bytes TextFields() {
     return m.Build();
 }
 
+// PlaceObject3 filter records.
+void PutFixed(vt::Bytes& out, double v) {
+    const auto n = static_cast<std::uint32_t>(static_cast<std::int32_t>(v * 65536));
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
+}
+
+void PutBlur(vt::Bytes& out, double blur, int passes) {
+    out.push_back(1);
+    PutFixed(out, blur);
+    PutFixed(out, blur);
+    out.push_back(static_cast<std::uint8_t>(passes << 3));
+}
+
+void PutGlow(vt::Bytes& out, vt::Rgba colour, double blur, int passes) {
+    out.insert(out.end(), {2, colour.r, colour.g, colour.b, colour.a});
+    PutFixed(out, blur);
+    PutFixed(out, blur);
+    out.insert(out.end(), {0, 2, static_cast<std::uint8_t>(0x20 | passes)});  // strength 2, with the source
+}
+
+void PutDropShadow(vt::Bytes& out, double blur, double distance, int passes) {
+    out.insert(out.end(), {0, 0, 0, 0, 160});
+    PutFixed(out, blur);
+    PutFixed(out, blur);
+    PutFixed(out, 0.785398);
+    PutFixed(out, distance);
+    out.insert(out.end(), {0, 1, static_cast<std::uint8_t>(0x20 | passes)});
+}
+
+// 40 clips of a circle and a rectangle, each blurred (3 passes), glowing or shadowed, and laid on the
+// others by multiply, screen, add or layer.
+vt::Bytes FilteredClips() {
+    std::mt19937 random(11);
+    auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    vt::Movie m(kWidth, kHeight, 12, 8);
+    m.Place(m.DefineRect(0, 0, kWidth, kHeight, {200, 210, 220, 255}), 1);
+    for (int i = 0; i < 40; ++i) {
+        const int size = between(120, 320), x = between(0, kWidth - size), y = between(0, kHeight - size);
+        const vt::Rgba colour{static_cast<std::uint8_t>(between(0, 255)), static_cast<std::uint8_t>(between(0, 255)),
+                              static_cast<std::uint8_t>(between(0, 255)), 255};
+        vt::Sprite clip;
+        clip.Place(m.DefineCircle(x + size / 2.0, y + size / 2.0, size / 2.0, colour), 1);
+        clip.Place(m.DefineRect(x + size / 4.0, y + size / 4.0, size / 2.0, size / 2.0, {255, 255, 255, 200}), 2);
+        clip.ShowFrame();
+        vt::PlaceOptions o;
+        o.filters = {2};
+        PutBlur(o.filters, 6, 3);
+        if (i % 2) {
+            PutGlow(o.filters, {255, 200, 0, 255}, 12, 2);
+        } else {
+            PutDropShadow(o.filters, 10, 8, 2);
+        }
+        const std::uint8_t modes[] = {3, 4, 8, 2};
+        o.blendMode = modes[i % 4];
+        m.Place(m.DefineSprite(clip), static_cast<std::uint16_t>(i + 2), o);
+    }
+    m.ShowFrame();
+    return m.Build(true);
+}
+
 void RenderFrameOf(benchmark::State& state, const vt::Bytes& movie) {
     Player player;
     if (!player.Load(movie)) {
@@ -127,6 +188,9 @@ BENCHMARK(BM_RenderGradientAndBitmapFrame)->Unit(benchmark::kMillisecond);
 
 void BM_RenderTextFieldsFrame(benchmark::State& state) { RenderFrameOf(state, TextFields()); }
 BENCHMARK(BM_RenderTextFieldsFrame)->Unit(benchmark::kMillisecond);
+
+void BM_RenderFilteredAndBlendedFrame(benchmark::State& state) { RenderFrameOf(state, FilteredClips()); }
+BENCHMARK(BM_RenderFilteredAndBlendedFrame)->Unit(benchmark::kMillisecond);
 
 void BM_PlainCopyOfTheFrame(benchmark::State& state) {
     std::vector<std::uint32_t> from(static_cast<std::size_t>(kWidth) * kHeight, 0x80402010u);

@@ -39,6 +39,13 @@ constexpr int kMaxBufferSide = 8192;
 
 COLORREF ToColorRef(swf::Rgba c) { return RGB(c.r, c.g, c.b); }
 
+// The control's quality levels: 0 low, 1 medium, 2 high.
+swf::Rasterizer::Quality QualityOfLevel(int level) {
+  return level <= 0 ? swf::Rasterizer::Quality::kLow
+         : level == 1 ? swf::Rasterizer::Quality::kMedium
+                      : swf::Rasterizer::Quality::kHigh;
+}
+
 bool StartsWithNoCase(const std::string& text, const char* prefix) {
   for (std::size_t i = 0; prefix[i]; ++i)
     if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(prefix[i])) return false;
@@ -504,7 +511,7 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
   }
   void SetQuality(int level) override {
     quality_ = level;
-    if (player_) player_->SetQuality(level == 0 ? swf::Rasterizer::Quality::kLow : swf::Rasterizer::Quality::kHigh);
+    if (player_) player_->SetQuality(QualityOfLevel(level));
     events_.Invalidate(nullptr);
   }
   void SetTransparent(bool transparent) override {
@@ -741,7 +748,7 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
     player_->SetLoop(loop_);
     player_->SetScaleMode(scaleMode_);
     player_->SetBackground(background_);
-    player_->SetQuality(quality_ == 0 ? swf::Rasterizer::Quality::kLow : swf::Rasterizer::Quality::kHigh);
+    player_->SetQuality(QualityOfLevel(quality_));
     if (!playing_) player_->Stop();
   }
 

@@ -1,9 +1,10 @@
-// render <movie.swf> <out.bmp> [--frame N] [--width W --height H] [--opaque]
+// render <movie.swf> <out.bmp> [--frame N] [--width W --height H] [--opaque] [--quality Q]
 //
 // Loads the movie into the stand-in control through its COM interface (the
 // way the engine hosts it), runs frames 1..N with their actions on the
 // control's own clock, draws frame N into a 32-bit image and writes it as a
-// BMP with its alpha. The control's text and thin lines get their alpha
+// BMP with its alpha, at the quality asked (low, medium, high or best; the control's own by
+// default). The control's text and thin lines get their alpha
 // through the engine's own drawing fix-up, as in a packed program. Each FSCommand raised is printed on its own line as
 // "FSCommand<TAB>command<TAB>arguments". A bad movie gets a message and exit 1.
 #include <windows.h>
@@ -42,6 +43,7 @@ struct Options {
     int frame = 1;
     int width = 0, height = 0;
     bool opaque = false;
+    std::wstring quality;  // empty: the control's own
 };
 
 int Fail(const std::string& message) {
@@ -78,6 +80,14 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
             if (!value(1, kMaxSide, o.height)) return std::nullopt;
         } else if (a == "--opaque") {
             o.opaque = true;
+        } else if (a == "--quality") {
+            const std::string q = i + 1 < argc ? argv[i + 1] : "";
+            if (q != "low" && q != "medium" && q != "high" && q != "best") {
+                error = "--quality takes low, medium, high or best";
+                return std::nullopt;
+            }
+            o.quality = std::wstring(q.begin(), q.end());
+            ++i;
         } else if (a.rfind("--", 0) == 0) {
             error = "unknown option " + a;
             return std::nullopt;
@@ -86,7 +96,7 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
         }
     }
     if (positional.size() != 2) {
-        error = "usage: render <movie.swf> <out.bmp> [--frame N] [--width W --height H] [--opaque]";
+        error = "usage: render <movie.swf> <out.bmp> [--frame N] [--width W --height H] [--opaque] [--quality Q]";
         return std::nullopt;
     }
     if ((o.width == 0) != (o.height == 0)) {
@@ -261,6 +271,7 @@ int Run(const Options& o) {
         std::fflush(stdout);
     };
     control.SetWMode(o.opaque ? vorlane::player::kWModeOpaque : vorlane::player::kWModeTransparent);
+    if (!o.quality.empty()) control.SetQuality2(o.quality);
     fw::ComPtr<IStream> stream = PersistedStream(*movie);
     if (!stream || FAILED(control.LoadMovie(stream.Get()))) return Fail(o.movie + ": the control refused the movie");
     HWND clock = FindClockWindow();

@@ -51,7 +51,8 @@ starts a new line). Messages go to standard error.
                     time zone's offset, e.g. 2001-02-03T04:05:06+05:45 (or Z);
                     default: the machine's clock and time zone
   --quality Q       low, medium, high or best (default: high); low draws without
-                    anti-aliasing, the others with it
+                    anti-aliasing, medium anti-aliases, high and best also
+                    smooth bitmaps
   --size WxH        the stage in pixels: the movie is scaled to fit it and input
                     positions are stage pixels (default: the movie's own size)
   --out FILE        writes the last frame's picture as PNG at the stage size
@@ -160,8 +161,12 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
             if (!value(text)) return std::nullopt;
             if (text == "low") {
                 o.quality = swf::Rasterizer::Quality::kLow;
-            } else if (text == "medium" || text == "high" || text == "best") {
+            } else if (text == "medium") {
+                o.quality = swf::Rasterizer::Quality::kMedium;
+            } else if (text == "high") {
                 o.quality = swf::Rasterizer::Quality::kHigh;
+            } else if (text == "best") {
+                o.quality = swf::Rasterizer::Quality::kBest;
             } else {
                 error = "--quality takes low, medium, high or best, not \"" + text + "\"";
                 return std::nullopt;

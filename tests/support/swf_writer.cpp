@@ -473,7 +473,9 @@ Timeline& Timeline::Place(std::uint16_t characterId, std::uint16_t depth, const 
     if (characterId != 0) flags |= 0x02;
     if (options.move) flags |= 0x01;
     w.U8(flags);
-    if (options.placeObject3) w.U8(0x01);  // a filter list follows
+    const bool third = options.placeObject3 || !options.filters.empty() || options.blendMode;
+    if (third) w.U8(static_cast<std::uint8_t>((options.placeObject3 || !options.filters.empty() ? 0x01 : 0) |
+                                              (options.blendMode ? 0x02 : 0)));
     w.U16(depth);
     if (characterId != 0) w.U16(characterId);
     if (options.matrix) w.Append(EncodeMatrix(*options.matrix));
@@ -481,7 +483,12 @@ Timeline& Timeline::Place(std::uint16_t characterId, std::uint16_t depth, const 
     if (options.ratio) w.U16(*options.ratio);
     if (!options.name.empty()) w.String(options.name);
     if (options.clipDepth) w.U16(*options.clipDepth);
-    if (options.placeObject3) w.U8(0);  // no filters
+    if (!options.filters.empty()) {
+        w.Append(options.filters);
+    } else if (options.placeObject3) {
+        w.U8(0);  // no filters
+    }
+    if (options.blendMode) w.U8(*options.blendMode);
     if (!options.clipActions.empty()) {
         std::uint32_t all = 0;
         for (const auto& [events, actions] : options.clipActions) all |= events;
@@ -495,7 +502,7 @@ Timeline& Timeline::Place(std::uint16_t characterId, std::uint16_t depth, const 
         }
         w.U32(0);
     }
-    return RawTag(options.placeObject3 ? 70 : 26, w.Data());
+    return RawTag(third ? 70 : 26, w.Data());
 }
 
 Timeline& Timeline::PlaceAt(std::uint16_t characterId, std::uint16_t depth, double x, double y,

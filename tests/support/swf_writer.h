@@ -258,6 +258,9 @@ struct PlaceOptions {
     bool placeObject3 = false;               // written as PlaceObject3 (with an empty filter list)
     // onClipEvent handlers: the event flags (32-bit, as movies from version 6 write them) and their actions.
     std::vector<std::pair<std::uint32_t, Actions>> clipActions;
+    // PlaceObject3's filter list as stored (its count byte first) and blend mode; either makes the tag a PlaceObject3.
+    Bytes filters;
+    std::optional<std::uint8_t> blendMode;
 };
 
 // The info record of StartSound and DefineButtonSound. Positions in 44.1 kHz

@@ -464,6 +464,7 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
         {"duplicateMovieClip", OnClip<DuplicateMovieClip>},
         {"removeMovieClip", OnClip<RemoveMovieClip>},
         {"createEmptyMovieClip", OnClip<CreateEmptyMovieClip>},
+        {"attachBitmap", OnClip<AttachBitmap>},
         {"getBounds", OnClip<GetBounds>},
         {"hitTest", OnClip<HitTest>},
         {"swapDepths", OnClip<SwapDepths>},

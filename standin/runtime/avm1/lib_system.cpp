@@ -126,6 +126,7 @@ Object* Avm1Machine::Libraries::MakeFlash(Avm1Machine& p) {
     if (!externalInterface) return nullptr;
     flashPackage->properties["external"] = Value::Of(externalPackage);
     externalPackage->properties["ExternalInterface"] = Value::Of(externalInterface);
+    OpenFlashPackages(p, flashPackage);
     return flashPackage;
 }
 

@@ -44,7 +44,7 @@ inline std::uint32_t ToUint32(double v) { return static_cast<std::uint32_t>(ToIn
     X(global) X(objectProto) X(functionProto) X(arrayProto) X(stringProto) X(numberProto) X(booleanProto)        \
     X(clipProto) X(dateProto) X(colorProto) X(soundProto) X(loadVarsProto) X(keyObject) X(mouseObject)           \
     X(stageObject) X(xmlProto) X(xmlNodeProto) X(sharedObjectProto) X(loaderProto) X(textFieldProto)             \
-    X(textFormatProto) X(errorProto)
+    X(textFormatProto) X(errorProto) X(bitmapDataProto) X(rectangleProto) X(pointProto) X(colorTransformProto)
 
 struct Avm1Globals {
 #define VORLANE_AVM1_GLOBAL(name) Object* name = nullptr;
@@ -229,6 +229,9 @@ private:
 
     // ---- Text fields as scripts see them ----
     bool GetFieldProperty(Instance& inst, const std::string& name, Value& out);
+    // A clip's Flash 8 looks (filters, blendMode, cacheAsBitmap, opaqueBackground), from format 8 on (lib_filters.cpp).
+    bool GetLookProperty(Instance& inst, const std::string& name, Value& out);
+    bool SetLookProperty(Instance& inst, const std::string& name, const Value& value);
     bool SetFieldProperty(Instance& inst, const std::string& name, const Value& value);
     Value TextFormatOf(Instance& inst);
     void ApplyTextFormat(Instance& inst, const Value& format);

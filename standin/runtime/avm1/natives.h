@@ -75,6 +75,9 @@ struct Avm1Machine::Libraries {
     struct MovieClipLoaderLibrary;  // lib_movieclip_loader.cpp
     struct SystemLibrary;           // lib_system.cpp: System, ContextMenu, ExternalInterface, AsBroadcaster
     struct ErrorLibrary;            // lib_error.cpp
+    struct BitmapDataLibrary;       // lib_bitmapdata.cpp: flash.display.BitmapData, MovieClip.attachBitmap
+    struct GeomLibrary;             // lib_geom.cpp: flash.geom's Rectangle, Point, ColorTransform
+    struct FiltersLibrary;          // lib_filters.cpp: flash.filters
 
     // Made with the globals (InitGlobals): the classes of the values and clips the machine makes itself, their
     // prototypes already made, and the global object's members.
@@ -110,6 +113,20 @@ struct Avm1Machine::Libraries {
     // XML, XMLNode and SharedObject are made together, whichever a script names first.
     static void OpenXml(Avm1Machine& p);
     static void OpenSharedObject(Avm1Machine& p);  // its prototype made already
+
+    // flash.display, flash.geom and flash.filters, onto the flash package.
+    static void OpenFlashPackages(Avm1Machine& p, Object* flashPackage);
+    static void OpenGeom(Avm1Machine& p, Object* package);
+    static void OpenFilters(Avm1Machine& p, Object* package);
+    static Value AttachBitmap(Avm1Machine& p, Instance& clip, NativeCall& call);
+    // A Rectangle (x, y, width, height) and a Point; null when the heap is full.
+    static Object* NewRectangle(Avm1Machine& p, double x, double y, double width, double height);
+    static Object* NewPoint(Avm1Machine& p, double x, double y);
+    // Whether a native is the toString of a flash.geom class, which gives its object's text (a Rectangle's
+    // "(x=0, y=0, w=10, h=10)").
+    static bool GivesGeomText(NativeFunction native);
+    // A filter object's filter; false for anything that is not one.
+    static bool FilterOf(Avm1Machine& p, const Value& v, int version, Filter& out);
 
     // Natives that more than one library's tables hold.
     static Value PrimitiveValueOf(Avm1Machine& p, NativeCall& call);  // String, Number, Boolean, Date: what they wrap

@@ -125,6 +125,7 @@ Value Avm1Machine::GetMember(const Value& target, const std::string& name) {
         if (!inst) return Value::Undefined();
         Value v;
         if (inst->field && GetFieldProperty(*inst, name, v)) return v;
+        if (GetLookProperty(*inst, name, v)) return v;
         if (FindVar(inst, name, v)) return v;
     }
     int guard = 0;
@@ -210,6 +211,7 @@ void Avm1Machine::SetMember(const Value& target, const std::string& name, const 
                 return;
             }
             if (inst->field && SetFieldProperty(*inst, name, value)) return;
+            if (SetLookProperty(*inst, name, value)) return;
             // A class's getter and setter (addProperty on its prototype) take the name.
             if (!SetThroughAccessor(o->proto, clipProto, target, name, value)) StoreVariable(*inst, name, value);
         }
@@ -333,6 +335,10 @@ std::string Avm1Machine::Text(const Value& v) {
             // A toString that gives nothing, or an object, leaves the object's type as its text.
             if (r.type == Value::kUndefined || r.IsObject()) return "[type Object]";
             return r.ToString(stage.movie->version);
+        } else if (toString.IsObject() && Libraries::GivesGeomText(toString.object->native)) {
+            std::vector<Value> none;
+            Value r = CallValue(toString, v, none, 0);
+            if (r.type == Value::kString) return r.text;
         }
         // A built-in toString of a class of the player's (XML's, an array's join) writes what it knows, its
         // elements through their own; arrays in arrays a few deep, each counted as a step of the script.

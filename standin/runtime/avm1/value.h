@@ -18,6 +18,7 @@
 namespace vorlane::swf {
 
 struct Object;
+struct ScriptBitmap;
 
 struct Value {
     enum Type { kUndefined, kNull, kBool, kNumber, kString, kObject } type = kUndefined;
@@ -174,8 +175,9 @@ struct BuiltIn {
 };
 
 struct Object {
-    enum Kind { kPlain, kArray, kFunction, kClip, kString, kNumber, kBoolean, kDate, kColor, kSound, kLoadVars } kind =
-        kPlain;
+    enum Kind {
+        kPlain, kArray, kFunction, kClip, kString, kNumber, kBoolean, kDate, kColor, kSound, kLoadVars, kBitmapData,
+    } kind = kPlain;
     PropertyMap properties;
     // addProperty: a getter, a setter, and the property's ASSetPropFlags flags.
     struct Accessor {
@@ -193,6 +195,7 @@ struct Object {
     std::uint64_t clip = 0;                     // kClip, kColor, kSound: the clip's serial
     Value primitive;                            // kString, kNumber, kBoolean, kDate
     std::string clipPath;                       // kClip: its target path, kept current by the player
+    std::shared_ptr<ScriptBitmap> bitmap;       // kBitmapData: its pixels, shared with the clips it is attached to
     bool marked = false;
 
     bool IsCallable() const { return kind == kFunction; }

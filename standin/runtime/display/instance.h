@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/draw/bitmap.h"
 #include "runtime/movie/movie.h"
 
 namespace vorlane::swf {
@@ -75,6 +76,15 @@ struct Instance {
     std::uint64_t maskedBy = 0;        // setMask: the clip it shows through
     std::uint64_t masking = 0;         // setMask: the clip it is the mask of (and so not drawn itself)
     std::unique_ptr<TextFieldState> field;  // text fields
+    // Flash 8 looks (PlaceObject3 or scripts): drawn through a layer of their own when set.
+    std::vector<Filter> filters;
+    BlendMode blend = BlendMode::kNormal;
+    bool cacheAsBitmap = false;
+    std::optional<Rgba> opaqueBackground;
+    std::shared_ptr<const ScriptBitmap> bitmap;  // attachBitmap: drawn under the children, one pixel a pixel
+    bool bitmapSmoothing = false;
+    // scrollRect (pixels of the clip's own space): only it shows, its corner at the clip's origin.
+    std::optional<Bounds> scrollRect;
 
     enum class ButtonState { kUp, kOver, kDown } buttonState = ButtonState::kUp;
 

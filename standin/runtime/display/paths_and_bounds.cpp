@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "runtime/display/stage.h"
+#include "runtime/units.h"
 
 namespace vorlane::swf {
 
@@ -126,6 +127,8 @@ Bounds Stage::InstanceBounds(const Instance& inst, int nesting) const {
     Bounds local;
     if (inst.timeline) {
         if (inst.drawing) local.Add(inst.drawing->shape.bounds);
+        if (inst.bitmap && !inst.bitmap->disposed)
+            local.Add(Bounds{0, 0, inst.bitmap->image.width * kTwipsPerPixel, inst.bitmap->image.height * kTwipsPerPixel});
         for (const auto& [depth, child] : inst.children) local.Add(InstanceBounds(*child, nesting + 1));
     } else if (inst.field) {
         // Laying out may read the bound variable; that leaves the player as it was.
@@ -133,6 +136,9 @@ Bounds Stage::InstanceBounds(const Instance& inst, int nesting) const {
     } else if (inst.character) {
         local = CharacterBounds(*inst.character, nesting);
     }
+    if (inst.scrollRect)
+        local = Bounds{0, 0, (inst.scrollRect->xMax - inst.scrollRect->xMin) * kTwipsPerPixel,
+                       (inst.scrollRect->yMax - inst.scrollRect->yMin) * kTwipsPerPixel};
     return inst.matrix.Apply(local);
 }
 

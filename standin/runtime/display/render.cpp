@@ -4,10 +4,22 @@
 #include <cmath>
 
 #include "runtime/display/stage.h"
+#include "runtime/draw/blend.h"
+#include "runtime/draw/filters.h"
 #include "runtime/draw/stroke.h"
 #include "runtime/units.h"
 
 namespace vorlane::swf {
+
+namespace {
+
+bool IsIdentityTransform(const ColorTransform& cx) {
+    for (int i = 0; i < 4; ++i)
+        if (cx.mul[i] != 1 || cx.add[i] != 0) return false;
+    return true;
+}
+
+}  // namespace
 
 // ---- Drawing ----
 
@@ -25,6 +37,7 @@ void Stage::Render(const Canvas& canvas, const Viewport& viewport, bool paintBac
     }
     if (paintBackground) rasterizer.FillRect(canvas, clip, Background());
     renderView_ = ViewMatrix(viewport);
+    filterWork_ = 0;
     RenderInstance(canvas, clip, *root, renderView_, ColorTransform{}, 0);
     for (auto& [n, level] : levels) RenderInstance(canvas, clip, *level, renderView_, ColorTransform{}, 0);
 }
@@ -50,20 +63,223 @@ void Stage::RenderInstance(const Canvas& canvas, const ClipRect& clip, const Ins
                     RenderInstance(layer, area, *mask, maskParent, solid, nesting + 1);
                     drawingMask_ = false;
                 },
-                [&](const Canvas& layer, const ClipRect& area) { RenderInstanceBody(layer, area, inst, toDevice, cx, nesting); });
+                [&](const Canvas& layer, const ClipRect& area) { RenderLooked(layer, area, inst, toDevice, cx, nesting); });
             return;
         }
     }
-    RenderInstanceBody(canvas, clip, inst, toDevice, cx, nesting);
+    RenderLooked(canvas, clip, inst, toDevice, cx, nesting);
 }
 
-void Stage::RenderInstanceBody(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
+void Stage::RenderBitmap(const Canvas& canvas, const ClipRect& clip, const ScriptBitmap& bitmap, bool smoothing,
+                         const Matrix& m, const ColorTransform& cx) {
+    const PixelImage& image = bitmap.image;
+    if (bitmap.disposed || image.width <= 0 || image.height <= 0) return;
+    const Matrix toPixels = m * Matrix{kTwipsPerPixel, 0, 0, kTwipsPerPixel, 0, 0};
+    Paint paint;
+    if (!toPixels.Invert(paint.toPaint)) return;
+    paint.kind = Paint::Kind::kBitmap;
+    paint.pixels = image.pixels.data();
+    paint.bitmapWidth = image.width;
+    paint.bitmapHeight = image.height;
+    paint.repeat = false;
+    paint.smooth = smoothing && Rasterizer::SmoothsBitmaps(rasterizer.GetQuality());
+    if (!IsIdentityTransform(cx)) paint.transform = &cx;
+    const double w = image.width, h = image.height;
+    std::vector<std::vector<Point>> box{{toPixels.Apply(Point{0, 0}), toPixels.Apply(Point{w, 0}), toPixels.Apply(Point{w, h}),
+                                         toPixels.Apply(Point{0, h}), toPixels.Apply(Point{0, 0})}};
+    rasterizer.Fill(canvas, clip, box, paint);
+}
+
+namespace {
+
+// DefineScalingGrid along one axis: where a coordinate of the clip goes so that, after the clip's scale,
+// the parts before and after the grid keep their size and the grid's part stretches over the rest.
+struct GridAxis {
+    double boundsMin, boundsMax, gridMin, gridMax, scale;
+    double Map(double v) const {
+        const double before = gridMin - boundsMin, after = boundsMax - gridMax;
+        // Scaled down past the fixed parts' own size, those shrink together.
+        const double fixed = before + after;
+        const double k = fixed > 0 ? std::min(1.0, (boundsMax - boundsMin) * scale / fixed) : 1.0;
+        const double a = boundsMin + before * k / scale, b = boundsMax - after * k / scale;
+        if (v < gridMin) return boundsMin + (v - boundsMin) * k / scale;
+        if (v > gridMax) return boundsMax - (boundsMax - v) * k / scale;
+        return a + (v - gridMin) * (b - a) / (gridMax - gridMin);
+    }
+};
+
+}  // namespace
+
+void Stage::RenderScalingGrid(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& m,
+                              const ColorTransform& cx, int nesting) {
+    const Bounds& grid = *inst.character->scalingGrid;
+    const double sx = std::hypot(inst.matrix.a, inst.matrix.b), sy = std::hypot(inst.matrix.c, inst.matrix.d);
+    Bounds content;
+    for (const auto& [depth, child] : inst.children) content.Add(InstanceBounds(*child, nesting + 1));
+    if (content.Empty() || !(sx > 0) || !(sy > 0) || !std::isfinite(sx) || !std::isfinite(sy) || grid.xMin <= content.xMin ||
+        grid.xMax >= content.xMax || grid.yMin <= content.yMin || grid.yMax >= content.yMax) {
+        RenderChildren(canvas, clip, inst, m, cx, nesting);
+        return;
+    }
+    const GridAxis ax{content.xMin, content.xMax, grid.xMin, grid.xMax, sx};
+    const GridAxis ay{content.yMin, content.yMax, grid.yMin, grid.yMax, sy};
+    auto warp = [&](const Matrix& place, Point p) {
+        const Point q = place.Apply(p);
+        return Point{ax.Map(q.x), ay.Map(q.y)};
+    };
+    for (const auto& [depth, childPtr] : inst.children) {
+        const Instance& child = *childPtr;
+        if (!child.visible) continue;
+        // Shapes are cut by the grid; anything else scales as a whole.
+        if (child.timeline || !child.character || child.character->kind != Character::kShape || child.clipDepth) {
+            RenderInstance(canvas, clip, child, m, cx, nesting + 1);
+            continue;
+        }
+        ShapeDef shape = child.character->shape;
+        for (FillLayer& layer : shape.fills)
+            for (Edge& e : layer.edges) e = {warp(child.matrix, e.from), warp(child.matrix, e.control), warp(child.matrix, e.to), e.curved};
+        for (StrokeLayer& layer : shape.strokes)
+            for (Edge& e : layer.edges) e = {warp(child.matrix, e.from), warp(child.matrix, e.control), warp(child.matrix, e.to), e.curved};
+        // Fills' paints follow the shape's own placement.
+        for (FillLayer& layer : shape.fills) {
+            layer.style.gradient.matrix = child.matrix * layer.style.gradient.matrix;
+            layer.style.bitmapMatrix = child.matrix * layer.style.bitmapMatrix;
+        }
+        shape.bounds = content;
+        RenderShape(canvas, clip, shape, m, cx * child.colorTransform);
+    }
+}
+
+void Stage::ApplyLook(Instance& inst, const PlaceTag& place) {
+    if (place.filters) inst.filters = *place.filters;
+    if (place.blend) inst.blend = *place.blend;
+    if (place.cacheAsBitmap) inst.cacheAsBitmap = *place.cacheAsBitmap;
+    if (place.opaqueBackground) inst.opaqueBackground = place.opaqueBackground;
+}
+
+void Stage::RenderLooked(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
+                         const ColorTransform& cx, int nesting) {
+    const bool layered = !drawingMask_ && (!inst.filters.empty() || (inst.blend != BlendMode::kNormal && inst.blend != BlendMode::kLayer));
+    if (layered || (inst.opaqueBackground && !drawingMask_)) {
+        RenderThroughLayer(canvas, clip, inst, toDevice, cx, nesting);
+    } else {
+        RenderInstanceBody(canvas, clip, inst, toDevice, cx, nesting);
+    }
+}
+
+namespace {
+
+// What filtering one frame may cost: pixels times box passes over all its layers.
+constexpr std::size_t kFilterWorkPerFrame = std::size_t{1} << 28;
+constexpr int kMaxFilterMargin = 4096;  // device pixels a filter may reach past its object
+constexpr std::size_t kMaxLayerPixels = std::size_t{1} << 24;
+
+std::size_t WorkOf(const Filter& f, std::size_t pixels) {
+    const std::size_t passes = static_cast<std::size_t>(std::clamp(f.passes, 0, kMaxFilterPasses));
+    switch (f.kind) {
+    case Filter::kColorMatrix: return pixels;
+    case Filter::kConvolution:
+        return pixels * static_cast<std::size_t>(std::clamp(f.matrixX, 0, kMaxConvolutionSide) * std::clamp(f.matrixY, 0, kMaxConvolutionSide) + 1);
+    case Filter::kBlur: return pixels * (4 * passes + 1);
+    default: return pixels * (passes + 2);
+    }
+}
+
+}  // namespace
+
+void Stage::RenderThroughLayer(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDeviceIn,
+                               const ColorTransform& cx, int nesting) {
+    // A filtered object is drawn as a bitmap placed on whole pixels.
+    Matrix toDevice = toDeviceIn;
+    if (!inst.filters.empty()) {
+        const Matrix placed = toDevice * inst.matrix;
+        if (std::isfinite(placed.tx) && std::isfinite(placed.ty)) {
+            toDevice.tx += std::floor(placed.tx) - placed.tx;
+            toDevice.ty += std::floor(placed.ty) - placed.ty;
+        }
+    }
+    const Bounds device = toDevice.Apply(InstanceBounds(inst));
+    DrawLayered(canvas, clip, device, inst.filters, inst.blend, inst.opaqueBackground,
+                [&](const Canvas& target, const ClipRect& area) { RenderInstanceBody(target, area, inst, toDevice, cx, nesting); });
+}
+
+void Stage::DrawLayered(const Canvas& canvas, const ClipRect& clipIn, const Bounds& device, const std::vector<Filter>& filters,
+                        BlendMode blend, const std::optional<Rgba>& background,
+                        const std::function<void(const Canvas&, const ClipRect&)>& draw) {
+    // Alpha and erase act on the layer they are drawn into; on the stage itself there is none.
+    if ((blend == BlendMode::kAlpha || blend == BlendMode::kErase) && offscreen == 0) return;
+    const ClipRect clip{std::max(clipIn.left, canvas.left), std::max(clipIn.top, canvas.top),
+                        std::min(clipIn.right, canvas.left + canvas.width), std::min(clipIn.bottom, canvas.top + canvas.height)};
+    if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+    // Filters grow with the stage's scale, not with the object's own.
+    const double scaleX = std::hypot(renderView_.a, renderView_.b) * kTwipsPerPixel;
+    const double scaleY = std::hypot(renderView_.c, renderView_.d) * kTwipsPerPixel;
+    FilterMargins margins = MarginsOf(filters, scaleX, scaleY);
+    for (int* m : {&margins.left, &margins.top, &margins.right, &margins.bottom}) *m = std::clamp(*m, 0, kMaxFilterMargin);
+    if (device.Empty() || !std::isfinite(device.xMin) || !std::isfinite(device.yMax)) return;
+    // What can reach the clip: the object grown by what its filters draw outside it, and only as far
+    // past the clip as a filter carries content into it.
+    ClipRect area{std::max(FloorPixel(device.xMin) - margins.left, clip.left - margins.right),
+                  std::max(FloorPixel(device.yMin) - margins.top, clip.top - margins.bottom),
+                  std::min(CeilPixel(device.xMax) + 1 + margins.right, clip.right + margins.left),
+                  std::min(CeilPixel(device.yMax) + 1 + margins.bottom, clip.bottom + margins.top)};
+    if (area.left >= area.right || area.top >= area.bottom) return;
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    const std::size_t layerPixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    if (layerPixels > kMaxLayerPixels || filterWork_ + layerPixels > kFilterWorkPerFrame) {
+        // Too large to hold, or past the frame's budget: the object as it is, without its look.
+        draw(canvas, clip);
+        return;
+    }
+    filterWork_ += layerPixels;
+    PixelImage layer(w, h);
+    Canvas layerCanvas{reinterpret_cast<std::uint8_t*>(layer.pixels.data()), static_cast<std::ptrdiff_t>(w) * 4, w, h,
+                       area.left, area.top};
+    ++offscreen;
+    if (background) {
+        ClipRect box{FloorPixel(device.xMin), FloorPixel(device.yMin), CeilPixel(device.xMax), CeilPixel(device.yMax)};
+        rasterizer.FillRect(layerCanvas, box, *background);
+    }
+    draw(layerCanvas, area);
+    --offscreen;
+    for (const Filter& f : filters) {
+        const std::size_t work = WorkOf(f, layer.pixels.size());
+        if (filterWork_ + work > kFilterWorkPerFrame) break;
+        filterWork_ += work;
+        ApplyFilter(f, layer, scaleX, scaleY);
+    }
+    const int left = std::max(area.left, clip.left), right = std::min(area.right, clip.right);
+    if (left >= right) return;
+    for (int y = std::max(area.top, clip.top); y < std::min(area.bottom, clip.bottom); ++y)
+        BlendRow(blend, layer.Row(y - area.top) + (left - area.left), canvas.At(left, y), right - left);
+}
+
+void Stage::RenderInstanceBody(const Canvas& canvas, const ClipRect& clipIn, const Instance& inst, const Matrix& toDevice,
                                 const ColorTransform& cx, int nesting) {
     DictScope dictionary(dict_, inst.def);
     Matrix m = toDevice * inst.matrix;
+    ClipRect clip = clipIn;
+    if (inst.scrollRect) {
+        // Only the rectangle shows, moved to the origin: the clip is cut to its box on the device.
+        const Bounds& r = *inst.scrollRect;
+        const double w = (r.xMax - r.xMin) * kTwipsPerPixel, h = (r.yMax - r.yMin) * kTwipsPerPixel;
+        const Bounds box = m.Apply(Bounds{0, 0, w, h});
+        if (box.Empty() || !(w > 0) || !(h > 0)) return;
+        clip.left = std::max(clip.left, static_cast<int>(std::lround(std::clamp(box.xMin, -1e8, 1e8))));
+        clip.top = std::max(clip.top, static_cast<int>(std::lround(std::clamp(box.yMin, -1e8, 1e8))));
+        clip.right = std::min(clip.right, static_cast<int>(std::lround(std::clamp(box.xMax, -1e8, 1e8))));
+        clip.bottom = std::min(clip.bottom, static_cast<int>(std::lround(std::clamp(box.yMax, -1e8, 1e8))));
+        if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+        m = m * Matrix{1, 0, 0, 1, -r.xMin * kTwipsPerPixel, -r.yMin * kTwipsPerPixel};
+    }
     ColorTransform c = cx * inst.colorTransform;
     if (inst.timeline) {
+        if (inst.bitmap) RenderBitmap(canvas, clip, *inst.bitmap, inst.bitmapSmoothing, m, c);
         if (inst.drawing) RenderShape(canvas, clip, inst.drawing->shape, m, c);
+        if (inst.character && inst.character->scalingGrid) {
+            RenderScalingGrid(canvas, clip, inst, m, c, nesting);
+            return;
+        }
         RenderChildren(canvas, clip, inst, m, c, nesting);
         return;
     }
@@ -176,8 +392,19 @@ void Stage::RenderCharacter(const Canvas& canvas, const ClipRect& clip, const Ch
                          [](const ButtonRecord* a, const ButtonRecord* b) { return a->depth < b->depth; });
         for (const ButtonRecord* rec : records) {
             const Character* inner = Dict().Find(rec->character);
-            if (inner && inner->kind != Character::kButton)
-                RenderCharacter(canvas, clip, *inner, owner, m * rec->matrix, cx * rec->colorTransform, nesting + 1);
+            if (!inner || inner->kind == Character::kButton) continue;
+            const Matrix placed = m * rec->matrix;
+            const ColorTransform colours = cx * rec->colorTransform;
+            auto drawRecord = [&](const Canvas& target, const ClipRect& area) {
+                RenderCharacter(target, area, *inner, owner, placed, colours, nesting + 1);
+            };
+            // A state's record may have filters and a blend mode of its own (format 8).
+            if (!drawingMask_ && (!rec->filters.empty() || (rec->blend != BlendMode::kNormal && rec->blend != BlendMode::kLayer))) {
+                DrawLayered(canvas, clip, placed.Apply(CharacterBounds(*inner, nesting + 1)), rec->filters, rec->blend,
+                            std::nullopt, drawRecord);
+            } else {
+                drawRecord(canvas, clip);
+            }
         }
         break;
     }
@@ -262,7 +489,7 @@ bool Stage::MakePaint(const FillStyle& fill, const Matrix& m, const ColorTransfo
         paint.bitmapWidth = c->bitmap.width;
         paint.bitmapHeight = c->bitmap.height;
         paint.repeat = fill.repeat;
-        paint.smooth = fill.smooth && rasterizer.GetQuality() == Rasterizer::Quality::kHigh;
+        paint.smooth = fill.smooth && Rasterizer::SmoothsBitmaps(rasterizer.GetQuality());
         return true;
     }
     }
@@ -348,34 +575,47 @@ void Stage::RenderShape(const Canvas& canvas, const ClipRect& clip, const ShapeD
         const bool scaled = style.scaleHorizontally || style.scaleVertically;
         // Hairlines and lines that do not scale keep their width in pixels.
         double width = style.width == 0 ? 1.0 : std::max(1.0, style.width * (scaled ? scale : 1.0 / kTwipsPerPixel));
-        // A line of odd whole width sits on pixel centres, so a 1-pixel line at a whole position is one pixel wide.
+        // Anti-aliased, a line of odd whole width sits on pixel centres, so a 1-pixel line at a whole position is
+        // one pixel wide; without anti-aliasing it covers the pixels its centre line runs through.
         const double rounded = std::round(width);
-        const double shift = (std::fabs(width - rounded) < 0.25 && static_cast<long long>(rounded) % 2 == 1) ? 0.5 : 0;
-        const bool thin = width <= 1.5 && paint.kind == Paint::Kind::kSolid && offscreen == 0;
-        StrokeShape geometry{width, style.startCap, style.endCap, style.join, style.miterLimit};
+        const double shift = Rasterizer::AntiAliases(rasterizer.GetQuality()) && std::fabs(width - rounded) < 0.25 &&
+                                     static_cast<long long>(rounded) % 2 == 1
+                                 ? 0.5
+                                 : 0;        const bool thin = width <= 1.5 && paint.kind == Paint::Kind::kSolid && offscreen == 0;
+        // Under a transform that scales its axes apart (or shears), a scaled line is stroked in the shape's
+        // own space and the outline transformed, so it is wider along the axis that grows more.
+        const double axisX = std::hypot(m.a, m.b), axisY = std::hypot(m.c, m.d);
+        const bool stretched = scaled && style.width > 0 && !thin && style.scaleHorizontally && style.scaleVertically &&
+                               std::min(axisX, axisY) * style.width >= 1 &&
+                               (std::fabs(axisX - axisY) > 0.02 * std::max(axisX, axisY) ||
+                                std::fabs(m.a * m.c + m.b * m.d) > 0.02 * axisX * axisY);
+        StrokeShape geometry{stretched ? style.width : width, style.startCap, style.endCap, style.join, style.miterLimit};
+        const double pathShift = stretched ? 0 : shift;
+        auto place = [&](Point p) { return stretched ? p : m.Apply(p); };
         std::vector<std::vector<Point>> outline;
         std::vector<Point> path;
         auto finish = [&] {
             if (path.empty()) return;
-            bool closed = path.size() > 2 && std::fabs(path.front().x - path.back().x) < 1e-6 &&
-                          std::fabs(path.front().y - path.back().y) < 1e-6;
+            const double same = stretched ? 1e-3 : 1e-6;
+            bool closed = path.size() > 2 && std::fabs(path.front().x - path.back().x) < same &&
+                          std::fabs(path.front().y - path.back().y) < same;
             for (Point& p : path) {
-                p.x += shift;
-                p.y += shift;
+                p.x += pathShift;
+                p.y += pathShift;
             }
             StrokePath(path, closed, geometry, outline);
             path.clear();
         };
         for (const Edge& e : stroke.edges) {
-            Point from = m.Apply(e.from);
+            Point from = place(e.from);
             // Edges that do not continue the path before them start a new one.
             if (!path.empty() && (std::fabs(path.back().x - from.x) > 1e-6 || std::fabs(path.back().y - from.y) > 1e-6))
                 finish();
             std::vector<Point> pieces{from};
             if (e.curved) {
-                FlattenQuad(from, m.Apply(e.control), m.Apply(e.to), pieces);
+                FlattenQuad(from, place(e.control), place(e.to), pieces);
             } else {
-                pieces.push_back(m.Apply(e.to));
+                pieces.push_back(place(e.to));
             }
             if (thin) {
                 bool drawn = true;
@@ -386,6 +626,9 @@ void Stage::RenderShape(const Canvas& canvas, const ClipRect& clip, const ShapeD
             path.insert(path.end(), pieces.begin() + (path.empty() ? 0 : 1), pieces.end());
         }
         finish();
+        if (stretched)
+            for (auto& poly : outline)
+                for (Point& p : poly) p = m.Apply(p);
         if (!outline.empty()) rasterizer.Fill(canvas, clip, outline, paint, FillRule::kNonZero);
     }
 }

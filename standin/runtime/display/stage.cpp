@@ -137,6 +137,7 @@ Instance* Stage::CreateInstance(Instance* parent, std::uint16_t characterId, std
     }
     if (place.ratio) inst->ratio = *place.ratio;
     if (place.clipDepth) inst->clipDepth = *place.clipDepth;
+    ApplyLook(*inst, place);
     inst->clipActions = place.clipActions;
     Instance* raw = inst.get();
     registry[raw->serial] = raw;
@@ -263,6 +264,7 @@ void Stage::ApplyDisplayTag(Instance& inst, const ControlTag& tag) {
         }
         if (p.ratio) existing->ratio = *p.ratio;
         if (p.clipDepth) existing->clipDepth = *p.clipDepth;
+        ApplyLook(*existing, p);
         return;
     }
     if (p.character) CreateInstance(&inst, *p.character, p.depth, p);
@@ -295,6 +297,9 @@ void Stage::RebuildTo(Instance& inst, int frame, bool runActions) {
                 if (p.name) it->second.place.name = p.name;
                 if (p.ratio) it->second.place.ratio = p.ratio;
                 if (p.clipDepth) it->second.place.clipDepth = p.clipDepth;
+                if (p.filters) it->second.place.filters = p.filters;
+                if (p.blend) it->second.place.blend = p.blend;
+                if (p.cacheAsBitmap) it->second.place.cacheAsBitmap = p.cacheAsBitmap;
             } else if (p.character) {
                 desired[p.depth] = {*p.character, p, f == frame, t};
             }
@@ -329,6 +334,7 @@ void Stage::RebuildTo(Instance& inst, int frame, bool runActions) {
         }
         child.ratio = d.place.ratio.value_or(0);
         child.clipDepth = d.place.clipDepth.value_or(0);
+        ApplyLook(child, d.place);
         d.placedInFrame = false;
     }
     // Then the frame itself in its file order: its scripts queued, what it places made, where each stands.

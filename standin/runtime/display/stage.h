@@ -246,6 +246,24 @@ public:
     };
 
     // ---- Drawing (display/render.cpp) ----
+    // A place tag's filters, blend mode, bitmap caching and background onto an instance (those it gives).
+    static void ApplyLook(Instance& inst, const PlaceTag& place);
+    // Draws an instance with filters or a blend mode: into a layer, filtered, then laid on the canvas.
+    void RenderThroughLayer(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
+                            const ColorTransform& cx, int nesting);
+    void RenderLooked(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
+                      const ColorTransform& cx, int nesting);
+    // What draw draws (within device, its box), through a layer: filtered, then laid on the canvas by blend.
+    void DrawLayered(const Canvas& canvas, const ClipRect& clip, const Bounds& device, const std::vector<Filter>& filters,
+                     BlendMode blend, const std::optional<Rgba>& background,
+                     const std::function<void(const Canvas&, const ClipRect&)>& draw);
+    std::size_t filterWork_ = 0;  // filtering done in the frame being drawn
+    // A clip with a scaling grid: its shapes cut by the grid, the corners kept at their size (m: its own twips).
+    void RenderScalingGrid(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& m,
+                           const ColorTransform& cx, int nesting);
+    // An attached bitmap, its pixel (0, 0) at the origin; m: the clip's twips to device pixels.
+    void RenderBitmap(const Canvas& canvas, const ClipRect& clip, const ScriptBitmap& bitmap, bool smoothing,
+                      const Matrix& m, const ColorTransform& cx);
     // Draws through a layer: what drawContent draws shows where drawMask covers (within device, the mask's box).
     void CompositeMasked(const Canvas& canvas, const ClipRect& clip, const Bounds& device,
                          const std::function<void(const Canvas&, const ClipRect&)>& drawMask,

@@ -172,12 +172,19 @@ void Stage::FillFieldBox(const Canvas& canvas, const ClipRect& clip, const Bound
     FillStyle fill;
     fill.color = color;
     FillLayer layer{fill, {}};
-    AddRect(layer.edges, outer);
-    if (hole) AddRect(layer.edges, *hole);  // even-odd: the inner loop is left open
+    // Unrotated, a field's boxes are snapped to whole device pixels (each edge down to the pixel it falls in).
+    const bool upright = m.b == 0 && m.c == 0;
+    auto snapped = [&](const Bounds& b) {
+        Bounds d = m.Apply(b);
+        return Bounds{std::floor(d.xMin), std::floor(d.yMin), std::floor(d.xMax), std::floor(d.yMax)};
+    };
+    const Bounds box = upright ? snapped(outer) : outer;
+    AddRect(layer.edges, box);
+    if (hole) AddRect(layer.edges, upright ? snapped(*hole) : *hole);  // even-odd: the inner loop is left open
     ShapeDef shape;
-    shape.bounds = outer;
+    shape.bounds = box;
     shape.fills.push_back(std::move(layer));
-    RenderShape(canvas, clip, shape, m, cx);
+    RenderShape(canvas, clip, shape, upright ? Matrix{} : m, cx);
 }
 
 void Stage::RenderEditText(const Canvas& canvas, const ClipRect& clip, const Character& ch, const Instance* owner,
@@ -196,7 +203,16 @@ void Stage::RenderEditText(const Canvas& canvas, const ClipRect& clip, const Cha
     const Bounds& box = layout.box;
 
     if (def.background) FillFieldBox(canvas, clip, box, nullptr, def.backgroundColor, m, cx);
-    if (def.border) {
+    if (def.border && m.b == 0 && m.c == 0) {
+        // Unrotated: one device pixel wide along the snapped box's edges, the right and bottom ones on the
+        // pixels just past it, each side stopping short of the corner the next one starts from.
+        const Bounds d = m.Apply(box);
+        const double x0 = std::floor(d.xMin), y0 = std::floor(d.yMin), x1 = std::floor(d.xMax), y1 = std::floor(d.yMax);
+        if (std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1) && x1 > x0 && y1 > y0) {
+            const Bounds sides[] = {{x0, y0, x1, y0 + 1}, {x0, y1, x1, y1 + 1}, {x0, y0, x0 + 1, y1}, {x1, y0, x1 + 1, y1}};
+            for (const Bounds& side : sides) FillFieldBox(canvas, clip, side, nullptr, def.borderColor, Matrix{}, cx);
+        }
+    } else if (def.border) {
         // One device pixel wide inside the box, whatever the field's scale.
         const double sx = Scale(m.a, m.b), sy = Scale(m.c, m.d);
         if (sx > 0 && sy > 0) {

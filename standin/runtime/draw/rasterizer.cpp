@@ -277,6 +277,25 @@ void Rasterizer::AccumulateLine(Point p0, Point p1, int width, int height) {
     }
 }
 
+void Rasterizer::AccumulateSampled(Point p0, Point p1, int width, int height) {
+    if (p0.y == p1.y) return;
+    float dir = 1;
+    if (p0.y > p1.y) {
+        std::swap(p0, p1);
+        dir = -1;
+    }
+    // Rows whose centre line y + 0.5 lies in [p0.y, p1.y).
+    const int first = std::max(0, CeilPixel(p0.y - 0.5)), last = std::min(height, CeilPixel(p1.y - 0.5));
+    if (first >= last) return;
+    const double dxdy = (p1.x - p0.x) / (p1.y - p0.y);
+    const std::size_t stride = static_cast<std::size_t>(width) + 2;
+    for (int y = first; y < last; ++y) {
+        const double x = p0.x + (y + 0.5 - p0.y) * dxdy;
+        const int cell = std::clamp(CeilPixel(x - 0.5), 0, width);
+        cells[stride * static_cast<std::size_t>(y) + static_cast<std::size_t>(cell)] += dir;
+    }
+}
+
 void Rasterizer::FillPolygons(const Canvas& canvas, const ClipRect& clip, std::vector<std::vector<Point>> polygons,
                               Rgba color) {
     for (auto& poly : polygons)
@@ -317,11 +336,11 @@ void Rasterizer::Fill(const Canvas& canvas, const ClipRect& clipIn, const std::v
         for (std::size_t i = 0; i + 1 < poly.size(); ++i) {
             Point a = poly[i], c = poly[i + 1];
             if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(c.x) || !std::isfinite(c.y)) continue;
-            if (quality == Quality::kLow) {
-                a = {std::round(a.x), std::round(a.y)};
-                c = {std::round(c.x), std::round(c.y)};
+            if (AntiAliases(quality)) {
+                AccumulateLine({a.x - left, a.y - top}, {c.x - left, c.y - top}, w, h);
+            } else {
+                AccumulateSampled({a.x - left, a.y - top}, {c.x - left, c.y - top}, w, h);
             }
-            AccumulateLine({a.x - left, a.y - top}, {c.x - left, c.y - top}, w, h);
         }
     }
 

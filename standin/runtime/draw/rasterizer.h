@@ -1,8 +1,10 @@
-// Anti-aliased scanline filling into a 32-bit premultiplied-alpha buffer.
-// Coverage is accumulated as signed area per cell (exact for straight lines),
-// so a pixel the shape only partly covers gets partial alpha, and a pixel it
-// does not touch is never written. Pixel (x, y) covers [x, x+1) x [y, y+1);
-// paints are sampled at pixel centres.
+// Scanline filling into a 32-bit premultiplied-alpha buffer. Anti-aliased
+// (medium quality and up), coverage is accumulated as signed area per cell
+// (exact for straight lines), so a pixel the shape only partly covers gets
+// partial alpha, and a pixel it does not touch is never written. At low
+// quality a pixel is wholly in or out: in when its centre is (edges through a
+// centre count on their right and lower side). Pixel (x, y) covers
+// [x, x+1) x [y, y+1); paints are sampled at pixel centres.
 #pragma once
 
 #include <cstddef>
@@ -59,7 +61,11 @@ enum class Compositing { kOver, kAdd };
 
 class Rasterizer {
 public:
-    enum class Quality { kLow, kHigh };
+    // The player's qualities: low draws without anti-aliasing or bitmap smoothing, medium anti-aliases
+    // but does not smooth bitmaps, high and best do both.
+    enum class Quality { kLow, kMedium, kHigh, kBest };
+    static bool AntiAliases(Quality q) { return q != Quality::kLow; }
+    static bool SmoothsBitmaps(Quality q) { return q == Quality::kHigh || q == Quality::kBest; }
 
     void SetQuality(Quality q) { quality = q; }
     Quality GetQuality() const { return quality; }
@@ -79,6 +85,9 @@ public:
 
 private:
     void AccumulateLine(Point p0, Point p1, int width, int height);
+    // Low quality: +-1 in the cell of the first pixel whose centre lies right of where the edge
+    // crosses each row's centre line.
+    void AccumulateSampled(Point p0, Point p1, int width, int height);
 
     std::vector<float> cells;           // reused between fills
     std::vector<std::uint32_t> shaded;  // one span's paint colours

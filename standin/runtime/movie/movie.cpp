@@ -21,7 +21,7 @@ enum TagCode : std::uint16_t {
     kDefineButton2 = 34, kDefineBitsJpeg3 = 35, kDefineBitsLossless2 = 36, kDefineEditText = 37,
     kDefineSprite = 39, kFrameLabel = 43, kSoundStreamHead2 = 45, kDefineMorphShape = 46, kDefineFont2 = 48,
     kExportAssets = 56, kDoInitAction = 59, kDefineFontInfo2 = 62, kPlaceObject3 = 70, kDefineFont3 = 75, kDefineFontAlignZones = 73, kCsmTextSettings = 74,
-    kDefineFontName = 88, kDefineShape4 = 83, kDefineMorphShape2 = 84,
+    kDefineFontName = 88, kDefineShape4 = 83, kDefineMorphShape2 = 84, kDefineScalingGrid = 78,
 };
 
 constexpr int kSoundRates[] = {5512, 11025, 22050, 44100};
@@ -50,31 +50,99 @@ bool ReadSoundInfo(BitReader& r, SoundInfo& info) {
 }
 
 // Skips a filter list (the filters are not drawn); false when it is damaged.
-bool SkipFilters(BitReader& r) {
-    int count = r.U8();
+Rgba ReadRgba(BitReader& r);
+
+}  // namespace
+
+bool ReadFilterList(BitReader& r, std::vector<Filter>& out) {
+    const int count = r.U8();
+    auto fixed = [&] { return static_cast<std::int32_t>(r.U32()) / 65536.0; };
+    auto fixed8 = [&] { return r.S16() / 256.0; };
     for (int i = 0; i < count && r.Ok(); ++i) {
-        switch (r.U8()) {
-        case 0: r.Skip(23); break;
-        case 1: r.Skip(9); break;
-        case 2: r.Skip(15); break;
-        case 3: r.Skip(27); break;
-        case 4:
-        case 7: {
-            int colours = r.U8();
-            r.Skip(static_cast<std::size_t>(colours) * 5 + 19);
+        Filter f;
+        const std::uint8_t kind = r.U8();
+        if (kind > 7) return false;
+        f.kind = static_cast<Filter::Kind>(kind);
+        // The shadow, glow and bevel flags: inner, knockout, composite source, (bevel) on top, passes.
+        auto flags = [&](int passBits) {
+            std::uint8_t b = r.U8();
+            f.inner = b & 0x80;
+            f.knockout = b & 0x40;
+            f.compositeSource = b & 0x20;
+            if (passBits == 4) f.onTop = b & 0x10;
+            f.passes = b & ((1 << passBits) - 1);
+        };
+        switch (f.kind) {
+        case Filter::kDropShadow:
+            f.color = ReadRgba(r);
+            f.blurX = fixed();
+            f.blurY = fixed();
+            f.angle = fixed();
+            f.distance = fixed();
+            f.strength = fixed8();
+            flags(5);
+            break;
+        case Filter::kBlur:
+            f.blurX = fixed();
+            f.blurY = fixed();
+            f.passes = r.U8() >> 3;
+            break;
+        case Filter::kGlow:
+            f.color = ReadRgba(r);
+            f.blurX = fixed();
+            f.blurY = fixed();
+            f.strength = fixed8();
+            flags(5);
+            break;
+        case Filter::kBevel:
+            // The first colour shows on the side the light falls on (the reference draws it so).
+            f.highlight = ReadRgba(r);
+            f.color = ReadRgba(r);
+            f.blurX = fixed();
+            f.blurY = fixed();
+            f.angle = fixed();
+            f.distance = fixed();
+            f.strength = fixed8();
+            flags(4);
+            break;
+        case Filter::kGradientGlow:
+        case Filter::kGradientBevel: {
+            const int colours = r.U8();
+            f.gradient.resize(static_cast<std::size_t>(colours));
+            for (auto& stop : f.gradient) stop.color = ReadRgba(r);
+            for (auto& stop : f.gradient) stop.ratio = r.U8();
+            f.blurX = fixed();
+            f.blurY = fixed();
+            f.angle = fixed();
+            f.distance = fixed();
+            f.strength = fixed8();
+            flags(4);
             break;
         }
-        case 5: {
-            int x = r.U8(), y = r.U8();
-            r.Skip(8 + static_cast<std::size_t>(x) * y * 4 + 5);
+        case Filter::kConvolution: {
+            f.matrixX = r.U8();
+            f.matrixY = r.U8();
+            f.divisor = r.Float();
+            f.bias = r.Float();
+            f.matrix.resize(static_cast<std::size_t>(f.matrixX) * static_cast<std::size_t>(f.matrixY));
+            for (double& v : f.matrix) v = r.Float();
+            f.defaultColor = ReadRgba(r);
+            std::uint8_t b = r.U8();
+            f.clamp = b & 0x02;
+            f.preserveAlpha = b & 0x01;
             break;
         }
-        case 6: r.Skip(80); break;
-        default: return false;
+        case Filter::kColorMatrix:
+            for (double& v : f.colorMatrix) v = r.Float();
+            break;
         }
+        if (!r.Ok()) return false;
+        out.push_back(std::move(f));
     }
     return r.Ok();
 }
+
+namespace {
 
 Bounds ReadRect(BitReader& r) {
     int n = static_cast<int>(r.Bits(5));
@@ -609,12 +677,22 @@ private:
         if (flags & 0x20) p.name = r.String();
         if (flags & 0x40) p.clipDepth = r.U16();
         if (!r.Ok()) return false;
-        // Filters, blend mode and bitmap caching are read past, not drawn.
-        if ((flags3 & 0x01) && !SkipFilters(r)) return true;
-        if (flags3 & 0x02) r.U8();
-        if (flags3 & 0x04) r.U8();
+        if (flags3 & 0x01) {
+            std::vector<Filter> filters;
+            if (!ReadFilterList(r, filters)) return true;
+            p.filters = std::move(filters);
+        }
+        if (flags3 & 0x02) {
+            std::uint8_t mode = r.U8();
+            p.blend = mode >= 2 && mode <= 14 ? static_cast<BlendMode>(mode) : BlendMode::kNormal;
+        }
+        if (flags3 & 0x04) p.cacheAsBitmap = r.U8() != 0;
         if (flags3 & 0x20) r.U8();
-        if (flags3 & 0x40) r.U32();
+        if (flags3 & 0x40) {
+            Rgba c = ReadRgba(r);
+            if (c.a != 0) p.opaqueBackground = Rgba{c.r, c.g, c.b, 255};
+        }
+        if (!r.Ok()) return true;
         if ((flags & 0x80) && r.Ok()) ReadClipActions(r, p.clipActions);
         return true;
     }
@@ -658,6 +736,15 @@ private:
         case kDefineFontInfo2:
             if (ok) ReadFontInfo(body, id, tag.code == kDefineFontInfo2);
             return;
+        case kDefineScalingGrid: {
+            // The grid of a sprite or button defined before it: what of it stretches when it is scaled.
+            auto it = movie.dictionary.find(id);
+            const Bounds grid = ReadRect(body);
+            if (ok && body.Ok() && it != movie.dictionary.end() && grid.xMin < grid.xMax && grid.yMin < grid.yMax &&
+                (it->second->kind == Character::kSprite || it->second->kind == Character::kButton))
+                it->second->scalingGrid = grid;
+            return;
+        }
         case kDefineFontAlignZones:
         case kCsmTextSettings:
         case kDefineFontName:
@@ -975,8 +1062,11 @@ private:
             rec.depth = r.U16();
             rec.matrix = ReadMatrix(r);
             rec.colorTransform = ReadColorTransform(r, true);
-            if ((flags & 0x10) && !SkipFilters(r)) return false;
-            if (flags & 0x20) r.U8();  // blend mode
+            if ((flags & 0x10) && !ReadFilterList(r, rec.filters)) return false;
+            if (flags & 0x20) {
+                std::uint8_t mode = r.U8();
+                rec.blend = mode >= 2 && mode <= 14 ? static_cast<BlendMode>(mode) : BlendMode::kNormal;
+            }
             b.records.push_back(rec);
         }
         if (!r.Ok()) return false;

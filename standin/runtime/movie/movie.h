@@ -163,6 +163,38 @@ struct ClipAction {
     std::shared_ptr<const ByteVector> actions;
 };
 
+// One entry of a display object's filter list, as PlaceObject3 or a script gives it. Sizes are in
+// stage pixels; colours straight (not premultiplied).
+struct Filter {
+    enum Kind : std::uint8_t {
+        kDropShadow = 0, kBlur = 1, kGlow = 2, kBevel = 3, kGradientGlow = 4, kConvolution = 5, kColorMatrix = 6,
+        kGradientBevel = 7,
+    } kind = kBlur;
+    Rgba color{0, 0, 0, 255};        // shadow, glow; the bevel's shadow
+    Rgba highlight{255, 255, 255, 255};  // the bevel's highlight
+    double blurX = 4, blurY = 4;
+    double angle = 0.785398163397448;  // radians
+    double distance = 4;
+    double strength = 1;
+    int passes = 1;  // the filter's quality: box blurs applied one after another
+    bool inner = false, knockout = false, compositeSource = true, onTop = false;
+    std::vector<GradientStop> gradient;  // gradient glow and bevel: colours along 0..255
+    // Convolution: matrixX x matrixY values, row by row.
+    int matrixX = 0, matrixY = 0;
+    std::vector<double> matrix;
+    double divisor = 1, bias = 0;
+    bool clamp = true, preserveAlpha = true;
+    Rgba defaultColor{0, 0, 0, 0};
+    // Colour matrix: 4 rows of 5 (red, green, blue, alpha, offset).
+    double colorMatrix[20] = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
+};
+
+// How a display object is laid on what is under it (PlaceObject3's numbering).
+enum class BlendMode : std::uint8_t {
+    kNormal = 1, kLayer, kMultiply, kScreen, kLighten, kDarken, kDifference, kAdd, kSubtract, kInvert, kAlpha, kErase,
+    kOverlay, kHardLight,
+};
+
 struct PlaceTag {
     std::uint16_t depth = 0;
     std::optional<std::uint16_t> character;
@@ -173,6 +205,10 @@ struct PlaceTag {
     std::optional<std::uint16_t> clipDepth;  // a mask for the depths up to this one
     std::vector<ClipAction> clipActions;
     bool move = false;  // modify what is at the depth (PlaceObject2 "move")
+    std::optional<std::vector<Filter>> filters;
+    std::optional<BlendMode> blend;
+    std::optional<bool> cacheAsBitmap;
+    std::optional<Rgba> opaqueBackground;
 };
 
 struct RemoveTag {
@@ -239,6 +275,8 @@ struct ButtonRecord {
     std::uint16_t depth = 0;
     Matrix matrix;
     ColorTransform colorTransform;
+    std::vector<Filter> filters;  // DefineButton2's records from format 8 on
+    BlendMode blend = BlendMode::kNormal;
 };
 
 struct ButtonCondition {
@@ -278,7 +316,12 @@ struct Character {
     BitmapDef bitmap;
     MorphDef morph;
     StaticTextDef text;
+    std::optional<Bounds> scalingGrid;  // DefineScalingGrid (twips): the part that stretches; the rest keeps its size
 };
+
+// Reads a filter list (PlaceObject3's form); false when it is damaged.
+class BitReader;
+bool ReadFilterList(BitReader& r, std::vector<Filter>& out);
 
 struct ParseLimits {
     std::size_t maxUncompressed = 256u << 20;  // bytes a "CWS" file may inflate to

@@ -120,20 +120,25 @@ TEST(SwfText, BorderBackgroundAndASizeThatFollowsTheText) {
     auto player = LoadPlayer(m, &host);
     ASSERT_TRUE(player);
     Image image = RenderMovie(*player);
-    EXPECT_EQ(image.At(10, 10), kBlack);  // the border: its outer pixel row and column
-    EXPECT_EQ(image.At(49, 29), kBlack);
-    EXPECT_EQ(image.At(11, 11), kWhite);  // the background inside
+    // The border: the box's first row and column, and the row and column just past its last (the corner
+    // where those two meet is not drawn).
+    EXPECT_EQ(image.At(10, 10), kBlack);
+    EXPECT_EQ(image.At(50, 29), kBlack);
+    EXPECT_EQ(image.At(49, 30), kBlack);
+    EXPECT_EQ(image.At(50, 30), 0u);
+    EXPECT_EQ(image.At(49, 29), kWhite);  // the background inside
+    EXPECT_EQ(image.At(11, 11), kWhite);
     EXPECT_EQ(image.At(30, 20), kWhite);
     EXPECT_EQ(image.At(9, 9), 0u);
-    EXPECT_EQ(image.At(50, 30), 0u);
+    EXPECT_EQ(image.At(51, 20), 0u);
     // Left aligned: grows right from x 60 to 84, y 10 to 24.
-    EXPECT_EQ(image.At(83, 15), kBlack);
-    EXPECT_EQ(image.At(84, 15), 0u);
-    EXPECT_EQ(image.At(70, 23), kBlack);
-    EXPECT_EQ(image.At(70, 24), 0u);
+    EXPECT_EQ(image.At(84, 15), kBlack);
+    EXPECT_EQ(image.At(85, 15), 0u);
+    EXPECT_EQ(image.At(70, 24), kBlack);
+    EXPECT_EQ(image.At(70, 25), 0u);
     EXPECT_EQ(image.At(63, 15), kRed);
     // Right aligned: keeps its right edge at 160.
-    EXPECT_EQ(OpaqueSpanX(image, 50), (std::pair<int, int>{136, 159}));
+    EXPECT_EQ(OpaqueSpanX(image, 50), (std::pair<int, int>{136, 160}));
     EXPECT_EQ(player->GetVariable("fitted._width"), "24");
     EXPECT_EQ(player->GetVariable("fitted._height"), "14");
 }
@@ -580,12 +585,12 @@ TEST(SwfText, ScriptsReadAndSetAFieldsProperties) {
     EXPECT_EQ(player->GetVariable("chars"), "5");
     EXPECT_EQ(player->GetVariable("xscale"), "100");  // _width resized the box, not the field
     Image image = RenderMovie(*player);
-    // 60 wide now, right aligned: the one blue glyph ends at 58, the border's right column at 59.
-    EXPECT_EQ(OpaqueSpanX(image, 5), (std::pair<int, int>{0, 59}));
+    // 60 wide now, right aligned: the one blue glyph ends at 58, the border's right column just past the box.
+    EXPECT_EQ(OpaqueSpanX(image, 5), (std::pair<int, int>{0, 60}));
     EXPECT_EQ(image.At(57, 5), kBlue);
     EXPECT_EQ(image.At(48, 5), kBlue);
     EXPECT_EQ(image.At(47, 5), kWhite);
-    EXPECT_EQ(image.At(59, 5), kBlack);
+    EXPECT_EQ(image.At(60, 5), kBlack);
     // Bound now: the variable set by script is what it shows.
     player->SetVariable("bound", "AA");
     image = RenderMovie(*player);
@@ -621,7 +626,8 @@ TEST(SwfText, ScriptsCreateTextFieldsAndReplaceTheirText) {
     EXPECT_NEAR(host.texts[0].top, 20, 0.01);
     EXPECT_NEAR(host.texts[0].fontHeight, 12, 0.01);
     EXPECT_EQ(image.At(10, 20), kBlack);
-    EXPECT_EQ(image.At(109, 49), kBlack);
+    EXPECT_EQ(image.At(110, 49), kBlack);
+    EXPECT_EQ(image.At(109, 50), kBlack);
     EXPECT_EQ(image.At(110, 50), 0u);
     player->Tick();
     host.texts.clear();

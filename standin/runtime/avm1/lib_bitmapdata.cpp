@@ -1,0 +1,359 @@
+// flash.display.BitmapData for ActionScript 2: a bitmap a script makes, reads
+// and draws into, and MovieClip.attachBitmap, which shows one in a clip.
+// Methods answer -1 when they are given too little or the bitmap was disposed,
+// else 0, as the reference's do; pixels are kept premultiplied.
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/avm1/natives.h"
+#include "runtime/draw/blend.h"
+#include "runtime/draw/filters.h"
+#include "runtime/units.h"
+
+namespace vorlane::swf {
+
+struct Avm1Machine::Libraries::BitmapDataLibrary {
+    static ScriptBitmap* BitmapOf(const Value& v) {
+        if (!v.IsObject() || v.object->kind != Object::kBitmapData || !v.object->bitmap) return nullptr;
+        return v.object->bitmap->disposed ? nullptr : v.object->bitmap.get();
+    }
+
+    static bool IsBitmapData(const Value& v) { return v.IsObject() && v.object->kind == Object::kBitmapData && v.object->bitmap; }
+
+    // Whether a value is an object of a class (its prototype in the object's chain).
+    static bool InstanceOf(const Value& v, const Object* proto) {
+        if (!v.IsObject() || !proto) return false;
+        int guard = 0;
+        for (const Object* o = v.object->proto; o && guard < 256; o = o->proto, ++guard)
+            if (o == proto) return true;
+        return false;
+    }
+
+    // A number as a pixel coordinate: NaN and non-numbers count as 0, as the reference reads them.
+    static int Coordinate(Avm1Machine& p, const Value& v, int version) {
+        const double d = p.Primitive(v).ToNumber(version);
+        return std::isfinite(d) ? static_cast<int>(std::clamp(std::trunc(d), -1e9, 1e9)) : 0;
+    }
+
+    struct Area {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+
+    // False for anything that is not a rectangle: not an object, or one without the four members.
+    static bool AreaOf(Avm1Machine& p, const Value& v, int version, Area& out) {
+        if (!v.IsObject()) return false;
+        for (const char* name : {"x", "y", "width", "height"})
+            if (p.GetMember(v, name).type == Value::kUndefined) return false;
+        out.x = Coordinate(p, p.GetMember(v, "x"), version);
+        out.y = Coordinate(p, p.GetMember(v, "y"), version);
+        out.width = Coordinate(p, p.GetMember(v, "width"), version);
+        out.height = Coordinate(p, p.GetMember(v, "height"), version);
+        return true;
+    }
+
+    // The part of an area inside a bitmap.
+    static Area Clipped(Area a, const PixelImage& image) {
+        int x0 = std::max(a.x, 0), y0 = std::max(a.y, 0);
+        int x1 = static_cast<int>(std::min<long long>(static_cast<long long>(a.x) + std::max(a.width, 0), image.width));
+        int y1 = static_cast<int>(std::min<long long>(static_cast<long long>(a.y) + std::max(a.height, 0), image.height));
+        return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+
+    static std::uint32_t Stored(const ScriptBitmap& b, std::uint32_t argb) {
+        return PremultiplyArgb(b.transparent ? argb : (argb | 0xFF000000u));
+    }
+
+    static void Describe(Avm1Machine& p, Object* o) {
+        const ScriptBitmap& b = *o->bitmap;
+        const bool gone = b.disposed;
+        o->properties["width"] = Value::Number(gone ? -1 : b.image.width);
+        o->properties["height"] = Value::Number(gone ? -1 : b.image.height);
+        o->properties["transparent"] = gone ? Value::Number(-1) : Value::Bool(b.transparent);
+        o->properties["rectangle"] = gone ? Value::Number(-1) : Value::Of(NewRectangle(p, 0, 0, b.image.width, b.image.height));
+    }
+
+    static Object* Make(Avm1Machine& p, std::shared_ptr<ScriptBitmap> bitmap) {
+        Object* o = p.NewObject(Object::kBitmapData, p.bitmapDataProto);
+        if (!o) return nullptr;
+        o->bitmap = std::move(bitmap);
+        Describe(p, o);
+        return o;
+    }
+
+    // new BitmapData(width, height, transparent = true, fillColor = 0xFFFFFFFF)
+    static Value Construct(Avm1Machine& p, NativeCall& call) {
+        if (call.args.size() < 2) return Value::Undefined();
+        const double w = std::trunc(call.Number(0)), h = std::trunc(call.Number(1));
+        if (!BitmapSizeAllowed(w, h, call.version)) return Value::Undefined();
+        auto bitmap = std::make_shared<ScriptBitmap>();
+        // All bitmaps together are held to a budget: past it, no more are made.
+        if (!bitmap->Claim(static_cast<std::size_t>(w) * static_cast<std::size_t>(h))) return Value::Undefined();
+        bitmap->transparent = call.args.size() < 3 || p.Primitive(call.Arg(2)).ToBool(call.version);
+        const std::uint32_t fill = call.args.size() < 4 ? 0xFFFFFFFFu : ToUint32(call.Number(3));
+        bitmap->image = PixelImage(static_cast<int>(w), static_cast<int>(h), Stored(*bitmap, fill));
+        return Value::Of(Make(p, std::move(bitmap)));
+    }
+
+    static Value GetPixel(Avm1Machine& p, NativeCall& call, bool withAlpha) {
+        ScriptBitmap* b = BitmapOf(call.self);
+        if (!b || call.args.size() < 2) return Value::Number(-1);
+        const int x = Coordinate(p, call.Arg(0), call.version), y = Coordinate(p, call.Arg(1), call.version);
+        if (x < 0 || y < 0 || x >= b->image.width || y >= b->image.height) return Value::Number(0);
+        const std::uint32_t argb = UnpremultiplyArgb(b->image.At(x, y));
+        return withAlpha ? Value::Number(static_cast<std::int32_t>(argb)) : Value::Number(argb & 0xFFFFFF);
+    }
+    static Value GetPixelRgb(Avm1Machine& p, NativeCall& call) { return GetPixel(p, call, false); }
+    static Value GetPixel32(Avm1Machine& p, NativeCall& call) { return GetPixel(p, call, true); }
+
+    static Value SetPixel(Avm1Machine& p, NativeCall& call, bool withAlpha) {
+        ScriptBitmap* b = BitmapOf(call.self);
+        if (!b || call.args.size() < 3) return Value::Number(-1);
+        const int x = Coordinate(p, call.Arg(0), call.version), y = Coordinate(p, call.Arg(1), call.version);
+        if (x < 0 || y < 0 || x >= b->image.width || y >= b->image.height) return Value::Number(0);
+        std::uint32_t colour = ToUint32(call.Number(2));
+        std::uint32_t& pixel = b->image.Row(y)[x];
+        // setPixel keeps the pixel's alpha.
+        if (!withAlpha) colour = (UnpremultiplyArgb(pixel) & 0xFF000000u) | (colour & 0xFFFFFF);
+        pixel = Stored(*b, colour);
+        return Value::Number(0);
+    }
+    static Value SetPixelRgb(Avm1Machine& p, NativeCall& call) { return SetPixel(p, call, false); }
+    static Value SetPixel32(Avm1Machine& p, NativeCall& call) { return SetPixel(p, call, true); }
+
+    static Value FillRect(Avm1Machine& p, NativeCall& call) {
+        ScriptBitmap* b = BitmapOf(call.self);
+        Area area;
+        if (!b || call.args.size() < 2 || !AreaOf(p, call.Arg(0), call.version, area)) return Value::Number(-1);
+        const std::uint32_t colour = Stored(*b, ToUint32(call.Number(1)));
+        const Area c = Clipped(area, b->image);
+        for (int y = c.y; y < c.y + c.height; ++y) std::fill(b->image.Row(y) + c.x, b->image.Row(y) + c.x + c.width, colour);
+        return Value::Number(0);
+    }
+
+    // copyPixels(source, sourceRect, destPoint, alphaBitmap, alphaPoint, mergeAlpha = false)
+    static Value CopyPixels(Avm1Machine& p, NativeCall& call) {
+        ScriptBitmap* b = BitmapOf(call.self);
+        ScriptBitmap* source = BitmapOf(call.Arg(0));
+        Area from;
+        if (!b || call.args.size() < 3) return Value::Number(-1);
+        // What the reference answers for a source that is not a bitmap, one disposed, and a source area that
+        // is not one; a destination that is not a point counts as (0, 0).
+        if (!source) return Value::Number(IsBitmapData(call.Arg(0)) ? -3 : -2);
+        if (!AreaOf(p, call.Arg(1), call.version, from)) return Value::Number(-4);
+        const int dx = call.Arg(2).IsObject() ? Coordinate(p, p.GetMember(call.Arg(2), "x"), call.version) : 0;
+        const int dy = call.Arg(2).IsObject() ? Coordinate(p, p.GetMember(call.Arg(2), "y"), call.version) : 0;
+        const bool merge = call.args.size() >= 6 && p.Primitive(call.Arg(5)).ToBool(call.version);
+        // An alpha bitmap scales the source's alpha by its own, from alphaPoint on.
+        ScriptBitmap* alphaSource = call.args.size() >= 4 ? BitmapOf(call.Arg(3)) : nullptr;
+        int ax = 0, ay = 0;
+        if (alphaSource && call.Arg(4).IsObject()) {
+            ax = Coordinate(p, p.GetMember(call.Arg(4), "x"), call.version);
+            ay = Coordinate(p, p.GetMember(call.Arg(4), "y"), call.version);
+        }
+        const PixelImage alphaCopy = alphaSource ? alphaSource->image : PixelImage();
+        const PixelImage copy = source->image;  // the source may be this bitmap
+        const Area s = Clipped(from, copy);
+        for (int y = 0; y < s.height; ++y) {
+            const int ty = dy + (s.y - from.y) + y;
+            if (ty < 0 || ty >= b->image.height) continue;
+            for (int x = 0; x < s.width; ++x) {
+                const int tx = dx + (s.x - from.x) + x;
+                if (tx < 0 || tx >= b->image.width) continue;
+                std::uint32_t pixel = copy.At(s.x + x, s.y + y);
+                std::uint32_t& out = b->image.Row(ty)[tx];
+                if (alphaSource) {
+                    const int px = ax + (s.x - from.x) + x, py = ay + (s.y - from.y) + y;
+                    const std::uint32_t k =
+                        px >= 0 && py >= 0 && px < alphaCopy.width && py < alphaCopy.height ? alphaCopy.At(px, py) >> 24 : 0;
+                    pixel = BlendPixel(0, pixel, k + (k >> 7));
+                }
+                // A bitmap without alpha cannot take the source's: it is laid over what is there.
+                out = merge || !b->transparent ? BlendPixels(BlendMode::kNormal, pixel, out) : pixel;
+                if (!b->transparent) out |= 0xFF000000u;
+            }
+        }
+        return Value::Number(0);
+    }
+
+    static Value ColorTransformMethod(Avm1Machine& p, NativeCall& call) {
+        ScriptBitmap* b = BitmapOf(call.self);
+        Area area;
+        if (!b || call.args.size() < 2) return Value::Number(-1);
+        if (!AreaOf(p, call.Arg(0), call.version, area)) return Value::Number(-2);
+        if (!InstanceOf(call.Arg(1), p.colorTransformProto)) return Value::Number(-3);
+        static constexpr const char* kNames[8] = {"redMultiplier", "greenMultiplier", "blueMultiplier", "alphaMultiplier",
+                                                  "redOffset",     "greenOffset",     "blueOffset",     "alphaOffset"};
+        ColorTransform cx;
+        for (int i = 0; i < 4; ++i) {
+            const double m = p.Primitive(p.GetMember(call.Arg(1), kNames[i])).ToNumber(call.version);
+            const double a = p.Primitive(p.GetMember(call.Arg(1), kNames[i + 4])).ToNumber(call.version);
+            cx.mul[i] = std::isfinite(m) ? m : 0;
+            cx.add[i] = std::isfinite(a) ? a : 0;
+        }
+        const Area c = Clipped(area, b->image);
+        for (int y = c.y; y < c.y + c.height; ++y)
+            for (int x = c.x; x < c.x + c.width; ++x) {
+                std::uint32_t& pixel = b->image.Row(y)[x];
+                const std::uint32_t argb = UnpremultiplyArgb(pixel);
+                Rgba in{static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8), static_cast<std::uint8_t>(argb),
+                        static_cast<std::uint8_t>(argb >> 24)};
+                const Rgba o = cx.Apply(in);
+                pixel = Stored(*b, static_cast<std::uint32_t>(o.a) << 24 | static_cast<std::uint32_t>(o.r) << 16 |
+                                       static_cast<std::uint32_t>(o.g) << 8 | o.b);
+            }
+        // The reference answers -1 here even when it transformed the pixels.
+        return Value::Number(-1);
+    }
+
+    // applyFilter(source, sourceRect, destPoint, filter)
+    static Value ApplyFilterMethod(Avm1Machine& p, NativeCall& call) {
+        ScriptBitmap* b = BitmapOf(call.self);
+        ScriptBitmap* source = BitmapOf(call.Arg(0));
+        Area from;
+        Filter filter;
+        if (!b || !source || call.args.size() < 4 || !AreaOf(p, call.Arg(1), call.version, from) || !call.Arg(2).IsObject() ||
+            !FilterOf(p, call.Arg(3), call.version, filter))
+            return Value::Number(-1);
+        const int dx = Coordinate(p, p.GetMember(call.Arg(2), "x"), call.version);
+        const int dy = Coordinate(p, p.GetMember(call.Arg(2), "y"), call.version);
+        const Area s = Clipped(from, source->image);
+        if (s.width == 0 || s.height == 0) return Value::Number(0);
+        PixelImage work(s.width, s.height);
+        for (int y = 0; y < s.height; ++y)
+            std::copy(source->image.Row(s.y + y) + s.x, source->image.Row(s.y + y) + s.x + s.width, work.Row(y));
+        ApplyFilter(filter, work, 1, 1);
+        for (int y = 0; y < s.height; ++y) {
+            const int ty = dy + y;
+            if (ty < 0 || ty >= b->image.height) continue;
+            for (int x = 0; x < s.width; ++x) {
+                const int tx = dx + x;
+                if (tx < 0 || tx >= b->image.width) continue;
+                const std::uint32_t pixel = work.At(x, y);
+                b->image.Row(ty)[tx] = b->transparent ? pixel : Stored(*b, UnpremultiplyArgb(pixel));
+            }
+        }
+        return Value::Number(0);
+    }
+
+    static Value Clone(Avm1Machine& p, NativeCall& call) {
+        ScriptBitmap* b = BitmapOf(call.self);
+        if (!b) return Value::Undefined();
+        auto copy = std::make_shared<ScriptBitmap>(*b);
+        if (!copy->Claim(copy->image.pixels.size())) return Value::Undefined();
+        return Value::Of(Make(p, std::move(copy)));
+    }
+
+    static Value Dispose(Avm1Machine& p, NativeCall& call) {
+        ScriptBitmap* b = BitmapOf(call.self);
+        if (!b) return Value::Undefined();
+        b->disposed = true;
+        b->image = PixelImage();
+        Describe(p, call.self.object);
+        return Value::Undefined();
+    }
+
+    // draw(source clip or bitmap, matrix): drawn as the display list draws it, the source's own
+    // placement left out.
+    static Value Draw(Avm1Machine& p, NativeCall& call) {
+        ScriptBitmap* b = BitmapOf(call.self);
+        if (!b || call.args.empty()) return Value::Number(-1);
+        Matrix user;
+        if (call.Arg(1).IsObject()) {
+            auto n = [&](const char* name, double fallback) {
+                Value v = p.GetMember(call.Arg(1), name);
+                const double d = v.type == Value::kUndefined ? fallback : p.Primitive(v).ToNumber(call.version);
+                return std::isfinite(d) ? d : 0.0;
+            };
+            user = {n("a", 1), n("b", 0), n("c", 0), n("d", 1), n("tx", 0), n("ty", 0)};
+        }
+        PixelImage& image = b->image;
+        Canvas canvas{reinterpret_cast<std::uint8_t*>(image.pixels.data()), static_cast<std::ptrdiff_t>(image.width) * 4,
+                      image.width, image.height, 0, 0};
+        const ClipRect clip{0, 0, image.width, image.height};
+        if (ScriptBitmap* other = BitmapOf(call.Arg(0))) {
+            const ScriptBitmap copy = *other;
+            p.stage.RenderBitmap(canvas, clip, copy, false, user * Matrix{1 / kTwipsPerPixel, 0, 0, 1 / kTwipsPerPixel, 0, 0},
+                                 ColorTransform{});
+            return Value::Number(0);
+        }
+        Instance* clipInstance = p.ClipOf(call.Arg(0));
+        if (!clipInstance) return Value::Number(-1);
+        Matrix own;
+        if (!clipInstance->matrix.Invert(own)) return Value::Number(0);
+        const Matrix toDevice = user * Matrix{1 / kTwipsPerPixel, 0, 0, 1 / kTwipsPerPixel, 0, 0} * own;
+        const Matrix savedView = p.stage.renderView_;
+        p.stage.renderView_ = Matrix{1 / kTwipsPerPixel, 0, 0, 1 / kTwipsPerPixel, 0, 0};
+        ++p.stage.offscreen;
+        p.stage.RenderInstance(canvas, clip, *clipInstance, toDevice, ColorTransform{}, 0);
+        --p.stage.offscreen;
+        p.stage.renderView_ = savedView;
+        if (!b->transparent)
+            for (std::uint32_t& px : image.pixels) px = BlendPixels(BlendMode::kNormal, px, 0xFF000000u) | 0xFF000000u;
+        return Value::Number(0);
+    }
+
+    // BitmapData.loadBitmap(linkage name): a copy of an exported bitmap.
+    static Value LoadBitmap(Avm1Machine& p, NativeCall& call) {
+        const MovieDef& dict = p.stage.Dict();
+        auto it = dict.exports.find(call.Text(0));
+        if (it == dict.exports.end()) return Value::Undefined();
+        const Character* c = dict.Find(it->second);
+        if (!c || c->kind != Character::kBitmap || c->bitmap.pixels.empty()) return Value::Undefined();
+        auto bitmap = std::make_shared<ScriptBitmap>();
+        if (!bitmap->Claim(c->bitmap.pixels.size())) return Value::Undefined();
+        bitmap->image.width = c->bitmap.width;
+        bitmap->image.height = c->bitmap.height;
+        bitmap->image.pixels = c->bitmap.pixels;
+        bitmap->transparent = true;
+        return Value::Of(Make(p, std::move(bitmap)));
+    }
+
+    static constexpr auto kPrototype = Members({
+        {"getPixel", GetPixelRgb},
+        {"getPixel32", GetPixel32},
+        {"setPixel", SetPixelRgb},
+        {"setPixel32", SetPixel32},
+        {"fillRect", FillRect},
+        {"copyPixels", CopyPixels},
+        {"colorTransform", ColorTransformMethod},
+        {"applyFilter", ApplyFilterMethod},
+        {"clone", Clone},
+        {"dispose", Dispose},
+        {"draw", Draw},
+    });
+};
+
+Value Avm1Machine::Libraries::AttachBitmap(Avm1Machine& p, Instance& clip, NativeCall& call) {
+    if (call.args.size() < 2 || !call.Arg(0).IsObject() || call.Arg(0).object->kind != Object::kBitmapData ||
+        !call.Arg(0).object->bitmap)
+        return Value::Undefined();
+    const double d = call.Number(1);
+    const int depth = std::isfinite(d) ? static_cast<int>(std::clamp(d, -16384.0, 1048575.0)) : 0;
+    // Script depth 0 is the timeline's 16384.
+    const int internal = std::clamp(depth + 16384, 0, 65535);
+    PlaceTag place;
+    Instance* made = p.stage.CreateInstance(&clip, 0, static_cast<std::uint16_t>(internal), place, p.stage.emptySprite.get());
+    if (!made) return Value::Undefined();
+    made->dynamic = true;
+    made->bitmap = call.Arg(0).object->bitmap;
+    made->bitmapSmoothing = call.args.size() >= 4 && p.Primitive(call.Arg(3)).ToBool(call.version);
+    return Value::Undefined();
+}
+
+void Avm1Machine::Libraries::OpenFlashPackages(Avm1Machine& p, Object* flashPackage) {
+    Object* display = Plain(p, {});
+    Object* geom = display ? Plain(p, {}) : nullptr;
+    Object* filters = geom ? Plain(p, {}) : nullptr;
+    if (!filters) return;
+    flashPackage->properties["display"] = Value::Of(display);
+    flashPackage->properties["geom"] = Value::Of(geom);
+    flashPackage->properties["filters"] = Value::Of(filters);
+    OpenGeom(p, geom);
+    OpenFilters(p, filters);
+    Object* bitmapData = Class(p, BitmapDataLibrary::Construct, p.bitmapDataProto, BitmapDataLibrary::kPrototype);
+    if (!bitmapData) return;
+    bitmapData->properties["loadBitmap"] = Value::Of(p.NewNative(BitmapDataLibrary::LoadBitmap, "loadBitmap", p.global));
+    display->properties["BitmapData"] = Value::Of(bitmapData);
+}
+
+}  // namespace vorlane::swf
