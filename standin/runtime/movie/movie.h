@@ -188,6 +188,13 @@ struct StartSoundTag {
     SoundInfo info;
 };
 
+// A DoABC tag's code: DoABC2 adds flags (bit 0: initialise lazily) and a name.
+struct AbcBlock {
+    std::uint32_t flags = 0;
+    std::string name;
+    ByteVector bytes;
+};
+
 struct Frame {
     std::vector<ControlTag> displayTags;  // in file order
     std::vector<ByteVector> actions;      // DoAction bodies, run after the display list is built
@@ -195,6 +202,8 @@ struct Frame {
     std::vector<StartSoundTag> sounds;    // StartSound, in file order
     std::vector<std::string> labels;
     ByteVector streamBlock;               // this frame's SoundStreamBlock, if any
+    std::vector<std::shared_ptr<const AbcBlock>> abc;                    // DoABC, main timeline only
+    std::vector<std::pair<std::uint16_t, std::string>> symbolClasses;  // SymbolClass: character (0 the movie) to class
 };
 
 struct SoundDef;
@@ -287,6 +296,7 @@ class MovieDef {
 public:
     int version = 0;
     bool compressed = false;
+    bool actionScript3 = false;  // FileAttributes: the movie's code is ActionScript 3
     Bounds frameSize;  // twips
     double frameRate = 12;
     std::uint16_t declaredFrameCount = 0;
@@ -311,9 +321,9 @@ void BuildShape(const std::vector<ShapeRecord>& records, const std::vector<FillS
 // The shape of a morph at a ratio (0 start, 1 end); edges are paired in order.
 void InterpolateMorph(const MorphDef& morph, double ratio, ShapeDef& out);
 
-// Tags no version of this player plays: codes the format never defined, and
-// ActionScript 3 code (DoABC in both forms). The parser passes over them, and
-// a reader may leave them out of what it hands the parser.
+// Tags the control's player does not play: codes the format never defined, and
+// ActionScript 3 code (DoABC in both forms), which the control may leave out of
+// what it hands the parser. The parser keeps DoABC for the ActionScript 3 machine.
 inline bool UnplayedTag(std::uint16_t code) { return code > 94 || code == 72 || code == 82; }
 
 std::unique_ptr<MovieDef> ParseMovie(std::span<const std::uint8_t> file, ParseError* error = nullptr,
