@@ -181,7 +181,10 @@ bool Machine::RunBlock(const AbcBlock& block) {
                 }
             }
         }
-        if (!abc.file.scripts.empty()) InitScript(abc, static_cast<std::uint32_t>(abc.file.scripts.size() - 1));
+        // The last script is the block's entry, unless the block asks to be initialised lazily: then each
+        // script runs when a name it defines is first looked up (the document class's, for one).
+        if (!abc.file.scripts.empty() && !(block.flags & 1))
+            InitScript(abc, static_cast<std::uint32_t>(abc.file.scripts.size() - 1));
     } catch (Thrown& t) {
         Value e = t.value;
         std::string text;
@@ -191,7 +194,8 @@ bool Machine::RunBlock(const AbcBlock& block) {
             text = "Error";
         }
         if (stage.host) stage.host->Warning(text);
-    } catch (Ended&) {
+    } catch (Ended& e) {
+        fprintf(stderr, "DEBUG ended %s\n", e.why.c_str());
     }
     depth = 0;
     return true;
@@ -216,7 +220,8 @@ void Machine::BuildDocumentClass(const std::string& name) {
             text = "Error";
         }
         if (stage.host) stage.host->Warning(text);
-    } catch (Ended&) {
+    } catch (Ended& e) {
+        fprintf(stderr, "DEBUG ended %s\n", e.why.c_str());
     }
     depth = 0;
 }
@@ -235,14 +240,10 @@ Klass* Machine::FindClass(const std::string& qualified) {
     Name n;
     n.name = name;
     n.nss.push_back(Ns{0x16, pkg, 0});
-    try {
-        Object* holder = FindProperty(n, {}, nullptr, false);
-        if (!holder) return nullptr;
-        Value v = GetProperty(Value::Of(holder), n);
-        if (v.kind == Value::kObject && v.o->classOf) return v.o->classOf;
-    } catch (Thrown&) {
-    }
-    return nullptr;
+    Object* holder = FindProperty(n, {}, nullptr, false);
+    if (!holder) return nullptr;
+    Value v = GetProperty(Value::Of(holder), n);
+    return v.kind == Value::kObject && v.o->classOf ? v.o->classOf : nullptr;
 }
 
 Object* Machine::NewObject(Object::Kind kind, Klass* klass) {
