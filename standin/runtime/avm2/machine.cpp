@@ -929,8 +929,9 @@ Object* Machine::FindProperty(const Name& name, const std::vector<Scope>& local,
     if (FindBinding(builtinGlobal, name)) return builtinGlobal;
     if (name.HasPublic() && builtinGlobal->FindDynamic(name.name)) return builtinGlobal;
     if (strict) ThrowError("ReferenceError", 1065, "Variable " + name.name + " is not defined.");
+    // Not found: a new name goes on the global object, the outermost scope.
+    if (outer && !outer->empty() && outer->front().object) return outer->front().object;
     if (!local.empty() && local.front().object) return local.front().object;
-    if (outer && !outer->empty()) return outer->front().object;
     return builtinGlobal;
 }
 
