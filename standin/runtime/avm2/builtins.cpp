@@ -783,7 +783,8 @@ void InstallLibrary(Machine& m) {
     m.builtinGlobal->slots.resize(1);
 
     // Object first, with Class after it: every class object is an instance of Class.
-    m.classClass = nullptr;
+    m.objectClass = m.functionClass = m.classClass = m.arrayClass = m.stringClass = m.numberClass = m.intClass =
+        m.uintClass = m.booleanClass = m.errorClass = m.namespaceClass = m.mathClass = nullptr;
     Klass* object = m.objectClass = m.NativeClass("", "Object", nullptr, Native::kObject, ObjectInit, false);
     Klass* klass = m.classClass = m.NativeClass("", "Class", object, Native::kClass, NoInit);
     object->classObject->klass = klass;

@@ -194,8 +194,8 @@ bool Machine::RunBlock(const AbcBlock& block) {
             text = "Error";
         }
         if (stage.host) stage.host->Warning(text);
-    } catch (Ended& e) {
-        fprintf(stderr, "DEBUG ended %s\n", e.why.c_str());
+    } catch (Ended&) {
+        // A budget ran out: the script ends there, as a script that runs too long does.
     }
     depth = 0;
     return true;
@@ -220,8 +220,8 @@ void Machine::BuildDocumentClass(const std::string& name) {
             text = "Error";
         }
         if (stage.host) stage.host->Warning(text);
-    } catch (Ended& e) {
-        fprintf(stderr, "DEBUG ended %s\n", e.why.c_str());
+    } catch (Ended&) {
+        // A budget ran out: the script ends there, as a script that runs too long does.
     }
     depth = 0;
 }
