@@ -156,6 +156,11 @@ bool ReadTraits(Reader& r, Checker& c, std::vector<AbcTrait>& out, std::size_t c
             }
         }
         if (!r.Ok()) return false;
+        // A slot numbered past the list's own traits has no place to go.
+        if (!c.Check(t.slotId <= n || t.kind == AbcTrait::kMethod || t.kind == AbcTrait::kGetter ||
+                         t.kind == AbcTrait::kSetter,
+                     "a slot id exceeds the trait count"))
+            return false;
         const bool qname = t.name > 0 && t.name < c.abc.multinames.size() &&
                            (c.abc.multinames[t.name].kind == AbcMultiname::kQName ||
                             c.abc.multinames[t.name].kind == AbcMultiname::kQNameA);

@@ -698,6 +698,21 @@ Value ParseFloatFn(Machine& m, Value&, Args& a) {
 
 Value NoInit(Machine&, Value&, Args&) { return {}; }
 
+// addFrameScript(frame, function, frame, function, ...): null removes a frame's script.
+Value AddFrameScript(Machine& m, Value& self, Args& a) {
+    if (self.kind != Value::kObject) return {};
+    auto& scripts = m.frameScripts[self.o];
+    for (std::size_t i = 0; i + 1 < a.size(); i += 2) {
+        double frame = m.ToNumber(a[i]);
+        if (!(frame >= 0 && frame < 16000)) continue;
+        if (a[i + 1].kind == Value::kObject && a[i + 1].o->kind == Object::kFunction)
+            scripts[static_cast<int>(frame)] = a[i + 1];
+        else
+            scripts.erase(static_cast<int>(frame));
+    }
+    return {};
+}
+
 }  // namespace
 
 Klass* Machine::NativeClass(const std::string& package, const std::string& name, Klass* base, Native native, NativeFn init,
@@ -746,6 +761,13 @@ void Machine::NativeMethod(Klass* k, const std::string& name, NativeFn fn, bool 
         return;
     }
     k->prototype->SetDynamic(name, Value::Of(NewNative(fn)));
+}
+
+void Machine::NativeTraitMethod(Klass* k, const std::string& name, NativeFn fn) {
+    Binding& b = k->instanceTraits.Add(name, Ns{});
+    b.kind = Binding::kMethod;
+    b.method.native = fn;
+    b.declarer = k;
 }
 
 void Machine::NativeGetter(Klass* k, const std::string& name, NativeFn fn, bool isStatic) {
@@ -911,7 +933,8 @@ void InstallLibrary(Machine& m) {
     Klass* interactive = m.NativeClass("flash.display", "InteractiveObject", displayObject, Native::kNone, NoInit);
     Klass* container = m.NativeClass("flash.display", "DisplayObjectContainer", interactive, Native::kNone, NoInit);
     Klass* sprite = m.NativeClass("flash.display", "Sprite", container, Native::kNone, NoInit);
-    m.NativeClass("flash.display", "MovieClip", sprite, Native::kNone, NoInit, false);
+    Klass* movieClip = m.NativeClass("flash.display", "MovieClip", sprite, Native::kNone, NoInit, false);
+    m.NativeTraitMethod(movieClip, "addFrameScript", AddFrameScript);
 
     m.NativeGlobalFunction("trace", TraceFn);
     m.NativeGlobalFunction("isNaN", IsNaNFn);

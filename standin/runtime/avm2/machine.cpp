@@ -82,6 +82,9 @@ void Machine::Reset() {
     root = nullptr;
     framesRun = 0;
     documentBuilt = false;
+    frameScripts.clear();
+    documentObject = nullptr;
+    frameScriptRun = -1;
     depth = 0;
     stepsThisRun = 0;
     InstallLibrary(*this);
@@ -109,6 +112,31 @@ void Machine::RunEnteredFrames() {
         for (auto& [id, name] : frame.symbolClasses)
             if (id == 0 && !documentBuilt) BuildDocumentClass(name);
     }
+    RunFrameScript();
+}
+
+void Machine::RunFrameScript() {
+    if (!documentObject || !root || root->frame == frameScriptRun) return;
+    frameScriptRun = root->frame;
+    auto owner = frameScripts.find(documentObject);
+    if (owner == frameScripts.end()) return;
+    auto script = owner->second.find(root->frame);
+    if (script == owner->second.end()) return;
+    try {
+        std::vector<Value> args;
+        Call(script->second, Value::Of(documentObject), args);
+    } catch (Thrown& t) {
+        std::string text;
+        try {
+            text = ToString(t.value);
+        } catch (...) {
+            text = "Error";
+        }
+        if (stage.host) stage.host->Warning(text);
+    } catch (Ended&) {
+        // A budget ran out: the script ends there.
+    }
+    depth = 0;
 }
 
 void Machine::Trace(const std::string& text) {
@@ -126,12 +154,8 @@ void Machine::CheckString(const std::string& s) {
 
 bool Machine::RunBlock(const AbcBlock& block) {
     auto loaded = std::make_unique<LoadedAbc>();
-    std::string why;
-    AbcLimits abcLimits;
-    if (!ReadAbc(block.bytes, loaded->file, &why, abcLimits)) {
-        if (stage.host) stage.host->Warning("VerifyError: Error #1107: The ABC data is corrupt, attempt to read out of bounds.");
-        return false;
-    }
+    // A damaged block is refused whole and silently, as the reference refuses one before any of it runs.
+    if (!ReadAbc(block.bytes, loaded->file)) return false;
     LoadedAbc& abc = *loaded;
     abc.namespaces.resize(abc.file.namespaces.size());
     for (std::size_t i = 1; i < abc.file.namespaces.size(); ++i) {
@@ -211,7 +235,8 @@ void Machine::BuildDocumentClass(const std::string& name) {
             ThrowError("TypeError", 2023, "Class " + k->name + "$ must inherit from Sprite to link to the root.");
         }
         std::vector<Value> args;
-        Construct(Value::Of(k->classObject), args);
+        Value made = Construct(Value::Of(k->classObject), args);
+        if (made.kind == Value::kObject) documentObject = made.o;
     } catch (Thrown& t) {
         std::string text;
         try {
@@ -1064,6 +1089,11 @@ void Machine::Collect() {
     }
     for (auto& b : blocks)
         for (Object* g : b->scriptGlobals) mark(g);
+    mark(documentObject);
+    for (auto& [owner, scripts] : frameScripts) {
+        mark(owner);
+        for (auto& [frame, fn] : scripts) MarkValue(fn, work);
+    }
     for (auto& t : ownTraits)
         for (auto& [name, list] : t->byName)
             for (auto& [ns, b] : list)

@@ -276,6 +276,8 @@ public:
     Klass* NativeClass(const std::string& package, const std::string& name, Klass* base, Native native, NativeFn init,
                        bool sealed = true);
     void NativeMethod(Klass* k, const std::string& name, NativeFn fn, bool isStatic = false);
+    // A method that is a trait of the class's instances (the display classes' methods), not a prototype's.
+    void NativeTraitMethod(Klass* k, const std::string& name, NativeFn fn);
     void NativeGetter(Klass* k, const std::string& name, NativeFn fn, bool isStatic = false);
     void NativeSetter(Klass* k, const std::string& name, NativeFn fn, bool isStatic = false);
     void NativeConstant(Klass* k, const std::string& name, Value v);
@@ -294,6 +296,12 @@ public:
     Instance* root = nullptr;
     int framesRun = 0;  // main timeline frames whose blocks ran
     bool documentBuilt = false;
+    // addFrameScript's functions, by the clip that registered them and frame (0-based); the main
+    // timeline's document object runs its own as its frames are entered.
+    std::map<Object*, std::map<int, Value>> frameScripts;
+    Object* documentObject = nullptr;
+    int frameScriptRun = -1;  // the last frame whose script ran
+    void RunFrameScript();
 
 private:
     void BuildDocumentClass(const std::string& name);

@@ -139,6 +139,11 @@ TEST(AbcReader, RefusesDamagedBlocks) {
         {"a script whose initialiser does not exist", [](vt::AbcWriter& w) { w.Script(5); }},
         {"a class whose initialiser does not exist",
          [](vt::AbcWriter& w) { w.Class(w.PublicName("C"), 0, 0, 4, 4); }},
+        {"a slot numbered past its list's traits",
+         [](vt::AbcWriter& w) {
+             auto m = w.Method(0);
+             w.Script(m, {{w.PublicName("x"), 0, 2}});
+         }},
         {"a slot whose value is outside its pool",
          [](vt::AbcWriter& w) {
              auto m = w.Method(0);

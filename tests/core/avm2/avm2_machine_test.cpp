@@ -316,15 +316,21 @@ TEST(Avm2Machine, BudgetsEndRunawayScripts) {
     EXPECT_TRUE(heap.empty());
 }
 
-TEST(Avm2Machine, DamagedBlocksAreReportedAndSkipped) {
+TEST(Avm2Machine, DamagedBlocksRunNothing) {
+    // A script that would trace, in a block whose one slot is numbered past its traits.
     vt::AbcWriter w;
-    w.Script(7);
+    auto m = w.Method(0);
+    vt::Code c;
+    c.Op(kGetLocal0).Op(kPushScope);
+    Trace(w, c, Str("ran"));
+    c.Op(kReturnVoid);
+    w.Body(m, c.Bytes());
+    w.Script(m, {{w.PublicName("x"), 0, 2}});
     test::RecordingHost host;
     Player player(&host);
     ASSERT_TRUE(player.Load(vt::As3Movie(w.Build())));
-    EXPECT_EQ(host.traces, std::vector<std::string>{"VerifyError: Error #1107: The ABC data is corrupt, attempt to read out of bounds."});
     player.Tick();
-    EXPECT_EQ(host.traces.size(), 1u);
+    EXPECT_TRUE(host.traces.empty());
 }
 
 TEST(Avm2Machine, LazyBlocksRunTheDocumentClassScript) {
