@@ -936,6 +936,8 @@ void InstallLibrary(Machine& m) {
     Klass* movieClip = m.NativeClass("flash.display", "MovieClip", sprite, Native::kNone, NoInit, false);
     m.NativeTraitMethod(movieClip, "addFrameScript", AddFrameScript);
 
+    InstallDate(m);
+
     m.NativeGlobalFunction("trace", TraceFn);
     m.NativeGlobalFunction("isNaN", IsNaNFn);
     m.NativeGlobalFunction("isFinite", IsFiniteFn);

@@ -785,6 +785,21 @@ Value Machine::Call(const Value& fn, Value self, std::vector<Value>& args) {
     if (f->kind != Object::kFunction) ThrowError("TypeError", 1006, "value is not a function.");
     if (f->bound) self = f->boundThis;
     if (self.IsNullish() && f->scope && !f->scope->empty()) self = Value::Of(f->scope->front().object);
+    if (f->method.abc && !f->bound) {
+        // A function closure takes what it is given: missing arguments are undefined, extra ones dropped.
+        const AbcMethod& method = f->method.abc->file.methods[f->method.index];
+        const std::size_t params = method.paramTypes.size();
+        const std::size_t required = params - std::min(params, method.optionals.size());
+        if (args.size() < required) {
+            std::vector<Value> padded = args;
+            padded.resize(required);
+            return Invoke(f->method, f->scope, self, padded, f->ownerClass);
+        }
+        if (args.size() > params && !(method.flags & (AbcMethod::kNeedRest | AbcMethod::kNeedArguments))) {
+            std::vector<Value> cut(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(params));
+            return Invoke(f->method, f->scope, self, cut, f->ownerClass);
+        }
+    }
     return Invoke(f->method, f->scope, self, args, f->ownerClass);
 }
 

@@ -320,5 +320,6 @@ std::string FromUnits(const std::u16string& units);
 
 // Installs the top-level classes and functions (builtins.cpp).
 void InstallLibrary(Machine& m);
+void InstallDate(Machine& m);  // builtins_date.cpp
 
 }  // namespace vorlane::swf::avm2
