@@ -33,7 +33,7 @@ enum Op : std::uint8_t {
 
 // Runs a script whose initialiser is the code emitted; returns the trace log.
 std::vector<std::string> RunScript(const Emit& emit, std::vector<vt::AbcExceptionSpec> handlers = {},
-                             PlayerLimits limits = {}) {
+                             PlayerLimits limits = {}, double zoneMinutes = 0) {
     vt::AbcWriter w;
     vt::Code c;
     c.Op(kGetLocal0).Op(kPushScope);
@@ -43,6 +43,7 @@ std::vector<std::string> RunScript(const Emit& emit, std::vector<vt::AbcExceptio
     w.Body(m, c.Bytes(), 8, std::move(handlers));
     w.Script(m);
     test::RecordingHost host;
+    host.zoneMinutes = zoneMinutes;
     Player player(&host, limits);
     EXPECT_TRUE(player.Load(vt::As3Movie(w.Build())));
     return host.traces;
@@ -135,6 +136,54 @@ TEST(Avm2Machine, ValuesOperatorsAndConversions) {
     };
     for (const auto& k : cases) {
         auto traces = RunScript([&](vt::AbcWriter& w, vt::Code& c) { Trace(w, c, k.value); });
+        EXPECT_EQ(traces, std::vector<std::string>{k.expected}) << k.what;
+    }
+}
+
+// new Date(args...)
+Emit NewDate(std::vector<Emit> args) {
+    return [args](vt::AbcWriter& w, vt::Code& c) {
+        c.Op(kFindPropStrict).U30(w.AnyName("Date"));
+        for (auto& a : args) a(w, c);
+        c.Op(kConstructProp).U30(w.AnyName("Date")).U30(static_cast<std::uint32_t>(args.size()));
+    };
+}
+Emit DateStatic(std::string name, std::vector<Emit> args) {
+    return [name, args](vt::AbcWriter& w, vt::Code& c) {
+        c.Op(kGetLex).U30(w.AnyName("Date"));
+        Method(name, args)(w, c);
+    };
+}
+
+TEST(Avm2Machine, DatesInTheHostsTimeZone) {
+    const Case cases[] = {
+        {"the epoch's year", Then(NewDate({Byte(0)}), Method("getUTCFullYear", {})), "1970"},
+        {"fields in local time",
+         Then(NewDate({Int(2001), Byte(1), Byte(3), Byte(4), Byte(5), Byte(6)}), Method("toString", {})),
+         "Sat Feb 3 04:05:06 GMT+0545 2001"},
+        {"the same instant in universal time",
+         Then(NewDate({Int(2001), Byte(1), Byte(3), Byte(4), Byte(5), Byte(6)}), Method("toUTCString", {})),
+         "Fri Feb 2 22:20:06 2001 UTC"},
+        {"the zone's offset", Then(NewDate({Byte(0)}), Method("getTimezoneOffset", {})), "-345"},
+        {"Date.UTC", DateStatic("UTC", {Int(2000), Byte(0), Byte(1)}), "946684800000"},
+        {"a weekday", Then(NewDate({Num(946684800000.0)}), Method("getUTCDay", {})), "6"},
+        {"parse reads what toString writes", DateStatic("parse", {Str("Sat Feb 3 04:05:06 GMT+0545 2001")}), "981152406000"},
+        {"parse without a zone is local", DateStatic("parse", {Str("Feb 3 2001 04:05:06")}), "981152406000"},
+        {"parse refuses words it does not know", DateStatic("parse", {Str("someday")}), "NaN"},
+        {"an invalid date", Then(NewDate({Ops({kPushNaN})}), Method("toString", {})), "Invalid Date"},
+        {"two-digit years are 1900s", Then(NewDate({Byte(99), Byte(0)}), Method("getFullYear", {})), "1999"},
+        {"months roll into years",
+         [](vt::AbcWriter& w, vt::Code& c) {
+             NewDate({Int(2000), Byte(0), Byte(31)})(w, c);
+             c.Op(kDup);
+             Method("setMonth", {Byte(13)})(w, c);
+             c.Op(kPop);
+             Method("toDateString", {})(w, c);
+         },
+         "Sat Mar 3 2001"},
+    };
+    for (const auto& k : cases) {
+        auto traces = RunScript([&](vt::AbcWriter& w, vt::Code& c) { Trace(w, c, k.value); }, {}, {}, 345);
         EXPECT_EQ(traces, std::vector<std::string>{k.expected}) << k.what;
     }
 }
