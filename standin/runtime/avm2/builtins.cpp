@@ -698,6 +698,27 @@ Value ParseFloatFn(Machine& m, Value&, Args& a) {
 
 Value NoInit(Machine&, Value&, Args&) { return {}; }
 
+// flash.utils: a value's class by its qualified name ("int", "flash.display::Sprite"), a class's by itself.
+Klass* ClassForName(Machine& m, const Value& v) {
+    if (v.kind == Value::kObject && v.o->classOf) return v.o->classOf;
+    return m.ClassOf(v);
+}
+Value QualifiedClassName(Machine& m, Value&, Args& a) {
+    const Value& v = Arg(a, 0);
+    if (v.kind == Value::kNull) return Value::String("null");
+    if (v.kind == Value::kUndefined) return Value::String("void");
+    Klass* k = ClassForName(m, v);
+    return Value::String(k ? k->name : "Object");
+}
+Value QualifiedSuperclassName(Machine& m, Value&, Args& a) {
+    const Value& v = Arg(a, 0);
+    if (v.IsNullish()) return Value::Null();
+    Klass* k = ClassForName(m, v);
+    if (k == m.intClass || k == m.uintClass) k = m.numberClass;
+    if (!k || !k->super) return Value::Null();
+    return Value::String(k->super->name);
+}
+
 // addFrameScript(frame, function, frame, function, ...): null removes a frame's script.
 Value AddFrameScript(Machine& m, Value& self, Args& a) {
     if (self.kind != Value::kObject) return {};
@@ -937,6 +958,13 @@ void InstallLibrary(Machine& m) {
     m.NativeTraitMethod(movieClip, "addFrameScript", AddFrameScript);
 
     InstallDate(m);
+
+    for (auto [name, fn] : {std::pair<const char*, NativeFn>{"getQualifiedClassName", QualifiedClassName},
+                            {"getQualifiedSuperclassName", QualifiedSuperclassName}}) {
+        Binding& b = m.builtinGlobal->traits->Add(name, Ns{0x16, "flash.utils", 0});
+        b.kind = Binding::kMethod;
+        b.method.native = fn;
+    }
 
     m.NativeGlobalFunction("trace", TraceFn);
     m.NativeGlobalFunction("isNaN", IsNaNFn);

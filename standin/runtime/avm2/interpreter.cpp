@@ -417,7 +417,7 @@ Value RunBody(Machine& m, LoadedAbc& abc, const AbcBody& body, std::vector<Value
                         b.slot = id;
                         b.isConst = t.kind == AbcTrait::kConst;
                         a->slots[id] = t.valueIndex ? m.DefaultValue(abc, t.valueKind, t.valueIndex)
-                                                    : m.Coerce(Value{}, m.ResolveType(abc, t.typeName));
+                                                    : m.TypeDefault(abc, t.typeName);
                     }
                     push(Value::Of(a));
                     break;

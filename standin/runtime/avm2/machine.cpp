@@ -197,11 +197,7 @@ bool Machine::RunBlock(const AbcBlock& block) {
                 if (t.kind == AbcTrait::kFunction) {
                     g->slots[id] = Value::Of(NewFunction({&abc, t.index, nullptr}, b.scope));
                 } else if (t.kind == AbcTrait::kSlot || t.kind == AbcTrait::kConst) {
-                    g->slots[id] = DefaultValue(abc, t.valueKind, t.valueIndex);
-                    if (!t.valueIndex) {
-                        Klass* type = ResolveType(abc, t.typeName);
-                        g->slots[id] = Coerce(Value{}, type);
-                    }
+                    g->slots[id] = t.valueIndex ? DefaultValue(abc, t.valueKind, t.valueIndex) : TypeDefault(abc, t.typeName);
                 }
             }
         }
@@ -904,6 +900,17 @@ Value Machine::DefaultValue(LoadedAbc& abc, std::uint8_t kind, std::uint32_t ind
     }
 }
 
+Value Machine::TypeDefault(LoadedAbc& abc, std::uint32_t typeName) {
+    if (typeName == 0 || typeName >= abc.file.multinames.size()) return {};
+    const AbcMultiname& m = abc.file.multinames[typeName];
+    if (m.kind != AbcMultiname::kQName || !abc.namespaces[m.ns].Public()) return Value::Null();
+    const std::string& n = abc.file.strings[m.name];
+    if (n == "int" || n == "uint") return Value::Number(0);
+    if (n == "Number") return Value::Number(std::numeric_limits<double>::quiet_NaN());
+    if (n == "Boolean") return Value::Bool(false);
+    return Value::Null();
+}
+
 Name Machine::ResolveName(LoadedAbc& abc, std::uint32_t index) {
     Name n;
     if (index == 0 || index >= abc.file.multinames.size()) {
@@ -1057,7 +1064,7 @@ Klass* Machine::NewClassFromAbc(LoadedAbc& abc, std::uint32_t index, Klass* base
                 Value initial = t.kind == AbcTrait::kFunction ? Value::Of(NewFunction(ref, k->scope))
                                 : t.kind == AbcTrait::kClass ? Value{}
                                 : t.valueIndex ? DefaultValue(abc, t.valueKind, t.valueIndex)
-                                               : Coerce(Value{}, ResolveType(abc, t.typeName));
+                                               : TypeDefault(abc, t.typeName);
                 b.kind = Binding::kSlot;
                 b.isConst = t.kind == AbcTrait::kConst;
                 Klass* type = t.kind == AbcTrait::kSlot || t.kind == AbcTrait::kConst ? ResolveType(abc, t.typeName) : nullptr;

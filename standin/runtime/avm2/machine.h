@@ -269,6 +269,8 @@ public:
     Klass* NewClassFromAbc(LoadedAbc& abc, std::uint32_t index, Klass* base, const std::vector<Scope>& scope);
     void InitScript(LoadedAbc& abc, std::uint32_t index);
     Value DefaultValue(LoadedAbc& abc, std::uint8_t kind, std::uint32_t index);
+    // What a slot of that type holds before it is set; found by name, so no script runs to find it.
+    Value TypeDefault(LoadedAbc& abc, std::uint32_t typeName);
     Klass* ResolveType(LoadedAbc& abc, std::uint32_t multiname);
     Name ResolveName(LoadedAbc& abc, std::uint32_t multiname);
 
