@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <numbers>
 
 #include "runtime/avm2/machine.h"
 
@@ -87,6 +88,8 @@ std::size_t Clamp(double rel, std::size_t len) {
     return static_cast<std::size_t>(std::min(rel, static_cast<double>(len)));
 }
 
+Value NoInit(Machine&, Value&, Args&) { return {}; }
+
 // --- Object ---
 Value ObjectInit(Machine&, Value&, Args&) { return {}; }
 Value ObjectCall(Machine& m, Value&, Args& a) {
@@ -157,6 +160,9 @@ Value FunctionLength(Machine& m, Value& self, Args&) {
     (void)m;
     return Value::Number(0);
 }
+
+// new Function(): code cannot be compiled at run time, so it is a function that does nothing.
+Value NewEmptyFunction(Machine& m, Value&, Args&) { return Value::Of(m.NewNative(NoInit)); }
 
 // --- Boolean ---
 Value BooleanCall(Machine& m, Value&, Args& a) { return Value::Bool(m.ToBoolean(Arg(a, 0))); }
@@ -696,8 +702,6 @@ Value ParseFloatFn(Machine& m, Value&, Args& a) {
     return Value::Number(std::strtod(t.substr(0, j).c_str(), nullptr));
 }
 
-Value NoInit(Machine&, Value&, Args&) { return {}; }
-
 // flash.utils: a value's class by its qualified name ("int", "flash.display::Sprite"), a class's by itself.
 Klass* ClassForName(Machine& m, const Value& v) {
     if (v.kind == Value::kObject && v.o->classOf) return v.o->classOf;
@@ -842,6 +846,7 @@ void InstallLibrary(Machine& m) {
         m.NativeMethod(object, name, fn);
 
     Klass* function = m.functionClass = m.NativeClass("", "Function", object, Native::kFunction, NoInit, false);
+    function->construct = function->call = NewEmptyFunction;
     m.NativeMethod(function, "call", FunctionCallMethod);
     m.NativeMethod(function, "apply", FunctionApply);
     m.NativeGetter(function, "length", FunctionLength);
@@ -922,8 +927,9 @@ void InstallLibrary(Machine& m) {
     m.NativeMethod(math, "pow", MathPow, true);
     m.NativeMethod(math, "atan2", MathAtan2, true);
     m.NativeMethod(math, "random", MathRandom, true);
-    for (auto [name, v] : {std::pair{"PI", M_PI}, {"E", M_E}, {"LN2", M_LN2}, {"LN10", M_LN10}, {"LOG2E", M_LOG2E},
-                           {"LOG10E", M_LOG10E}, {"SQRT2", M_SQRT2}, {"SQRT1_2", M_SQRT1_2}})
+    for (auto [name, v] : {std::pair{"PI", std::numbers::pi}, {"E", std::numbers::e}, {"LN2", std::numbers::ln2},
+                           {"LN10", std::numbers::ln10}, {"LOG2E", std::numbers::log2e}, {"LOG10E", std::numbers::log10e},
+                           {"SQRT2", std::numbers::sqrt2}, {"SQRT1_2", std::numbers::sqrt2 / 2}})
         m.NativeConstant(math, name, Value::Number(v));
 
     Klass* ns = m.namespaceClass = m.NativeClass("", "Namespace", object, Native::kNamespace, NoInit);

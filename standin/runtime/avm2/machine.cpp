@@ -773,6 +773,10 @@ Value Machine::Call(const Value& fn, Value self, std::vector<Value>& args) {
     if (f->kind == Object::kClass) {
         Klass* k = f->classOf;
         if (k->call) return k->call(*this, self, args);
+        // Error(message) makes an error as new Error(message) does.
+        for (Klass* c = k; c; c = c->super)
+            if (c->native == Native::kError) return Construct(fn, args);
+        if (k == mathClass) ThrowError("TypeError", 1075, "Math is not a function.");
         if (args.size() != 1)
             ThrowError("ArgumentError", 1112, "Argument count mismatch on class coercion.  Expected 1, got " +
                                                   std::to_string(args.size()) + ".");
@@ -805,6 +809,7 @@ Value Machine::Construct(const Value& fn, std::vector<Value>& args) {
     if (f->kind == Object::kClass) {
         Klass* k = f->classOf;
         if (k->isInterface) ThrowError("TypeError", 1007, "Instantiation attempted on a non-constructor.");
+        if (k == mathClass) ThrowError("TypeError", 1076, "Math is not a constructor.");
         if (k->construct) {
             Value self;
             return k->construct(*this, self, args);
