@@ -393,6 +393,25 @@ Value ArrayInit(Machine& m, Value& self, Args& a) {
     }
     return {};
 }
+Value VectorInit(Machine& m, Value& self, Args& a) {
+    Object* o = ThisArray(m, self);
+    double n = a.empty() ? 0 : m.ToNumber(a[0]);
+    if (n < 0 || n != std::trunc(n) || n > 4294967295.0)
+        m.ThrowError("RangeError", 1005, "Array index is not a positive integer (" + Machine::NumberToString(n) + ").");
+    if (n > static_cast<double>(m.stage.limits.maxArrayLength)) throw Ended{"array length"};
+    o->elements.assign(static_cast<std::size_t>(n), Value{});
+    o->fixedLength = a.size() > 1 && m.ToBoolean(a[1]);
+    return {};
+}
+Value VectorFixed(Machine& m, Value& self, Args&) { return Value::Bool(ThisArray(m, self)->fixedLength); }
+Value VectorSetFixed(Machine& m, Value& self, Args& a) {
+    ThisArray(m, self)->fixedLength = !a.empty() && m.ToBoolean(a[0]);
+    return {};
+}
+// Methods that change a length refuse on a fixed Vector.
+void CheckResizable(Machine& m, Object* o) {
+    if (o->fixedLength) m.ThrowError("RangeError", 1126, "Cannot change the length of a fixed Vector.");
+}
 Value ArrayCall(Machine& m, Value&, Args& a) {
     Value arr = Value::Of(m.NewArray());
     ArrayInit(m, arr, a);
@@ -401,6 +420,7 @@ Value ArrayCall(Machine& m, Value&, Args& a) {
 Value ArrayLength(Machine& m, Value& self, Args&) { return Value::Number(static_cast<double>(ThisArray(m, self)->elements.size())); }
 Value ArraySetLength(Machine& m, Value& self, Args& a) {
     Object* o = ThisArray(m, self);
+    CheckResizable(m, o);
     double n = m.ToNumber(Arg(a, 0));
     if (n < 0 || n != std::trunc(n) || n > 4294967295.0)
         m.ThrowError("RangeError", 1005, "Array index is not a positive integer (" + Machine::NumberToString(n) + ").");
@@ -429,12 +449,14 @@ Value ArrayToString(Machine& m, Value& self, Args&) {
 }
 Value Push(Machine& m, Value& self, Args& a) {
     Object* o = ThisArray(m, self);
+    CheckResizable(m, o);
     if (o->elements.size() + a.size() > m.stage.limits.maxArrayLength) throw Ended{"array length"};
     for (auto& v : a) o->elements.push_back(v);
     return Value::Number(static_cast<double>(o->elements.size()));
 }
 Value Pop(Machine& m, Value& self, Args&) {
     Object* o = ThisArray(m, self);
+    CheckResizable(m, o);
     if (o->elements.empty()) return {};
     Value v = o->elements.back();
     o->elements.pop_back();
@@ -442,6 +464,7 @@ Value Pop(Machine& m, Value& self, Args&) {
 }
 Value Shift(Machine& m, Value& self, Args&) {
     Object* o = ThisArray(m, self);
+    CheckResizable(m, o);
     if (o->elements.empty()) return {};
     Value v = o->elements.front();
     o->elements.erase(o->elements.begin());
@@ -449,6 +472,7 @@ Value Shift(Machine& m, Value& self, Args&) {
 }
 Value Unshift(Machine& m, Value& self, Args& a) {
     Object* o = ThisArray(m, self);
+    CheckResizable(m, o);
     if (o->elements.size() + a.size() > m.stage.limits.maxArrayLength) throw Ended{"array length"};
     o->elements.insert(o->elements.begin(), a.begin(), a.end());
     return Value::Number(static_cast<double>(o->elements.size()));
@@ -479,6 +503,7 @@ Value ArraySlice(Machine& m, Value& self, Args& a) {
 }
 Value Splice(Machine& m, Value& self, Args& a) {
     Object* o = ThisArray(m, self);
+    CheckResizable(m, o);
     if (a.empty()) return {};
     std::size_t len = o->elements.size();
     std::size_t s = Clamp(Integer(m, Arg(a, 0)), len);
@@ -911,6 +936,14 @@ void InstallLibrary(Machine& m) {
                             {"map", Iterate<1>}, {"filter", Iterate<2>}, {"some", Iterate<3>}, {"every", Iterate<4>},
                             {"sort", Sort}})
         m.NativeMethod(array, name, fn);
+    // Vector.<T>: one class for every element type here, an array that is typed by what code coerces.
+    Klass* vector = m.NativeClass("__AS3__.vec", "Vector", object, Native::kArray, VectorInit, false);
+    m.NativeGetter(vector, "length", ArrayLength);
+    m.NativeSetter(vector, "length", ArraySetLength);
+    m.NativeGetter(vector, "fixed", VectorFixed);
+    m.NativeSetter(vector, "fixed", VectorSetFixed);
+    for (auto& [name, v] : array->prototype->dynamic)
+        if (name != "constructor") vector->prototype->SetDynamic(name, v);
     for (auto [name, v] : {std::pair{"CASEINSENSITIVE", 1}, {"DESCENDING", 2}, {"UNIQUESORT", 4},
                            {"RETURNINDEXEDARRAY", 8}, {"NUMERIC", 16}})
         m.NativeConstant(array, name, Value::Number(v));

@@ -157,6 +157,7 @@ struct Object {
     std::vector<std::pair<std::string, Value>> dynamic;  // public dynamic properties in the order set
     std::unordered_map<std::string, std::size_t> dynamicIndex;
     std::vector<Value> elements;  // arrays
+    bool fixedLength = false;     // a Vector whose length may not change
     // Functions: a method with its scope; a method closure keeps its receiver.
     MethodRef method;
     ScopeChain scope;
