@@ -254,7 +254,13 @@ std::string ThisString(Machine& m, const Value& self) {
 }
 Value StringCall(Machine& m, Value&, Args& a) { return Value::String(a.empty() ? "" : m.ToString(a[0])); }
 Value StringLength(Machine& m, Value& self, Args&) { return Value::Number(static_cast<double>(ToUnits(ThisString(m, self)).size())); }
-Value StringToString(Machine& m, Value& self, Args&) { return Value::String(ThisString(m, self)); }
+Value StringToString(Machine& m, Value& self, Args&) {
+    const bool string = self.kind == Value::kString ||
+                        (self.kind == Value::kObject && ((self.o->kind == Object::kBoxed && self.o->primitive.kind == Value::kString) ||
+                                                         self.o == m.stringClass->prototype));
+    if (!string) m.ThrowError("TypeError", 1004, "Method String.prototype.toString was invoked on an incompatible object.");
+    return Value::String(ThisString(m, self));
+}
 Value CharAt(Machine& m, Value& self, Args& a) {
     auto u = ToUnits(ThisString(m, self));
     double i = Integer(m, Arg(a, 0));

@@ -86,6 +86,7 @@ void Machine::Reset() {
     documentObject = nullptr;
     frameScriptRun = -1;
     depth = 0;
+    stackBase = 0;
     stepsThisRun = 0;
     InstallLibrary(*this);
     heapAfterSweep = heap.size();
@@ -137,6 +138,7 @@ void Machine::RunFrameScript() {
         // A budget ran out: the script ends there.
     }
     depth = 0;
+    stackBase = 0;
 }
 
 void Machine::Trace(const std::string& text) {
@@ -218,6 +220,7 @@ bool Machine::RunBlock(const AbcBlock& block) {
         // A budget ran out: the script ends there, as a script that runs too long does.
     }
     depth = 0;
+    stackBase = 0;
     return true;
 }
 
@@ -245,6 +248,7 @@ void Machine::BuildDocumentClass(const std::string& name) {
         // A budget ran out: the script ends there, as a script that runs too long does.
     }
     depth = 0;
+    stackBase = 0;
 }
 
 Klass* Machine::FindClass(const std::string& qualified) {
@@ -836,13 +840,26 @@ Value Machine::Construct(const Value& fn, std::vector<Value>& args) {
 }
 
 Value Machine::Invoke(const MethodRef& m, ScopeChain scope, Value self, std::vector<Value>& args, Klass* owner) {
-    if (m.native) return m.native(*this, self, args);
+    // Natives nest too (a toString calling a toString): every call counts, in depth and in native stack.
+    char here;
+    const auto at = reinterpret_cast<std::uintptr_t>(&here);
+    if (!stackBase) stackBase = at;
+    const std::uintptr_t used = stackBase > at ? stackBase - at : at - stackBase;
+    if (depth >= stage.limits.maxCallDepth || used > stage.limits.maxScriptStackBytes)
+        ThrowError("Error", 1023, "Stack overflow occurred.");
+    if (m.native) {
+        ++depth;
+        struct Leave {
+            int& d;
+            ~Leave() { --d; }
+        } leave{depth};
+        return m.native(*this, self, args);
+    }
     if (!m.abc) return {};
     LoadedAbc& abc = *m.abc;
     const AbcMethod& method = abc.file.methods[m.index];
     if (method.body < 0) ThrowError("VerifyError", 1079, "Native methods are not allowed in loaded code.");
     const AbcBody& body = abc.file.bodies[static_cast<std::size_t>(method.body)];
-    if (depth >= stage.limits.maxCallDepth) ThrowError("Error", 1023, "Stack overflow occurred.");
     const std::size_t params = method.paramTypes.size();
     const std::size_t required = params - std::min(params, method.optionals.size());
     const bool rest = method.flags & AbcMethod::kNeedRest, arguments = method.flags & AbcMethod::kNeedArguments;

@@ -295,6 +295,7 @@ public:
     std::vector<std::unique_ptr<LoadedAbc>> blocks;
     std::size_t stepsThisRun = 0;
     int depth = 0;
+    std::uintptr_t stackBase = 0;  // where the outermost call of a run began
     std::uint32_t nextPrivateId = 1;
     Instance* root = nullptr;
     int framesRun = 0;  // main timeline frames whose blocks ran

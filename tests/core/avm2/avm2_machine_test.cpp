@@ -229,6 +229,24 @@ TEST(Avm2Machine, ExceptionsReachTheirHandlers) {
              c.Op(kConstructProp).U30(w.AnyName("RangeError")).U30(1).Op(kThrow);
          },
          "RangeError: out"},
+        {"an array that holds itself, joined",
+         [](vt::AbcWriter& w, vt::Code& c) {
+             c.Op(kNewArray).U30(0).Op(kDup).Op(kDup).Op(kCallPropVoid).U30(w.AnyName("push")).U30(1);
+             Method("join", {})(w, c);
+             c.Op(kPop);
+         },
+         "Error: Error #1023: Stack overflow occurred."},
+        {"Error called as a function",
+         [](vt::AbcWriter& w, vt::Code& c) { Global("TypeError", {Str("called")})(w, c); c.Op(kThrow); },
+         "TypeError: called"},
+        {"a fixed Vector's length",
+         [](vt::AbcWriter& w, vt::Code& c) {
+             auto vector = w.QName(w.Namespace(0x16, "__AS3__.vec"), "Vector");
+             c.Op(kFindPropStrict).U30(vector).Op(kPushByte).U8(2).Op(0x26);  // pushtrue
+             c.Op(kConstructProp).U30(vector).U30(2).Op(kPushByte).U8(1);
+             c.Op(kCallPropVoid).U30(w.AnyName("push")).U30(1);
+         },
+         "RangeError: Error #1126: Cannot change the length of a fixed Vector."},
         {"an opcode the machine does not know", Ops({0xFF}), "VerifyError: Error #1011: Method contained illegal opcode."},
         {"a pop from an empty stack", Ops({kPop}), "VerifyError: Error #1024: Stack underflow occurred."},
         {"a jump past the code",
