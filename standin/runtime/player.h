@@ -12,6 +12,10 @@
 namespace vorlane::swf {
 
 class Avm1Machine;
+namespace avm2 {
+class Machine;
+}
+class MachineSwitch;
 
 class Player : public Stage {
 public:
@@ -25,8 +29,14 @@ public:
     // nullopt when no such variable exists.
     std::optional<std::string> GetVariable(const std::string& name);
 
+    // Loads as Stage::Load does; a movie whose FileAttributes say ActionScript 3 runs on that machine,
+    // starting with the code of the frame it entered.
+    bool Load(std::span<const std::uint8_t> file, std::string* error = nullptr, bool enterFirstFrame = true);
+
 private:
     std::unique_ptr<Avm1Machine> avm1;
+    std::unique_ptr<avm2::Machine> avm2;
+    std::unique_ptr<MachineSwitch> machines;
 };
 
 }  // namespace vorlane::swf

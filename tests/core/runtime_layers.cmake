@@ -18,7 +18,8 @@ set(allowed_text base movie text)
 set(allowed_sound base movie sound sound_info)
 set(allowed_display base host movie draw text sound sound_info display)
 set(allowed_avm1 base host movie draw text sound sound_info display avm1)
-set(allowed_player base host movie draw text sound sound_info display avm1 player)
+set(allowed_avm2 base host movie draw text sound sound_info display avm2)
+set(allowed_player base host movie draw text sound sound_info display avm1 avm2 player)
 
 # What component a runtime path ("runtime/display/stage.h", relative to standin/) belongs to.
 function(component_of path out)

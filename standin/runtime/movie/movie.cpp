@@ -22,6 +22,7 @@ enum TagCode : std::uint16_t {
     kDefineSprite = 39, kFrameLabel = 43, kSoundStreamHead2 = 45, kDefineMorphShape = 46, kDefineFont2 = 48,
     kExportAssets = 56, kDoInitAction = 59, kDefineFontInfo2 = 62, kPlaceObject3 = 70, kDefineFont3 = 75, kDefineFontAlignZones = 73, kCsmTextSettings = 74,
     kDefineFontName = 88, kDefineShape4 = 83, kDefineMorphShape2 = 84, kDefineScalingGrid = 78,
+    kFileAttributes = 69, kDoAbc = 72, kSymbolClass = 76, kDoAbc2 = 82,
 };
 
 constexpr int kSoundRates[] = {5512, 11025, 22050, 44100};
@@ -612,6 +613,34 @@ public:
                 }
                 break;
             }
+            case kDoAbc:
+            case kDoAbc2: {
+                // The code is kept as it is; the ActionScript 3 machine reads it defensively.
+                AbcBlock block;
+                if (tag.code == kDoAbc2) {
+                    block.flags = body.U32();
+                    block.name = body.String();
+                }
+                auto bytes = body.Rest();
+                if (!body.Ok() || !isRoot) {
+                    ++movie.tagsSkipped;
+                    break;
+                }
+                block.bytes.assign(bytes.begin(), bytes.end());
+                current.abc.push_back(std::make_shared<const AbcBlock>(std::move(block)));
+                pending = true;
+                break;
+            }
+            case kSymbolClass: {
+                std::uint16_t count = body.U16();
+                for (std::uint16_t i = 0; i < count && body.Ok(); ++i) {
+                    std::uint16_t id = body.U16();
+                    std::string name = body.String();
+                    if (body.Ok()) current.symbolClasses.emplace_back(id, std::move(name));
+                }
+                pending = true;
+                break;
+            }
             case kFrameLabel: {
                 std::string label = body.String();
                 current.labels.push_back(label);
@@ -725,6 +754,12 @@ private:
             BitReader again(tag.body);
             Rgba color = ReadRgb(again);
             if (again.Ok()) movie.background = color;
+            return;
+        }
+        case kFileAttributes: {
+            BitReader again(tag.body);
+            std::uint8_t flags = again.U8();
+            if (again.Ok()) movie.actionScript3 = flags & 0x08;
             return;
         }
         case kJpegTables: {

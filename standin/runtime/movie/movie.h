@@ -226,6 +226,13 @@ struct StartSoundTag {
     SoundInfo info;
 };
 
+// A DoABC tag's code: DoABC2 adds flags (bit 0: initialise lazily) and a name.
+struct AbcBlock {
+    std::uint32_t flags = 0;
+    std::string name;
+    ByteVector bytes;
+};
+
 struct Frame {
     std::vector<ControlTag> displayTags;  // in file order
     std::vector<ByteVector> actions;      // DoAction bodies, queued in file order among the display tags
@@ -234,6 +241,8 @@ struct Frame {
     std::vector<StartSoundTag> sounds;    // StartSound, in file order
     std::vector<std::string> labels;
     ByteVector streamBlock;               // this frame's SoundStreamBlock, if any
+    std::vector<std::shared_ptr<const AbcBlock>> abc;                    // DoABC, main timeline only
+    std::vector<std::pair<std::uint16_t, std::string>> symbolClasses;  // SymbolClass: character (0 the movie) to class
 };
 
 struct SoundDef;
@@ -336,6 +345,7 @@ public:
     int version = 0;
     bool compressed = false;
     std::size_t fileBytes = 0;  // the file's size as read (what getBytesTotal tells)
+    bool actionScript3 = false;  // FileAttributes: the movie's code is ActionScript 3
     Bounds frameSize;  // twips
     double frameRate = 12;
     std::uint16_t declaredFrameCount = 0;
@@ -365,9 +375,9 @@ void BuildShape(const std::vector<ShapeRecord>& records, const std::vector<FillS
 // The shape of a morph at a ratio (0 start, 1 end); edges are paired in order.
 void InterpolateMorph(const MorphDef& morph, double ratio, ShapeDef& out);
 
-// Tags no version of this player plays: codes the format never defined, and
-// ActionScript 3 code (DoABC in both forms). The parser passes over them, and
-// a reader may leave them out of what it hands the parser.
+// Tags the control's player does not play: codes the format never defined, and
+// ActionScript 3 code (DoABC in both forms), which the control may leave out of
+// what it hands the parser. The parser keeps DoABC for the ActionScript 3 machine.
 inline bool UnplayedTag(std::uint16_t code) { return code > 94 || code == 72 || code == 82; }
 
 std::unique_ptr<MovieDef> ParseMovie(std::span<const std::uint8_t> file, ParseError* error = nullptr,
