@@ -196,7 +196,9 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   void SetEnvironmentForChildren();
   // Show steps owned here.
   void ComputeMovieSize();
-  void SizeAndPlaceWindow();
+  // Step 8; answers the size it gave the window.
+  [[nodiscard]] startup::WindowSize SizeAndPlaceWindow();
+  void PlaceAtRememberedPosition(const startup::WindowSize& size);
 
   // --- Steps of other subsystems, each defined in main_form_<subsystem>.cpp ---
 
