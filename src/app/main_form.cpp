@@ -240,7 +240,10 @@ void TfrmMain::FormShow() {
   UpdateDesktopShortcut();
   // 7. and 8.
   ComputeMovieSize();
-  SizeAndPlaceWindow();
+  const startup::WindowSize size = SizeAndPlaceWindow();
+  // 9. "23", also after a full-screen start.
+  StartupTrace("23");
+  PlaceAtRememberedPosition(size);
   // 10.
   SetShowCommand(settings.Byte(offsets::kStartMaximised) != 0 ? SW_SHOWMAXIMIZED : SW_SHOW);
   RegisterAppBarIfAllowed();
@@ -356,7 +359,7 @@ void TfrmMain::ComputeMovieSize() {
 }
 
 // Size and placement (show step 8, with step 9's remembered position).
-void TfrmMain::SizeAndPlaceWindow() {
+startup::WindowSize TfrmMain::SizeAndPlaceWindow() {
   startup::PlacementInput input;
   input.fullScreenStart = settings.Byte(offsets::kForcedFullScreen) != 0;
   input.customSize = settings.Byte(offsets::kCustomWindowSize) != 0;
@@ -383,7 +386,7 @@ void TfrmMain::SizeAndPlaceWindow() {
     settings.SetInt32(offsets::kFullScreenPending, 1);
     ::SetWindowPos(Handle(), nullptr, monitorRect.left, monitorRect.top, size.width, size.height,
                    SWP_NOZORDER | SWP_NOACTIVATE);
-    return;
+    return size;
   }
   // 3. to 6. The floating rectangle, the remembered position, docking at start.
   RememberFloatingRect(size);
@@ -394,10 +397,13 @@ void TfrmMain::SizeAndPlaceWindow() {
     ::SetWindowPos(Handle(), nullptr, position.left, position.top, size.width, size.height,
                    SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  // Show step 9.
-  StartupTrace("23");
-  // Without a remembered position the window still gets the size computed
-  // above, so it never keeps the size it was created with.
+  return size;
+}
+
+// Show step 9: the remembered position, or the settings' position when
+// there is none. Without one the window still gets the size computed in
+// step 8, so it never keeps the size it was created with.
+void TfrmMain::PlaceAtRememberedPosition(const startup::WindowSize& size) {
   if (settings.Byte(offsets::kRememberPosition) != 0 && !RestoreRememberedPosition()) {
     ::SetWindowPos(Handle(), nullptr, settings.Int32(offsets::kHorizontalPosition),
                    settings.Int32(offsets::kVerticalPosition), size.width, size.height,

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,7 @@
 namespace vorlane::commands {
 class MovieCommands;
 struct BalloonRequest;
+struct DdeNames;
 }
 namespace vorlane::player {
 class PlayerMenuHost;
@@ -157,6 +159,10 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   // `ApplyDockEdge`: set dock edge to the effective edge.
   virtual void ApplyDockEdge();
 
+  // The DDE service and topic the lock library put into its shared block;
+  // nullopt without the block or with unusable names (main_form_window.cpp).
+  [[nodiscard]] std::optional<commands::DdeNames> KeyLockDdeNames();
+
   // The movement behaviours' state (`perchPhase`, `stepX`, `throwVelocity` ...).
   [[nodiscard]] window::MovementBehaviour& Movement();
   // Where the notifications write and send their keys: the movie's
@@ -190,7 +196,9 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   void SetEnvironmentForChildren();
   // Show steps owned here.
   void ComputeMovieSize();
-  void SizeAndPlaceWindow();
+  // Step 8; answers the size it gave the window.
+  [[nodiscard]] startup::WindowSize SizeAndPlaceWindow();
+  void PlaceAtRememberedPosition(const startup::WindowSize& size);
 
   // --- Steps of other subsystems, each defined in main_form_<subsystem>.cpp ---
 

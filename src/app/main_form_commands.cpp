@@ -47,6 +47,9 @@ class FormCommandHandlers final : public commands::EngineCommandHandlers {
   void GetWindowRectangle(std::string_view arguments) override { window_.GetWindowRectangle(arguments); }
   void FreeWindowList() { window_.FreeWindowList(); }
 
+  // The lock library's DDE names, while its shared block exists (window/key_lock.h).
+  std::optional<commands::DdeNames> KeyLockDdeNames() override { return form_.KeyLockDdeNames(); }
+
   // Movement.
   void SetBounceSteps(std::int32_t speed) override { form_.Movement().SetBounceSteps(speed); }
 

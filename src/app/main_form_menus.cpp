@@ -20,6 +20,7 @@
 #include "framework/application.h"
 #include "framework/text.h"
 #include "framework/timer.h"
+#include "window/z_order.h"
 
 namespace vorlane::app {
 
@@ -237,7 +238,7 @@ void TfrmMain::TrayCallback(LPARAM mouseMessage) {
       part.Timer2.SetEnabled(false);
       ::SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
       if (!AlwaysOnTopPreference())
-        ::SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+        window::PlaceInZOrder(Handle(), HWND_NOTOPMOST, SWP_SHOWWINDOW);
       break;
     case menus::TrayAction::RestoreWindow:
       part.Timer2.SetEnabled(false);

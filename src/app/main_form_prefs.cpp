@@ -12,6 +12,7 @@
 #include "framework/text.h"
 #include "prefs/registry_preference_store.h"
 #include "prefs/setup_form.h"
+#include "window/z_order.h"
 
 namespace vorlane::app {
 
@@ -62,8 +63,7 @@ void TfrmMain::TogglePreference(std::int32_t& value) {
 }
 
 void TfrmMain::SetTopmostFromPreference() {
-  ::SetWindowPos(Handle(), AlwaysOnTopPreference() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE);
+  window::PlaceInZOrder(Handle(), AlwaysOnTopPreference() ? HWND_TOPMOST : HWND_NOTOPMOST, 0);
 }
 
 void TfrmMain::ToggleAlwaysOnTop() {

@@ -282,6 +282,8 @@ void TfrmMain::InstallSystemKeyLock() {
   keyLock_.Install(input);
 }
 
+std::optional<commands::DdeNames> TfrmMain::KeyLockDdeNames() { return keyLock_.DdeNames(); }
+
 void TfrmMain::RemoveSystemKeyLock() {
   keyLock_.Remove([] { framework::Application::Instance().ProcessMessages(); });
   itemPasses.ClearKeyLockLibraryPath();

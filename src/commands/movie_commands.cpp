@@ -1,5 +1,6 @@
 #include "commands/movie_commands.h"
 
+#include "commands/dde_client.h"
 #include "commands/program_launcher.h"
 #include "core/settings/settings_record.h"
 #include "framework/application.h"
@@ -26,6 +27,10 @@ void EngineCommandHandlers::SetScale(std::string_view scale) {
 void EngineCommandHandlers::ReleaseSender() { ::ReplyMessage(1); }
 
 void EngineCommandHandlers::Launch(std::string_view commandLine) { (void)LaunchProgram(commandLine); }
+
+void EngineCommandHandlers::SendDdeExecute(const DdeNames& names, std::string_view command) {
+  (void)commands::SendDdeExecute(names, command);
+}
 
 void EngineCommandHandlers::SetCaption(std::string_view caption) {
   const std::string text(caption);

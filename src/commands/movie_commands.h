@@ -1,7 +1,7 @@
 #pragma once
 // The movie commands on Windows: the player's FSCommand event goes to the
 // portable dispatcher, and the operations that are the command subsystem's
-// own (releasing the sender, launching, the caption, quitting, restoring,
+// own (releasing the sender, launching and DDE, the caption, quitting, restoring,
 // posting engine commands, player variables and scale) are carried out here.
 // The main window derives from EngineCommandHandlers and overrides the
 // operations of the other subsystems as they are wired in.
@@ -40,6 +40,7 @@ class EngineCommandHandlers : public CommandHandlers {
   bool PlayerIsVersion6() override { return isVersion6 && isVersion6(); }
   void ReleaseSender() override;
   void Launch(std::string_view commandLine) override;
+  void SendDdeExecute(const DdeNames& names, std::string_view command) override;
   void SetCaption(std::string_view caption) override;
   // Through the normal shut-down path, once the player's event has returned.
   void CloseMainWindow() override;

@@ -26,11 +26,9 @@ std::string ResolveProgram(std::string_view program) {
 }
 
 framework::Handle LaunchProgram(std::string_view text) {
-  const auto line = SplitLaunchLine(text);
-  if (!line) return {};
-  LaunchLine resolved{ResolveProgram(line->program), line->arguments};
-  if (resolved.program.empty() || !MayLaunch(resolved)) return {};
-  std::string commandLine = ProcessCommandLine(resolved);
+  const auto resolved = ReadLaunchLine(text, ResolveProgram);
+  if (!resolved || !MayLaunch(*resolved)) return {};
+  std::string commandLine = ProcessCommandLine(*resolved);
   std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
   mutableLine.push_back('\0');
   STARTUPINFOA startup{};
@@ -38,7 +36,7 @@ framework::Handle LaunchProgram(std::string_view text) {
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOWNORMAL;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessA(resolved.program.c_str(), mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+  if (!::CreateProcessA(resolved->program.c_str(), mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process))
     return {};
   framework::Handle thread(process.hThread);

@@ -1,10 +1,11 @@
 #pragma once
 // "exec" without a command prefix: the movie starts a program. The text names
-// one program and its arguments (see core/commands/launch_line.h); the
-// program is looked up the way the system looks up a program name, started
-// with the normal show state, and not waited for. No command interpreter is
-// involved, except for batch files, which are refused when their arguments
-// hold the interpreter's syntax.
+// one program and its arguments, read as the system reads a command line (see
+// core/commands/launch_line.h); each name is looked up the way the system
+// looks up a program name, and the program is started with the normal show
+// state, and not waited for. No command interpreter is involved, except for
+// batch files, which are refused when their arguments hold the interpreter's
+// syntax.
 
 #include <string>
 #include <string_view>

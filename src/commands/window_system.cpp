@@ -1,5 +1,7 @@
 #include "commands/window_system.h"
 
+#include "window/z_order.h"
+
 namespace vorlane::commands {
 namespace {
 
@@ -34,16 +36,14 @@ bool Win32WindowSystem::StayOnTop() {
 bool Win32WindowSystem::SetStayOnTop(bool on) {
   // The window's extended style is the record of the switch: it changes
   // only when the system took the call.
-  return form_.HandleAllocated() && ::SetWindowPos(form_.Handle(), on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                                                   SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE) != 0;
+  return form_.HandleAllocated() &&
+         window::PlaceInZOrder(form_.Handle(), on ? HWND_TOPMOST : HWND_NOTOPMOST, SWP_NOACTIVATE) != 0;
 }
 
 void Win32WindowSystem::PlaceInZOrder(ZOrderPlace place, bool noSendChanging) {
   if (!form_.HandleAllocated()) return;
   HWND after = place == ZOrderPlace::Topmost ? HWND_TOPMOST : place == ZOrderPlace::Bottom ? HWND_BOTTOM : HWND_NOTOPMOST;
-  UINT flags = SWP_NOMOVE | SWP_NOSIZE;
-  if (noSendChanging) flags |= SWP_NOSENDCHANGING;
-  ::SetWindowPos(form_.Handle(), after, 0, 0, 0, 0, flags);
+  window::PlaceInZOrder(form_.Handle(), after, noSendChanging ? SWP_NOSENDCHANGING : 0);
 }
 
 ScreenRect Win32WindowSystem::MonitorRect() { return FromRect(monitorRect_ ? monitorRect_() : RECT{}); }

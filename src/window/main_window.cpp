@@ -303,9 +303,10 @@ void MainWindow::MainWindowProc(framework::Message& m) {
 void MainWindow::AfterRouting(framework::Message& m) {
   switch (m.msg) {
     case WM_CONTEXTMENU: menuActive_ = false; break;
+    // Armed or not: the movie hears "0" and the key-up at every one of these.
     case WM_CANCELMODE:
     case WM_ACTIVATEAPP:
-      if (drag_.Armed()) StopDrag();
+      StopDrag();
       break;
     case WM_LBUTTONDOWN:
       if (PressStartsDrag(record_.Flag(s::kClickToMove), hooks_.FullScreen(), Maximised(),

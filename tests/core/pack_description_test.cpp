@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -384,6 +385,33 @@ TEST(PackDescription, TheDemoDescriptionIsValidAndItsFilesExist) {
   EXPECT_EQ(parsed.description.record.Int32(kHorizontalPlacement), 2);
   EXPECT_EQ(parsed.description.record.Int32(kVerticalPlacement), 2);
   EXPECT_EQ(parsed.description.record.Colour(kKeyColour), 0x1FFFFFFFu);
+}
+
+// The lines the help lists: together, their examples are one valid
+// description, so every name the help gives is one the parser takes.
+TEST(PackDescription, TheHelpsLinesParseAndCoverEveryKindOfLine) {
+  const auto lines = DescriptionLines();
+  std::string text;
+  for (const auto& line : lines) {
+    EXPECT_FALSE(line.meaning.empty()) << line.form;
+    EXPECT_EQ(line.meaning.find('\n'), std::string::npos) << line.form;
+    text += line.example + "\n";
+  }
+  const Parsed parsed = Parse(text);
+  ASSERT_TRUE(parsed.ok) << AllErrors(parsed) << text;
+  EXPECT_EQ(parsed.description.iconPath, "program.ico");
+  EXPECT_EQ(parsed.description.playerOrder, "built-in, then system");
+  EXPECT_EQ(parsed.description.playerLibrary, "Flash.ocx");
+  EXPECT_EQ(parsed.description.version.strings.size(), VersionKeys().size());
+  EXPECT_EQ(parsed.description.items.size(), 1u);
+
+  const auto named = [&lines](const std::string& name) {
+    return std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return line.form.starts_with(name + " ="); });
+  };
+  for (const char* name : {"movie", "item", "plugin_list", "icon", "player", "player_library", "<field>",
+                           "<font field>.<part>", "<field>.raw"})
+    EXPECT_TRUE(named(name)) << name;
+  for (const VersionKey& key : VersionKeys()) EXPECT_TRUE(named("version." + std::string(key.name))) << key.name;
 }
 
 // The README's example block is a description the parser accepts as it stands.

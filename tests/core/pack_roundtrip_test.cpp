@@ -228,6 +228,19 @@ TEST_F(PackRoundTrip, HelpEverywhere) {
   }
 }
 
+TEST_F(PackRoundTrip, BuildAndFieldsHelpListEveryDescriptionLine) {
+  for (const std::string command : {"build --help", "fields --help"}) {
+    const PackRun run = Pack(command);
+    ASSERT_EQ(run.code, 0) << command;
+    for (const auto& line : DescriptionLines()) {
+      EXPECT_NE(run.out.find("    " + line.form + "\n        " + line.meaning + "\n"), std::string::npos)
+          << command << ": " << line.form;
+    }
+    for (const char* name : {"icon =", "version.company =", "player =", "player_library =", "item =", "plugin_list ="})
+      EXPECT_NE(run.out.find(name), std::string::npos) << command << ": " << name;
+  }
+}
+
 TEST_F(PackRoundTrip, FieldsAndPassword) {
   const PackRun fields = Pack("fields");
   ASSERT_EQ(fields.code, 0);

@@ -44,7 +44,7 @@ class LaunchTest : public ::testing::Test {
   }
   void TearDown() override {
     ::RegDeleteTreeA(HKEY_CURRENT_USER, kKey);
-    for (const char* name : {"\\reg copy.exe", "\\run.bat"}) ::DeleteFileA((folder + name).c_str());
+    for (const char* name : {"\\reg copy.exe", "\\reg.exe", "\\run.bat"}) ::DeleteFileA((folder + name).c_str());
     ::RemoveDirectoryA(folder.c_str());
   }
   std::string folder;
@@ -64,12 +64,39 @@ TEST_F(LaunchTest, QuotedProgramPathWithBlanks) {
   EXPECT_EQ(Stored("Quoted"), "yes");
 }
 
-TEST_F(LaunchTest, UnquotedPathIsCutAtTheFirstBlank) {
-  // The folder's name holds blanks: unquoted, only "...\vorlane" is the program, and there is none.
+TEST_F(LaunchTest, UnquotedPathWithBlanksStartsTheProgram) {
   const std::string copy = folder + "\\reg copy.exe";
   ASSERT_TRUE(::CopyFileA(SystemReg().c_str(), copy.c_str(), FALSE));
-  EXPECT_FALSE(LaunchProgram(copy + " add HKCU\\" + std::string(kKey) + " /v Unquoted /d yes /f").Valid());
-  EXPECT_EQ(Stored("Unquoted"), std::nullopt);
+  auto process = LaunchProgram(copy + " add HKCU\\" + std::string(kKey) + " /v Unquoted /d \"two words\" /f");
+  Finish(process);
+  EXPECT_EQ(Stored("Unquoted"), "two words");
+}
+
+TEST_F(LaunchTest, LeadingWordsNamingAnotherProgramStartThatOne) {
+  // Both "reg.exe" and "reg copy.exe" are there: unquoted, the shorter leading
+  // words win, as the system reads it, and reg.exe gets "copy.exe add ...",
+  // which it refuses; quoted, the longer name is the program.
+  const std::string copy = folder + "\\reg copy.exe";
+  const std::string shorter = folder + "\\reg.exe";
+  ASSERT_TRUE(::CopyFileA(SystemReg().c_str(), copy.c_str(), FALSE));
+  ASSERT_TRUE(::CopyFileA(SystemReg().c_str(), shorter.c_str(), FALSE));
+  EXPECT_EQ(ResolveProgram(folder + "\\reg"), shorter);
+  const std::string arguments = " add HKCU\\" + std::string(kKey) + " /v Longer /d yes /f";
+  auto process = LaunchProgram(copy + arguments);
+  Finish(process);
+  DWORD status = 0;
+  ASSERT_TRUE(::GetExitCodeProcess(process.Get(), &status));
+  EXPECT_NE(status, 0u);
+  EXPECT_EQ(Stored("Longer"), std::nullopt);
+  auto quoted = LaunchProgram("\"" + copy + "\"" + arguments);
+  Finish(quoted);
+  EXPECT_EQ(Stored("Longer"), "yes");
+}
+
+TEST_F(LaunchTest, FolderOrBlankTextStartsNothing) {
+  for (const std::string& text : {folder, folder + "\\", "\"" + folder + "\" x", std::string("   "),
+                                  std::string("\"\""), std::string("\" \" \"")})
+    EXPECT_FALSE(LaunchProgram(text).Valid()) << text;
 }
 
 TEST_F(LaunchTest, MissingProgramStartsNothing) {

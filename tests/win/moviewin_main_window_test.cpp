@@ -300,6 +300,17 @@ TEST_F(MainWindowTest, CancelModeStopsTheDrag) {
   ::ReleaseCapture();
 }
 
+TEST_F(MainWindowTest, CancelModeAndAppActivationTellTheMovieEvenWithoutADrag) {
+  Create();
+  ASSERT_FALSE(main_->Drag().Armed());
+  const std::pair<UINT, WPARAM> messages[] = {{WM_CANCELMODE, 0}, {WM_ACTIVATEAPP, FALSE}, {WM_ACTIVATEAPP, TRUE}};
+  for (const auto& [message, wParam] : messages) {
+    hooks_.calls.clear();
+    ::SendMessageA(Window(), message, wParam, 0);
+    EXPECT_EQ(hooks_.calls, std::vector<std::string>{"drag 0"}) << message << " " << wParam;
+  }
+}
+
 TEST_F(MainWindowTest, RightClicksStayWithTheFormWhenTheMenuIsOff) {
   prefs::Current().DisplayRight = 0;
   Create();

@@ -32,7 +32,10 @@ constexpr const char* kBuildHelp =
     "  Writes the engine followed by the session \"DurOdavi\": the settings record\n"
     "  (\"Ini information\"), the movie (\"Main Flash Movie\") and the description's items.\n"
     "  Paths in the description are relative to its folder. The engine defaults to\n"
-    "  engine.exe beside this program. Nothing is written when anything is wrong.\n";
+    "  engine.exe beside this program. Nothing is written when anything is wrong.\n"
+    "\n"
+    "  The lines a description may hold (each name once unless repeatable; pack fields\n"
+    "  lists every settings field with its offset, size, type and default):\n";
 
 constexpr const char* kListHelp =
     "pack list <file> [--session NAME]\n"
@@ -65,12 +68,22 @@ constexpr const char* kInitHelp =
 constexpr const char* kFieldsHelp =
     "pack fields\n"
     "  Every settings field, tab-separated: name, offset, size, type, default\n"
-    "  (in description syntax; \"-\" for none). Font parts are listed as name.part.\n";
+    "  (in description syntax; \"-\" for none). Font parts are listed as name.part.\n"
+    "\n"
+    "  A description holds these fields and the other lines below:\n";
 
 constexpr const char* kPasswordHelp =
     "pack password <text>\n"
     "  Prints the password number of the text (surrounding blanks ignored), for the\n"
     "  description's password_number field.\n";
+
+// The help's list of description lines: the form, then its meaning indented.
+int HelpWithDescriptionLines(const char* help) {
+  std::fputs(help, stdout);
+  for (const DescriptionLine& line : DescriptionLines())
+    std::printf("    %s\n        %s\n", line.form.c_str(), line.meaning.c_str());
+  return kExitOk;
+}
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "pack: %s\n%s", problem.c_str(), kUsage);
@@ -126,7 +139,7 @@ std::string_view Option(const Arguments& args, std::string_view name, std::strin
 }
 
 int Build(const std::vector<std::string_view>& args, const char* self) {
-  if (WantsHelp(args)) return std::fputs(kBuildHelp, stdout), kExitOk;
+  if (WantsHelp(args)) return HelpWithDescriptionLines(kBuildHelp);
   const Arguments parsed = ParseArguments(args, {"-o", "--engine"});
   if (!parsed.problem.empty()) return Usage(parsed.problem);
   if (parsed.positional.size() != 1) return Usage("build takes one description");
@@ -174,7 +187,7 @@ int Init(const std::vector<std::string_view>& args) {
 }
 
 int Fields(const std::vector<std::string_view>& args) {
-  if (WantsHelp(args)) return std::fputs(kFieldsHelp, stdout), kExitOk;
+  if (WantsHelp(args)) return HelpWithDescriptionLines(kFieldsHelp);
   if (!args.empty()) return Usage("fields takes no arguments");
   for (const FieldLine& line : FieldLines()) {
     std::printf("%s\t%u\t%u\t%s\t%s\n", line.name.c_str(), line.offset, line.size, line.type.c_str(),

@@ -48,6 +48,9 @@ class CommandHandlers {
   // Launching and the lock library's DDE names (nullopt: no shared block).
   virtual void Launch(std::string_view commandLine) {}
   [[nodiscard]] virtual std::optional<DdeNames> KeyLockDdeNames() { return std::nullopt; }
+  // An execute string for the lock library's DDE service and topic; waits at
+  // most the DDE time-out and reports nothing.
+  virtual void SendDdeExecute(const DdeNames& names, std::string_view command) {}
 
   // Main window and application.
   virtual void SetCaption(std::string_view caption) {}

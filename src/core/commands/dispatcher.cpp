@@ -199,7 +199,8 @@ BalloonRequest ParseBalloon(std::string_view arguments) {
 }
 
 void CommandDispatcher::Dispatch(std::string_view command, std::string_view arguments) {
-  const CallPlan plan = PlanCall(command, arguments, handlers_.PlayerIsVersion6(), handlers_.KeyLockDdeNames());
+  const std::optional<DdeNames> ddeNames = handlers_.KeyLockDdeNames();
+  const CallPlan plan = PlanCall(command, arguments, handlers_.PlayerIsVersion6(), ddeNames);
   switch (plan.route) {
     case Route::Launch:
       handlers_.Launch(plan.workingText);
@@ -213,6 +214,12 @@ void CommandDispatcher::Dispatch(std::string_view command, std::string_view argu
       return;
     }
     case Route::DdeConsumed:
+      // Only "exec" starts anything; other commands go on to the plain table.
+      if (plan.commandText == "exec") {
+        if (const auto execute = DdeExecuteText(plan.workingText, ddeNames))
+          handlers_.SendDdeExecute(*ddeNames, *execute);
+      }
+      [[fallthrough]];
     case Route::Plain:
       if (const auto plain = ResolvePlainCommand(plan.commandText, arguments)) RunPlain(*plain);
       return;

@@ -4,24 +4,38 @@
 
 namespace vorlane::commands {
 
-std::optional<LaunchLine> SplitLaunchLine(std::string_view text) {
+namespace {
+
+bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
+
+std::optional<LaunchLine> Resolved(std::string_view program, std::string_view arguments,
+                                   const ProgramResolver& resolve) {
+  if (TrimControl(program).empty()) return std::nullopt;
+  std::string path = resolve(program);
+  if (path.empty()) return std::nullopt;
+  return LaunchLine{std::move(path), std::string(arguments)};
+}
+
+}  // namespace
+
+std::optional<LaunchLine> ReadLaunchLine(std::string_view text, const ProgramResolver& resolve) {
   text = TrimControl(text);
-  LaunchLine line;
-  if (!text.empty() && text.front() == '"') {
+  if (text.empty()) return std::nullopt;
+  if (text.front() == '"') {
     const std::size_t close = text.find('"', 1);
     if (close == std::string_view::npos) return std::nullopt;
-    line.program = std::string(text.substr(1, close - 1));
     std::string_view rest = text.substr(close + 1);
-    if (!rest.empty() && rest.front() != ' ' && rest.front() != '\t') return std::nullopt;
+    if (!rest.empty() && !IsBlank(rest.front())) return std::nullopt;
     if (!rest.empty()) rest.remove_prefix(1);
-    line.arguments = std::string(rest);
-  } else {
-    const std::size_t blank = text.find_first_of(" \t");
-    line.program = std::string(text.substr(0, blank));
-    if (blank != std::string_view::npos) line.arguments = std::string(text.substr(blank + 1));
+    return Resolved(text.substr(1, close - 1), rest, resolve);
   }
-  if (TrimControl(line.program).empty()) return std::nullopt;
-  return line;
+  // A run of blanks is one separator: the leading part ends at its first blank.
+  for (std::size_t i = 1; i < text.size() && i <= kLongestProgramName; ++i) {
+    if (!IsBlank(text[i]) || IsBlank(text[i - 1])) continue;
+    if (auto line = Resolved(text.substr(0, i), text.substr(i + 1), resolve)) return line;
+  }
+  if (text.size() > kLongestProgramName) return std::nullopt;
+  return Resolved(text, {}, resolve);
 }
 
 bool IsBatchFile(std::string_view program) noexcept {

@@ -1,11 +1,16 @@
 #pragma once
-// How an "exec" text becomes a program and its arguments. The text names one
-// program and is never handed to a command interpreter: the program is the
-// quoted first part, or the text up to the first blank, and the rest is
-// passed as its argument text. Batch files run inside the command
-// interpreter, where "&", "|" and their kind start further commands, so a
-// batch file is only started with arguments free of such characters.
+// How an "exec" text becomes a program and its arguments. The text is read as
+// the system's program starter reads a command line, and is never handed to a
+// command interpreter: a quoted first part is the program; without quotes the
+// program's path may hold blanks, so the text up to each blank is tried,
+// shortest first, then the whole text, and the first that names an existing
+// program wins (what follows that blank is the argument text). Batch files
+// run inside the command interpreter, where "&", "|" and their kind start
+// further commands, so a batch file is only started with arguments free of
+// such characters.
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +22,17 @@ struct LaunchLine {
   std::string arguments;  // as written, after the separating blank
 };
 
-// nullopt for an empty program or an unclosed quote.
-[[nodiscard]] std::optional<LaunchLine> SplitLaunchLine(std::string_view text);
+// The full path of the program a name stands for, or empty when there is none.
+using ProgramResolver = std::function<std::string(std::string_view name)>;
+
+// The longest name the ANSI file calls take (their path limit less its zero);
+// longer leading parts of an unquoted text are not tried.
+inline constexpr std::size_t kLongestProgramName = 259;
+
+// The program (as `resolve` answered it) and its arguments; nullopt for an
+// empty text, an unclosed quote, or a text none of whose readings names a
+// program.
+[[nodiscard]] std::optional<LaunchLine> ReadLaunchLine(std::string_view text, const ProgramResolver& resolve);
 
 // ".bat" or ".cmd", ignoring case.
 [[nodiscard]] bool IsBatchFile(std::string_view program) noexcept;

@@ -115,6 +115,12 @@ bool IsDdeForm(std::string_view text, const std::optional<DdeNames>& names) {
   return !parameters.empty();
 }
 
+std::optional<std::string> DdeExecuteText(std::string_view text, const std::optional<DdeNames>& names) {
+  if (!names || names->service.empty() || names->topic.empty() || !IsDdeForm(text, names)) return std::nullopt;
+  const std::size_t namesLength = 4 + names->service.size() + 1 + names->topic.size() + 1;
+  return std::string(TrimControl(text.substr(namesLength)));
+}
+
 std::optional<std::string> ExpandAlias(std::string_view path, std::size_t start, bool version6,
                                        AliasFolders& folders) {
   const std::size_t start0 = start == 0 ? 0 : start - 1;

@@ -35,6 +35,12 @@ struct DdeNames {
 // and such a text must never be started as a program instead.
 [[nodiscard]] bool IsDdeForm(std::string_view text, const std::optional<DdeNames>& names);
 
+// What an "exec" text of the DDE form sends to the lock library's service and
+// topic: everything after "dde:service:topic:", trimmed. nullopt when the text
+// is not consumed as the DDE form, when there are no names, or when either
+// name is empty (an empty name would reach whichever server answers first).
+[[nodiscard]] std::optional<std::string> DdeExecuteText(std::string_view text, const std::optional<DdeNames>& names);
+
 // The folders behind the five aliases. Each answer may be empty (not found).
 class AliasFolders {
  public:

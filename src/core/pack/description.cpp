@@ -829,11 +829,54 @@ std::string FormatValue(const SettingsRecord& record, const Field& field) {
 
 std::span<const VersionKey> VersionKeys() noexcept {
   static constexpr VersionKey kKeys[] = {
-      {"product_name", "ProductName"},   {"company", "CompanyName"},        {"description", "FileDescription"},
-      {"file_version", "FileVersion"},   {"product_version", "ProductVersion"}, {"copyright", "LegalCopyright"},
-      {"comments", "Comments"},
+      {"product_name", "ProductName", "the product's name"},
+      {"company", "CompanyName", "the maker's name"},
+      {"description", "FileDescription", "what the program is, as the file manager shows it"},
+      {"file_version", "FileVersion", "the file's version, one to four numbers of 0 to 65535"},
+      {"product_version", "ProductVersion", "the product's version, as file_version; defaults to it"},
+      {"copyright", "LegalCopyright", "the copyright notice"},
+      {"comments", "Comments", "any further remark"},
   };
   return kKeys;
+}
+
+std::vector<DescriptionLine> DescriptionLines() {
+  std::string parts;
+  for (const FontPart& part : kFontParts) {
+    if (!parts.empty()) parts += &part == &kFontParts[std::size(kFontParts) - 1] ? " or " : ", ";
+    parts += part.name;
+  }
+  std::vector<DescriptionLine> lines = {
+      {"# comment", "a comment (whole lines only); blank lines are ignored too", "# a comment"},
+      {"movie = file.swf", "the movie, required once; stored as the item \"Main Flash Movie\"", "movie = movie.swf"},
+      {"<field> = value",
+       "a settings field pack fields lists: text, flag, integer, colour, policy, list",
+       "caption = Example"},
+      {"<font field>.<part> = value", "one part of a font field: " + parts, "font_setup_header.face = Tahoma"},
+      {"<field>.raw = hexadecimal bytes",
+       "a field's bytes exactly (reserved rows, list counts too); no other form with it",
+       "reserved_4515.raw = 01"},
+      {"item = tag | file [| folder]",
+       "a further file, extracted into the folder its tag names (empty: the root); repeatable",
+       "item = data | data/one.txt"},
+      {"plugin_list = name | library [| parameters]",
+       "a plug-in library the program loads at start, in list order; repeatable",
+       "plugin_list = clock | clock.dll | 24h"},
+      {"icon = file.ico", "the program's icon (\"MAINICON\"): an .ico file of up to 255 images", "icon = program.ico"},
+  };
+  for (const VersionKey& key : VersionKeys()) {
+    const bool number = key.name.ends_with("_version");
+    lines.push_back({"version." + std::string(key.name) + (number ? " = 1.2.3.4" : " = text"),
+                     "version details: " + std::string(key.meaning),
+                     "version." + std::string(key.name) + (number ? " = 1.4.0.2" : " = Example")});
+  }
+  lines.push_back({"player = system | built-in | system, then built-in | built-in, then system",
+                   "the player: the installed control (the default), ours packed in, or one then the other",
+                   "player = built-in, then system"});
+  lines.push_back({"player_library = file",
+                   "the built-in player's library (default Flash.ocx beside the engine); player names built-in",
+                   "player_library = Flash.ocx"});
+  return lines;
 }
 
 bool IsListCount(const Field& field) {

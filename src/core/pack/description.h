@@ -66,8 +66,19 @@ struct Description {
 struct VersionKey {
   std::string_view name;  // after "version."
   std::string_view key;
+  std::string_view meaning;  // one line, for the packer's help
 };
 [[nodiscard]] std::span<const VersionKey> VersionKeys() noexcept;
+
+// Every kind of line a description may hold, for the packer's help: its form,
+// a one-line meaning, and an example that parses (after a movie line; the
+// examples together make one valid description).
+struct DescriptionLine {
+  std::string form;
+  std::string meaning;
+  std::string example;
+};
+[[nodiscard]] std::vector<DescriptionLine> DescriptionLines();
 
 struct DescriptionError {
   int line = 0;  // 0 when the error is about the whole description

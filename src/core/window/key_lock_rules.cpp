@@ -67,6 +67,19 @@ void FillKeyLockBlock(std::span<std::uint8_t> view, const KeyLockBlockValues& va
   view[kBlockStrongLock] = values.switches.strongLock ? 1 : 0;
 }
 
+std::optional<commands::DdeNames> ReadKeyLockDdeNames(std::span<const std::uint8_t> view) {
+  if (view.size() < kBlockDdeTopic + kBlockDdeNameField) return std::nullopt;
+  const auto name = [view](std::size_t offset) -> std::optional<std::string> {
+    const std::span<const std::uint8_t> characters = view.subspan(offset + 1, view[offset]);
+    if (std::find(characters.begin(), characters.end(), std::uint8_t{0}) != characters.end()) return std::nullopt;
+    return std::string(characters.begin(), characters.end());
+  };
+  auto service = name(kBlockDdeService);
+  auto topic = name(kBlockDdeTopic);
+  if (!service || !topic) return std::nullopt;
+  return commands::DdeNames{std::move(*service), std::move(*topic)};
+}
+
 void ClearKeyLockBlockAtExit(std::span<std::uint8_t> view) noexcept {
   if (view.size() < kKeyLockViewSize) return;
   Put32(view, 32, 0);

@@ -8,7 +8,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <optional>
 #include <vector>
+
+#include "core/commands/movie_text.h"
 
 namespace vorlane::settings {
 class SettingsRecord;
@@ -74,6 +77,18 @@ inline constexpr std::size_t kBlockStrongLock = 2377;
 void FillKeyLockBlock(std::span<std::uint8_t> view, const KeyLockBlockValues& values) noexcept;
 // At shut-down: the fields at 32 and 36 and the 14 bytes from 56 cleared.
 void ClearKeyLockBlockAtExit(std::span<std::uint8_t> view) noexcept;
+
+// The DDE service and topic names the lock library puts into the block, each
+// a length byte and up to 255 characters in a field of 256 bytes; the engine
+// never writes them.
+inline constexpr std::size_t kBlockDdeService = 640;
+inline constexpr std::size_t kBlockDdeTopic = 896;
+inline constexpr std::size_t kBlockDdeNameField = 256;
+
+// The names as the block holds them; nullopt when the view is too short or a
+// name holds a zero byte within its length (the library put something else
+// there, and no DDE name can hold one).
+[[nodiscard]] std::optional<commands::DdeNames> ReadKeyLockDdeNames(std::span<const std::uint8_t> view);
 
 // The message when the library does not load.
 [[nodiscard]] std::string KeyLockNotLoadedText(bool fileExists, std::string_view systemText);

@@ -44,6 +44,9 @@ class RecordingHandlers : public CommandHandlers {
   }
   void Launch(std::string_view commandLine) override { Record("Launch", commandLine); }
   std::optional<DdeNames> KeyLockDdeNames() override { return dde; }
+  void SendDdeExecute(const DdeNames& names, std::string_view command) override {
+    Record("SendDdeExecute", names.service + "|" + names.topic + "|" + std::string(command));
+  }
   void SetCaption(std::string_view caption) override { Record("SetCaption", caption); }
   void CloseMainWindow() override { calls.push_back("CloseMainWindow"); }
   void RestoreApplication() override { calls.push_back("RestoreApplication"); }
@@ -189,6 +192,23 @@ TEST(Dispatcher, WithoutTheLockBlockDdeTextsAreNeverLaunched) {
   f.handlers.dde.reset();
   EXPECT_EQ(f.Run("exec", "dde:Srv:Top:\"x\""), Calls{});
   EXPECT_EQ(f.Run("exec", "tool.exe"), Calls{"Launch(tool.exe)"});
+}
+
+TEST(Dispatcher, ExecOfTheDdeFormSendsTheExecuteStringToTheLockNames) {
+  Fixture f;
+  f.handlers.dde = DdeNames{"Srv", "Top"};
+  EXPECT_EQ(f.Run("exec", "dde:Srv:Top:[run(\"x\")]"), Calls{"SendDdeExecute(Srv|Top|[run(\"x\")])"});
+  EXPECT_EQ(f.Run("EXEC ", "DDE:Srv:Top: \"a\" b"), Calls{"SendDdeExecute(Srv|Top|\"a\" b)"});
+  // Other names are not the DDE form: the text is launched as "exec" does.
+  EXPECT_EQ(f.Run("exec", "dde:Other:Top:x"), Calls{"Launch(dde:Other:Top:x)"});
+  // Only "exec" sends; another command with such a text goes on to the plain table.
+  EXPECT_EQ(f.Run("setdragnotification", "dde:Srv:Top:x"), Calls{});
+  EXPECT_EQ(f.Run("do", "dde:Srv:Top:x"), Calls{});
+  // Empty names (the library put none there) and no block: consumed, nothing sent.
+  f.handlers.dde = DdeNames{};
+  EXPECT_EQ(f.Run("exec", "dde:::x"), Calls{});
+  f.handlers.dde.reset();
+  EXPECT_EQ(f.Run("exec", "dde:Srv:Top:x"), Calls{});
 }
 
 TEST(Dispatcher, PlugInsSeeTheTextAndMayReplaceOrHandleIt) {

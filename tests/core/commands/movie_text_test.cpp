@@ -79,6 +79,29 @@ TEST(DdeForm, WithoutTheLockBlockEveryDdeTextIsConsumed) {
   EXPECT_FALSE(IsDdeForm("notepad.exe dde:", std::nullopt));
 }
 
+TEST(DdeForm, ExecuteTextIsWhatFollowsTheNamesAndNeedsBothNames) {
+  const std::optional<DdeNames> named = DdeNames{"Srv", "Top"};
+  const std::optional<DdeNames> empty = DdeNames{};
+  const std::optional<DdeNames> noTopic = DdeNames{"Srv", ""};
+  struct Case {
+    std::string_view text;
+    const std::optional<DdeNames>* names;
+    std::optional<std::string> execute;
+  };
+  const Case cases[] = {
+      {"dde:Srv:Top:[open(\"a.txt\")]", &named, "[open(\"a.txt\")]"},
+      {"DDE:Srv:Top:  \"quoted\" rest  ", &named, "\"quoted\" rest"},
+      {"dde:Srv:Top:", &named, ""},
+      {"dde:Srv:Top:a:b:c", &named, "a:b:c"},
+      {"dde:Srv:Top:\"nothing after\"", &named, std::nullopt},  // not consumed: launched instead
+      {"dde:Other:Top:x", &named, std::nullopt},
+      {"dde:::x", &empty, std::nullopt},  // consumed, but no name to send to
+      {"dde:Srv::x", &noTopic, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DdeExecuteText(c.text, *c.names), c.execute) << c.text;
+  EXPECT_EQ(DdeExecuteText("dde:Srv:Top:x", std::nullopt), std::nullopt);
+}
+
 class FixedFolders : public AliasFolders {
  public:
   std::string engine = "C:\\Games\\Engine";

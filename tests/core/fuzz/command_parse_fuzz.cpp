@@ -32,7 +32,8 @@ class FuzzHandlers : public CommandHandlers {
   void EnterFullScreen() override { fullScreen = true; }
   void LeaveFullScreen() override { fullScreen = false; }
   void Launch(std::string_view commandLine) override {
-    if (const auto line = SplitLaunchLine(commandLine)) (void)ProcessCommandLine(*line), (void)MayLaunch(*line);
+    const auto resolve = [this](std::string_view name) { return name.size() % 3 ? std::string(name) : answer; };
+    if (const auto line = ReadLaunchLine(commandLine, resolve)) (void)ProcessCommandLine(*line), (void)MayLaunch(*line);
   }
 };
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/settings/offsets.h"
@@ -85,6 +86,44 @@ TEST(KeyLockRules, SharedBlockFieldsAndExitClearing) {
   FillKeyLockBlock(shortView, values);
   ClearKeyLockBlockAtExit(shortView);
   EXPECT_EQ(shortView, std::vector<std::uint8_t>(100, 0xAA));
+}
+
+// A block with the two DDE name fields as the lock library may leave them.
+std::vector<std::uint8_t> BlockWithNames(std::string_view service, std::string_view topic) {
+  std::vector<std::uint8_t> view(kKeyLockViewSize, 0);
+  const auto put = [&view](std::size_t offset, std::string_view field) {
+    std::copy(field.begin(), field.end(), view.begin() + static_cast<std::ptrdiff_t>(offset));
+  };
+  put(kBlockDdeService, service);
+  put(kBlockDdeTopic, topic);
+  return view;
+}
+
+TEST(KeyLockRules, DdeNamesAreTheLengthPrefixedFields) {
+  struct Case {
+    std::string service;  // the field's bytes, length byte first
+    std::string topic;
+    std::optional<std::pair<std::string, std::string>> names;
+  };
+  const std::string full(kBlockDdeNameField, 'A');  // no zero anywhere: length 65, then 'A's
+  const std::string longest = "\xFF" + std::string(255, 'x');
+  const Case cases[] = {
+      {"\x03Srv", "\x07Topic_1", std::pair<std::string, std::string>{"Srv", "Topic_1"}},
+      {"", "", std::pair<std::string, std::string>{"", ""}},  // nothing written: empty names
+      {"\x03SrvGarbage", "\x01T", std::pair<std::string, std::string>{"Srv", "T"}},
+      {full, full, std::pair<std::string, std::string>{std::string(65, 'A'), std::string(65, 'A')}},
+      {longest, "\x01T", std::pair<std::string, std::string>{std::string(255, 'x'), "T"}},
+      {std::string("\x0ASrv\0\0\0\0\0\0\0", 11), "\x01T", std::nullopt},  // a zero within the length
+      {"\x01S", std::string("\x02T\0", 3), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto names = ReadKeyLockDdeNames(BlockWithNames(c.service, c.topic));
+    ASSERT_EQ(names.has_value(), c.names.has_value()) << c.service;
+    if (!names) continue;
+    EXPECT_EQ(names->service, c.names->first);
+    EXPECT_EQ(names->topic, c.names->second);
+  }
+  EXPECT_EQ(ReadKeyLockDdeNames(std::vector<std::uint8_t>(kBlockDdeTopic + kBlockDdeNameField - 1, 0)), std::nullopt);
 }
 
 TEST(KeyLockRules, NotLoadedMessage) {
