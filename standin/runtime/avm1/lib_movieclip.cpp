@@ -60,13 +60,19 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
         return Value::Undefined();
     }
 
+    // A frame given as an object goes by its text (its own toString): a label, or a number written out.
+    static Value FrameArgument(Avm1Machine& p, const Value& v) {
+        Value frame = p.Primitive(v);
+        return frame.IsObject() ? Value::String(p.Text(frame)) : frame;
+    }
+
     static Value GotoAndPlay(Avm1Machine& p, Instance& clip, NativeCall& call) {
-        p.GotoIn(clip, p.Primitive(call.Arg(0)), true);
+        p.GotoIn(clip, FrameArgument(p, call.Arg(0)), true);
         return Value::Undefined();
     }
 
     static Value GotoAndStop(Avm1Machine& p, Instance& clip, NativeCall& call) {
-        p.GotoIn(clip, p.Primitive(call.Arg(0)), false);
+        p.GotoIn(clip, FrameArgument(p, call.Arg(0)), false);
         return Value::Undefined();
     }
 
