@@ -544,7 +544,7 @@ Value Avm1Machine::Libraries::StartDrag(Avm1Machine& p, Instance& clip, NativeCa
         for (std::size_t i = 0; i < 4; ++i) {
             v[i] = call.Number(i + 1);
             if (!std::isfinite(v[i])) v[i] = 0;
-            v[i] = std::clamp(v[i], -1e7, 1e7) * MovieClipLibrary::kTwipsPerPixel;
+            v[i] = std::clamp(v[i], -1e7, 1e7) * kTwipsPerPixel;
         }
         within = Bounds{v[0], v[1], v[2], v[3]};
     }
