@@ -36,6 +36,9 @@ public:
     }
     void MouseEvent(std::uint32_t event, const char* handler) override { active->MouseEvent(event, handler); }
     bool KeyEvent(int keyCode) override { return active->KeyEvent(keyCode); }
+    void FocusChanged(Instance* old, Instance* now) override { active->FocusChanged(old, now); }
+    bool KeyDown(int keyCode) override { return active->KeyDown(keyCode); }
+    void KeyUp(int keyCode) override { active->KeyUp(keyCode); }
     void RunTimers() override { active->RunTimers(); }
     void SoundsEnded(const std::vector<std::uint64_t>& tokens) override { active->SoundsEnded(tokens); }
     void EndOfTick() override { active->EndOfTick(); }
