@@ -73,8 +73,14 @@ bool Player::Load(std::span<const std::uint8_t> file, std::string* error, bool e
     return true;
 }
 
-void Player::SetVariable(const std::string& name, const std::string& value) { avm1->SetVariable(name, value); }
+// The host's variables are the ActionScript 1/2 timeline's; an ActionScript 3 movie has none to give.
+void Player::SetVariable(const std::string& name, const std::string& value) {
+    if (!machines->ActionScript3()) avm1->SetVariable(name, value);
+}
 
-std::optional<std::string> Player::GetVariable(const std::string& name) { return avm1->GetVariable(name); }
+std::optional<std::string> Player::GetVariable(const std::string& name) {
+    if (machines->ActionScript3()) return std::nullopt;
+    return avm1->GetVariable(name);
+}
 
 }  // namespace vorlane::swf

@@ -798,7 +798,7 @@ Klass* Machine::NativeClass(const std::string& package, const std::string& name,
     proto->proto = base ? base->prototype : nullptr;
     proto->SetDynamic("constructor", Value::Of(classObject));
     k->prototype = proto;
-    classObject->SetDynamic("prototype", Value::Of(proto));
+    SetClassPrototype(classObject, proto);
     k->scope = std::make_shared<const std::vector<Scope>>(std::vector<Scope>{{builtinGlobal, false}, {classObject, false}});
     Binding& b = builtinGlobal->traits->Add(name, k->ns);
     b.kind = Binding::kSlot;

@@ -387,6 +387,8 @@ Value Machine::ToPrimitive(const Value& v, bool preferString) {
     if (v.kind != Value::kObject) return v;
     Object* o = v.o;
     if (o->kind == Object::kBoxed) return o->primitive;
+    // A Date with no hint is read as text.
+    if (o->klass && o->klass->shortName == "Date" && o->klass->native == Native::kObject) preferString = true;
     const char* order[2] = {"valueOf", "toString"};
     if (preferString) std::swap(order[0], order[1]);
     for (const char* name : order) {
@@ -1017,6 +1019,16 @@ void Machine::InitScript(LoadedAbc& abc, std::uint32_t index) {
     abc.scriptState[index] = 2;
 }
 
+void Machine::SetClassPrototype(Object* classObject, Object* proto) {
+    // A fixed, read-only property: for-in does not list it and delete leaves it.
+    Binding& b = classObject->traits->Add("prototype", Ns{});
+    b.kind = Binding::kSlot;
+    b.isConst = true;
+    if (classObject->slots.empty()) classObject->slots.resize(1);
+    b.slot = static_cast<std::uint32_t>(classObject->slots.size());
+    classObject->slots.push_back(Value::Of(proto));
+}
+
 Klass* Machine::NewClassFromAbc(LoadedAbc& abc, std::uint32_t index, Klass* base, const std::vector<Scope>& scope) {
     const AbcInstance& inst = abc.file.instances[index];
     const AbcClass& cls = abc.file.classes[index];
@@ -1049,7 +1061,6 @@ Klass* Machine::NewClassFromAbc(LoadedAbc& abc, std::uint32_t index, Klass* base
     proto->proto = base ? base->prototype : nullptr;
     proto->SetDynamic("constructor", Value::Of(classObject));
     k->prototype = proto;
-    classObject->SetDynamic("prototype", Value::Of(proto));
     chain.push_back({classObject, false});
     k->scope = std::make_shared<const std::vector<Scope>>(chain);
 
@@ -1107,6 +1118,8 @@ Klass* Machine::NewClassFromAbc(LoadedAbc& abc, std::uint32_t index, Klass* base
     };
     addTraits(inst.traits, k->instanceTraits, true, nullptr);
     addTraits(cls.traits, *classObject->traits, false, classObject);
+    // After the static slots, whose numbers the block chose.
+    SetClassPrototype(classObject, proto);
     abc.classes[index] = k;
     std::vector<Value> args;
     Invoke({&abc, cls.init, nullptr}, k->scope, Value::Of(classObject), args, k);

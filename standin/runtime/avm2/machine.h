@@ -267,6 +267,7 @@ public:
     void Step(std::size_t n = 1);
     void CheckString(const std::string& s);
 
+    void SetClassPrototype(Object* classObject, Object* proto);
     Klass* NewClassFromAbc(LoadedAbc& abc, std::uint32_t index, Klass* base, const std::vector<Scope>& scope);
     void InitScript(LoadedAbc& abc, std::uint32_t index);
     Value DefaultValue(LoadedAbc& abc, std::uint8_t kind, std::uint32_t index);

@@ -442,3 +442,25 @@ TEST(Avm2Machine, LazyBlocksRunTheDocumentClassScript) {
 
 }  // namespace
 }  // namespace vorlane::swf::avm2
+
+namespace vorlane::swf::avm2 {
+namespace {
+
+TEST(Avm2Machine, TheHostsVariablesAreNotAnActionScript3MoviesToGive) {
+    vt::AbcWriter w;
+    auto m = w.Method(0);
+    vt::Code c;
+    c.Op(kGetLocal0).Op(kPushScope).Op(kReturnVoid);
+    w.Body(m, c.Bytes());
+    w.Script(m);
+    test::RecordingHost host;
+    Player player(&host);
+    ASSERT_TRUE(player.Load(vt::As3Movie(w.Build())));
+    player.SetVariable("a", "1");
+    EXPECT_EQ(player.GetVariable("a"), std::nullopt);
+    player.Tick();
+    EXPECT_TRUE(host.traces.empty());
+}
+
+}  // namespace
+}  // namespace vorlane::swf::avm2
