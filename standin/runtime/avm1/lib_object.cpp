@@ -46,7 +46,7 @@ struct Avm1Machine::Libraries::ObjectLibrary {
 
     static Value HasOwnProperty(Avm1Machine& p, NativeCall& call) {
         // A clip's own members are its variables.
-        if (Instance* clip = p.ClipOf(call.self)) return Value::Bool(Vars(*clip).count(call.Text(0)) > 0);
+        if (Instance* clip = p.ClipOf(call.self)) return Value::Bool(p.Vars(*clip).count(call.Text(0)) > 0);
         Object* self = call.SelfObject();
         if (!self) return Value::Bool(false);
         const std::string name = call.Text(0);
@@ -66,7 +66,7 @@ struct Avm1Machine::Libraries::ObjectLibrary {
     // An own property a for-in loop visits.
     static Value IsPropertyEnumerable(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfObject();
-        if (Instance* clip = p.ClipOf(call.self)) return Value::Bool(Vars(*clip).count(call.Text(0)) > 0);
+        if (Instance* clip = p.ClipOf(call.self)) return Value::Bool(p.Vars(*clip).count(call.Text(0)) > 0);
         if (!self) return Value::Bool(false);
         auto accessor = self->accessors.find(call.Text(0));
         if (accessor != self->accessors.end()) return Value::Bool(!(accessor->second.flags & kDontEnum));

@@ -110,10 +110,17 @@ public:
 private:
     friend struct NativeCall;  // reads a native's arguments through the machine's conversions
     using VarMap = ClipScript::VarMap;
-    // Every display object of the stage gets its slot when it is created (InstanceCreated).
-    static ClipScript& ScriptOf(Instance& inst) { return static_cast<ClipScript&>(*inst.script); }
-    static const ClipScript& ScriptOf(const Instance& inst) { return static_cast<const ClipScript&>(*inst.script); }
-    static ClipScript::VarMap& Vars(Instance& inst) { return ScriptOf(inst).variables; }
+    // Every display object gets its slot when the stage creates it (InstanceCreated); one made while another
+    // machine ran the stage's movie gets one when this machine first reaches it (read only, it has no variables).
+    ClipScript& ScriptOf(Instance& inst) {
+        if (!inst.script) InstanceCreated(inst);
+        return static_cast<ClipScript&>(*inst.script);
+    }
+    static const ClipScript& ScriptOf(const Instance& inst) {
+        static const ClipScript none;
+        return inst.script ? static_cast<const ClipScript&>(*inst.script) : none;
+    }
+    ClipScript::VarMap& Vars(Instance& inst) { return ScriptOf(inst).variables; }
     static const ClipScript::VarMap& Vars(const Instance& inst) { return ScriptOf(inst).variables; }
 
     Stage& stage;  // not owned: the stage whose movie this machine runs
