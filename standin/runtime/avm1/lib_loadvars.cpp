@@ -10,11 +10,7 @@ struct Avm1Machine::Libraries::LoadVarsLibrary {
     // The text goes to onData, whose built-in form decodes it and calls onLoad; a movie may replace it.
     static Value Load(Avm1Machine& p, NativeCall& call) {
         if (!call.SelfObject()) return Value::Bool(false);
-        std::optional<std::string> body = p.stage.host->ReadFile(call.Text(0));
-        if (body && body->size() > p.stage.limits.maxVariableFileBytes) body->resize(p.stage.limits.maxVariableFileBytes);
-        std::vector<Value> data{body ? Value::String(std::move(*body)) : Value::Undefined()};
-        p.CallMember(call.self, "onData", data, call.depth);
-        return Value::Bool(!call.Text(0).empty());
+        return ReadToOnData(p, call);
     }
 
     // onData(text): undefined when the file could not be read.
@@ -68,6 +64,14 @@ struct Avm1Machine::Libraries::LoadVarsLibrary {
 
 Object* Avm1Machine::Libraries::MakeLoadVars(Avm1Machine& p) {
     return Class(p, LoadVarsLibrary::Construct, p.loadVarsProto, LoadVarsLibrary::kPrototype);
+}
+
+Value Avm1Machine::Libraries::ReadToOnData(Avm1Machine& p, NativeCall& call) {
+    std::optional<std::string> body = p.stage.host->ReadFile(call.Text(0));
+    if (body && body->size() > p.stage.limits.maxVariableFileBytes) body->resize(p.stage.limits.maxVariableFileBytes);
+    std::vector<Value> data{body ? Value::String(std::move(*body)) : Value::Undefined()};
+    p.CallMember(call.self, "onData", data, call.depth);
+    return Value::Bool(!call.Text(0).empty());
 }
 
 }  // namespace vorlane::swf

@@ -287,12 +287,8 @@ struct Avm1Machine::Libraries::XmlLibrary {
     static Value Load(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfObject();
         if (!self) return Value::Bool(false);
-        std::optional<std::string> body = p.stage.host->ReadFile(call.Text(0));
-        if (body && body->size() > p.stage.limits.maxVariableFileBytes) body->resize(p.stage.limits.maxVariableFileBytes);
         self->properties["loaded"] = Value::Bool(false);
-        std::vector<Value> data{body ? Value::String(std::move(*body)) : Value::Undefined()};
-        p.CallMember(call.self, "onData", data, call.depth);
-        return Value::Bool(!call.Text(0).empty());
+        return ReadToOnData(p, call);
     }
 
     static Value OnData(Avm1Machine& p, NativeCall& call) {

@@ -133,6 +133,9 @@ struct Avm1Machine::Libraries {
     static Value AddListener(Avm1Machine& p, NativeCall& call);       // Key, Mouse, Stage, MovieClipLoader
     static Value RemoveListener(Avm1Machine& p, NativeCall& call);
     static Value BroadcastMessage(Avm1Machine& p, NativeCall& call);
+    // LoadVars' and XML's load: the file the first argument names, read through the host and cut to the
+    // variable-file size, handed to the receiver's onData (undefined when it cannot be read).
+    static Value ReadToOnData(Avm1Machine& p, NativeCall& call);
 
     // A clip method, on the clip its receiver stands for; undefined for any other receiver.
     using ClipNative = Value (*)(Avm1Machine&, Instance&, NativeCall&);

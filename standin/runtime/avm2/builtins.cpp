@@ -789,16 +789,8 @@ Klass* Machine::NativeClass(const std::string& package, const std::string& name,
     }
     if (k->slotDefaults.empty()) k->slotDefaults.resize(1);
     k->slotTypeClass.resize(k->slotDefaults.size());
-    Object* classObject = NewObject(Object::kClass, classClass);
-    classObject->classOf = k;
-    ownTraits.push_back(std::make_unique<Traits>());
-    classObject->traits = ownTraits.back().get();
-    k->classObject = classObject;
-    Object* proto = NewObject(Object::kPlain, nullptr);
-    proto->proto = base ? base->prototype : nullptr;
-    proto->SetDynamic("constructor", Value::Of(classObject));
-    k->prototype = proto;
-    SetClassPrototype(classObject, proto);
+    Object* classObject = MakeClassObjects(k, base);
+    SetClassPrototype(classObject, k->prototype);
     k->scope = std::make_shared<const std::vector<Scope>>(std::vector<Scope>{{builtinGlobal, false}, {classObject, false}});
     Binding& b = builtinGlobal->traits->Add(name, k->ns);
     b.kind = Binding::kSlot;

@@ -127,18 +127,36 @@ void Machine::RunFrameScript() {
         std::vector<Value> args;
         Call(script->second, Value::Of(documentObject), args);
     } catch (Thrown& t) {
-        std::string text;
-        try {
-            text = ToString(t.value);
-        } catch (...) {
-            text = "Error";
-        }
-        if (stage.host) stage.host->Warning(text);
+        ReportUncaught(t.value);
     } catch (Ended&) {
         // A budget ran out: the script ends there.
     }
     depth = 0;
     stackBase = 0;
+}
+
+Object* Machine::MakeClassObjects(Klass* k, Klass* base) {
+    Object* classObject = NewObject(Object::kClass, classClass);
+    classObject->classOf = k;
+    ownTraits.push_back(std::make_unique<Traits>());
+    classObject->traits = ownTraits.back().get();
+    k->classObject = classObject;
+    Object* proto = NewObject(Object::kPlain, nullptr);
+    proto->proto = base ? base->prototype : nullptr;
+    proto->SetDynamic("constructor", Value::Of(classObject));
+    k->prototype = proto;
+    return classObject;
+}
+
+void Machine::ReportUncaught(const Value& error) {
+    // Its text through its own toString; one that throws in turn reads as a plain error.
+    std::string text;
+    try {
+        text = ToString(error);
+    } catch (...) {
+        text = "Error";
+    }
+    if (stage.host) stage.host->Warning(text);
 }
 
 void Machine::Trace(const std::string& text) {
@@ -208,14 +226,7 @@ bool Machine::RunBlock(const AbcBlock& block) {
         if (!abc.file.scripts.empty() && !(block.flags & 1))
             InitScript(abc, static_cast<std::uint32_t>(abc.file.scripts.size() - 1));
     } catch (Thrown& t) {
-        Value e = t.value;
-        std::string text;
-        try {
-            text = ToString(e);
-        } catch (...) {
-            text = "Error";
-        }
-        if (stage.host) stage.host->Warning(text);
+        ReportUncaught(t.value);
     } catch (Ended&) {
         // A budget ran out: the script ends there, as a script that runs too long does.
     }
@@ -237,13 +248,7 @@ void Machine::BuildDocumentClass(const std::string& name) {
         Value made = Construct(Value::Of(k->classObject), args);
         if (made.kind == Value::kObject) documentObject = made.o;
     } catch (Thrown& t) {
-        std::string text;
-        try {
-            text = ToString(t.value);
-        } catch (...) {
-            text = "Error";
-        }
-        if (stage.host) stage.host->Warning(text);
+        ReportUncaught(t.value);
     } catch (Ended&) {
         // A budget ran out: the script ends there, as a script that runs too long does.
     }
@@ -1052,15 +1057,7 @@ Klass* Machine::NewClassFromAbc(LoadedAbc& abc, std::uint32_t index, Klass* base
         Value v = holder ? GetProperty(Value::Of(holder), in) : Value{};
         if (v.kind == Value::kObject && v.o->classOf) k->interfaces.push_back(v.o->classOf);
     }
-    Object* classObject = NewObject(Object::kClass, classClass);
-    classObject->classOf = k;
-    ownTraits.push_back(std::make_unique<Traits>());
-    classObject->traits = ownTraits.back().get();
-    k->classObject = classObject;
-    Object* proto = NewObject(Object::kPlain, nullptr);
-    proto->proto = base ? base->prototype : nullptr;
-    proto->SetDynamic("constructor", Value::Of(classObject));
-    k->prototype = proto;
+    Object* classObject = MakeClassObjects(k, base);
     chain.push_back({classObject, false});
     k->scope = std::make_shared<const std::vector<Scope>>(chain);
 
@@ -1119,7 +1116,7 @@ Klass* Machine::NewClassFromAbc(LoadedAbc& abc, std::uint32_t index, Klass* base
     addTraits(inst.traits, k->instanceTraits, true, nullptr);
     addTraits(cls.traits, *classObject->traits, false, classObject);
     // After the static slots, whose numbers the block chose.
-    SetClassPrototype(classObject, proto);
+    SetClassPrototype(classObject, k->prototype);
     abc.classes[index] = k;
     std::vector<Value> args;
     Invoke({&abc, cls.init, nullptr}, k->scope, Value::Of(classObject), args, k);

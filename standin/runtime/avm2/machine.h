@@ -206,6 +206,9 @@ public:
     void BroadcastClipEvent(std::uint32_t, const char*, int) override {}
     void MouseEvent(std::uint32_t, const char*) override {}
     bool KeyEvent(int) override { return false; }
+    void FocusChanged(Instance*, Instance*) override {}
+    bool KeyDown(int) override { return false; }
+    void KeyUp(int) override {}
     void RunTimers() override;
     void SoundsEnded(const std::vector<std::uint64_t>&) override {}
     void EndOfTick() override;
@@ -268,6 +271,10 @@ public:
     void CheckString(const std::string& s);
 
     void SetClassPrototype(Object* classObject, Object* proto);
+    // A class's object and its prototype (inheriting the base's), linked both ways.
+    Object* MakeClassObjects(Klass* k, Klass* base);
+    // An error no handler caught, in the log as the player writes it.
+    void ReportUncaught(const Value& error);
     Klass* NewClassFromAbc(LoadedAbc& abc, std::uint32_t index, Klass* base, const std::vector<Scope>& scope);
     void InitScript(LoadedAbc& abc, std::uint32_t index);
     Value DefaultValue(LoadedAbc& abc, std::uint8_t kind, std::uint32_t index);

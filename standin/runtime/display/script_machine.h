@@ -56,10 +56,10 @@ public:
     virtual bool KeyEvent(int keyCode) = 0;
     // The keyboard focus moved (either may be null): the one that lost it and the one that has it hear it,
     // then the listeners of the focus.
-    virtual void FocusChanged(Instance* old, Instance* now) {}
+    virtual void FocusChanged(Instance* old, Instance* now) = 0;
     // When the host tells key releases apart: the press alone, then the release when it comes.
-    virtual bool KeyDown(int keyCode) { return KeyEvent(keyCode); }
-    virtual void KeyUp(int keyCode) {}
+    virtual bool KeyDown(int keyCode) = 0;
+    virtual void KeyUp(int keyCode) = 0;
 
     // Once a tick, after the frame's scripts and enterFrame: the timers that are due, then the
     // sounds that played to their end (the tokens a start handed the mixer), then whatever
