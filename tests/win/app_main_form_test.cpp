@@ -5,12 +5,14 @@
 // record copied again when the window is re-created.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/main_form.h"
+#include "commands/movie_commands.h"
 #include "core/items/item_rules.h"
 #include "core/settings/offsets.h"
 #include "framework/application.h"
@@ -71,11 +73,11 @@ class MainFormTest : public ::testing::Test {
   }
 
   std::string PackedProgram(const std::string& name, const settings::SettingsRecord& record,
-                            const std::vector<std::uint8_t>& movie) {
+                            const std::vector<std::uint8_t>& movie, const std::string& movieName = "movie.swf") {
     std::vector<std::uint8_t> recordBytes(record.Bytes().begin(), record.Bytes().end());
     testing::PayloadBuilder builder;
     builder.Session("DurOdavi", {testing::ItemSpec("settings.ini", recordBytes, items::kTagSettings),
-                                 testing::ItemSpec("movie.swf", movie, items::kTagMovie)});
+                                 testing::ItemSpec(movieName, movie, items::kTagMovie)});
     return WritePayload(name, builder);
   }
 
@@ -202,6 +204,127 @@ TEST_F(MainFormTest, SetupOnlyLoadsNoMovieButExportsTheEnvironment) {
   EXPECT_NE(form.flashPlayer->OwnWindowHandle(), nullptr);
   EXPECT_FALSE(form.flashPlayer->Windowless());
   EXPECT_EQ(Environment("VorlaneEngine_WH"), std::to_string(reinterpret_cast<std::uintptr_t>(form.Handle())));
+}
+
+// The start-up copies of the record: the bouncing step into both bounce steps
+// (in movement mode 3 only), the joysticks' disabled flags, and a dock edge
+// switching keeping the aspect ratio off.
+TEST_F(MainFormTest, StartUpCopiesOfTheRecord) {
+  struct Case {
+    std::int32_t movement, bouncing;
+    std::uint8_t joystick1Disabled, joystick2Disabled;
+    std::int32_t dockTop, keepAspect;
+    std::int32_t steps, keepAspectAfter;
+  };
+  const Case cases[] = {
+      {3, 7, 1, 0, 0, 1, 7, 1},
+      {2, 7, 0, 1, 1, 1, 0, 0},
+      {3, -4, 1, 1, 0, 0, -4, 0},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    settings::SettingsRecord record;
+    record.SetInt32(settings::kMovementMode, c.movement);
+    record.SetInt32(settings::kBouncingStep, c.bouncing);
+    record.SetByte(settings::kJoystick1Disabled, c.joystick1Disabled);
+    record.SetByte(settings::kJoystick2Disabled, c.joystick2Disabled);
+    record.SetInt32(settings::kDockTop, c.dockTop);
+    record.SetInt32(settings::kKeepAspectRatio, c.keepAspect);
+    const std::string payload = PackedProgram("vorlane_app_copies" + std::to_string(row++), record, Movie());
+    TfrmMain form(Options(payload, {}));
+    ASSERT_TRUE(reports_.empty()) << reports_.front();
+    EXPECT_EQ(form.Movement().stepX, c.steps) << "row " << row;
+    EXPECT_EQ(form.Movement().stepY, c.steps) << "row " << row;
+    EXPECT_EQ(form.MovieCommands().State().joystickDisabled,
+              (std::array<bool, 2>{c.joystick1Disabled != 0, c.joystick2Disabled != 0}))
+        << "row " << row;
+    EXPECT_EQ(form.settings.Int32(settings::kKeepAspectRatio), c.keepAspectAfter) << "row " << row;
+  }
+}
+
+// The pointer's show count: one lower with offset 5648 at 1, one higher otherwise.
+TEST_F(MainFormTest, TheMousePointerIsHiddenOnlyWhenTheRecordAsks) {
+  const auto showCount = [] {
+    const int count = ::ShowCursor(TRUE) - 1;
+    ::ShowCursor(FALSE);
+    return count;
+  };
+  const std::pair<std::int32_t, int> cases[] = {{1, -1}, {0, 1}, {2, 1}};
+  int row = 0;
+  for (const auto& [hide, change] : cases) {
+    settings::SettingsRecord record;
+    record.SetInt32(settings::kHideMousePointer, hide);
+    const std::string payload = PackedProgram("vorlane_app_pointer" + std::to_string(row++), record, Movie());
+    const int before = showCount();
+    {
+      TfrmMain form(Options(payload, {}));
+      EXPECT_EQ(showCount(), before + change) << "offset 5648 = " << hide;
+    }
+    ::ShowCursor(change < 0 ? TRUE : FALSE);
+    ASSERT_EQ(showCount(), before);
+  }
+}
+
+TEST_F(MainFormTest, StartMaximisedShowsTheWindowMaximised) {
+  for (std::uint8_t maximised : {1, 0}) {
+    settings::SettingsRecord record;
+    record.SetByte(settings::kStartMaximised, maximised);
+    record.SetInt32(settings::kNoFrame, 0);
+    const std::string payload = PackedProgram("vorlane_app_maximised" + std::to_string(maximised), record, Movie());
+    TfrmMain form(Options(payload, {}));
+    form.Show();
+    EXPECT_TRUE(::IsWindowVisible(form.Handle()));
+    EXPECT_EQ(::IsZoomed(form.Handle()) != 0, maximised != 0);
+  }
+}
+
+// "VorlaneLocalDir_Projector": the movie's name in the initial directory
+// while no usable file of that name is there, the temporary path otherwise.
+// Folder mode 2 makes the current directory the initial one.
+TEST_F(MainFormTest, ProjectorVariableNamesTheMovieBesideTheProgramOnlyWhileItIsNotThere) {
+  const std::string movieName = "vorlane_projector_" + std::to_string(::GetCurrentProcessId()) + ".swf";
+  settings::SettingsRecord record;
+  record.SetInt32(settings::kFolderMode, 2);
+  const std::string payload = PackedProgram("vorlane_app_projector", record, Movie(), movieName);
+  char current[MAX_PATH] = {};
+  ::GetCurrentDirectoryA(MAX_PATH, current);
+  std::string folder = current;
+  if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  const std::string beside = folder + "\\" + movieName;
+  files_.push_back(beside);
+  char temporary[MAX_PATH + 1] = {};
+  ::GetTempPathA(sizeof temporary, temporary);
+  struct Case {
+    const char* file;  // nullptr: no file
+    std::string expected;
+  };
+  const Case cases[] = {{nullptr, beside}, {"", beside}, {"FWS", temporary}};
+  for (const Case& c : cases) {
+    ::DeleteFileA(beside.c_str());
+    if (c.file) {
+      std::ofstream out(beside, std::ios::binary);
+      out << c.file;
+      ASSERT_TRUE(out.good()) << beside;
+    }
+    TfrmMain form(Options(payload, {}));
+    EXPECT_EQ(Environment("VorlaneLocalDir_InitialDir"), folder);
+    EXPECT_EQ(Environment("VorlaneLocalDir_Projector"), c.expected) << (c.file ? c.file : "(no file)");
+  }
+}
+
+// A registered hot key arrives while Alt is held: the window lets Alt go.
+TEST_F(MainFormTest, HotKeyReleasesAlt) {
+  const std::string payload = PackedProgram("vorlane_app_hotkey", settings::SettingsRecord(), Movie());
+  TfrmMain form(Options(payload, {}));
+  INPUT alt{};
+  alt.type = INPUT_KEYBOARD;
+  alt.ki.wVk = VK_MENU;
+  ASSERT_EQ(::SendInput(1, &alt, sizeof alt), 1u);
+  ASSERT_TRUE(::GetAsyncKeyState(VK_MENU) & 0x8000) << "Alt is held";
+  EXPECT_EQ(::SendMessageA(form.Handle(), WM_HOTKEY, 1, MAKELPARAM(MOD_ALT, VK_TAB)), 0);
+  EXPECT_FALSE(::GetAsyncKeyState(VK_MENU) & 0x8000) << "Alt was let go";
+  alt.ki.dwFlags = KEYEVENTF_KEYUP;
+  ::SendInput(1, &alt, sizeof alt);
 }
 
 }  // namespace

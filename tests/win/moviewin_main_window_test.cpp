@@ -28,6 +28,7 @@ struct Seen {
 class RecordingWindowless final : public IOleInPlaceObjectWindowless {
  public:
   std::vector<Seen> seen;
+  bool handlesSetCursor = false;
   [[nodiscard]] bool Received(UINT msg) const {
     for (const Seen& s : seen)
       if (s.msg == msg) return true;
@@ -43,7 +44,7 @@ class RecordingWindowless final : public IOleInPlaceObjectWindowless {
     seen.push_back({msg, wParam, lParam});
     *result = 0;
     const bool input = (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || (msg >= WM_MOUSEFIRST && msg <= WM_MOUSEWHEEL) ||
-                       msg == WM_COMMAND;
+                       msg == WM_COMMAND || (msg == WM_SETCURSOR && handlesSetCursor);
     return input ? S_OK : S_FALSE;
   }
   HRESULT STDMETHODCALLTYPE GetDropTarget(IDropTarget** target) override {
@@ -95,6 +96,12 @@ class RecordingHooks final : public MainWindowHooks {
   void EngineCommand(UINT code) override { commands.push_back(code); }
   void SetPlayerMenu(bool on) override { calls.push_back(on ? "menu on" : "menu off"); }
   void AdjustFrameTimer() override { calls.push_back("frame timer"); }
+  bool fullScreen = false;
+  HCURSOR cursor = nullptr;
+  bool FullScreen() override { return fullScreen; }
+  HCURSOR CustomCursor() override { return cursor; }
+  void AlignPlayerToClient() override { calls.push_back("align"); }
+  void FullScreenActivate(WPARAM state) override { calls.push_back("activate " + std::to_string(state)); }
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -128,6 +135,22 @@ class MainWindowTest : public ::testing::Test {
     main_->InstallProcedures(nullptr);
   }
   HWND Window() const { return form_->Handle(); }
+  // Drops the window, so a table's next row makes its own.
+  void Drop() {
+    ::ReleaseCapture();
+    main_.reset();
+    if (form_) form_->Destroy();
+    form_.reset();
+    player_.seen.clear();
+    hooks_.calls.clear();
+  }
+  // The WM_MOUSEMOVE messages waiting for the window, taken from the queue.
+  std::vector<LPARAM> QueuedMouseMoves() {
+    std::vector<LPARAM> points;
+    MSG msg;
+    while (::PeekMessageA(&msg, Window(), WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) points.push_back(msg.lParam);
+    return points;
+  }
 
   s::SettingsRecord record_;
   RecordingHooks hooks_;
@@ -309,6 +332,119 @@ TEST_F(MainWindowTest, CancelModeAndAppActivationTellTheMovieEvenWithoutADrag) {
     ::SendMessageA(Window(), message, wParam, 0);
     EXPECT_EQ(hooks_.calls, std::vector<std::string>{"drag 0"}) << message << " " << wParam;
   }
+}
+
+TEST_F(MainWindowTest, APressWhileFullScreenOrMaximisedDragsOnlyWithItsSetting) {
+  struct Case {
+    bool fullScreen, maximised;
+    std::uint8_t setting;  // offset 33473
+    bool drags;
+  };
+  const Case cases[] = {
+      {false, false, 0, true}, {true, false, 0, false}, {true, false, 1, true},
+      {false, true, 0, false}, {false, true, 1, true},  {true, true, 1, true},
+  };
+  for (const Case& c : cases) {
+    record_.SetByte(s::kClickToMove, 1);
+    record_.SetByte(s::kDragAnywhere, 1);
+    record_.SetByte(s::kDragWhenFullScreen, c.setting);
+    hooks_.fullScreen = c.fullScreen;
+    Create();
+    // The zoomed state without showing the window.
+    if (c.maximised) ::SetWindowLongA(Window(), GWL_STYLE, ::GetWindowLongA(Window(), GWL_STYLE) | WS_MAXIMIZE);
+    ASSERT_EQ(::IsZoomed(Window()) != 0, c.maximised);
+    ::SendMessageA(Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(main_->Drag().Armed(), c.drags)
+        << "full-screen " << c.fullScreen << " maximised " << c.maximised << " setting " << int(c.setting);
+    Drop();
+  }
+}
+
+TEST_F(MainWindowTest, SizeAlignsThePlayerThenActivatesTheWindow) {
+  struct Case {
+    std::int32_t keepAspect;
+    std::uint8_t rectangular;
+    bool layered;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {0, 0, true, {"align", "activate 1"}},
+      {1, 0, true, {"align", "activate 1"}},
+      {0, 1, true, {"align", "activate 1"}},
+      {1, 1, true, {"activate 1"}},  // the aspect kept in a rectangular window: no alignment
+      {0, 0, false, {"activate 1"}},
+  };
+  const bool savedLayered = layeredAvailable();
+  for (const Case& c : cases) {
+    record_.SetInt32(s::kKeepAspectRatio, c.keepAspect);
+    record_.SetByte(s::kRectangularMode, c.rectangular);
+    Create();
+    layeredAvailable() = c.layered;
+    hooks_.calls.clear();
+    ::SendMessageA(Window(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(400, 300));
+    // The system may activate the window once more on its own; what counts
+    // is the alignment (or none) and then the activation the window asks for.
+    std::vector<std::string> seen;
+    for (const std::string& call : hooks_.calls)
+      if ((call == "align" || call.rfind("activate", 0) == 0) && (seen.empty() || seen.back() != call))
+        seen.push_back(call);
+    EXPECT_EQ(seen, c.calls) << "keep " << c.keepAspect << " rectangular " << int(c.rectangular) << " layered "
+                             << c.layered;
+    Drop();
+  }
+  layeredAvailable() = savedLayered;
+}
+
+TEST_F(MainWindowTest, SetCursorReachesThePlayerOnlyInTheClientAreaWithoutACustomCursor) {
+  Create();
+  const auto setCursor = [this](WORD hit) {
+    player_.seen.clear();
+    return ::SendMessageA(Window(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Window()), MAKELPARAM(hit, WM_MOUSEMOVE));
+  };
+  (void)setCursor(HTCLIENT);
+  EXPECT_TRUE(player_.Received(WM_SETCURSOR));
+  (void)setCursor(HTCAPTION);
+  EXPECT_FALSE(player_.Received(WM_SETCURSOR)) << "outside the client area the form sets the cursor";
+  // A player that sets the cursor itself: the answer says so (-1).
+  player_.handlesSetCursor = true;
+  EXPECT_EQ(setCursor(HTCLIENT), -1);
+  hooks_.cursor = ::LoadCursor(nullptr, IDC_CROSS);
+  (void)setCursor(HTCLIENT);
+  EXPECT_FALSE(player_.Received(WM_SETCURSOR)) << "the program's own cursor stays";
+}
+
+TEST_F(MainWindowTest, WhileFullScreenMovesFeedThePointerAndMouseMessagesGoInScreenPointsUnlessAMenuIsOpen) {
+  hooks_.fullScreen = true;
+  Create();
+  (void)QueuedMouseMoves();
+  RECT bounds{};
+  ::GetWindowRect(Window(), &bounds);
+  const auto moved = [this] {
+    ::SendMessageA(Window(), WM_MOVE, 0, MAKELPARAM(100, 80));
+    return !QueuedMouseMoves().empty();
+  };
+  const auto forwarded = [this] {
+    player_.seen.clear();
+    ::SendMessageA(Window(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 20));
+    const Seen* seen = player_.First(WM_MOUSEMOVE);
+    return seen ? seen->lParam : LPARAM{-1};
+  };
+  EXPECT_TRUE(moved());
+  EXPECT_EQ(forwarded(), MAKELPARAM(10 + bounds.left, 20 + bounds.top));
+
+  ::SendMessageA(Window(), WM_ENTERMENULOOP, FALSE, 0);
+  EXPECT_FALSE(moved()) << "a menu loop is open";
+  EXPECT_EQ(forwarded(), MAKELPARAM(10, 20)) << "client points while a menu is open";
+  ::SendMessageA(Window(), WM_EXITMENULOOP, FALSE, 0);
+  EXPECT_TRUE(moved());
+  EXPECT_EQ(forwarded(), MAKELPARAM(10 + bounds.left, 20 + bounds.top));
+
+  ::SetCapture(Window());
+  EXPECT_FALSE(moved()) << "a window holds the capture";
+  ::ReleaseCapture();
+  hooks_.fullScreen = false;
+  EXPECT_FALSE(moved()) << "not full-screen";
+  EXPECT_EQ(forwarded(), MAKELPARAM(10, 20));
 }
 
 TEST_F(MainWindowTest, RightClicksStayWithTheFormWhenTheMenuIsOff) {

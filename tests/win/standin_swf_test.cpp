@@ -165,6 +165,38 @@ TEST_F(StandinSwfTest, DrawsShapesWithAlphaIntoADibSection) {
   EXPECT_EQ(opaque.At(20, 20), 0xFFFF0000u);
 }
 
+// The small movie the installation page shows once the player works, as the
+// engine carries it (the "SUCCESSSWF" resource): an uncompressed version-6
+// movie whose header gives its own length, a green bar on a white stage.
+TEST_F(StandinSwfTest, TheEnginesInstallationPageMovieShowsAGreenBarOnWhite) {
+  char self[MAX_PATH] = {};
+  ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string engine = self;
+  engine = engine.substr(0, engine.find_last_of('\\') + 1) + "engine.exe";
+  const HMODULE image = ::LoadLibraryExA(engine.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(image, nullptr) << engine;
+  const HRSRC resource = ::FindResourceA(image, "SUCCESSSWF", MAKEINTRESOURCEA(10));
+  ASSERT_NE(resource, nullptr);
+  const auto* bytes = static_cast<const std::uint8_t*>(::LockResource(::LoadResource(image, resource)));
+  const std::vector<std::uint8_t> movie(bytes, bytes + ::SizeofResource(image, resource));
+  ::FreeLibrary(image);
+  ASSERT_GE(movie.size(), 8u);
+  EXPECT_EQ(std::string(movie.begin(), movie.begin() + 3), "FWS");
+  EXPECT_EQ(movie[3], 6);
+  EXPECT_EQ(movie[4] | movie[5] << 8 | movie[6] << 16 | movie[7] << 24, static_cast<int>(movie.size()));
+
+  ASSERT_EQ(player_.LoadMovie(PersistedStream(movie).Get()), S_OK);
+  Tick();
+  ASSERT_TRUE(player_.SetWMode(kWModeOpaque));
+  // The 550 x 400 stage drawn at its own size.
+  Image frame(550, 400, 0x01020304u);
+  ASSERT_EQ(player_.Draw(frame.Dc(), RECT{0, 0, 550, 400}), S_OK);
+  EXPECT_EQ(frame.At(20, 20), 0xFFFFFFFFu) << "white stage";
+  EXPECT_EQ(frame.At(530, 380), 0xFFFFFFFFu);
+  EXPECT_EQ(frame.At(275, 200), 0xFF20A040u) << "the green bar";
+  EXPECT_EQ(frame.At(275, 160), 0xFFFFFFFFu) << "above the bar";
+}
+
 TEST_F(StandinSwfTest, TagsNoVersionPlaysArePassedOverAndTheRestPlays) {
   vt::Movie m(200, 100);
   m.SetBackgroundColor({0x10, 0x20, 0x30});

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <deque>
 #include <string>
 #include <vector>
+
+#include "core/settings/offsets.h"
 
 namespace vorlane::desktop {
 namespace {
@@ -59,6 +62,22 @@ JoystickKeys Keys() {
 }
 
 using Events = std::vector<std::string>;
+
+// The key table of mode 3 as the record holds it: up, down, left, right of
+// each stick (49056, 49060), then, past ten reserved bytes, buttons 1 to 4
+// of each (49074, 49078).
+TEST(Joystick, KeyTableFromTheRecord) {
+  settings::SettingsRecord record;
+  for (std::uint32_t offset = settings::kJoystick1DirectionKeys; offset < settings::kJoystick1Disabled; ++offset)
+    record.SetByte(offset, static_cast<std::uint8_t>(offset - 49000));
+  const JoystickKeys keys = JoystickKeysFrom(record);
+  using Four = std::array<std::uint8_t, 4>;
+  EXPECT_EQ(keys.directions[0], (Four{56, 57, 58, 59}));
+  EXPECT_EQ(keys.directions[1], (Four{60, 61, 62, 63}));
+  EXPECT_EQ(keys.buttons[0], (Four{74, 75, 76, 77}));
+  EXPECT_EQ(keys.buttons[1], (Four{78, 79, 80, 81}));
+  EXPECT_EQ(JoystickKeysFrom(settings::SettingsRecord()).directions[0], (Four{0, 0, 0, 0}));
+}
 
 TEST(Joystick, AxisNormalisationHasADeadZoneAndReachesBothEnds) {
   struct Case {
