@@ -175,18 +175,22 @@ Instance* Stage::DropTargetAt(Instance& inst, const Matrix& toDevice, Point p, c
     return nullptr;
 }
 
-bool Stage::SetFocus(std::uint64_t serial) {
+bool Stage::SetFocus(std::uint64_t serial, bool byKeyboard) {
     Instance* now = Lookup(serial);
     if (!now) serial = 0;
     if (serial == focus) return now != nullptr;
     Instance* old = Lookup(focus);
     const std::uint64_t oldSerial = focus;
+    const bool oldByKeyboard = focusByKeyboard;
     focus = serial;
+    focusByKeyboard = byKeyboard;
     focusedField = now && now->field ? serial : 0;
     StartRun();
+    // Only a focus the keyboard moved shows on a button as the pointer would.
     auto buttonLike = [&](Instance* inst) { return inst && !inst->field; };
-    if (buttonLike(old)) RunButtonActions(*old, false, false, 0, kOverUpToIdle, HandlerOrder::kNow);
-    if (Instance* n = Lookup(serial); buttonLike(n)) RunButtonActions(*n, false, false, 0, kIdleToOverUp, HandlerOrder::kNow);
+    if (oldByKeyboard && buttonLike(old)) RunButtonActions(*old, false, false, 0, kOverUpToIdle, HandlerOrder::kNow);
+    if (Instance* n = Lookup(serial); byKeyboard && buttonLike(n))
+        RunButtonActions(*n, false, false, 0, kIdleToOverUp, HandlerOrder::kNow);
     machine->FocusChanged(Lookup(oldSerial), Lookup(serial));
     RunQueue();
     return Lookup(serial) != nullptr;
@@ -261,7 +265,7 @@ bool Stage::FocusNext() {
     if (order.empty()) return false;
     auto at = std::find(order.begin(), order.end(), focus);
     std::uint64_t next = at == order.end() || at + 1 == order.end() ? order.front() : *(at + 1);
-    SetFocus(next);
+    SetFocus(next, true);
     if (Instance* inst = Lookup(next); inst && inst->field) {
         inst->field->anchor = 0;
         inst->field->caret = TextCodes(FieldPlain(*inst->field, inst->parent)).size();

@@ -315,7 +315,8 @@ public:
     // The keyboard focus: a text field, a button or a clip (0 none). Moving it tells both and the listeners; a
     // button or clip that gets it is as if the pointer came over it, and one that loses it as if it left.
     std::uint64_t focus = 0;
-    bool SetFocus(std::uint64_t serial);
+    bool focusByKeyboard = false;  // the focus came with Tab (and shows on a button as a rollover)
+    bool SetFocus(std::uint64_t serial, bool byKeyboard = false);
     // The objects Tab goes through: those with a tabIndex in its order when any has one, else every focusable
     // one from the top of the stage down, left to right.
     std::vector<std::uint64_t> TabOrder();
