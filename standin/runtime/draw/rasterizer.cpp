@@ -206,6 +206,11 @@ void ShadeSpan(const Paint& paint, int x, int y, int count, std::uint32_t* out) 
     }
 }
 
+FillObserver*& ThreadFillObserver() {
+    thread_local FillObserver* observer = nullptr;
+    return observer;
+}
+
 std::uint32_t Premultiply(Rgba c) {
     auto mul = [&](std::uint8_t v) { return static_cast<std::uint32_t>((v * c.a + 127) / 255); };
     return (static_cast<std::uint32_t>(c.a) << 24) | (mul(c.r) << 16) | (mul(c.g) << 8) | mul(c.b);
@@ -314,6 +319,7 @@ void Rasterizer::Fill(const Canvas& canvas, const ClipRect& clipIn, const std::v
                       const Paint& paint, FillRule rule, Compositing mode) {
     const bool solid = paint.kind == Paint::Kind::kSolid;
     if (solid && paint.color.a == 0) return;
+    if (FillObserver* observer = ThreadFillObserver()) observer->Filled(canvas, clipIn, polygons, paint, rule, mode);
     ClipRect clip{std::max(clipIn.left, canvas.left), std::max(clipIn.top, canvas.top),
                   std::min(clipIn.right, canvas.left + canvas.width), std::min(clipIn.bottom, canvas.top + canvas.height)};
     Bounds b;

@@ -59,6 +59,15 @@ enum class FillRule { kNonZero, kEvenOdd };
 // then ends up exactly covered, with no seam.
 enum class Compositing { kOver, kAdd };
 
+// Sees every fill as it is drawn on the thread that set it, before any pixel changes (a benchmark
+// replays a frame's fills through another library with it); not owned.
+struct FillObserver {
+    virtual ~FillObserver() = default;
+    virtual void Filled(const Canvas& canvas, const ClipRect& clip, const std::vector<std::vector<Point>>& polylines,
+                        const Paint& paint, FillRule rule, Compositing mode) = 0;
+};
+FillObserver*& ThreadFillObserver();
+
 class Rasterizer {
 public:
     // The player's qualities: low draws without anti-aliasing or bitmap smoothing, medium anti-aliases

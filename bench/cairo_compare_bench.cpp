@@ -1,0 +1,231 @@
+// Each benchmark frame drawn by the stand-in player and by cairo's image
+// backend into the same premultiplied 1920 x 1080 buffer, single-threaded.
+// Cairo gets the very fills the player's rasteriser was given (recorded once
+// through the rasteriser's fill observer): the same flattened outlines, fill
+// rules, solid colours, gradient matrices and stops, and bitmap pixels. The
+// two are timed interleaved in one run; the "ratio" lines give the player's
+// median time over cairo's, and the mean difference of the two frames per
+// channel (0..255), which says the work compared is the same.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "bench/median_timing.h"
+#include "bench/render_scenes.h"
+#include "runtime/draw/rasterizer.h"
+#include "runtime/player.h"
+
+using namespace vorlane::swf;
+using vorlane::bench::kHeight;
+using vorlane::bench::kWidth;
+
+namespace {
+
+struct Recorded {
+    std::vector<std::vector<Point>> polylines;
+    Paint paint;
+    std::vector<std::uint32_t> ramp;  // a copy: the player's ramp lives only while it draws
+    FillRule rule;
+    Compositing mode;
+};
+
+struct Recorder : FillObserver {
+    const std::uint8_t* frame = nullptr;
+    std::vector<Recorded> fills;
+    int elsewhere = 0;  // fills into layers of their own (not replayed)
+    void Filled(const Canvas& canvas, const ClipRect&, const std::vector<std::vector<Point>>& polylines, const Paint& paint,
+                FillRule rule, Compositing mode) override {
+        if (canvas.origin != frame) {
+            ++elsewhere;
+            return;
+        }
+        Recorded r{polylines, paint, {}, rule, mode};
+        if (paint.ramp) r.ramp.assign(paint.ramp, paint.ramp + 256);
+        fills.push_back(std::move(r));
+    }
+};
+
+cairo_matrix_t CairoMatrix(const Matrix& m) {
+    cairo_matrix_t out;
+    cairo_matrix_init(&out, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    return out;
+}
+
+// The frame's fills as cairo sources and paths, made once; drawn again on every run.
+class CairoFrame {
+public:
+    explicit CairoFrame(const std::vector<Recorded>& fills) : fills_(fills) {
+        for (const Recorded& f : fills_) patterns_.push_back(MakePattern(f));
+    }
+    ~CairoFrame() {
+        for (cairo_pattern_t* p : patterns_) cairo_pattern_destroy(p);
+        for (cairo_surface_t* s : surfaces_) cairo_surface_destroy(s);
+    }
+    void Draw(std::uint32_t* pixels) const {
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
+                                                                       CAIRO_FORMAT_ARGB32, kWidth, kHeight, kWidth * 4);
+        cairo_t* cr = cairo_create(surface);
+        for (std::size_t i = 0; i < fills_.size(); ++i) {
+            const Recorded& f = fills_[i];
+            cairo_new_path(cr);
+            for (const auto& line : f.polylines) {
+                if (line.size() < 2) continue;
+                cairo_move_to(cr, line[0].x, line[0].y);
+                for (std::size_t k = 1; k < line.size(); ++k) cairo_line_to(cr, line[k].x, line[k].y);
+            }
+            cairo_set_fill_rule(cr, f.rule == FillRule::kEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+            cairo_set_operator(cr, f.mode == Compositing::kAdd ? CAIRO_OPERATOR_ADD : CAIRO_OPERATOR_OVER);
+            cairo_set_source(cr, patterns_[i]);
+            cairo_fill(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+
+private:
+    cairo_pattern_t* MakePattern(const Recorded& f) {
+        const Paint& p = f.paint;
+        cairo_pattern_t* pattern = nullptr;
+        switch (p.kind) {
+        case Paint::Kind::kSolid:
+            return cairo_pattern_create_rgba(p.color.r / 255.0, p.color.g / 255.0, p.color.b / 255.0, p.color.a / 255.0);
+        case Paint::Kind::kLinear: pattern = cairo_pattern_create_linear(-16384, 0, 16384, 0); break;
+        case Paint::Kind::kRadial: pattern = cairo_pattern_create_radial(0, 0, 0, 0, 0, 16384); break;
+        case Paint::Kind::kFocal: pattern = cairo_pattern_create_radial(p.focal * 16384, 0, 0, 0, 0, 16384); break;
+        case Paint::Kind::kBitmap: {
+            cairo_surface_t* image = cairo_image_surface_create_for_data(
+                reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(p.pixels)), CAIRO_FORMAT_ARGB32, p.bitmapWidth,
+                p.bitmapHeight, p.bitmapWidth * 4);
+            surfaces_.push_back(image);
+            pattern = cairo_pattern_create_for_surface(image);
+            cairo_pattern_set_extend(pattern, p.repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+            cairo_pattern_set_filter(pattern, p.smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+            const cairo_matrix_t m = CairoMatrix(p.toPaint);
+            cairo_pattern_set_matrix(pattern, &m);
+            return pattern;
+        }
+        }
+        // Stops read back from the ramp (straight colour), 16 along it.
+        for (int i = 0; i < 16; ++i) {
+            const std::uint32_t c = f.ramp[static_cast<std::size_t>(i * 17)];
+            const double a = (c >> 24) / 255.0;
+            auto channel = [&](int shift) { return a > 0 ? ((c >> shift) & 0xFF) / 255.0 / a : 0.0; };
+            cairo_pattern_add_color_stop_rgba(pattern, i / 15.0, channel(16), channel(8), channel(0), a);
+        }
+        cairo_pattern_set_extend(pattern, p.spread == 1   ? CAIRO_EXTEND_REFLECT
+                                          : p.spread == 2 ? CAIRO_EXTEND_REPEAT
+                                                          : CAIRO_EXTEND_PAD);
+        const cairo_matrix_t m = CairoMatrix(p.toPaint);
+        cairo_pattern_set_matrix(pattern, &m);
+        return pattern;
+    }
+
+    const std::vector<Recorded>& fills_;
+    std::vector<cairo_pattern_t*> patterns_;
+    std::vector<cairo_surface_t*> surfaces_;
+};
+
+struct Scene {
+    const char* name;
+    Player player;
+    std::vector<std::uint32_t> ours = std::vector<std::uint32_t>(static_cast<std::size_t>(kWidth) * kHeight);
+    std::vector<std::uint32_t> theirs = std::vector<std::uint32_t>(ours.size());
+    Recorder recorder;
+    std::unique_ptr<CairoFrame> cairo;
+
+    Scene(const char* sceneName, const vorlane::testing::Bytes& movie) : name(sceneName) {
+        if (!player.Load(movie)) std::abort();
+        recorder.frame = reinterpret_cast<std::uint8_t*>(ours.data());
+        ThreadFillObserver() = &recorder;
+        DrawOurs();
+        ThreadFillObserver() = nullptr;
+        cairo = std::make_unique<CairoFrame>(recorder.fills);
+    }
+    Canvas OurCanvas() { return Canvas{reinterpret_cast<std::uint8_t*>(ours.data()), kWidth * 4, kWidth, kHeight}; }
+    void DrawOurs() {
+        std::memset(ours.data(), 0, ours.size() * 4);
+        player.Render(OurCanvas(), {0, 0, kWidth, kHeight}, false);
+    }
+    void DrawCairo() {
+        std::memset(theirs.data(), 0, theirs.size() * 4);
+        cairo->Draw(theirs.data());
+    }
+    double MeanDifference() const {
+        double sum = 0;
+        for (std::size_t i = 0; i < ours.size(); ++i)
+            for (int shift = 0; shift < 32; shift += 8)
+                sum += std::abs(static_cast<int>((ours[i] >> shift) & 0xFF) - static_cast<int>((theirs[i] >> shift) & 0xFF));
+        return sum / (static_cast<double>(ours.size()) * 4);
+    }
+};
+
+std::vector<std::unique_ptr<Scene>>& Scenes() {
+    static std::vector<std::unique_ptr<Scene>> scenes;
+    if (scenes.empty()) {
+        using vorlane::bench::Paints;
+        scenes.push_back(std::make_unique<Scene>("solid shapes", vorlane::bench::OverlappingShapes()));
+        scenes.push_back(std::make_unique<Scene>("gradients and bitmaps", vorlane::bench::OverlappingPaints()));
+        scenes.push_back(std::make_unique<Scene>("bitmaps", vorlane::bench::OverlappingPaints(Paints::kBitmapsOnly)));
+        scenes.push_back(std::make_unique<Scene>("linear gradients", vorlane::bench::OverlappingPaints(Paints::kLinearOnly)));
+        scenes.push_back(std::make_unique<Scene>("text fields", vorlane::bench::TextFields()));
+    }
+    return scenes;
+}
+
+void BM_Ours(benchmark::State& state) {
+    Scene& scene = *Scenes()[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(scene.name);
+    for (auto _ : state) {
+        scene.DrawOurs();
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_Cairo(benchmark::State& state) {
+    Scene& scene = *Scenes()[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(scene.name);
+    for (auto _ : state) {
+        scene.DrawCairo();
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_Ours)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cairo)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+constexpr int kRatioRuns = 15;
+
+void ReportRatios() {
+    for (auto& scene : Scenes()) {
+        std::vector<double> ours, theirs;
+        // Interleaved, so a change in the machine's load falls on both.
+        for (int i = 0; i < kRatioRuns; ++i) {
+            ours.push_back(MedianMicros([&] { scene->DrawOurs(); }, 1));
+            theirs.push_back(MedianMicros([&] { scene->DrawCairo(); }, 1));
+        }
+        auto median = [](std::vector<double> v) {
+            std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+            return v[v.size() / 2];
+        };
+        const double a = median(ours), b = median(theirs);
+        std::printf("ratio %-22s ours %8.2f ms  cairo %8.2f ms  ours/cairo %.2f  mean difference %.3f (%zu fills, %d in layers)\n",
+                    scene->name, a / 1000, b / 1000, a / b, scene->MeanDifference(), scene->recorder.fills.size(),
+                    scene->recorder.elsewhere);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ReportRatios();
+    return 0;
+}
