@@ -5,7 +5,10 @@
 // rules, solid colours, gradient matrices and stops, and bitmap pixels. The
 // two are timed interleaved in one run; the "ratio" lines give the player's
 // median time over cairo's, and the mean difference of the two frames per
-// channel (0..255), which says the work compared is the same.
+// channel (0..255), which says the work compared is the same. With
+// VORLANE_BENCH_FRAMES naming a folder, the player's frames are kept there
+// the first time and compared with on later runs (the difference a change
+// of the drawing makes).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/median_timing.h"
@@ -156,12 +160,31 @@ struct Scene {
         std::memset(theirs.data(), 0, theirs.size() * 4);
         cairo->Draw(theirs.data());
     }
-    double MeanDifference() const {
+    static double MeanDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
         double sum = 0;
-        for (std::size_t i = 0; i < ours.size(); ++i)
+        for (std::size_t i = 0; i < a.size(); ++i)
             for (int shift = 0; shift < 32; shift += 8)
-                sum += std::abs(static_cast<int>((ours[i] >> shift) & 0xFF) - static_cast<int>((theirs[i] >> shift) & 0xFF));
-        return sum / (static_cast<double>(ours.size()) * 4);
+                sum += std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF));
+        return sum / (static_cast<double>(a.size()) * 4);
+    }
+    double MeanDifference() const { return MeanDifference(ours, theirs); }
+    // Against the kept frame of an earlier run, kept now when there is none; negative when not asked for.
+    double DifferenceFromKept(int index) {
+        const char* folder = std::getenv("VORLANE_BENCH_FRAMES");
+        if (!folder) return -1;
+        DrawOurs();
+        const std::string path = std::string(folder) + "/frame" + std::to_string(index) + ".raw";
+        std::vector<std::uint32_t> kept(ours.size());
+        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+            const bool whole = std::fread(kept.data(), 4, kept.size(), f) == kept.size();
+            std::fclose(f);
+            return whole ? MeanDifference(ours, kept) : -1;
+        }
+        if (FILE* f = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(ours.data(), 4, ours.size(), f);
+            std::fclose(f);
+        }
+        return 0;
     }
 };
 
@@ -202,6 +225,7 @@ BENCHMARK(BM_Cairo)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 constexpr int kRatioRuns = 15;
 
 void ReportRatios() {
+    int index = 0;
     for (auto& scene : Scenes()) {
         std::vector<double> ours, theirs;
         // Interleaved, so a change in the machine's load falls on both.
@@ -217,6 +241,8 @@ void ReportRatios() {
         std::printf("ratio %-22s ours %8.2f ms  cairo %8.2f ms  ours/cairo %.2f  mean difference %.3f (%zu fills, %d in layers)\n",
                     scene->name, a / 1000, b / 1000, a / b, scene->MeanDifference(), scene->recorder.fills.size(),
                     scene->recorder.elsewhere);
+        const double kept = scene->DifferenceFromKept(index++);
+        if (kept >= 0) std::printf("      %-22s mean difference from the kept frame %.4f\n", scene->name, kept);
     }
 }
 
