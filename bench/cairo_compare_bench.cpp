@@ -77,12 +77,7 @@ public:
         cairo_t* cr = cairo_create(surface);
         for (std::size_t i = 0; i < fills_.size(); ++i) {
             const Recorded& f = fills_[i];
-            cairo_new_path(cr);
-            for (const auto& line : f.polylines) {
-                if (line.size() < 2) continue;
-                cairo_move_to(cr, line[0].x, line[0].y);
-                for (std::size_t k = 1; k < line.size(); ++k) cairo_line_to(cr, line[k].x, line[k].y);
-            }
+            AddPath(cr, f.polylines);
             cairo_set_fill_rule(cr, f.rule == FillRule::kEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
             cairo_set_operator(cr, f.mode == Compositing::kAdd ? CAIRO_OPERATOR_ADD : CAIRO_OPERATOR_OVER);
             cairo_set_source(cr, patterns_[i]);
@@ -93,6 +88,39 @@ public:
     }
 
 private:
+    // The rasteriser's polylines together form closed loops, but one need not be closed by itself, and
+    // cairo closes every subpath it fills. Runs of polylines that join up are one subpath; a run that
+    // does not close is taken out from and back to one anchor point, and those added edges cancel over
+    // the whole path (as many runs start at each point as end there), so the winding is the same.
+    static void AddPath(cairo_t* cr, const std::vector<std::vector<Point>>& polylines) {
+        cairo_new_path(cr);
+        const Point* anchor = nullptr;
+        std::vector<Point> run;
+        auto finish = [&] {
+            if (run.size() < 2) {
+                run.clear();
+                return;
+            }
+            const bool closed = run.front().x == run.back().x && run.front().y == run.back().y;
+            if (closed) {
+                cairo_move_to(cr, run[0].x, run[0].y);
+            } else {
+                cairo_move_to(cr, anchor->x, anchor->y);
+                cairo_line_to(cr, run[0].x, run[0].y);
+            }
+            for (std::size_t k = 1; k < run.size(); ++k) cairo_line_to(cr, run[k].x, run[k].y);
+            cairo_close_path(cr);
+            run.clear();
+        };
+        for (const auto& line : polylines) {
+            if (line.size() < 2) continue;
+            if (!anchor) anchor = &line[0];
+            if (!run.empty() && (run.back().x != line[0].x || run.back().y != line[0].y)) finish();
+            run.insert(run.end(), run.empty() ? line.begin() : line.begin() + 1, line.end());
+        }
+        finish();
+    }
+
     cairo_pattern_t* MakePattern(const Recorded& f) {
         const Paint& p = f.paint;
         cairo_pattern_t* pattern = nullptr;
@@ -115,12 +143,28 @@ private:
             return pattern;
         }
         }
-        // Stops read back from the ramp (straight colour), 16 along it.
-        for (int i = 0; i < 16; ++i) {
-            const std::uint32_t c = f.ramp[static_cast<std::size_t>(i * 17)];
-            const double a = (c >> 24) / 255.0;
-            auto channel = [&](int shift) { return a > 0 ? ((c >> shift) & 0xFF) / 255.0 / a : 0.0; };
-            cairo_pattern_add_color_stop_rgba(pattern, i / 15.0, channel(16), channel(8), channel(0), a);
+        // Stops read back from the ramp: the fewest along it between which straight lines stay within
+        // two levels of every entry (premultiplied), given to cairo in straight colour.
+        auto channel = [&](int k, int shift) { return static_cast<double>((f.ramp[static_cast<std::size_t>(k)] >> shift) & 0xFF); };
+        auto fits = [&](int from, int to) {
+            for (int k = from + 1; k < to; ++k)
+                for (int shift = 0; shift < 32; shift += 8) {
+                    const double line = channel(from, shift) + (channel(to, shift) - channel(from, shift)) * (k - from) / (to - from);
+                    if (std::fabs(line - channel(k, shift)) > 2) return false;
+                }
+            return true;
+        };
+        auto stop = [&](int k) {
+            const double a = channel(k, 24) / 255.0;
+            auto straight = [&](int shift) { return a > 0 ? channel(k, shift) / 255.0 / a : 0.0; };
+            cairo_pattern_add_color_stop_rgba(pattern, k / 255.0, straight(16), straight(8), straight(0), a);
+        };
+        stop(0);
+        for (int from = 0; from < 255;) {
+            int to = from + 1;
+            while (to < 255 && fits(from, to + 1)) ++to;
+            stop(to);
+            from = to;
         }
         cairo_pattern_set_extend(pattern, p.spread == 1   ? CAIRO_EXTEND_REFLECT
                                           : p.spread == 2 ? CAIRO_EXTEND_REPEAT

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "runtime/units.h"
 
 namespace vorlane::swf {
@@ -27,31 +31,27 @@ void BlendRun(std::uint32_t* out, int count, std::uint32_t src, std::uint32_t co
     }
 }
 
+// The first cell from x on (before end) that holds a change of coverage, or end. Cells are read as
+// words, four at a time: a cell that changes nothing is exactly +0 (sums of cancelling parts round to +0).
+int NextChangedCell(const float* row, int x, int end) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= end; x += 4) {
+        const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const int empty = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(cells, zero)));
+        if (empty != 0xF) return x + __builtin_ctz(static_cast<unsigned>(~empty));
+    }
+#endif
+    while (x < end && row[x] == 0.0f) ++x;
+    return x;
+}
+
 std::uint32_t Scale(std::uint32_t src, std::uint32_t coverage) {
     if (coverage >= 256) return src;
     // Rounded, so that two halves of a pixel add up to the whole.
     std::uint32_t rb = (((src & 0x00FF00FFu) * coverage + 0x00800080u) >> 8) & 0x00FF00FFu;
     std::uint32_t ag = ((((src >> 8) & 0x00FF00FFu) * coverage + 0x00800080u) >> 8) & 0x00FF00FFu;
     return rb | (ag << 8);
-}
-
-std::uint32_t Lerp4(std::uint32_t a, std::uint32_t b, std::uint32_t w) {  // w 0..256 towards b
-    std::uint32_t rb = ((a & 0x00FF00FFu) * (256 - w) + (b & 0x00FF00FFu) * w) >> 8;
-    std::uint32_t ag = (((a >> 8) & 0x00FF00FFu) * (256 - w) + ((b >> 8) & 0x00FF00FFu) * w) >> 8;
-    return (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
-}
-
-std::uint32_t Transformed(std::uint32_t p, const ColorTransform& cx) {
-    std::uint32_t a = p >> 24;
-    if (a == 0 && cx.add[3] <= 0) return 0;
-    Rgba c;
-    // Back to straight colour for the transform, then premultiplied again.
-    auto un = [&](std::uint32_t v) { return static_cast<std::uint8_t>(a ? std::min<std::uint32_t>(255, (v * 255 + a / 2) / a) : 0); };
-    c.r = un((p >> 16) & 0xFF);
-    c.g = un((p >> 8) & 0xFF);
-    c.b = un(p & 0xFF);
-    c.a = static_cast<std::uint8_t>(a);
-    return Premultiply(cx.Apply(c));
 }
 
 }  // namespace
@@ -74,136 +74,6 @@ std::uint32_t AddPixel(std::uint32_t dst, std::uint32_t src, std::uint32_t cover
         out |= std::min<std::uint32_t>(sum, 255) << shift;
     }
     return out;
-}
-
-namespace {
-
-// A ramp position in 1/65536ths of the ramp (one unit = 65536) to an index, by spread mode.
-inline int RampIndex(std::int64_t t, int spread) {
-    if (spread == 2) {
-        t &= 0xFFFF;
-    } else if (spread == 1) {
-        t &= 0x1FFFF;
-        if (t > 0xFFFF) t = 0x1FFFF - t;
-    } else {
-        t = std::clamp<std::int64_t>(t, 0, 0xFFFF);
-    }
-    return static_cast<int>((t * 255 + 0x8000) >> 16);
-}
-
-inline std::int64_t ToRampUnits(double t) {
-    if (!(t == t)) return 0;  // NaN from a degenerate matrix
-    return static_cast<std::int64_t>(std::clamp(t, -1e6, 1e6) * 65536);
-}
-
-}  // namespace
-
-void ShadeSpan(const Paint& paint, int x, int y, int count, std::uint32_t* out) {
-    const Matrix& m = paint.toPaint;
-    Point p = m.Apply(Point{x + 0.5, y + 0.5});
-    const double stepX = m.a, stepY = m.b;
-    switch (paint.kind) {
-    case Paint::Kind::kSolid: std::fill(out, out + count, Premultiply(paint.color)); return;
-    case Paint::Kind::kLinear: {
-        // Linear in x: stepped in fixed point.
-        std::int64_t t = ToRampUnits((p.x + kGradientHalfSize) / kGradientSize), dt = ToRampUnits(stepX / kGradientSize);
-        for (int i = 0; i < count; ++i, t += dt) out[i] = paint.ramp[RampIndex(t, paint.spread)];
-        return;
-    }
-    case Paint::Kind::kRadial: {
-        // In single precision: a ramp of 256 steps needs far less, and it halves the cost of the root.
-        float x = static_cast<float>(std::clamp(p.x, -1e9, 1e9)), y = static_cast<float>(std::clamp(p.y, -1e9, 1e9));
-        const float dx = static_cast<float>(std::clamp(stepX, -1e9, 1e9)), dy = static_cast<float>(std::clamp(stepY, -1e9, 1e9));
-        for (int i = 0; i < count; ++i, x += dx, y += dy) {
-            float t = std::sqrt(x * x + y * y) * (65536.0f / static_cast<float>(kGradientHalfSize));
-            std::int64_t units = t < 1e12f ? static_cast<std::int64_t>(t) : static_cast<std::int64_t>(1e12);
-            out[i] = paint.ramp[RampIndex(units, paint.spread)];
-        }
-        return;
-    }
-    case Paint::Kind::kFocal: {
-        // t is where the point lies on the ray from the focal point to the rim.
-        const double f = paint.focal, c = f * f - 1;
-        for (int i = 0; i < count; ++i, p.x += stepX, p.y += stepY) {
-            double dx = p.x * (1.0 / kGradientHalfSize) - f, dy = p.y * (1.0 / kGradientHalfSize);
-            double dd = dx * dx + dy * dy;
-            double t = 0;
-            if (dd > 1e-12) {
-                double fd = f * dx;
-                double s = (-fd + std::sqrt(std::max(0.0, fd * fd - dd * c))) / dd;
-                t = s > 0 ? 1 / s : 1;
-            }
-            out[i] = paint.ramp[RampIndex(ToRampUnits(t), paint.spread)];
-        }
-        return;
-    }
-    case Paint::Kind::kBitmap: {
-        const int w = paint.bitmapWidth, h = paint.bitmapHeight;
-        if (!paint.pixels || w <= 0 || h <= 0) {
-            std::fill(out, out + count, 0u);
-            return;
-        }
-        const std::uint32_t* pixels = paint.pixels;
-        auto wrap = [&](long long v, int size) -> int {
-            if (paint.repeat) {
-                long long r = v % size;
-                return static_cast<int>(r < 0 ? r + size : r);
-            }
-            return static_cast<int>(std::clamp<long long>(v, 0, size - 1));
-        };
-        // The neighbour after an index, wrapped or held at the edge.
-        auto next = [&](int i, int size) { return i + 1 < size ? i + 1 : (paint.repeat ? 0 : i); };
-        // Repeating fills step through a position kept inside the bitmap, so no division per pixel.
-        const bool stepWrapped = paint.repeat && std::fabs(stepX) < w && std::fabs(stepY) < h;
-        double su = 0, sv = 0;
-        if (stepWrapped) {
-            su = std::fmod(std::clamp(p.x - (paint.smooth ? 0.5 : 0), -1e9, 1e9), static_cast<double>(w));
-            sv = std::fmod(std::clamp(p.y - (paint.smooth ? 0.5 : 0), -1e9, 1e9), static_cast<double>(h));
-            if (su < 0) su += w;
-            if (sv < 0) sv += h;
-            if (!(su >= 0 && su < w)) su = 0;
-            if (!(sv >= 0 && sv < h)) sv = 0;
-        }
-        for (int i = 0; i < count; ++i, p.x += stepX, p.y += stepY) {
-            std::uint32_t c;
-            if (stepWrapped) {
-                int x0 = std::min(static_cast<int>(su), w - 1), y0 = std::min(static_cast<int>(sv), h - 1);
-                if (paint.smooth) {
-                    auto wu = static_cast<std::uint32_t>((su - x0) * 256), wv = static_cast<std::uint32_t>((sv - y0) * 256);
-                    int x1 = x0 + 1 < w ? x0 + 1 : 0, y1 = y0 + 1 < h ? y0 + 1 : 0;
-                    const std::uint32_t* row0 = pixels + static_cast<std::size_t>(y0) * w;
-                    const std::uint32_t* row1 = pixels + static_cast<std::size_t>(y1) * w;
-                    c = Lerp4(Lerp4(row0[x0], row0[x1], wu), Lerp4(row1[x0], row1[x1], wu), wv);
-                } else {
-                    c = pixels[static_cast<std::size_t>(y0) * w + x0];
-                }
-                su += stepX;
-                sv += stepY;
-                if (su >= w) su -= w;
-                if (su < 0) su += w;
-                if (sv >= h) sv -= h;
-                if (sv < 0) sv += h;
-            } else if (paint.smooth) {
-                double u = std::clamp(p.x, -1e9, 1e9), v = std::clamp(p.y, -1e9, 1e9);
-                double fu = u - 0.5, fv = v - 0.5;
-                double iu = std::floor(fu), iv = std::floor(fv);
-                auto wu = static_cast<std::uint32_t>((fu - iu) * 256), wv = static_cast<std::uint32_t>((fv - iv) * 256);
-                long long ux = static_cast<long long>(iu), vy = static_cast<long long>(iv);
-                int x0 = wrap(ux, w), y0 = wrap(vy, h);
-                int x1 = paint.repeat || ux >= 0 ? next(x0, w) : x0, y1 = paint.repeat || vy >= 0 ? next(y0, h) : y0;
-                const std::uint32_t* row0 = pixels + static_cast<std::size_t>(y0) * w;
-                const std::uint32_t* row1 = pixels + static_cast<std::size_t>(y1) * w;
-                c = Lerp4(Lerp4(row0[x0], row0[x1], wu), Lerp4(row1[x0], row1[x1], wu), wv);
-            } else {
-                double u = std::clamp(p.x, -1e9, 1e9), v = std::clamp(p.y, -1e9, 1e9);
-                c = pixels[static_cast<std::size_t>(wrap(static_cast<long long>(std::floor(v)), h)) * w +
-                           wrap(static_cast<long long>(std::floor(u)), w)];
-            }
-            out[i] = paint.transform ? Transformed(c, *paint.transform) : c;
-        }
-        return;
-    }
-    }
 }
 
 FillObserver*& ThreadFillObserver() {
@@ -361,8 +231,7 @@ void Rasterizer::Fill(const Canvas& canvas, const ClipRect& clipIn, const std::v
             sum += row[x];
             row[x] = 0;
             // The cells after it that do not change the sum share its coverage.
-            int end = x + 1;
-            while (end < w && row[end] == 0.0f) ++end;
+            const int end = NextChangedCell(row, x + 1, w);
             float coverage = std::fabs(sum);
             if (rule == FillRule::kEvenOdd && coverage > 1.0f) {
                 coverage = std::fmod(coverage, 2.0f);
@@ -373,10 +242,10 @@ void Rasterizer::Fill(const Canvas& canvas, const ClipRect& clipIn, const std::v
                 auto c = std::min<std::uint32_t>(static_cast<std::uint32_t>(coverage * 256 + 0.5f), 256);
                 if (mode == Compositing::kAdd) {
                     if (solid) {
-                        for (int i = x; i < end; ++i) out[i] = AddPixel(out[i], src, c);
+                        AddColorRun(out + x, end - x, src, c);
                     } else {
                         ShadeSpan(paint, left + x, top + y, end - x, shaded.data());
-                        for (int i = x; i < end; ++i) out[i] = AddPixel(out[i], shaded[static_cast<std::size_t>(i - x)], c);
+                        AddSpan(out + x, shaded.data(), end - x, c);
                     }
                 } else if (solid) {
                     if (c == 256 && opaque) {
@@ -386,13 +255,7 @@ void Rasterizer::Fill(const Canvas& canvas, const ClipRect& clipIn, const std::v
                     }
                 } else {
                     ShadeSpan(paint, left + x, top + y, end - x, shaded.data());
-                    const std::uint32_t* from = shaded.data() - x;
-                    if (c == 256) {
-                        for (int i = x; i < end; ++i)
-                            out[i] = from[i] >= 0xFF000000u ? from[i] : BlendPixel(out[i], from[i], 256);
-                    } else {
-                        for (int i = x; i < end; ++i) out[i] = BlendPixel(out[i], from[i], c);
-                    }
+                    BlendSpan(out + x, shaded.data(), end - x, c);
                 }
             }
             x = end;

@@ -110,6 +110,10 @@ void ShadeSpan(const Paint& paint, int x, int y, int count, std::uint32_t* out);
 std::uint32_t BlendPixel(std::uint32_t dst, std::uint32_t src, std::uint32_t coverage);
 // dst + src * coverage, each channel saturating.
 std::uint32_t AddPixel(std::uint32_t dst, std::uint32_t src, std::uint32_t coverage);
+// The same for count pixels, with one coverage for them all: BlendPixel and AddPixel of each, vectorised.
+void BlendSpan(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t coverage);
+void AddSpan(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t coverage);
+void AddColorRun(std::uint32_t* dst, int count, std::uint32_t src, std::uint32_t coverage);
 
 // Flattens a quadratic curve into line points (excluding the start point).
 void FlattenQuad(Point from, Point control, Point to, std::vector<Point>& out);
