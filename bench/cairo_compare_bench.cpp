@@ -21,13 +21,13 @@
 #include <vector>
 
 #include "bench/median_timing.h"
-#include "bench/render_scenes.h"
+#include "support/render_scenes.h"
 #include "runtime/draw/rasterizer.h"
 #include "runtime/player.h"
 
 using namespace vorlane::swf;
-using vorlane::bench::kHeight;
-using vorlane::bench::kWidth;
+using vorlane::testing::scenes::kHeight;
+using vorlane::testing::scenes::kWidth;
 
 namespace {
 
@@ -235,12 +235,12 @@ struct Scene {
 std::vector<std::unique_ptr<Scene>>& Scenes() {
     static std::vector<std::unique_ptr<Scene>> scenes;
     if (scenes.empty()) {
-        using vorlane::bench::Paints;
-        scenes.push_back(std::make_unique<Scene>("solid shapes", vorlane::bench::OverlappingShapes()));
-        scenes.push_back(std::make_unique<Scene>("gradients and bitmaps", vorlane::bench::OverlappingPaints()));
-        scenes.push_back(std::make_unique<Scene>("bitmaps", vorlane::bench::OverlappingPaints(Paints::kBitmapsOnly)));
-        scenes.push_back(std::make_unique<Scene>("linear gradients", vorlane::bench::OverlappingPaints(Paints::kLinearOnly)));
-        scenes.push_back(std::make_unique<Scene>("text fields", vorlane::bench::TextFields()));
+        using vorlane::testing::scenes::Paints;
+        scenes.push_back(std::make_unique<Scene>("solid shapes", vorlane::testing::scenes::OverlappingShapes()));
+        scenes.push_back(std::make_unique<Scene>("gradients and bitmaps", vorlane::testing::scenes::OverlappingPaints()));
+        scenes.push_back(std::make_unique<Scene>("bitmaps", vorlane::testing::scenes::OverlappingPaints(Paints::kBitmapsOnly)));
+        scenes.push_back(std::make_unique<Scene>("linear gradients", vorlane::testing::scenes::OverlappingPaints(Paints::kLinearOnly)));
+        scenes.push_back(std::make_unique<Scene>("text fields", vorlane::testing::scenes::TextFields()));
     }
     return scenes;
 }

@@ -2,7 +2,8 @@
 // opaque and translucent), the same frame with gradient and bitmap fills,
 // a frame of wrapped text fields in an embedded font, a frame of 40 clips
 // blurred, glowing, shadowed and blended, against a plain copy of the same
-// frame buffer.
+// frame buffer; and the frames drawn in bands on 1, 2 and 4 threads (the
+// "bands" lines give each against one thread, interleaved).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/median_timing.h"
+#include "runtime/draw/band_pool.h"
 #include "runtime/player.h"
-#include "bench/render_scenes.h"
+#include "support/render_scenes.h"
 #include "support/swf_writer.h"
 
 namespace vt = vorlane::testing;
@@ -20,7 +23,7 @@ using namespace vorlane::swf;
 
 namespace {
 
-using namespace vorlane::bench;
+using namespace vorlane::testing::scenes;
 
 // PlaceObject3 filter records.
 void PutFixed(vt::Bytes& out, double v) {
@@ -82,8 +85,9 @@ vt::Bytes FilteredClips() {
     return m.Build(true);
 }
 
-void RenderFrameOf(benchmark::State& state, const vt::Bytes& movie) {
+void RenderFrameOf(benchmark::State& state, const vt::Bytes& movie, BandPool* pool = nullptr) {
     Player player;
+    player.SetBandPool(pool);
     if (!player.Load(movie)) {
         state.SkipWithError("movie did not load");
         return;
@@ -122,6 +126,48 @@ void BM_PlainCopyOfTheFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainCopyOfTheFrame)->Unit(benchmark::kMillisecond);
 
+void BM_RenderGradientAndBitmapFrameInBands(benchmark::State& state) {
+    BandPool pool(static_cast<int>(state.range(0)));
+    RenderFrameOf(state, OverlappingPaints(), &pool);
+}
+BENCHMARK(BM_RenderGradientAndBitmapFrameInBands)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
+constexpr int kBandRuns = 15;
+
+void ReportBands() {
+    const struct {
+        const char* name;
+        vt::Bytes movie;
+    } frames[] = {{"solid shapes", OverlappingShapes()}, {"gradients and bitmaps", OverlappingPaints()}, {"text fields", TextFields()}};
+    BandPool one(1), two(2), four(4);
+    BandPool* pools[] = {&one, &two, &four};
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight, 0);
+    Canvas canvas{reinterpret_cast<std::uint8_t*>(pixels.data()), kWidth * 4, kWidth, kHeight};
+    for (const auto& frame : frames) {
+        Player player;
+        if (!player.Load(frame.movie)) continue;
+        std::vector<double> times[3];
+        for (int run = 0; run < kBandRuns; ++run)
+            for (int p = 0; p < 3; ++p) {
+                player.SetBandPool(pools[p]);
+                times[p].push_back(MedianMicros([&] { player.Render(canvas, {0, 0, kWidth, kHeight}, false); }, 1));
+            }
+        double median[3];
+        for (int p = 0; p < 3; ++p) {
+            std::nth_element(times[p].begin(), times[p].begin() + kBandRuns / 2, times[p].end());
+            median[p] = times[p][kBandRuns / 2];
+        }
+        std::printf("bands %-22s 1 thread %8.2f ms  2 threads %8.2f ms (%.2fx)  4 threads %8.2f ms (%.2fx)\n", frame.name,
+                    median[0] / 1000, median[1] / 1000, median[0] / median[1], median[2] / 1000, median[0] / median[2]);
+    }
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ReportBands();
+    return 0;
+}

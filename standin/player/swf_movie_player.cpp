@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "code_page_text.h"
+#include "runtime/draw/band_pool.h"
 #include "runtime/player.h"
 #include "trace.h"
 #include "win_shared/handles.h"
@@ -749,6 +750,7 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
     player_->SetScaleMode(scaleMode_);
     player_->SetBackground(background_);
     player_->SetQuality(QualityOfLevel(quality_));
+    player_->SetBandPool(&bands_);
     if (!playing_) player_->Stop();
   }
 
@@ -922,6 +924,8 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
   }
 
   MovieEvents& events_;
+  // The frame's big fills are drawn in bands on these threads; it outlives the player that borrows it.
+  swf::BandPool bands_{swf::BandPool::DefaultThreads()};
   std::unique_ptr<swf::Player> player_;
   WaveOut wave_;
   FileReads fileReads_;  // joined before player_ goes

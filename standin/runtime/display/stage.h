@@ -110,6 +110,8 @@ public:
     std::string stageAlign;                    // Stage.align: of L, T, R, B
     std::string stageScaleModeName = "showAll";  // Stage.scaleMode as scripts set it
     void SetQuality(Rasterizer::Quality q) { rasterizer.SetQuality(q); }
+    // Threads the host lends for drawing big fills in bands (identical pixels); null for none. Not owned.
+    void SetBandPool(BandPool* pool) { rasterizer.SetBandPool(pool); }
 
     // Runs the actions of the labelled frame of the clip at target now; its playhead stays.
     bool TCallLabel(const std::string& target, const std::string& label);

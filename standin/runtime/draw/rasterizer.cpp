@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "runtime/draw/band_pool.h"
 #include "runtime/units.h"
 
 namespace vorlane::swf {
@@ -220,10 +221,35 @@ void Rasterizer::Fill(const Canvas& canvas, const ClipRect& clipIn, const std::v
         }
     }
 
+    const Rows rows{canvas, paint, rule, mode, left, top, w};
+    // Big fills are scanned in bands of rows on the pool's threads: each band reads and clears only its
+    // own rows of cells and writes only its own rows of the canvas.
+    const int threads = bands_ ? bands_->Threads() : 1;
+    // Solid rows cost little more than their stores; shaded ones several times that.
+    const long long worth = static_cast<long long>(w) * h * (paint.kind == Paint::Kind::kSolid ? 1 : 8);
+    if (threads > 1 && h >= 2 * kMinBandRows && worth >= kMinBandWork) {
+        const int bands = std::min(2 * threads, h / kMinBandRows);
+        bands_->Run(bands, [&](int band) {
+            thread_local std::vector<std::uint32_t> bandShaded;
+            ScanRows(rows, h * band / bands, h * (band + 1) / bands, bandShaded);
+        });
+    } else {
+        ScanRows(rows, 0, h, shaded);
+    }
+}
+
+void Rasterizer::ScanRows(const Rows& rows, int firstRow, int endRow, std::vector<std::uint32_t>& shaded) {
+    const Canvas& canvas = rows.canvas;
+    const Paint& paint = rows.paint;
+    const FillRule rule = rows.rule;
+    const Compositing mode = rows.mode;
+    const int left = rows.left, top = rows.top, w = rows.width;
+    const std::size_t stride = static_cast<std::size_t>(w) + 2;
+    const bool solid = paint.kind == Paint::Kind::kSolid;
     const std::uint32_t src = solid ? Premultiply(paint.color) : 0;
     const bool opaque = solid && paint.color.a == 255;
     if (!solid && shaded.size() < static_cast<std::size_t>(w)) shaded.resize(static_cast<std::size_t>(w));
-    for (int y = 0; y < h; ++y) {
+    for (int y = firstRow; y < endRow; ++y) {
         float* row = cells.data() + stride * static_cast<std::size_t>(y);
         std::uint32_t* out = canvas.At(left, top + y);
         float sum = 0;

@@ -15,6 +15,8 @@
 
 namespace vorlane::swf {
 
+class BandPool;
+
 // Pixels as 0xAARRGGBB words (B, G, R, A in memory), premultiplied; rows may
 // run bottom-up (negative stride), as in a bottom-up DIB section. A canvas may
 // stand for part of the device: its first pixel is device pixel (left, top).
@@ -77,6 +79,8 @@ public:
     static bool SmoothsBitmaps(Quality q) { return q == Quality::kHigh || q == Quality::kBest; }
 
     void SetQuality(Quality q) { quality = q; }
+    // Threads to scan big fills on, in bands of rows (the same pixels as one thread); null for none. Not owned.
+    void SetBandPool(BandPool* pool) { bands_ = pool; }
     Quality GetQuality() const { return quality; }
 
     // Fills the area the polylines (device pixels) enclose. Together they must
@@ -93,6 +97,17 @@ public:
     void FillRect(const Canvas& canvas, const ClipRect& clip, Rgba color);
 
 private:
+    static constexpr int kMinBandRows = 16;
+    static constexpr long long kMinBandWork = 262144;  // pixels, shaded ones counted eight times
+    struct Rows {
+        const Canvas& canvas;
+        const Paint& paint;
+        FillRule rule;
+        Compositing mode;
+        int left, top, width;
+    };
+    // Turns the cells of rows firstRow..endRow-1 (from the fill's top) into pixels, clearing them.
+    void ScanRows(const Rows& rows, int firstRow, int endRow, std::vector<std::uint32_t>& shaded);
     void AccumulateLine(Point p0, Point p1, int width, int height);
     // Low quality: +-1 in the cell of the first pixel whose centre lies right of where the edge
     // crosses each row's centre line.
@@ -101,6 +116,7 @@ private:
     std::vector<float> cells;           // reused between fills
     std::vector<std::uint32_t> shaded;  // one span's paint colours
     Quality quality = Quality::kHigh;
+    BandPool* bands_ = nullptr;
 };
 
 // Paint colours for count pixels from device pixel (x, y) rightwards.

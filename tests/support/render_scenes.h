@@ -1,4 +1,4 @@
-// The full-HD frames the drawing benchmarks share: 200 overlapping shapes
+// The full-HD frames the drawing benchmarks draw (and the band test compares): 200 overlapping shapes
 // (rectangles and circles, opaque and translucent), the same layout with
 // gradient and bitmap fills, and 24 fields of justified text.
 #pragma once
@@ -10,7 +10,7 @@
 
 #include "support/swf_writer.h"
 
-namespace vorlane::bench {
+namespace vorlane::testing::scenes {
 
 namespace vt = vorlane::testing;
 
@@ -102,4 +102,4 @@ inline vt::Bytes TextFields() {
     return m.Build();
 }
 
-}  // namespace vorlane::bench
+}  // namespace vorlane::testing::scenes
