@@ -19,34 +19,43 @@
 namespace vorlane::swf {
 namespace {
 
+// Lerp4(Lerp4(a, b, wu), Lerp4(c, d, wu), wv) of the four texels around a position: a and b (row0[x0] and
+// row0[x1]) from the upper row, c and d from the lower.
+#if defined(__SSE2__)
+// Two texels of a row side by side, one load when they are neighbours in memory.
+inline __m128i TexelPair(const std::uint32_t* row, int x0, int x1) {
+    if (x1 == x0 + 1) return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x0));
+    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(row[x0])), _mm_cvtsi32_si128(static_cast<int>(row[x1])));
+}
+
+inline std::uint32_t Bilinear(const std::uint32_t* row0, const std::uint32_t* row1, int x0, int x1, std::uint32_t wu,
+                              std::uint32_t wv) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i texels = _mm_unpacklo_epi64(TexelPair(row0, x0, x1), TexelPair(row1, x0, x1));
+    const __m128i upper = _mm_unpacklo_epi8(texels, zero), lower = _mm_unpackhi_epi8(texels, zero);
+    // (256 - wu, wu, 256 - wv, wv), each widened to four lanes: the left texel's and the right one's.
+    const __m128i weights = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(wu << 16 | (256 - wu))),
+                                               _mm_cvtsi32_si128(static_cast<int>(wv << 16 | (256 - wv))));
+    const __m128i doubled = _mm_unpacklo_epi16(weights, weights);
+    const __m128i across = _mm_unpacklo_epi32(doubled, doubled), down = _mm_unpackhi_epi32(doubled, doubled);
+    // Each channel times its weight, the two halves summed: at most 255 * 256, so no lane overflows.
+    const __m128i u0 = _mm_mullo_epi16(upper, across), u1 = _mm_mullo_epi16(lower, across);
+    const __m128i top = _mm_srli_epi16(_mm_add_epi16(u0, _mm_srli_si128(u0, 8)), 8);
+    const __m128i bottom = _mm_srli_epi16(_mm_add_epi16(u1, _mm_srli_si128(u1, 8)), 8);
+    const __m128i v = _mm_mullo_epi16(_mm_unpacklo_epi64(top, bottom), down);
+    const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_si128(v, 8)), 8);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero)));
+}
+#else
 std::uint32_t Lerp4(std::uint32_t a, std::uint32_t b, std::uint32_t w) {  // w 0..256 towards b
     std::uint32_t rb = ((a & 0x00FF00FFu) * (256 - w) + (b & 0x00FF00FFu) * w) >> 8;
     std::uint32_t ag = (((a >> 8) & 0x00FF00FFu) * (256 - w) + ((b >> 8) & 0x00FF00FFu) * w) >> 8;
     return (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
 }
 
-// Lerp4(Lerp4(a, b, wu), Lerp4(c, d, wu), wv) of the four texels around a position: a and b from the upper
-// row, c and d from the lower.
-#if defined(__SSE2__)
-inline std::uint32_t Bilinear(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t wu,
+inline std::uint32_t Bilinear(const std::uint32_t* row0, const std::uint32_t* row1, int x0, int x1, std::uint32_t wu,
                               std::uint32_t wv) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i upper = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b))), zero);
-    const __m128i lower = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(c)), _mm_cvtsi32_si128(static_cast<int>(d))), zero);
-    // Each channel times (256 - w) on the left texel and w on the right, the halves summed: at most 255 * 256.
-    const __m128i across = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - wu)), _mm_set1_epi16(static_cast<short>(wu)));
-    const __m128i u0 = _mm_mullo_epi16(upper, across), u1 = _mm_mullo_epi16(lower, across);
-    const __m128i top = _mm_srli_epi16(_mm_add_epi16(u0, _mm_srli_si128(u0, 8)), 8);
-    const __m128i bottom = _mm_srli_epi16(_mm_add_epi16(u1, _mm_srli_si128(u1, 8)), 8);
-    const __m128i down = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - wv)), _mm_set1_epi16(static_cast<short>(wv)));
-    const __m128i v = _mm_mullo_epi16(_mm_unpacklo_epi64(top, bottom), down);
-    const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_si128(v, 8)), 8);
-    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero)));
-}
-#else
-inline std::uint32_t Bilinear(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t wu,
-                              std::uint32_t wv) {
-    return Lerp4(Lerp4(a, b, wu), Lerp4(c, d, wu), wv);
+    return Lerp4(Lerp4(row0[x0], row0[x1], wu), Lerp4(row1[x0], row1[x1], wu), wv);
 }
 #endif
 
@@ -199,7 +208,7 @@ void RepeatSpan(const Texels& t, std::int64_t u, std::int64_t v, std::int64_t du
             const std::uint32_t wu = FractionWeight(u), wv = FractionWeight(v);
             const std::uint32_t* row0 = t.Row(y0);
             const std::uint32_t* row1 = t.Row(y1);
-            out[i] = Bilinear(row0[x0], row0[x1], row1[x0], row1[x1], wu, wv);
+            out[i] = Bilinear(row0, row1, x0, x1, wu, wv);
         } else {
             out[i] = t.Row(y0)[x0];
         }
@@ -227,9 +236,44 @@ void ClampSpan(const Texels& t, std::int64_t u, std::int64_t v, std::int64_t du,
             const std::uint32_t wu = FractionWeight(u), wv = FractionWeight(v);
             const std::uint32_t* row0 = t.Row(y0);
             const std::uint32_t* row1 = t.Row(y1);
-            out[i] = Bilinear(row0[x0], row0[x1], row1[x0], row1[x1], wu, wv);
+            out[i] = Bilinear(row0, row1, x0, x1, wu, wv);
         } else {
             out[i] = t.Row(y0)[x0];
+        }
+    }
+}
+
+// A span along one row of the bitmap (no vertical step, as in any fill not rotated): the two rows and the
+// vertical weight are the span's, and only the horizontal position steps.
+template <bool kSmooth, bool kRepeat>
+void RowSpan(const Texels& t, std::int64_t u, std::int64_t v, std::int64_t du, int count, std::uint32_t* out) {
+    const std::int64_t W = static_cast<std::int64_t>(t.width) << 32, lastX = t.width - 1;
+    const std::int64_t vy = v >> 32;
+    const int y0 = kRepeat ? static_cast<int>(vy) : static_cast<int>(std::clamp<std::int64_t>(vy, 0, t.height - 1));
+    const int y1 = kRepeat ? (y0 + 1 < t.height ? y0 + 1 : 0) : static_cast<int>(std::clamp<std::int64_t>(vy + 1, 0, t.height - 1));
+    const std::uint32_t* row0 = t.Row(y0);
+    const std::uint32_t* row1 = t.Row(y1);
+    const std::uint32_t wv = FractionWeight(v);
+    for (int i = 0; i < count; ++i) {
+        const std::int64_t ux = u >> 32;
+        const std::uint32_t wu = FractionWeight(u);
+        int x0, x1;
+        if constexpr (kRepeat) {
+            x0 = static_cast<int>(ux);
+            x1 = x0 + 1 < t.width ? x0 + 1 : 0;
+        } else {
+            x0 = static_cast<int>(std::clamp<std::int64_t>(ux, 0, lastX));
+            x1 = static_cast<int>(std::clamp<std::int64_t>(ux + 1, 0, lastX));
+        }
+        if constexpr (kSmooth) {
+            out[i] = Bilinear(row0, row1, x0, x1, wu, wv);
+        } else {
+            out[i] = row0[x0];
+        }
+        u += du;
+        if constexpr (kRepeat) {
+            u -= u >= W ? W : 0;
+            u += u < 0 ? W : 0;
         }
     }
 }
@@ -257,7 +301,7 @@ void GeneralBitmapSpan(const Paint& paint, const Texels& t, Point p, double step
             const int x1 = paint.repeat || ux >= 0 ? next(x0, w) : x0, y1 = paint.repeat || vy >= 0 ? next(y0, h) : y0;
             const std::uint32_t* row0 = t.Row(y0);
             const std::uint32_t* row1 = t.Row(y1);
-            out[i] = Bilinear(row0[x0], row0[x1], row1[x0], row1[x1], wu, wv);
+            out[i] = Bilinear(row0, row1, x0, x1, wu, wv);
         } else {
             out[i] = t.Row(wrap(static_cast<long long>(std::floor(v)), h))[wrap(static_cast<long long>(std::floor(u)), w)];
         }
@@ -276,6 +320,7 @@ void BitmapSpan(const Paint& paint, Point p, double stepX, double stepY, int cou
     const std::int64_t du = ToFixed(stepX), dv = ToFixed(stepY);
     if (!paint.repeat) {
         const std::int64_t fu = ToFixed(u), fv = ToFixed(v);
+        if (dv == 0) return paint.smooth ? RowSpan<true, false>(t, fu, fv, du, count, out) : RowSpan<false, false>(t, fu, fv, du, count, out);
         return paint.smooth ? ClampSpan<true>(t, fu, fv, du, dv, count, out) : ClampSpan<false>(t, fu, fv, du, dv, count, out);
     }
     if (!(std::fabs(stepX) < t.width && std::fabs(stepY) < t.height)) return GeneralBitmapSpan(paint, t, p, stepX, stepY, count, out);
@@ -284,6 +329,7 @@ void BitmapSpan(const Paint& paint, Point p, double stepX, double stepY, int cou
     std::int64_t fu = ToFixed(u) % W, fv = ToFixed(v) % H;
     fu += fu < 0 ? W : 0;
     fv += fv < 0 ? H : 0;
+    if (dv == 0) return paint.smooth ? RowSpan<true, true>(t, fu, fv, du, count, out) : RowSpan<false, true>(t, fu, fv, du, count, out);
     return paint.smooth ? RepeatSpan<true>(t, fu, fv, du, dv, count, out) : RepeatSpan<false>(t, fu, fv, du, dv, count, out);
 }
 
