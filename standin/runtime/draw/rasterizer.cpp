@@ -22,7 +22,24 @@ void BlendRun(std::uint32_t* out, int count, std::uint32_t src, std::uint32_t co
     }
     const std::uint32_t inverse = 255 - (srcAG >> 16);
     const std::uint32_t scaled = srcRB | (srcAG << 8);
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels a step in 16-bit channels, with the same rounding as below.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i source = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(scaled)), zero);
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(inverse)), half = _mm_set1_epi16(0x80);
+    auto over = [&](__m128i d) {
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, keep), half);
+        t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        return _mm_add_epi16(t, source);
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_packus_epi16(over(_mm_unpacklo_epi8(d, zero)), over(_mm_unpackhi_epi8(d, zero))));
+    }
+#endif
+    for (; i < count; ++i) {
         std::uint32_t dst = out[i];
         std::uint32_t rb = (dst & 0x00FF00FFu) * inverse + 0x00800080u;
         rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
@@ -37,6 +54,12 @@ void BlendRun(std::uint32_t* out, int count, std::uint32_t src, std::uint32_t co
 int NextChangedCell(const float* row, int x, int end) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
+    // Inside a shape whole rows of cells are empty: eight at a time first.
+    for (; x + 8 <= end; x += 8) {
+        const __m128i either = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)),
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 4)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(either, zero)) != 0xFFFF) break;
+    }
     for (; x + 4 <= end; x += 4) {
         const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
         const int empty = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(cells, zero)));
