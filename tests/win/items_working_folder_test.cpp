@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -15,9 +16,19 @@
 #include "payload/item_passes.h"
 #include "payload/startup_items.h"
 #include "payload/working_folder.h"
+#include "screens/wait_form.h"
 
 namespace vorlane::items_test {
 namespace {
+
+// The hooks with the wait window the start-up gives.
+payload::WaitWindowHooks ScreensWaitWindow() {
+  payload::WaitWindowHooks hooks;
+  hooks.makeWaitWindow = [](const std::string& caption, const std::string& message) -> std::unique_ptr<framework::Form> {
+    return std::make_unique<screens::TfrmWait>(caption, message);
+  };
+  return hooks;
+}
 
 using payload::CreateWorkingFolder;
 
@@ -224,7 +235,7 @@ TEST(ItemsWaitWindow, ShownDuringTheFullPassForAtLeastOneSecond) {
   WaitObservation seen;
   std::vector<unsigned> sleeps;
   int pumps = 0;
-  payload::WaitWindowHooks hooks;
+  payload::WaitWindowHooks hooks = ScreensWaitWindow();
   hooks.shown = [&](HWND window) { seen = Observe(window); };
   hooks.sleep = [&](unsigned ms) { sleeps.push_back(ms); };
   hooks.processMessages = [&] { ++pumps; };
@@ -258,7 +269,7 @@ TEST(ItemsWaitWindow, NotShownWhenSwitchedOff) {
     record.SetInt32(settings::kShowWaitWindow, value);
     bool shown = false;
     int sleeps = 0;
-    payload::WaitWindowHooks hooks;
+    payload::WaitWindowHooks hooks = ScreensWaitWindow();
     hooks.shown = [&](HWND) { shown = true; };
     hooks.sleep = [&](unsigned) { ++sleeps; };
     payload::RunFullPass(passes, record, work, false, hooks);
@@ -276,7 +287,7 @@ TEST(ItemsWaitWindow, FreedWhenThePassFails) {
   auto record = SampleRecord();
   record.SetInt32(settings::kShowWaitWindow, 1);
   HWND window = nullptr;
-  payload::WaitWindowHooks hooks;
+  payload::WaitWindowHooks hooks = ScreensWaitWindow();
   hooks.shown = [&](HWND w) { window = w; };
   hooks.sleep = [](unsigned) {};
   hooks.processMessages = [] {};

@@ -10,6 +10,7 @@
 #include "framework/application.h"
 #include "framework/form.h"
 #include "framework/text.h"
+#include "messages/engine_messages.h"
 #include "window/main_window.h"
 
 namespace vorlane::window {
@@ -209,14 +210,14 @@ TEST_F(MainWindowTest, EngineQueryMessageAnswers) {
   record_.SetByte(s::kRectangularMode, 1);
   record_.SetInt32(s::kNoFrame, 1);
   Create();
-  EXPECT_EQ(engineQueryMessage(), ::RegisterWindowMessageA("TalvenorSRunnerSvrMessage"));
+  EXPECT_EQ(messages::engineQueryMessage(), ::RegisterWindowMessageA("TalvenorSRunnerSvrMessage"));
   RECT client{};
   ::GetClientRect(Window(), &client);
   POINT topLeft{0, 0};
   POINT bottomRight{client.right, client.bottom};
   ::ClientToScreen(Window(), &topLeft);
   ::ClientToScreen(Window(), &bottomRight);
-  const UINT query = engineQueryMessage();
+  const UINT query = messages::engineQueryMessage();
   EXPECT_EQ(::SendMessageA(Window(), query, 0, 0), 0x454C5256);
   EXPECT_EQ(::SendMessageA(Window(), query, 1, 0), topLeft.x);
   EXPECT_EQ(::SendMessageA(Window(), query, 1, 2), topLeft.y);

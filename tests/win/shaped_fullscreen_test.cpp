@@ -15,6 +15,7 @@
 
 #include "core/render/fake_display.h"
 #include "core/settings/offsets.h"
+#include "messages/engine_messages.h"
 #include "win_shared/handles.h"
 #include "window/fullscreen.h"
 
@@ -202,14 +203,14 @@ TEST_F(FullScreenTest, PendingRequestIsPostedOnce) {
   WindowFullScreen full(window(), record, host);
   MSG msg{};
   full.TakePendingRequest(true);  // minimised: kept for the restore
-  EXPECT_FALSE(TakePosted(kWmSetFullScreen, msg));
+  EXPECT_FALSE(TakePosted(messages::kWmSetFullScreen, msg));
   EXPECT_EQ(record.Int32(s::kFullScreenPending), 1);
   full.TakePendingRequest(false);
-  ASSERT_TRUE(TakePosted(kWmSetFullScreen, msg));
+  ASSERT_TRUE(TakePosted(messages::kWmSetFullScreen, msg));
   EXPECT_EQ(msg.wParam, 1u);
   EXPECT_EQ(record.Int32(s::kFullScreenPending), 0);
   full.TakePendingRequest(false);
-  EXPECT_FALSE(TakePosted(kWmSetFullScreen, msg));
+  EXPECT_FALSE(TakePosted(messages::kWmSetFullScreen, msg));
 }
 
 TEST_F(FullScreenTest, ActivationRestoresOnlyOnWindows9x) {
@@ -219,13 +220,13 @@ TEST_F(FullScreenTest, ActivationRestoresOnlyOnWindows9x) {
   MSG msg{};
   full.SetOsVersion({2, 6, 1});
   full.Activate(WA_ACTIVE);
-  EXPECT_FALSE(TakePosted(kWmRestoreAndForeground, msg));
+  EXPECT_FALSE(TakePosted(messages::kWmRestoreAndForeground, msg));
   full.SetOsVersion({render::kPlatformWindows9x, 4, 10});
   full.Activate(WA_ACTIVE);
-  EXPECT_TRUE(TakePosted(kWmRestoreAndForeground, msg));
+  EXPECT_TRUE(TakePosted(messages::kWmRestoreAndForeground, msg));
   full.Set(false);  // no longer covering the monitor
   full.Activate(WA_ACTIVE);
-  EXPECT_FALSE(TakePosted(kWmRestoreAndForeground, msg));
+  EXPECT_FALSE(TakePosted(messages::kWmRestoreAndForeground, msg));
 }
 
 // The cursor is left where it is: other programs on the test display may

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "messages/engine_messages.h"
 #include "win_shared/handles.h"
 #include "window/main_window.h"
 #include "window/shaped_paint.h"
@@ -91,7 +92,7 @@ struct TestWindow {
         current->painter->Paint(current->layered);
         return 0;
       }
-      if (msg == kWmApplyPendingMove) {
+      if (msg == messages::kWmApplyPendingMove) {
         current->painter->ApplyPendingMove();
         return 0;
       }

@@ -18,15 +18,13 @@
 #include "window/shaped_paint.h"
 
 namespace vorlane::app {
+
 class TfrmMain;
-}
 
-namespace vorlane::window {
-
-class ShapedFormLink final : private ShapedPaintHost, private FullScreenHost {
+class ShapedFormLink final : private window::ShapedPaintHost, private window::FullScreenHost {
  public:
   // The form is not owned and outlives the link.
-  explicit ShapedFormLink(app::TfrmMain& form);
+  explicit ShapedFormLink(TfrmMain& form);
   ShapedFormLink(const ShapedFormLink&) = delete;
   ShapedFormLink& operator=(const ShapedFormLink&) = delete;
   ~ShapedFormLink() override;
@@ -69,8 +67,8 @@ class ShapedFormLink final : private ShapedPaintHost, private FullScreenHost {
   void RecreateFrameImage() override { painter_.RecreateFrameImage(); }
 
   [[nodiscard]] bool gdiPatched() const noexcept { return gdiPatched_; }
-  [[nodiscard]] ShapedPainter& Painter() noexcept { return painter_; }
-  [[nodiscard]] WindowFullScreen& FullScreenControl() noexcept { return fullScreen_; }
+  [[nodiscard]] window::ShapedPainter& Painter() noexcept { return painter_; }
+  [[nodiscard]] window::WindowFullScreen& FullScreenControl() noexcept { return fullScreen_; }
 
  private:
   [[nodiscard]] bool Rectangular() const;
@@ -100,12 +98,12 @@ class ShapedFormLink final : private ShapedPaintHost, private FullScreenHost {
   HWND PlayerWindow() override;
   POINT LastMousePoint() override;
 
-  app::TfrmMain& form_;
+  TfrmMain& form_;
   // The application's restore handler before ours; ours calls it first.
   std::function<void()> previousRestore_;
-  ShapedPainter painter_;
-  WindowFullScreen fullScreen_;
+  window::ShapedPainter painter_;
+  window::WindowFullScreen fullScreen_;
   bool gdiPatched_ = false;
 };
 
-}  // namespace vorlane::window
+}  // namespace vorlane::app

@@ -1,4 +1,4 @@
-#include "core/commands/window_commands.h"
+#include "core/window/window_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "core/settings/offsets.h"
 #include "core/settings/settings_record.h"
 
-namespace vorlane::commands {
+namespace vorlane::window {
 namespace {
 
 class FakeWindowSystem final : public WindowSystem {
@@ -275,4 +275,4 @@ TEST(WindowCommands, WorkAreaThatCannotBeReadAnswersNothing) {
 }
 
 }  // namespace
-}  // namespace vorlane::commands
+}  // namespace vorlane::window

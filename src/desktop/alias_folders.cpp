@@ -1,11 +1,13 @@
-#include "commands/alias_folders.h"
+#include "desktop/alias_folders.h"
 
 #include <windows.h>
 #include <shlobj.h>
 
 #include "framework/text.h"
 
-namespace vorlane::commands {
+namespace vorlane::desktop {
+
+using commands::WithoutTrailingSeparator;
 
 std::string SpecialFolder(int csidl) {
   char path[MAX_PATH] = {};
@@ -55,4 +57,4 @@ void SetProcessWorkingFolder(std::function<std::string()> workingFolder) {
   ProcessAliasFolders().SetWorkingFolder(std::move(workingFolder));
 }
 
-}  // namespace vorlane::commands
+}  // namespace vorlane::desktop

@@ -1,15 +1,19 @@
-#include "window/shaped_form_link.h"
+#include "app/shaped_form_link.h"
 
 #include "app/main_form.h"
-#include "core/commands/window_commands.h"
+#include "core/window/window_commands.h"
 #include "core/render/movie_bounds.h"
 #include "core/settings/offsets.h"
 #include "framework/application.h"
 #include "framework/message_box.h"
+#include "messages/engine_messages.h"
 #include "player/gdi_patch.h"
 #include "window/main_window.h"
 
-namespace vorlane::window {
+namespace vorlane::app {
+
+// The shaped painting and full-screen this glue drives.
+using namespace window;
 
 namespace {
 
@@ -24,7 +28,7 @@ std::wstring Widen(std::string_view text) {
 
 }  // namespace
 
-ShapedFormLink::ShapedFormLink(app::TfrmMain& form)
+ShapedFormLink::ShapedFormLink(TfrmMain& form)
     : form_(form), painter_(form.Handle(), *this), fullScreen_(form.Handle(), form.settings, *this) {
   // A restore from minimised may take the pending full-screen request.
   framework::Application& application = framework::Application::Instance();
@@ -68,11 +72,11 @@ void ShapedFormLink::FreeShapeBuffers() { painter_.ReleaseFrameImage(); }
 void ShapedFormLink::Paint() { painter_.Paint(layeredAvailable() && UpdateLayeredWindowFound()); }
 
 bool ShapedFormLink::HandleMessage(UINT msg, WPARAM wParam) {
-  if (msg == kWmSetFullScreen) {
+  if (msg == messages::kWmSetFullScreen) {
     fullScreen_.OnSetFullScreenMessage(wParam);
     return true;
   }
-  if (msg == kWmApplyPendingMove) {
+  if (msg == messages::kWmApplyPendingMove) {
     painter_.ApplyPendingMove();
     return true;
   }
@@ -84,7 +88,7 @@ POINT ShapedFormLink::MoveTarget(std::int64_t left, std::int64_t top) {
   RECT bounds{};
   ::GetWindowRect(form_.Handle(), &bounds);
   const RECT& desktop = form_.desktopRect;
-  const commands::ScreenRect kept = commands::KeepOnDesktop(
+  const window::ScreenRect kept = window::KeepOnDesktop(
       left, top, std::int64_t{bounds.right} - bounds.left, std::int64_t{bounds.bottom} - bounds.top,
       {desktop.left, desktop.top, desktop.right, desktop.bottom}, {INT32_MAX, INT32_MAX});
   return POINT{kept.left, kept.top};
@@ -174,4 +178,4 @@ POINT ShapedFormLink::LastMousePoint() {
   return form_.mainWindow ? form_.mainWindow->lastMousePoint() : POINT{-1, -1};
 }
 
-}  // namespace vorlane::window
+}  // namespace vorlane::app

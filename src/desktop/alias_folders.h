@@ -10,9 +10,9 @@
 
 #include "core/commands/movie_text.h"
 
-namespace vorlane::commands {
+namespace vorlane::desktop {
 
-class ShellAliasFolders final : public AliasFolders {
+class ShellAliasFolders final : public commands::AliasFolders {
  public:
   // workingFolder: answers the run's working folder (may be empty before it exists).
   explicit ShellAliasFolders(std::function<std::string()> workingFolder = {});
@@ -43,4 +43,4 @@ void SetProcessWorkingFolder(std::function<std::string()> workingFolder);
 // The special folder from the shell without a trailing separator; empty when unknown.
 [[nodiscard]] std::string SpecialFolder(int csidl);
 
-}  // namespace vorlane::commands
+}  // namespace vorlane::desktop

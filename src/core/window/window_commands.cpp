@@ -1,4 +1,4 @@
-#include "core/commands/window_commands.h"
+#include "core/window/window_commands.h"
 
 #include "core/commands/text_rules.h"
 #include "core/prefs/preferences.h"
@@ -6,7 +6,10 @@
 #include "core/settings/settings_record.h"
 #include "core/window/movie_notifications.h"
 
-namespace vorlane::commands {
+namespace vorlane::window {
+
+// The commands' text rules: fields, numbers and variables of the arguments.
+using namespace commands;
 namespace {
 
 using window::Clamp32;
@@ -202,4 +205,4 @@ void WindowCommands::GetWindowRectangle(std::string_view arguments) {
   (void)variables_.SetVariable(ArgumentField(arguments, 1), "1");
 }
 
-}  // namespace vorlane::commands
+}  // namespace vorlane::window

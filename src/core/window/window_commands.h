@@ -23,10 +23,9 @@ namespace vorlane::prefs {
 struct Preferences;
 }
 
-namespace vorlane::commands {
+namespace vorlane::window {
 
-using window::ScreenPoint;
-using window::ScreenRect;
+using commands::CommandHandlers;
 
 enum class ZOrderPlace { Topmost, NotTopmost, Bottom };
 
@@ -124,4 +123,4 @@ class WindowCommands {
   std::optional<SavedPlacement> savedPlacement_;
 };
 
-}  // namespace vorlane::commands
+}  // namespace vorlane::window
