@@ -16,7 +16,7 @@
 #include "desktop/joystick_input.h"
 #include "framework/application.h"
 #include "win_shared/handles.h"
-#include "items_fixture.h"
+#include "payload_fixture.h"
 #include "support/swf_writer.h"
 
 namespace vorlane::app {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the movies of the player-call interception end-to-end tests.
 
-  interception_movie.py OUT [--sound] FRAME...
+  player_movie.py OUT [--sound] FRAME...
 
 Each FRAME is one frame's steps, separated by ";":
   load URL          loadVariables(URL) into _level0

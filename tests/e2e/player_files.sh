@@ -13,7 +13,7 @@ level="HKEY_CURRENT_USER\\$key\\Level"
 mkdir -p "$work/data"
 printf 'Level1=beside the program' > "$work/data/level1.txt"
 printf 'Level2=from the working folder' > "$work/level2.txt"
-python3 "$src/tests/e2e/interception_movie.py" "$work/files.swf" \
+python3 "$src/tests/e2e/player_movie.py" "$work/files.swf" \
   "load movies/data/EngineVars.txt" \
   "report EnginePresent; fs exec vcommand:writereg:$level=fortytwo; fs exec vcommand:readreg:$level=none; load readreg.TXT" \
   "report RegFound; report RegValue; fs exec vcommand:writereg:$level=seven; fs exec vcommand:readreg:$level=none; load x/ReadReg.txt" \
@@ -65,7 +65,7 @@ finish
 a=$(printf 'A%.0s' $(seq 1500)) b=$(printf 'B%.0s' $(seq 2500))
 nothing="HKEY_CURRENT_USER\\$key\\Missing\\Value"
 replace="fs exec vcommand:readreg:$nothing=$a; fs exec vcommand:readreg:$nothing=$b"
-python3 "$src/tests/e2e/interception_movie.py" "$work/stress.swf" \
+python3 "$src/tests/e2e/player_movie.py" "$work/stress.swf" \
   "fs exec vcommand:readreg:$nothing=$a" \
   "load ReadReg.txt; $replace; $replace; $replace; $replace; $replace" \
   "report RegValue; goto 2"

@@ -12,7 +12,7 @@
 #include "app/uninstaller.h"
 #include "core/items/uninstall_list.h"
 #include "framework/text.h"
-#include "items_fixture.h"
+#include "payload_fixture.h"
 
 namespace vorlane::items_test {
 namespace {

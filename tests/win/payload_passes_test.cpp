@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "extensions/satellites.h"
-#include "items_fixture.h"
+#include "payload_fixture.h"
 #include "payload/item_passes.h"
 #include "payload/item_removal.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "framework/text.h"
-#include "items_fixture.h"
+#include "payload_fixture.h"
 #include "payload/item_passes.h"
 #include "payload/startup_items.h"
 #include "payload/working_folder.h"

@@ -76,7 +76,7 @@ program=
 echo "ok Close from the player's menu ends the program"
 
 : > "$trace"
-python3 "$src/tests/e2e/interception_movie.py" "$work/lines.swf" "fs setmenunotification 65,choice"
+python3 "$src/tests/e2e/player_movie.py" "$work/lines.swf" "fs setmenunotification 65,choice"
 pack lines "${common[@]}" "movie = lines.swf" "caption = Lines menu" "show_setup_item = 0" "show_close_item = 0" \
   "hidden_items = -2, 20000" 'custom_menu_lines = "Hello\n\nWorld"'
 start "$work/lines.exe"

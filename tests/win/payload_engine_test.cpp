@@ -14,7 +14,7 @@
 
 #include "core/payload/container.h"
 #include "framework/text.h"
-#include "items_fixture.h"
+#include "payload_fixture.h"
 
 namespace vorlane::items_test {
 namespace {

@@ -6,7 +6,7 @@
 # them are not zero.
 source "$(dirname "$0")/moviewin_common.bash"
 
-python3 "$src/tests/e2e/interception_movie.py" "$work/sound.swf" --sound "sound" "report done"
+python3 "$src/tests/e2e/player_movie.py" "$work/sound.swf" --sound "sound" "report done"
 trace=$work/trace.txt
 FLASH_STANDIN_TRACE=$(winpath "$trace")
 export FLASH_STANDIN_TRACE
