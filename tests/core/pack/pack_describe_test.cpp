@@ -12,8 +12,8 @@
 #include <random>
 #include <sstream>
 
-#include "core/pack/describe.h"
-#include "core/pack/description.h"
+#include "pack/rules/describe.h"
+#include "pack/rules/description.h"
 #include "core/payload/container.h"
 #include "core/settings/settings_record.h"
 #include "pack_program_test.h"

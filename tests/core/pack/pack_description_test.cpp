@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/pack/description.h"
+#include "pack/rules/description.h"
 #include "core/settings/offsets.h"
 
 namespace vorlane::pack {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/io/stream.h"
-#include "core/pack/description.h"
+#include "pack/rules/description.h"
 #include "core/payload/container.h"
 #include "core/settings/offsets.h"
 #include "pack_program_test.h"

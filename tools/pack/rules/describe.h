@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/pack/description.h"
+#include "pack/rules/description.h"
 #include "core/settings/settings_record.h"
 
 namespace vorlane::pack {

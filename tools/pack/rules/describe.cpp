@@ -3,7 +3,7 @@
 // whose bytes come back different is written raw instead, so the result is
 // exact by construction rather than by the formatter being perfect.
 
-#include "core/pack/describe.h"
+#include "pack/rules/describe.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // collects the movie and the further items. Nothing is half-applied: the
 // caller uses the result only when no error was found.
 
-#include "core/pack/description.h"
+#include "pack/rules/description.h"
 
 #include "core/items/item_rules.h"
 #include "core/player/player_choice.h"

@@ -5,7 +5,7 @@
 // the three levels (type, name, language) the loader uses, so a damaged
 // image is an error, never a loop or a read past the end.
 
-#include "core/pack/pe_resources.h"
+#include "pack/rules/pe_resources.h"
 
 #include <algorithm>
 #include <map>

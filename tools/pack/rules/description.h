@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/pack/pe_resources.h"
+#include "pack/rules/pe_resources.h"
 #include "core/settings/settings_record.h"
 
 namespace vorlane::pack {
