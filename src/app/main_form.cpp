@@ -8,6 +8,7 @@
 #include "framework/application.h"
 #include "framework/message_box.h"
 #include "framework/text.h"
+#include "messages/engine_messages.h"
 #include "window/fullscreen.h"
 
 namespace vorlane::app {
@@ -261,7 +262,7 @@ void TfrmMain::FormShow() {
   // 13.
   if (settings.Int32(offsets::kFullScreenPending) == 1 && !Application::Instance().Minimized()) {
     settings.SetInt32(offsets::kFullScreenPending, 0);
-    ::PostMessageA(Handle(), window::kWmSetFullScreen, 1, 0);
+    ::PostMessageA(Handle(), messages::kWmSetFullScreen, 1, 0);
   }
   StartupTrace("27");
 }

@@ -41,7 +41,7 @@
 #include "screens/splash_screens.h"
 #include "window/key_lock.h"
 #include "window/main_window.h"
-#include "window/shaped_form_link.h"
+#include "app/shaped_form_link.h"
 
 namespace vorlane::commands {
 class MovieCommands;
@@ -132,7 +132,7 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   void FullScreenActivate(WPARAM wParam) override;
   void FullScreenPointerFeed() override;
   // Shaped painting and full-screen of this window, made on first use.
-  [[nodiscard]] window::ShapedFormLink& Shaped();
+  [[nodiscard]] ShapedFormLink& Shaped();
   void AdjustFrameTimer() override;
 
   // --- MainWindowHooks of the movie notifications and movement (main_form_window.cpp) ---
@@ -420,7 +420,7 @@ class TfrmMain : public framework::Form, public window::MainWindowHooks {
   framework::ComPtr<IOleInPlaceObjectWindowless> windowlessObject_;
   std::unique_ptr<player::BuiltInPlayer> builtInPlayer_;
   bool workingFolderReady_ = false;
-  std::unique_ptr<window::ShapedFormLink> shaped_;
+  std::unique_ptr<ShapedFormLink> shaped_;
   // What the edit of the player's own menu asks of this window (main_form_player.cpp).
   struct PlayerMenuPart;
   struct PlayerMenuPartDeleter {

@@ -3,11 +3,11 @@
 // not wired here yet keep the handlers' defaults (they do nothing).
 
 #include "app/main_form.h"
-#include "commands/alias_folders.h"
+#include "desktop/alias_folders.h"
 #include "commands/movie_commands.h"
 #include "commands/window_system.h"
 #include "core/commands/memory_files.h"
-#include "core/commands/window_commands.h"
+#include "core/window/window_commands.h"
 #include "core/prefs/preferences.h"
 #include "player/movie_loading.h"
 
@@ -25,7 +25,7 @@ class FormCommandHandlers final : public commands::EngineCommandHandlers {
     isVersion6 = [] { return player::playerVersion6(); };
   }
 
-  // Window and query commands (core/commands/window_commands.h).
+  // Window and query commands (core/window/window_commands.h).
   void WindowClickToMove(std::string_view arguments) override { window_.ClickToMove(arguments); }
   void WindowSetRect(std::string_view arguments) override { window_.SetRect(arguments); }
   void WindowSetSize(std::string_view arguments) override { window_.SetSize(arguments); }
@@ -53,7 +53,7 @@ class FormCommandHandlers final : public commands::EngineCommandHandlers {
   // Movement.
   void SetBounceSteps(std::int32_t speed) override { form_.Movement().SetBounceSteps(speed); }
 
-  // Full-screen, the scripted moves and the bounds function (window/shaped_form_link.h).
+  // Full-screen, the scripted moves and the bounds function (app/shaped_form_link.h).
   bool IsFullScreen() override { return form_.Shaped().IsFullScreen(); }
   void EnterFullScreen() override { form_.Shaped().EnterFullScreen(); }
   void LeaveFullScreen() override { form_.Shaped().LeaveFullScreen(); }
@@ -75,7 +75,7 @@ class FormCommandHandlers final : public commands::EngineCommandHandlers {
 
   TfrmMain& form_;
   commands::Win32WindowSystem windowSystem_;
-  commands::WindowCommands window_;
+  window::WindowCommands window_;
 };
 
 }  // namespace
@@ -103,7 +103,7 @@ void TfrmMain::CreateWindowList() {}
 // Step 24: from here on the movie's commands reach the dispatcher. The
 // working folder exists by now, so the "vtemp" alias can name it.
 void TfrmMain::ConnectCommandEvent() {
-  commands::SetProcessWorkingFolder([this] { return workingFolder.folder.path; });
+  desktop::SetProcessWorkingFolder([this] { return workingFolder.folder.path; });
   commands::MovieCommands& movieCommands = MovieCommands();
   if (!flashPlayer) return;
   commandsPart->handlers.SetPlayer(flashPlayer.get());

@@ -10,7 +10,7 @@
 #include "core/prefs/preferences.h"
 #include "core/settings/offsets.h"
 #include "desktop/background_audio_player.h"
-#include "desktop/desktop_messages.h"
+#include "messages/engine_messages.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/joystick_input.h"
 #include "desktop/sound_control.h"
@@ -49,7 +49,7 @@ TfrmMain::DesktopPart& TfrmMain::Desktop() {
       if (desktop::BackgroundAudio::WantsReplay(desktop::AudioNoticeOf(code),
                                                 settings.Int32(offsets::kAudioReplay) == 1,
                                                 prefs::Current().AudioMute == 1))
-        ::PostMessageA(Handle(), desktop::kWmAudioReplay, 0, 0);
+        ::PostMessageA(Handle(), messages::kWmAudioReplay, 0, 0);
     };
   }
   return *desktopPart;
@@ -195,12 +195,12 @@ bool TfrmMain::DesktopMessage(framework::Message& message) {
       message.result = 0;
       return true;
     }
-    case desktop::kWmEngineProbe: message.result = 1; return true;
-    case desktop::kWmAudioReplay:
+    case messages::kWmEngineProbe: message.result = 1; return true;
+    case messages::kWmAudioReplay:
       if (desktopPart) desktopPart->audio.ReplayStep();
       message.result = 0;
       return true;
-    case desktop::kWmEmptyClipboard:
+    case messages::kWmEmptyClipboard:
       // Only where EmptyClipboard works without owning the clipboard.
       if (window::CurrentOsVersion().platformId != VER_PLATFORM_WIN32_NT) ::EmptyClipboard();
       message.result = 0;

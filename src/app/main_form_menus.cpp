@@ -20,6 +20,7 @@
 #include "framework/application.h"
 #include "framework/text.h"
 #include "framework/timer.h"
+#include "messages/engine_messages.h"
 #include "window/z_order.h"
 
 namespace vorlane::app {
@@ -28,8 +29,6 @@ namespace offsets = vorlane::settings;
 using framework::Application;
 
 namespace {
-
-constexpr UINT kWmRestoreAndRaise = WM_USER + 123;
 
 // Any menu of this thread is open: the engine's, or the player's own.
 bool ThreadInMenu() {
@@ -328,7 +327,7 @@ bool TfrmMain::MenusMessage(framework::Message& message) {
       message.result = 0;
       return true;
     }
-    case menus::kTrayCallbackMessage:
+    case messages::kWmTrayCallback:
       TrayCallback(message.lParam);
       message.result = 0;
       return true;
@@ -340,7 +339,7 @@ bool TfrmMain::MenusMessage(framework::Message& message) {
       ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
       message.result = 0;
       return true;
-    case kWmRestoreAndRaise:
+    case messages::kWmRestoreAndForeground:
       ::ShowWindow(Handle(), SW_RESTORE);
       ::SetForegroundWindow(Handle());
       message.result = 0;

@@ -5,6 +5,7 @@
 #include "framework/text.h"
 #include "payload/item_removal.h"
 #include "player/call_patch.h"
+#include "screens/wait_form.h"
 
 namespace vorlane::app {
 
@@ -39,7 +40,11 @@ void TfrmMain::AddWorkingFolderBackslash() {}
 void TfrmMain::ClearItemLists() { itemPasses.Lists().Clear(); }
 
 void TfrmMain::RunFullPass() {
-  payload::RunFullPass(itemPasses, settings, workingFolder.folder.path, payload::KeyLockWanted(settings));
+  payload::WaitWindowHooks hooks;
+  hooks.makeWaitWindow = [](const std::string& caption, const std::string& message) -> std::unique_ptr<framework::Form> {
+    return std::make_unique<screens::TfrmWait>(caption, message);
+  };
+  payload::RunFullPass(itemPasses, settings, workingFolder.folder.path, payload::KeyLockWanted(settings), hooks);
 }
 
 // Show step 3: the program's own cursor from "The Cursor File" becomes the

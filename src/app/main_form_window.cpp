@@ -8,6 +8,7 @@
 #include "core/window/movie_notifications.h"
 #include "core/prefs/preferences.h"
 #include "framework/text.h"
+#include "messages/engine_messages.h"
 #include "prefs/registry_preference_store.h"
 #include "window/app_bar.h"
 #include "window/movement_desktop.h"
@@ -289,8 +290,8 @@ void TfrmMain::RemoveSystemKeyLock() {
   itemPasses.ClearKeyLockLibraryPath();
 }
 
-window::ShapedFormLink& TfrmMain::Shaped() {
-  if (!shaped_) shaped_ = std::make_unique<window::ShapedFormLink>(*this);
+ShapedFormLink& TfrmMain::Shaped() {
+  if (!shaped_) shaped_ = std::make_unique<ShapedFormLink>(*this);
   // The native window may have been made again since the last use.
   shaped_->WindowCreated();
   return *shaped_;
@@ -316,7 +317,7 @@ void TfrmMain::WndProc(framework::Message& message) {
     message.result = 0;
     return;
   }
-  if (message.msg == window::kWmFirstPaint) {
+  if (message.msg == messages::kWmFirstPaint) {
     CallPluginsAfterShow();
     message.result = 0;
     return;

@@ -9,15 +9,15 @@ BOOL CALLBACK CollectVisibleWindow(HWND window, LPARAM context) {
   RECT rect{};
   // A window that went away meanwhile fails GetWindowRect and is left out.
   if (::IsWindowVisible(window) && ::GetWindowRect(window, &rect))
-    reinterpret_cast<std::vector<ScreenRect>*>(context)->push_back(FromRect(rect));
+    reinterpret_cast<std::vector<window::ScreenRect>*>(context)->push_back(FromRect(rect));
   return TRUE;
 }
 
 }  // namespace
 
-ScreenRect Win32WindowSystem::WindowBounds() { return FromRect(form_.Bounds()); }
+window::ScreenRect Win32WindowSystem::WindowBounds() { return FromRect(form_.Bounds()); }
 
-void Win32WindowSystem::SetWindowBounds(const ScreenRect& bounds) {
+void Win32WindowSystem::SetWindowBounds(const window::ScreenRect& bounds) {
   form_.SetBounds(bounds.left, bounds.top, static_cast<int>(bounds.Width()), static_cast<int>(bounds.Height()));
 }
 
@@ -40,31 +40,31 @@ bool Win32WindowSystem::SetStayOnTop(bool on) {
          window::PlaceInZOrder(form_.Handle(), on ? HWND_TOPMOST : HWND_NOTOPMOST, SWP_NOACTIVATE) != 0;
 }
 
-void Win32WindowSystem::PlaceInZOrder(ZOrderPlace place, bool noSendChanging) {
+void Win32WindowSystem::PlaceInZOrder(window::ZOrderPlace place, bool noSendChanging) {
   if (!form_.HandleAllocated()) return;
-  HWND after = place == ZOrderPlace::Topmost ? HWND_TOPMOST : place == ZOrderPlace::Bottom ? HWND_BOTTOM : HWND_NOTOPMOST;
+  HWND after = place == window::ZOrderPlace::Topmost ? HWND_TOPMOST : place == window::ZOrderPlace::Bottom ? HWND_BOTTOM : HWND_NOTOPMOST;
   window::PlaceInZOrder(form_.Handle(), after, noSendChanging ? SWP_NOSENDCHANGING : 0);
 }
 
-ScreenRect Win32WindowSystem::MonitorRect() { return FromRect(monitorRect_ ? monitorRect_() : RECT{}); }
+window::ScreenRect Win32WindowSystem::MonitorRect() { return FromRect(monitorRect_ ? monitorRect_() : RECT{}); }
 
-ScreenRect Win32WindowSystem::DesktopRect() {
+window::ScreenRect Win32WindowSystem::DesktopRect() {
   const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
   const int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
   return {left, top, left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN), top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
-ScreenPoint Win32WindowSystem::MaximumWindowSize() {
+window::ScreenPoint Win32WindowSystem::MaximumWindowSize() {
   return {::GetSystemMetrics(SM_CXMAXTRACK), ::GetSystemMetrics(SM_CYMAXTRACK)};
 }
 
-std::optional<ScreenRect> Win32WindowSystem::WorkArea() {
+std::optional<window::ScreenRect> Win32WindowSystem::WorkArea() {
   RECT work{};
   if (!::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) return std::nullopt;
   return FromRect(work);
 }
 
-ScreenPoint Win32WindowSystem::CursorPosition() {
+window::ScreenPoint Win32WindowSystem::CursorPosition() {
   POINT pointer{};
   ::GetCursorPos(&pointer);
   return {pointer.x, pointer.y};
@@ -74,8 +74,8 @@ bool Win32WindowSystem::LeftButtonDown() { return (::GetAsyncKeyState(VK_LBUTTON
 
 bool Win32WindowSystem::RightButtonDown() { return (::GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0; }
 
-std::vector<ScreenRect> Win32WindowSystem::VisibleTopLevelWindows() {
-  std::vector<ScreenRect> windows;
+std::vector<window::ScreenRect> Win32WindowSystem::VisibleTopLevelWindows() {
+  std::vector<window::ScreenRect> windows;
   ::EnumWindows(CollectVisibleWindow, reinterpret_cast<LPARAM>(&windows));
   return windows;
 }

@@ -7,12 +7,12 @@
 
 #include <functional>
 
-#include "core/commands/window_commands.h"
+#include "core/window/window_commands.h"
 #include "framework/form.h"
 
 namespace vorlane::commands {
 
-class Win32WindowSystem final : public WindowSystem {
+class Win32WindowSystem final : public window::WindowSystem {
  public:
   // The form is not owned. monitorRect answers the target monitor taken at
   // start-up; recreateFrameImage rebuilds the shaped paths' frame image.
@@ -20,21 +20,21 @@ class Win32WindowSystem final : public WindowSystem {
                     std::function<void()> recreateFrameImage)
       : form_(form), monitorRect_(std::move(monitorRect)), recreateFrameImage_(std::move(recreateFrameImage)) {}
 
-  ScreenRect WindowBounds() override;
-  void SetWindowBounds(const ScreenRect& bounds) override;
+  window::ScreenRect WindowBounds() override;
+  void SetWindowBounds(const window::ScreenRect& bounds) override;
   void RecreateFrameImage() override;
   void ShowWindow(bool visible) override;
   bool StayOnTop() override;
   bool SetStayOnTop(bool on) override;
-  void PlaceInZOrder(ZOrderPlace place, bool noSendChanging) override;
-  ScreenRect MonitorRect() override;
-  ScreenRect DesktopRect() override;
-  ScreenPoint MaximumWindowSize() override;
-  std::optional<ScreenRect> WorkArea() override;
-  ScreenPoint CursorPosition() override;
+  void PlaceInZOrder(window::ZOrderPlace place, bool noSendChanging) override;
+  window::ScreenRect MonitorRect() override;
+  window::ScreenRect DesktopRect() override;
+  window::ScreenPoint MaximumWindowSize() override;
+  std::optional<window::ScreenRect> WorkArea() override;
+  window::ScreenPoint CursorPosition() override;
   bool LeftButtonDown() override;
   bool RightButtonDown() override;
-  std::vector<ScreenRect> VisibleTopLevelWindows() override;
+  std::vector<window::ScreenRect> VisibleTopLevelWindows() override;
 
  private:
   framework::Form& form_;
@@ -42,6 +42,6 @@ class Win32WindowSystem final : public WindowSystem {
   std::function<void()> recreateFrameImage_;
 };
 
-[[nodiscard]] inline ScreenRect FromRect(const RECT& r) noexcept { return {r.left, r.top, r.right, r.bottom}; }
+[[nodiscard]] inline window::ScreenRect FromRect(const RECT& r) noexcept { return {r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace vorlane::commands

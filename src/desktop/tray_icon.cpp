@@ -9,6 +9,7 @@
 
 #include "core/menus/tray_rules.h"
 #include "desktop/menu_trace.h"
+#include "messages/engine_messages.h"
 
 namespace vorlane::desktop {
 
@@ -62,7 +63,7 @@ bool TrayIcon::Add(HWND window, HICON icon, std::string_view tip) {
   record_.hWnd = window;
   record_.uID = menus::kTrayIconId;
   record_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-  record_.uCallbackMessage = menus::kTrayCallbackMessage;
+  record_.uCallbackMessage = messages::kWmTrayCallback;
   record_.hIcon = icon;
   CopyText(record_.szTip, tip);
   present_ = Notify(NIM_ADD);

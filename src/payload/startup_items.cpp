@@ -9,7 +9,6 @@
 #include "framework/application.h"
 #include "framework/text.h"
 #include "payload/item_platform.h"
-#include "screens/wait_form.h"
 
 namespace vorlane::payload {
 
@@ -70,10 +69,9 @@ WorkingFolderSetup SetUpWorkingFolder(ItemPasses& passes, const settings::Settin
 
 void RunFullPass(ItemPasses& passes, const settings::SettingsRecord& record, const std::string& workingFolder,
                  bool keyLockWanted, const WaitWindowHooks& hooks) {
-  std::unique_ptr<screens::TfrmWait> wait;
-  if (record.Switch(settings::kShowWaitWindow)) {
-    wait = std::make_unique<screens::TfrmWait>(record.Text(settings::kCaption),
-                                               record.Text(settings::kWaitWindowMessage));
+  std::unique_ptr<framework::Form> wait;
+  if (record.Switch(settings::kShowWaitWindow) && hooks.makeWaitWindow) {
+    wait = hooks.makeWaitWindow(record.Text(settings::kCaption), record.Text(settings::kWaitWindowMessage));
     wait->Show();
     if (hooks.shown) hooks.shown(wait->Handle());
     ProcessMessages(hooks);

@@ -7,9 +7,11 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/settings/settings_record.h"
+#include "framework/form.h"
 #include "payload/item_passes.h"
 #include "payload/item_removal.h"
 #include "payload/working_folder.h"
@@ -36,6 +38,11 @@ struct WaitWindowHooks {
   std::function<void()> processMessages;
   // Sleeps between the rounds that keep the wait window up; Sleep by default.
   std::function<void(unsigned milliseconds)> sleep;
+  // Makes the wait window from its caption and message; the start-up gives the
+  // screens' one, so this folder needs no screen of its own. Without it no
+  // window is shown, and the rounds are not waited.
+  std::function<std::unique_ptr<framework::Form>(const std::string& caption, const std::string& message)>
+      makeWaitWindow;
   // Called with the wait window's handle once it is shown (tests look at it).
   std::function<void(HWND window)> shown;
 };

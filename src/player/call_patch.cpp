@@ -7,15 +7,15 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/alias_folders.h"
+#include "desktop/alias_folders.h"
 #include "core/commands/memory_files.h"
 #include "core/menus/menu_data.h"
 #include "core/player/call_interception.h"
 #include "desktop/sound_control.h"
 #include "framework/text.h"
+#include "messages/engine_messages.h"
 #include "player/import_slots.h"
 #include "player/movie_loading.h"
-#include "window/main_window.h"
 
 namespace vorlane::player {
 
@@ -212,7 +212,7 @@ OpenedMemoryFiles& OpenedFiles() {
 
 FileNameRoute Route(std::string_view name, bool memoryAllowed, bool aliasesAllowed = true) noexcept {
   try {
-    return RouteFileName(name, memoryAllowed, playerVersion6(), commands::ProcessAliasFolders(), OpenedFiles(),
+    return RouteFileName(name, memoryAllowed, playerVersion6(), desktop::ProcessAliasFolders(), OpenedFiles(),
                          aliasesAllowed);
   } catch (...) {
     return {};
@@ -268,7 +268,7 @@ struct MenuOwnerSlot {
 MenuOwnerSlot menuOwner;
 
 LRESULT CALLBACK MenuOwnerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == window::engineQueryMessage() && wParam == 5 && lParam == -5) return kMenuOwnerIdentification;
+  if (message == messages::engineQueryMessage() && wParam == 5 && lParam == -5) return kMenuOwnerIdentification;
   if (message == WM_COMMAND && menuHost) {
     const auto id = static_cast<std::int32_t>(LOWORD(wParam));
     if (const auto code = menus::EngineCodeForPlayerMenuId(id)) {
@@ -404,7 +404,7 @@ bool AdoptMenuOwner(HWND owner) noexcept {
   const auto current = unicode ? ::GetWindowLongPtrW(owner, GWLP_WNDPROC) : ::GetWindowLongPtrA(owner, GWLP_WNDPROC);
   if (current == reinterpret_cast<LONG_PTR>(&MenuOwnerProcedure)) return false;
   DWORD_PTR answer = 0;
-  if (::SendMessageTimeoutA(owner, window::engineQueryMessage(), 5, static_cast<LPARAM>(-5), SMTO_ABORTIFHUNG, 1000,
+  if (::SendMessageTimeoutA(owner, messages::engineQueryMessage(), 5, static_cast<LPARAM>(-5), SMTO_ABORTIFHUNG, 1000,
                             &answer) &&
       static_cast<LRESULT>(answer) == kMenuOwnerIdentification)
     return false;

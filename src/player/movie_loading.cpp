@@ -7,6 +7,7 @@
 #include "core/player/movie_loading_rules.h"
 #include "core/settings/offsets.h"
 #include "framework/text.h"
+#include "messages/engine_messages.h"
 #include "win_shared/flash_control_ids.h"
 
 namespace vorlane::player {
@@ -244,7 +245,7 @@ BOOL CALLBACK FindAtlWindow(HWND window, LPARAM context) {
 }  // namespace
 
 void AdjustFrameTimer(HWND mainWindow, float frameRate, bool windowless) noexcept {
-  ::PostMessageA(mainWindow, WM_USER + 2, 0, 0);
+  ::PostMessageA(mainWindow, messages::kWmFrameTimerAdjusted, 0, 0);
   if (atlWindowFound()) return;
   AtlSearch search{mainWindow, nullptr};
   ::EnumThreadWindows(::GetCurrentThreadId(), &FindAtlWindow, reinterpret_cast<LPARAM>(&search));

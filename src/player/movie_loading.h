@@ -123,7 +123,7 @@ class StartupColours {
   std::uint32_t formColour_ = 0;
 };
 
-// WM_USER+1: posts WM_USER+2, then, once per run, finds the player's "ATL:"
+// WM_USER+1: posts kWmFrameTimerAdjusted, then, once per run, finds the player's "ATL:"
 // window among this thread's top-level windows and sets its timer 1 to the
 // movie's frame interval when the control is windowless.
 void AdjustFrameTimer(HWND mainWindow, float frameRate, bool windowless) noexcept;

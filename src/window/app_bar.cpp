@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "messages/engine_messages.h"
 #include "window/main_window.h"
 
 namespace vorlane::window {
@@ -10,7 +11,7 @@ APPBARDATA Win32AppBarShell::Data(std::uint8_t edge, const ScreenRect& rect) con
   APPBARDATA data{};
   data.cbSize = sizeof data;
   data.hWnd = window_();
-  data.uCallbackMessage = kWmAppBarNotify;
+  data.uCallbackMessage = messages::kWmAppBarNotify;
   data.uEdge = edge;
   data.rc = RECT{rect.left, rect.top, rect.right, rect.bottom};
   data.lParam = 0;

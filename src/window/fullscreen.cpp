@@ -1,6 +1,7 @@
 #include "window/fullscreen.h"
 
 #include "core/settings/offsets.h"
+#include "messages/engine_messages.h"
 
 namespace vorlane::window {
 
@@ -86,7 +87,7 @@ void WindowFullScreen::TakePendingRequest(bool minimised) {
   std::int32_t request = record_.Int32(s::kFullScreenPending);
   if (!render::TakeFullScreenRequest(request, minimised)) return;
   record_.SetInt32(s::kFullScreenPending, request);
-  ::PostMessageA(window_, kWmSetFullScreen, 1, 0);
+  ::PostMessageA(window_, messages::kWmSetFullScreen, 1, 0);
 }
 
 void WindowFullScreen::Activate(WPARAM) {
@@ -94,7 +95,7 @@ void WindowFullScreen::Activate(WPARAM) {
   ::GetWindowRect(window_, &window);
   if (render::RestoreOnActivate(os_, FromRect(window), MonitorRect(), state_.DisplayModeChanged(),
                                 record_.Int32(s::kLegacyFullScreenRestore)))
-    ::PostMessageA(window_, kWmRestoreAndForeground, 0, 0);
+    ::PostMessageA(window_, messages::kWmRestoreAndForeground, 0, 0);
 }
 
 void WindowFullScreen::PointerFeed() {

@@ -15,8 +15,6 @@
 
 namespace vorlane::window {
 
-inline constexpr UINT kWmSetFullScreen = WM_USER + 120;
-inline constexpr UINT kWmRestoreAndForeground = WM_USER + 123;
 
 // What full-screen needs from the main form and the player.
 class FullScreenHost {

@@ -5,6 +5,7 @@
 #include "core/settings/offsets.h"
 #include "core/window/aspect_sizing.h"
 #include "core/window/input_routing.h"
+#include "messages/engine_messages.h"
 
 namespace vorlane::window {
 
@@ -30,11 +31,6 @@ bool SystemAllowsLayering() noexcept {
   framework::WindowDC screen(nullptr);
   const int bits = screen ? ::GetDeviceCaps(screen.Get(), BITSPIXEL) : 0;
   return version.dwMajorVersion >= 5 && bits >= 15;
-}
-
-UINT engineQueryMessage() noexcept {
-  static const UINT message = ::RegisterWindowMessageA(kEngineQueryMessageName);
-  return message;
 }
 
 void ApplyMainWindowParams(framework::CreateParams& params, const settings::SettingsRecord& record) {
@@ -110,7 +106,7 @@ void MainWindow::FormOld(framework::Message& m) {
       }
       break;
     case WM_TIMER: TimerHandler(m.wParam); break;
-    case kWmAdjustFrameTimer: hooks_.AdjustFrameTimer(); break;
+    case messages::kWmAdjustFrameTimer: hooks_.AdjustFrameTimer(); break;
     case WM_ENTERMENULOOP: menuActive_ = true; break;
     case WM_EXITMENULOOP: menuActive_ = false; break;
     default: break;
@@ -165,7 +161,7 @@ void MainWindow::Paint(framework::Message& m) {
   }
   if (!firstPaintPosted) {
     firstPaintPosted = true;
-    ::PostMessageA(window, kWmFirstPaint, 0, 0);
+    ::PostMessageA(window, messages::kWmFirstPaint, 0, 0);
   }
   if (engineTimer_.Running() && hooks_.MovementMode() == 0) {
     engineTimer_.Start(window, kEngineTimerId, kEngineTimerMs);
@@ -203,7 +199,7 @@ void MainWindow::PaintRectangular() {
 
 void MainWindow::MainWindowProc(framework::Message& m) {
   const HWND window = form_.Handle();
-  if (m.msg == engineQueryMessage()) {
+  if (m.msg == messages::engineQueryMessage()) {
     RECT client{};
     ::GetClientRect(window, &client);
     POINT topLeft{client.left, client.top};
@@ -218,7 +214,7 @@ void MainWindow::MainWindowProc(framework::Message& m) {
   switch (m.msg) {
     case WM_SIZING: Sizing(m); break;
     case WM_DESTROY: hooks_.DockWindowDestroyed(); break;
-    case kWmAppBarNotify:
+    case messages::kWmAppBarNotify:
       if (hooks_.AppBarRegistered()) hooks_.AppBarNotification(m.wParam, m.lParam);
       break;
     case WM_ACTIVATE:
@@ -229,7 +225,7 @@ void MainWindow::MainWindowProc(framework::Message& m) {
     case WM_COMMAND:
       if (m.lParam == 0) Command(m);
       break;
-    case kWmCloseRequest:
+    case messages::kWmCloseRequest:
       if (m.wParam == 0) ::SendMessageA(window, WM_CLOSE, 0, 0);
       break;
     case WM_CONTEXTMENU: menuActive_ = true; break;

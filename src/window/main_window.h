@@ -25,22 +25,13 @@
 namespace vorlane::window {
 
 inline constexpr char kMainWindowClassName[] = "V_AXEngine main";
-inline constexpr char kEngineQueryMessageName[] = "TalvenorSRunnerSvrMessage";
 
-// Custom messages of the main window.
-inline constexpr UINT kWmAdjustFrameTimer = WM_USER + 1;
-inline constexpr UINT kWmCloseRequest = WM_USER + 12;
-inline constexpr UINT kWmAppBarNotify = WM_USER + 100;
-inline constexpr UINT kWmApplyPendingMove = WM_USER + 124;
-inline constexpr UINT kWmFirstPaint = WM_USER + 125;
 
 // Process-wide: layered windows can be used (system version 5 or more, at
 // least 15 bits per pixel, and allowed by the settings).
 [[nodiscard]] bool& layeredAvailable() noexcept;
 // What the system allows; start-up stores it in layeredAvailable().
 [[nodiscard]] bool SystemAllowsLayering() noexcept;
-// The registered query message, registered on first use.
-[[nodiscard]] UINT engineQueryMessage() noexcept;
 
 // Class name, null background brush and the styles the settings decide;
 // clears layeredAvailable() when the settings forbid layering.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "messages/engine_messages.h"
 #include "player/flash_player_control.h"
 #include "window/main_window.h"
 
@@ -209,7 +210,7 @@ void ShapedPainter::PaintRegion() {
   }
 
   const RealTimePriority priority;
-  if (pendingMove_) ::SendMessageA(window_, kWmApplyPendingMove, 0, 0);
+  if (pendingMove_) ::SendMessageA(window_, messages::kWmApplyPendingMove, 0, 0);
   // The window owns the region from here on.
   ::SetWindowRgn(window_, region.Release(), TRUE);
   ::SetWindowPos(window_, nullptr, shapeBounds_.left, shapeBounds_.top, shapeBounds_.right - shapeBounds_.left,
@@ -284,7 +285,7 @@ void ShapedPainter::RequestPendingMove(POINT target, bool rectangularMode) {
   if (pendingMove_) return;
   pendingMove_ = true;
   if (rectangularMode)
-    ::PostMessageA(window_, kWmApplyPendingMove, 0, 0);
+    ::PostMessageA(window_, messages::kWmApplyPendingMove, 0, 0);
   else
     ::RedrawWindow(window_, nullptr, nullptr, RDW_INTERNALPAINT);
 }

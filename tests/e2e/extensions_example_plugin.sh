@@ -28,7 +28,7 @@ echo "ok the example plug-in put the time into the title"
 # file gets the time the plug-in wrote.
 trace=$WORK/trace.txt
 : > "$trace"
-python3 "$SRC/tests/e2e/interception_movie.py" "$WORK/load.swf" "fs exec vcommand:clock show" "load clock.txt" \
+python3 "$SRC/tests/e2e/player_movie.py" "$WORK/load.swf" "fs exec vcommand:clock show" "load clock.txt" \
   "" "" "report time"
 printf '%s\n' "movie = $WORK/load.swf" "item = | $WINBIN/clock_plugin.dll" "plugin_list = clock | clock_plugin.dll |" \
   > "$WORK/load.settings"

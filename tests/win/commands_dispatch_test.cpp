@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "commands/alias_folders.h"
+#include "desktop/alias_folders.h"
 #include "commands/movie_commands.h"
 #include "core/settings/settings_record.h"
 #include "framework/application.h"
@@ -213,7 +213,7 @@ TEST(CommandsWin, InMemoryFilesAcrossThreads) {
 }
 
 TEST(CommandsWin, AliasFoldersFromTheShell) {
-  ShellAliasFolders folders([] { return std::string("C:\\work\\Vrl_Rt\\"); });
+  desktop::ShellAliasFolders folders([] { return std::string("C:\\work\\Vrl_Rt\\"); });
   const std::string documents = folders.Documents();
   ASSERT_FALSE(documents.empty());
   EXPECT_NE(documents.back(), '\\');
@@ -227,7 +227,7 @@ TEST(CommandsWin, AliasFoldersFromTheShell) {
 }
 
 TEST(CommandsWin, SpecialFoldersAreLookedUpOnceUnlessEmpty) {
-  ShellAliasFolders folders;
+  desktop::ShellAliasFolders folders;
   int lookups = 0;
   std::string answer;
   folders.lookUpSpecialFolder = [&](int) {

@@ -11,12 +11,12 @@
 
 #include "app/main_form.h"
 #include "core/prefs/preferences.h"
-#include "desktop/desktop_messages.h"
+#include "messages/engine_messages.h"
 #include "desktop_audio_files.h"
 #include "desktop/joystick_input.h"
 #include "framework/application.h"
 #include "win_shared/handles.h"
-#include "items_fixture.h"
+#include "payload_fixture.h"
 #include "support/swf_writer.h"
 
 namespace vorlane::app {
@@ -110,8 +110,8 @@ TEST_F(DesktopMainForm, MessagesFromOtherPrograms) {
   TfrmMain form(Options(program));
   ASSERT_TRUE(form.formReady);
   MakeMainForm(form);
-  EXPECT_EQ(::SendMessageA(form.Handle(), desktop::kWmEngineProbe, 0, 0), 1);
-  ::SendMessageA(form.Handle(), desktop::kWmEmptyClipboard, 0, 0);  // nothing on NT, and no harm
+  EXPECT_EQ(::SendMessageA(form.Handle(), messages::kWmEngineProbe, 0, 0), 1);
+  ::SendMessageA(form.Handle(), messages::kWmEmptyClipboard, 0, 0);  // nothing on NT, and no harm
   ::SendMessageA(form.Handle(), WM_USER + 12, 1, 0);
   Application::Instance().ProcessMessages();
   EXPECT_FALSE(Application::Instance().Terminated());

@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "commands/alias_folders.h"
+#include "desktop/alias_folders.h"
 #include "control_test_support.h"
 #include "core/commands/memory_files.h"
 #include "core/commands/text_rules.h"
 #include "core/settings/offsets.h"
 #include "desktop/sound_control.h"
 #include "framework/text.h"
+#include "messages/engine_messages.h"
 #include "player/call_patch.h"
 #include "player/flash_player_control.h"
 #include "support/swf_writer.h"
@@ -469,7 +470,7 @@ TEST(PlayerMenu, TheOwnerPostsEngineCodesCarriesOutCustomLinesAndIsAdoptedOnce) 
   EXPECT_FALSE(AdoptMenuOwner(main.Get())) << "the engine's own window keeps its procedure";
   ASSERT_TRUE(AdoptMenuOwner(owner.Get()));
   EXPECT_FALSE(AdoptMenuOwner(owner.Get()));
-  EXPECT_EQ(::SendMessageA(owner.Get(), window::engineQueryMessage(), 5, -5), kMenuOwnerIdentification);
+  EXPECT_EQ(::SendMessageA(owner.Get(), messages::engineQueryMessage(), 5, -5), kMenuOwnerIdentification);
   RecordingWindow second("VorlaneCallPatchSecond");
   EXPECT_FALSE(AdoptMenuOwner(second.Get())) << "one slot, held by a live window";
 

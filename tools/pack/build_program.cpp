@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/items/item_rules.h"
-#include "core/pack/description.h"
+#include "pack/rules/description.h"
 #include "core/player/player_choice.h"
 #include "core/payload/container.h"
 #include "file_streams.h"

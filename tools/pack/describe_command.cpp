@@ -14,9 +14,9 @@
 #include <sstream>
 
 #include "core/items/item_rules.h"
-#include "core/pack/describe.h"
+#include "pack/rules/describe.h"
 #include "core/player/player_choice.h"
-#include "core/pack/description.h"
+#include "pack/rules/description.h"
 #include "core/payload/container.h"
 #include "file_streams.h"
 #include "pack_commands.h"

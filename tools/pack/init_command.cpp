@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "core/pack/description.h"
+#include "pack/rules/description.h"
 #include "core/player/movie_header.h"
 #include "core/settings/settings_record.h"
 #include "pack_commands.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/pack/description.h"
+#include "pack/rules/description.h"
 #include "core/password/password_number.h"
 #include "pack_commands.h"
 

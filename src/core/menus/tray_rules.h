@@ -11,7 +11,6 @@
 namespace vorlane::menus {
 
 inline constexpr std::uint32_t kTrayIconId = 100;
-inline constexpr std::uint32_t kTrayCallbackMessage = 0x41E;  // WM_USER + 30
 inline constexpr std::size_t kTrayTipLength = 127;
 
 // The file name (without its folder) up to the first ".exe" in any letter

@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/pack/pe_resources.h"
+#include "pack/rules/pe_resources.h"
 
 namespace pe = vorlane::pack::pe;
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/pack/describe.h"
-#include "core/pack/description.h"
+#include "pack/rules/describe.h"
+#include "pack/rules/description.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

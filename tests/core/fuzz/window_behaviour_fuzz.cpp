@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/commands/window_commands.h"
+#include "core/window/window_commands.h"
 #include "core/prefs/preferences.h"
 #include "core/settings/offsets.h"
 #include "core/settings/settings_record.h"
@@ -40,25 +40,25 @@ class Numbers {
   std::size_t at_ = 0;
 };
 
-class System final : public commands::WindowSystem {
+class System final : public window::WindowSystem {
  public:
-  commands::ScreenRect WindowBounds() override { return bounds; }
-  void SetWindowBounds(const commands::ScreenRect& r) override { bounds = r; }
+  window::ScreenRect WindowBounds() override { return bounds; }
+  void SetWindowBounds(const window::ScreenRect& r) override { bounds = r; }
   void RecreateFrameImage() override {}
   void ShowWindow(bool) override {}
   bool StayOnTop() override { return false; }
   bool SetStayOnTop(bool) override { return true; }
-  void PlaceInZOrder(commands::ZOrderPlace, bool) override {}
-  commands::ScreenRect MonitorRect() override { return monitor; }
-  commands::ScreenRect DesktopRect() override { return monitor; }
-  commands::ScreenPoint MaximumWindowSize() override { return {2000, 2000}; }
-  std::optional<commands::ScreenRect> WorkArea() override { return monitor; }
-  commands::ScreenPoint CursorPosition() override { return {bounds.right, bounds.top}; }
+  void PlaceInZOrder(window::ZOrderPlace, bool) override {}
+  window::ScreenRect MonitorRect() override { return monitor; }
+  window::ScreenRect DesktopRect() override { return monitor; }
+  window::ScreenPoint MaximumWindowSize() override { return {2000, 2000}; }
+  std::optional<window::ScreenRect> WorkArea() override { return monitor; }
+  window::ScreenPoint CursorPosition() override { return {bounds.right, bounds.top}; }
   bool LeftButtonDown() override { return true; }
   bool RightButtonDown() override { return false; }
-  std::vector<commands::ScreenRect> VisibleTopLevelWindows() override { return {bounds, monitor}; }
-  commands::ScreenRect bounds;
-  commands::ScreenRect monitor;
+  std::vector<window::ScreenRect> VisibleTopLevelWindows() override { return {bounds, monitor}; }
+  window::ScreenRect bounds;
+  window::ScreenRect monitor;
 };
 
 class Variables final : public commands::CommandHandlers {
@@ -121,15 +121,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   system.monitor = {0, 0, 1024 + (n.Next() & 0xFFF), 768 + (n.Next() & 0xFFF)};
   Variables variables;
   variables.answer = std::string(answer);
-  commands::WindowCommands windows(system, variables, record, preferences);
-  using Command = void (commands::WindowCommands::*)(std::string_view);
+  window::WindowCommands windows(system, variables, record, preferences);
+  using Command = void (window::WindowCommands::*)(std::string_view);
   for (Command command :
-       {&commands::WindowCommands::SetRect, &commands::WindowCommands::SetSize, &commands::WindowCommands::SetPosition,
-        &commands::WindowCommands::Align, &commands::WindowCommands::StayOnTop,
-        &commands::WindowCommands::SetPlayerBehavior, &commands::WindowCommands::ClickToMove,
-        &commands::WindowCommands::GetRect, &commands::WindowCommands::GetSize,
-        &commands::WindowCommands::GetPlayerRectangle, &commands::WindowCommands::GetNrWindows,
-        &commands::WindowCommands::GetWindowRectangle, &commands::WindowCommands::GetMouseButtons})
+       {&window::WindowCommands::SetRect, &window::WindowCommands::SetSize, &window::WindowCommands::SetPosition,
+        &window::WindowCommands::Align, &window::WindowCommands::StayOnTop,
+        &window::WindowCommands::SetPlayerBehavior, &window::WindowCommands::ClickToMove,
+        &window::WindowCommands::GetRect, &window::WindowCommands::GetSize,
+        &window::WindowCommands::GetPlayerRectangle, &window::WindowCommands::GetNrWindows,
+        &window::WindowCommands::GetWindowRectangle, &window::WindowCommands::GetMouseButtons})
     (windows.*command)(arguments);
 
   // Movement: any mode and parameters, from any window position.
