@@ -40,6 +40,7 @@ void Stage::Render(const Canvas& canvas, const Viewport& viewport, bool paintBac
     filterWork_ = 0;
     RenderInstance(canvas, clip, *root, renderView_, ColorTransform{}, 0);
     for (auto& [n, level] : levels) RenderInstance(canvas, clip, *level, renderView_, ColorTransform{}, 0);
+    RenderFocusHighlight(canvas, clip);
 }
 
 void Stage::RenderInstance(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
