@@ -125,6 +125,15 @@ struct Avm1Machine::Libraries::BitmapDataLibrary {
         Area area;
         if (!b || call.args.size() < 2 || !AreaOf(p, call.Arg(0), call.version, area)) return Value::Number(-1);
         const std::uint32_t colour = Stored(*b, ToUint32(call.Number(1)));
+        // A negative size reaches back from the corner given (coordinates are within +-1e9: no overflow).
+        if (area.width < 0) {
+            area.x += area.width;
+            area.width = -area.width;
+        }
+        if (area.height < 0) {
+            area.y += area.height;
+            area.height = -area.height;
+        }
         const Area c = Clipped(area, b->image);
         for (int y = c.y; y < c.y + c.height; ++y) std::fill(b->image.Row(y) + c.x, b->image.Row(y) + c.x + c.width, colour);
         return Value::Number(0);

@@ -760,3 +760,19 @@ TEST(SwfBlend, AButtonStatesRecordHasABlendModeOfItsOwn) {
 }
 
 }  // namespace
+
+TEST(SwfBitmapData, FillRectWithANegativeSizeReachesBackFromItsCorner) {
+    vt::Actions a;
+    a.Push(V::Str("bmd"));
+    New(a, "display", "BitmapData", {V::Num(0xFFFFFFFF), V::Bool(false), V::Int(10), V::Int(10)}).SetVariable();
+    a.Push(V::Str("r"));
+    New(a, "geom", "Rectangle", {V::Int(-3), V::Int(-3), V::Int(9), V::Int(9)}).SetVariable();
+    a.Push(V::Num(0xFFFF0000)).Get("r").Push(V::Int(2)).Get("bmd").Push(V::Str("fillRect")).CallMethod().Pop();
+    // (9, 9) back by 3 each way: columns and rows 6 to 8.
+    for (auto [x, y] : {std::pair{5, 6}, {6, 5}, {6, 6}, {8, 8}, {9, 8}, {8, 9}})
+        Call(a, "bmd", "getPixel", {V::Int(x), V::Int(y)}).Op(0x26);
+    auto played = Play(a);
+    ASSERT_TRUE(played->player);
+    EXPECT_EQ(played->host.traces, (std::vector<std::string>{"16777215", "16777215", "16711680", "16711680", "16777215",
+                                                             "16777215"}));
+}
