@@ -292,7 +292,9 @@ void Stage::RenderChildren(const Canvas& canvas, const ClipRect& clip, const Ins
     for (auto it = inst.children.begin(); it != inst.children.end();) {
         const Instance& child = *it->second;
         ++it;
-        if (child.clipDepth == 0) {
+        // A timeline mask that setMask has made a mask or a masked clip no longer masks the depths above it.
+        const bool scriptMasked = (child.masking && Lookup(child.masking)) || (child.maskedBy && Lookup(child.maskedBy));
+        if (child.clipDepth == 0 || scriptMasked) {
             RenderInstance(canvas, clip, child, m, cx, nesting + 1);
             continue;
         }
