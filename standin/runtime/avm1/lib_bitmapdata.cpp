@@ -139,6 +139,50 @@ struct Avm1Machine::Libraries::BitmapDataLibrary {
         return Value::Number(0);
     }
 
+    // scroll(x, y): the pixels move by (x, y); where nothing moves in, the old pixels stay.
+    static Value Scroll(Avm1Machine& p, NativeCall& call) {
+        ScriptBitmap* b = BitmapOf(call.self);
+        if (!b || call.args.size() < 2) return Value::Number(-1);
+        const long long dx = Coordinate(p, call.Arg(0), call.version), dy = Coordinate(p, call.Arg(1), call.version);
+        PixelImage& image = b->image;
+        if ((dx == 0 && dy == 0) || std::llabs(dx) >= image.width || std::llabs(dy) >= image.height) return Value::Number(0);
+        const std::vector<std::uint32_t> before = image.pixels;
+        const int w = image.width, h = image.height;
+        const int x0 = static_cast<int>(std::max(0LL, dx)), x1 = static_cast<int>(std::min<long long>(w, w + dx));
+        const int y0 = static_cast<int>(std::max(0LL, dy)), y1 = static_cast<int>(std::min<long long>(h, h + dy));
+        for (int y = y0; y < y1; ++y) {
+            const std::uint32_t* from = before.data() + static_cast<std::size_t>(y - dy) * static_cast<std::size_t>(w);
+            std::copy(from + (x0 - dx), from + (x1 - dx), image.Row(y) + x0);
+        }
+        return Value::Number(0);
+    }
+
+    // getColorBoundsRect(mask, colour, findColour = true): the box round the pixels whose bits under the mask
+    // equal the colour (or, finding false, differ from it). The colour is taken as the bitmap holds its
+    // pixels: premultiplied in a transparent one, as given in an opaque one.
+    static Value GetColorBoundsRect(Avm1Machine& p, NativeCall& call) {
+        ScriptBitmap* b = BitmapOf(call.self);
+        if (!b || call.args.size() < 2) return Value::Number(-1);
+        const std::uint32_t mask = ToUint32(call.Number(0));
+        const std::uint32_t given = ToUint32(call.Number(1));
+        const std::uint32_t colour = b->transparent ? PremultiplyArgb(given) : given;
+        const bool find = call.args.size() < 3 || call.Arg(2).ToBool(call.version);
+        const PixelImage& image = b->image;
+        int left = image.width, top = image.height, right = -1, bottom = -1;
+        for (int y = 0; y < image.height; ++y) {
+            const std::uint32_t* row = image.Row(y);
+            for (int x = 0; x < image.width; ++x) {
+                if (((row[x] & mask) == colour) != find) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (right < 0) return Value::Of(NewRectangle(p, 0, 0, 0, 0));
+        return Value::Of(NewRectangle(p, left, top, right - left + 1, bottom - top + 1));
+    }
+
     // copyPixels(source, sourceRect, destPoint, alphaBitmap, alphaPoint, mergeAlpha = false)
     static Value CopyPixels(Avm1Machine& p, NativeCall& call) {
         ScriptBitmap* b = BitmapOf(call.self);
@@ -323,6 +367,8 @@ struct Avm1Machine::Libraries::BitmapDataLibrary {
         {"setPixel", SetPixelRgb},
         {"setPixel32", SetPixel32},
         {"fillRect", FillRect},
+        {"scroll", Scroll},
+        {"getColorBoundsRect", GetColorBoundsRect},
         {"copyPixels", CopyPixels},
         {"colorTransform", ColorTransformMethod},
         {"applyFilter", ApplyFilterMethod},

@@ -776,3 +776,50 @@ TEST(SwfBitmapData, FillRectWithANegativeSizeReachesBackFromItsCorner) {
     EXPECT_EQ(played->host.traces, (std::vector<std::string>{"16777215", "16777215", "16711680", "16711680", "16777215",
                                                              "16777215"}));
 }
+
+TEST(SwfBitmapData, ScrollMovesThePixelsAndLeavesTheRest) {
+    // A row of three pixels, 1 2 3, scrolled right by one (1 1 2), then left by two (2 1 2: only the last
+    // pixel moves in); a call short of its arguments answers -1.
+    vt::Actions a;
+    a.Push(V::Str("bmd"));
+    New(a, "display", "BitmapData", {V::Num(0), V::Bool(false), V::Int(1), V::Int(3)}).SetVariable();
+    for (int x = 0; x < 3; ++x) Call(a, "bmd", "setPixel", {V::Int(x + 1), V::Int(0), V::Int(x)}).Pop();
+    auto row = [&] {
+        for (int x = 0; x < 3; ++x) Call(a, "bmd", "getPixel", {V::Int(0), V::Int(x)}).Op(0x26);
+    };
+    Call(a, "bmd", "scroll", {V::Int(0), V::Int(1)}).Op(0x26);
+    row();
+    Call(a, "bmd", "scroll", {V::Int(0), V::Int(-2)}).Op(0x26);
+    row();
+    Call(a, "bmd", "scroll", {V::Int(1)}).Op(0x26);
+    auto played = Play(a);
+    ASSERT_TRUE(played->player);
+    EXPECT_EQ(played->host.traces,
+              (std::vector<std::string>{"0", "1", "1", "2", "0", "2", "1", "2", "-1"}));
+}
+
+TEST(SwfBitmapData, GetColorBoundsRectBoxesThePixelsThatMatchUnderTheMask) {
+    // Green at (1, 0) and (2, 2) of a 4x3 transparent bitmap, the rest clear.
+    vt::Actions a;
+    a.Push(V::Str("bmd"));
+    New(a, "display", "BitmapData", {V::Num(0), V::Bool(true), V::Int(3), V::Int(4)}).SetVariable();
+    Call(a, "bmd", "setPixel32", {V::Num(0xFF00FF00), V::Int(0), V::Int(1)}).Pop();
+    Call(a, "bmd", "setPixel32", {V::Num(0xFF00FF00), V::Int(2), V::Int(2)}).Pop();
+    auto bounds = [&](std::initializer_list<V> reversedArgs) {
+        a.Push(V::Str("r"));
+        Call(a, "bmd", "getColorBoundsRect", reversedArgs).SetVariable();
+        a.Get("r").Push(V::Str("x")).GetMember().Get("r").Push(V::Str("y")).GetMember().Add2();
+        a.Push(V::Str(",")).Add2();
+        a.Get("r").Push(V::Str("width")).GetMember().Add2().Push(V::Str(",")).Add2();
+        a.Get("r").Push(V::Str("height")).GetMember().Add2().Op(0x26);
+    };
+    bounds({V::Num(0xFF00FF00), V::Num(0xFFFFFFFF)});                   // finds the green: x 1, y 0, 2 by 3
+    bounds({V::Bool(false), V::Num(0xFF00FF00), V::Num(0xFFFFFFFF)});   // what is not green: all of it
+    // A clear colour, premultiplied as the bitmap holds it, is 0: the clear pixels match whatever its channels say.
+    bounds({V::Num(0x00FFFFFF), V::Num(0xFF000000)});
+    bounds({V::Num(0xFFFF0000), V::Num(0xFFFFFFFF)});                   // no red anywhere
+    Call(a, "bmd", "getColorBoundsRect", {V::Num(1)}).Op(0x26);
+    auto played = Play(a);
+    ASSERT_TRUE(played->player);
+    EXPECT_EQ(played->host.traces, (std::vector<std::string>{"1,2,3", "0,4,3", "0,4,3", "0,0,0", "-1"}));
+}
