@@ -288,6 +288,37 @@ struct Avm1Machine::Libraries::BitmapDataLibrary {
         return Value::Number(0);
     }
 
+    // compare(other): 0 when alike, else a bitmap of differences: where the colours differ, opaque this
+    // colour minus the other's per channel; where only the alpha does, white with this alpha minus the other's;
+    // elsewhere clear. -1 for this not a live bitmap, -2 for the other, -3 and -4 for widths and heights.
+    static Value Compare(Avm1Machine& p, NativeCall& call) {
+        ScriptBitmap* b = BitmapOf(call.self);
+        if (!b || call.args.empty()) return Value::Number(-1);
+        ScriptBitmap* other = BitmapOf(call.Arg(0));
+        if (!other) return Value::Number(-2);
+        if (other->image.width != b->image.width) return Value::Number(-3);
+        if (other->image.height != b->image.height) return Value::Number(-4);
+        auto difference = std::make_shared<ScriptBitmap>();
+        difference->image = PixelImage(b->image.width, b->image.height, 0);
+        bool any = false;
+        for (std::size_t i = 0; i < b->image.pixels.size(); ++i) {
+            const std::uint32_t u = UnpremultiplyArgb(b->image.pixels[i]), v = UnpremultiplyArgb(other->image.pixels[i]);
+            if (u == v) continue;
+            any = true;
+            std::uint32_t d;
+            if ((u & 0xFFFFFF) != (v & 0xFFFFFF)) {
+                d = 0xFF000000u;
+                for (int shift : {16, 8, 0}) d |= (((u >> shift) - (v >> shift)) & 0xFF) << shift;
+            } else {
+                d = (((u >> 24) - (v >> 24)) & 0xFF) << 24 | 0xFFFFFF;
+            }
+            difference->image.pixels[i] = PremultiplyArgb(d);
+        }
+        if (!any) return Value::Number(0);
+        if (!difference->Claim(difference->image.pixels.size())) return Value::Undefined();
+        return Value::Of(Make(p, std::move(difference)));
+    }
+
     static Value Clone(Avm1Machine& p, NativeCall& call) {
         ScriptBitmap* b = BitmapOf(call.self);
         if (!b) return Value::Undefined();
@@ -368,6 +399,7 @@ struct Avm1Machine::Libraries::BitmapDataLibrary {
         {"setPixel32", SetPixel32},
         {"fillRect", FillRect},
         {"scroll", Scroll},
+        {"compare", Compare},
         {"getColorBoundsRect", GetColorBoundsRect},
         {"copyPixels", CopyPixels},
         {"colorTransform", ColorTransformMethod},

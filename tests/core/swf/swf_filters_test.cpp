@@ -823,3 +823,32 @@ TEST(SwfBitmapData, GetColorBoundsRectBoxesThePixelsThatMatchUnderTheMask) {
     ASSERT_TRUE(played->player);
     EXPECT_EQ(played->host.traces, (std::vector<std::string>{"1,2,3", "0,4,3", "0,4,3", "0,0,0", "-1"}));
 }
+
+TEST(SwfBitmapData, CompareGivesABitmapOfTheDifferences) {
+    // Two 3x1 bitmaps: alike at x 0, colours apart at x 1, only alpha apart at x 2.
+    vt::Actions a;
+    for (const char* name : {"one", "two"}) {
+        a.Push(V::Str(name));
+        New(a, "display", "BitmapData", {V::Num(0xFFAABBCC), V::Bool(true), V::Int(1), V::Int(3)}).SetVariable();
+    }
+    Call(a, "two", "setPixel32", {V::Num(0xFFDDEEFF), V::Int(0), V::Int(1)}).Pop();
+    Call(a, "two", "setPixel32", {V::Num(0xFEAABBCC), V::Int(0), V::Int(2)}).Pop();
+    a.Push(V::Str("d"));
+    a.Get("two").Push(V::Int(1)).Get("one").Push(V::Str("compare")).CallMethod().SetVariable();
+    for (int x = 0; x < 3; ++x) Call(a, "d", "getPixel32", {V::Int(0), V::Int(x)}).Op(0x26);
+    // Alike; of other sizes; with no bitmap to compare with.
+    a.Push(V::Str("same"));
+    New(a, "display", "BitmapData", {V::Num(0xFFAABBCC), V::Bool(true), V::Int(1), V::Int(3)}).SetVariable();
+    a.Push(V::Str("wide"));
+    New(a, "display", "BitmapData", {V::Num(0xFFAABBCC), V::Bool(true), V::Int(1), V::Int(4)}).SetVariable();
+    Call(a, "one", "compare", {V::Str("same")}).Op(0x26);  // a name, not a bitmap
+    a.Get("same").Push(V::Int(1)).Get("one").Push(V::Str("compare")).CallMethod().Op(0x26);
+    a.Get("wide").Push(V::Int(1)).Get("one").Push(V::Str("compare")).CallMethod().Op(0x26);
+    Call(a, "one", "compare", {}).Op(0x26);
+    auto played = Play(a);
+    ASSERT_TRUE(played->player);
+    // AA-DD, BB-EE and CC-FF are each 0xCD; FF-FE is 1.
+    EXPECT_EQ(played->host.traces,
+              (std::vector<std::string>{"0", std::to_string(static_cast<std::int32_t>(0xFFCDCDCDu)), "33554431", "-2", "0",
+                                        "-3", "-1"}));
+}
