@@ -228,6 +228,64 @@ struct Avm1Machine::Libraries::BitmapDataLibrary {
         return Value::Number(0);
     }
 
+    // threshold(source, sourceRect, destPoint, operation, threshold, colour = 0, mask = 0xFFFFFFFF,
+    // copySource = false): each source pixel whose bits under the mask compare (as the operation says) with
+    // the threshold's under the mask makes its destination pixel the colour; the others copy the source
+    // pixel when copySource is set. Answers how many passed.
+    static Value Threshold(Avm1Machine& p, NativeCall& call) {
+        ScriptBitmap* b = BitmapOf(call.self);
+        if (!b || call.args.size() < 5) return Value::Number(-1);
+        ScriptBitmap* source = BitmapOf(call.Arg(0));
+        if (!source) return Value::Number(IsBitmapData(call.Arg(0)) ? -3 : -2);
+        Area from;
+        if (!AreaOf(p, call.Arg(1), call.version, from)) return Value::Number(-4);
+        const int dx = call.Arg(2).IsObject() ? Coordinate(p, p.GetMember(call.Arg(2), "x"), call.version) : 0;
+        const int dy = call.Arg(2).IsObject() ? Coordinate(p, p.GetMember(call.Arg(2), "y"), call.version) : 0;
+        const std::string operation = p.Primitive(call.Arg(3)).ToString(call.version);
+        enum { kLess, kLessEqual, kGreater, kGreaterEqual, kEqual, kNotEqual } op;
+        if (operation == "<") op = kLess;
+        else if (operation == "<=") op = kLessEqual;
+        else if (operation == ">") op = kGreater;
+        else if (operation == ">=") op = kGreaterEqual;
+        else if (operation == "==") op = kEqual;
+        else if (operation == "!=") op = kNotEqual;
+        else return Value::Number(0);
+        const std::uint32_t mask = call.args.size() >= 7 ? ToUint32(call.Number(6)) : 0xFFFFFFFFu;
+        const std::uint32_t limit = ToUint32(call.Number(4)) & mask;
+        const std::uint32_t colour = Stored(*b, call.args.size() >= 6 ? ToUint32(call.Number(5)) : 0);
+        const bool copySource = call.args.size() >= 8 && p.Primitive(call.Arg(7)).ToBool(call.version);
+        const PixelImage copy = source->image;  // the source may be this bitmap
+        const Area s = Clipped(from, copy);
+        int passed = 0;
+        for (int y = 0; y < s.height; ++y) {
+            const int ty = dy + (s.y - from.y) + y;
+            if (ty < 0 || ty >= b->image.height) continue;
+            for (int x = 0; x < s.width; ++x) {
+                const int tx = dx + (s.x - from.x) + x;
+                if (tx < 0 || tx >= b->image.width) continue;
+                const std::uint32_t pixel = copy.At(s.x + x, s.y + y);
+                const std::uint32_t value = UnpremultiplyArgb(pixel) & mask;
+                bool pass = false;
+                switch (op) {
+                case kLess: pass = value < limit; break;
+                case kLessEqual: pass = value <= limit; break;
+                case kGreater: pass = value > limit; break;
+                case kGreaterEqual: pass = value >= limit; break;
+                case kEqual: pass = value == limit; break;
+                case kNotEqual: pass = value != limit; break;
+                }
+                std::uint32_t& out = b->image.Row(ty)[tx];
+                if (pass) {
+                    out = colour;
+                    ++passed;
+                } else if (copySource) {
+                    out = b->transparent ? pixel : Stored(*b, UnpremultiplyArgb(pixel));
+                }
+            }
+        }
+        return Value::Number(passed);
+    }
+
     static Value ColorTransformMethod(Avm1Machine& p, NativeCall& call) {
         ScriptBitmap* b = BitmapOf(call.self);
         Area area;
@@ -400,6 +458,7 @@ struct Avm1Machine::Libraries::BitmapDataLibrary {
         {"fillRect", FillRect},
         {"scroll", Scroll},
         {"compare", Compare},
+        {"threshold", Threshold},
         {"getColorBoundsRect", GetColorBoundsRect},
         {"copyPixels", CopyPixels},
         {"colorTransform", ColorTransformMethod},

@@ -852,3 +852,40 @@ TEST(SwfBitmapData, CompareGivesABitmapOfTheDifferences) {
               (std::vector<std::string>{"0", std::to_string(static_cast<std::int32_t>(0xFFCDCDCDu)), "33554431", "-2", "0",
                                         "-3", "-1"}));
 }
+
+TEST(SwfBitmapData, ThresholdPaintsThePixelsThatPassAndCountsThem) {
+    // A 3x1 source of red levels 0x10, 0x80 and 0xF0 tested under a red mask against 0x80, into a white bitmap.
+    struct Case {
+        const char* operation;
+        bool copySource;
+        std::vector<std::string> expected;  // the count, then the three pixels' red levels
+    } cases[] = {
+        {">=", false, {"2", "255", "0", "0"}},
+        {"<", false, {"1", "0", "255", "255"}},
+        {"==", true, {"1", "16", "0", "240"}},
+        {"!=", false, {"2", "0", "255", "0"}},
+        {"equals", false, {"0", "255", "255", "255"}},
+    };
+    for (const Case& c : cases) {
+        vt::Actions a;
+        a.Push(V::Str("src"));
+        New(a, "display", "BitmapData", {V::Num(0xFF000000), V::Bool(false), V::Int(1), V::Int(3)}).SetVariable();
+        const int levels[] = {0x10, 0x80, 0xF0};
+        for (int x = 0; x < 3; ++x) Call(a, "src", "setPixel", {V::Int(levels[x] << 16), V::Int(0), V::Int(x)}).Pop();
+        a.Push(V::Str("bmd"));
+        New(a, "display", "BitmapData", {V::Num(0xFFFFFFFF), V::Bool(false), V::Int(1), V::Int(3)}).SetVariable();
+        a.Push(V::Str("pt"));
+        New(a, "geom", "Point", {V::Int(0), V::Int(0)}).SetVariable();
+        // threshold(src, src.rectangle, pt, operation, 0x800000, 0xFF000000 (black), 0xFF0000, copySource)
+        a.Push({V::Bool(c.copySource), V::Num(0xFF0000), V::Num(0xFF000000), V::Num(0x800000), V::Str(c.operation)});
+        a.Get("pt").Get("src").Push(V::Str("rectangle")).GetMember().Get("src").Push(V::Int(8)).Get("bmd");
+        a.Push(V::Str("threshold")).CallMethod().Op(0x26);
+        for (int x = 0; x < 3; ++x) {
+            Call(a, "bmd", "getPixel", {V::Int(0), V::Int(x)});
+            a.Push(V::Int(16)).Op(0x65).Push(V::Int(255)).Op(0x60).Op(0x26);  // >>> 16, & 255
+        }
+        auto played = Play(a);
+        ASSERT_TRUE(played->player);
+        EXPECT_EQ(played->host.traces, c.expected) << c.operation;
+    }
+}
