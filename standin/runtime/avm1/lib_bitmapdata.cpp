@@ -286,6 +286,33 @@ struct Avm1Machine::Libraries::BitmapDataLibrary {
         return Value::Number(passed);
     }
 
+    // floodFill(x, y, colour): the pixels joined to (x, y) by sides, of its colour, take the new one. 1 when
+    // it filled, 0 for a point outside or a colour already there.
+    static Value FloodFill(Avm1Machine& p, NativeCall& call) {
+        ScriptBitmap* b = BitmapOf(call.self);
+        if (!b || call.args.size() < 3) return Value::Number(-1);
+        const int x = Coordinate(p, call.Arg(0), call.version), y = Coordinate(p, call.Arg(1), call.version);
+        PixelImage& image = b->image;
+        if (x < 0 || y < 0 || x >= image.width || y >= image.height) return Value::Number(0);
+        const std::uint32_t colour = Stored(*b, ToUint32(call.Number(2)));
+        const std::uint32_t old = image.At(x, y);
+        if (old == colour) return Value::Number(0);
+        // An explicit stack: each pixel is pushed at most once per neighbour, so it stays within 4 per pixel.
+        std::vector<std::pair<int, int>> pending{{x, y}};
+        while (!pending.empty()) {
+            const auto [px, py] = pending.back();
+            pending.pop_back();
+            std::uint32_t& pixel = image.Row(py)[px];
+            if (pixel != old) continue;
+            pixel = colour;
+            if (px > 0) pending.emplace_back(px - 1, py);
+            if (px + 1 < image.width) pending.emplace_back(px + 1, py);
+            if (py > 0) pending.emplace_back(px, py - 1);
+            if (py + 1 < image.height) pending.emplace_back(px, py + 1);
+        }
+        return Value::Number(1);
+    }
+
     static Value ColorTransformMethod(Avm1Machine& p, NativeCall& call) {
         ScriptBitmap* b = BitmapOf(call.self);
         Area area;
@@ -459,6 +486,7 @@ struct Avm1Machine::Libraries::BitmapDataLibrary {
         {"scroll", Scroll},
         {"compare", Compare},
         {"threshold", Threshold},
+        {"floodFill", FloodFill},
         {"getColorBoundsRect", GetColorBoundsRect},
         {"copyPixels", CopyPixels},
         {"colorTransform", ColorTransformMethod},

@@ -889,3 +889,21 @@ TEST(SwfBitmapData, ThresholdPaintsThePixelsThatPassAndCountsThem) {
         EXPECT_EQ(played->host.traces, c.expected) << c.operation;
     }
 }
+
+TEST(SwfBitmapData, FloodFillStopsAtOtherColours) {
+    // A white 4x3 bitmap with a black wall down column 2, filled red from (0, 0).
+    vt::Actions a;
+    a.Push(V::Str("bmd"));
+    New(a, "display", "BitmapData", {V::Num(0xFFFFFFFF), V::Bool(false), V::Int(3), V::Int(4)}).SetVariable();
+    for (int y = 0; y < 3; ++y) Call(a, "bmd", "setPixel", {V::Int(0), V::Int(y), V::Int(2)}).Pop();
+    Call(a, "bmd", "floodFill", {V::Num(0xFFFF0000), V::Int(0), V::Int(0)}).Op(0x26);
+    Call(a, "bmd", "floodFill", {V::Num(0xFFFF0000), V::Int(2), V::Int(1)}).Op(0x26);  // red already
+    Call(a, "bmd", "floodFill", {V::Num(0xFFFF0000), V::Int(0), V::Int(9)}).Op(0x26);  // outside
+    Call(a, "bmd", "floodFill", {V::Int(0), V::Int(0)}).Op(0x26);                      // too few arguments
+    for (auto [x, y] : {std::pair{0, 0}, {1, 2}, {2, 1}, {3, 0}, {3, 2}})
+        Call(a, "bmd", "getPixel", {V::Int(y), V::Int(x)}).Op(0x26);
+    auto played = Play(a);
+    ASSERT_TRUE(played->player);
+    EXPECT_EQ(played->host.traces, (std::vector<std::string>{"1", "0", "0", "-1", "16711680", "16711680", "0",
+                                                             "16777215", "16777215"}));
+}
