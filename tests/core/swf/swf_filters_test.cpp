@@ -907,3 +907,31 @@ TEST(SwfBitmapData, FloodFillStopsAtOtherColours) {
     EXPECT_EQ(played->host.traces, (std::vector<std::string>{"1", "0", "0", "-1", "16711680", "16711680", "0",
                                                              "16777215", "16777215"}));
 }
+
+TEST(SwfGeom, ColorTransformConcatAndRgb) {
+    vt::Actions a;
+    a.Push(V::Str("ct"));
+    New(a, "geom", "ColorTransform",
+        {V::Int(40), V::Int(30), V::Int(20), V::Int(10), V::Num(0.5), V::Num(0.5), V::Num(0.5), V::Num(0.5)})
+        .SetVariable();
+    a.Push(V::Str("second"));
+    New(a, "geom", "ColorTransform",
+        {V::Int(80), V::Int(70), V::Int(60), V::Int(50), V::Num(0.5), V::Num(0.5), V::Num(0.5), V::Num(0.5)})
+        .SetVariable();
+    // The second applied first: multipliers 0.25, offsets 10 + 0.5 * 50 and so on.
+    a.Get("second").Push(V::Int(1)).Get("ct").Push(V::Str("concat")).CallMethod().Pop();
+    Call(a, "ct", "toString", {}).Op(0x26);
+    a.Get("ct").Push(V::Str("rgb")).GetMember().Op(0x26);  // 35, 50, 65
+    a.Push(V::Str("plain")).Push(V::Int(0)).Push(V::Str("Object")).NewObject().SetVariable();
+    a.Get("plain").Push(V::Int(1)).Get("ct").Push(V::Str("concat")).CallMethod().Pop();  // not a transform: nothing
+    a.Get("ct").Push({V::Str("rgb"), V::Int(0x203040)}).Op(0x4F);
+    Call(a, "ct", "toString", {}).Op(0x26);
+    auto played = Play(a);
+    ASSERT_TRUE(played->player);
+    EXPECT_EQ(played->host.traces,
+              (std::vector<std::string>{"(redMultiplier=0.25, greenMultiplier=0.25, blueMultiplier=0.25, alphaMultiplier=0.25, "
+                                        "redOffset=35, greenOffset=50, blueOffset=65, alphaOffset=80)",
+                                        std::to_string((35 << 16) | (50 << 8) | 65),
+                                        "(redMultiplier=0, greenMultiplier=0, blueMultiplier=0, alphaMultiplier=0.25, "
+                                        "redOffset=32, greenOffset=48, blueOffset=64, alphaOffset=80)"}));
+}
