@@ -379,6 +379,13 @@ Value Avm1Machine::GetProp(Instance& inst, int index) const {
     case kQuality: return Value::String("HIGH");
     case kUrl: return Value::String(stage.UrlOf(inst));
     case kHighQuality: return Value::Number(1);
+    case kFocusRect: {
+        // Before version 6, and on a top clip, it is the movie's (1 or 0); a clip's own is null until set.
+        const int version = stage.movie->version;
+        if (version < 6) return Value::Number(stage.focusRect ? 1 : 0);
+        if (!inst.parent) return Value::Bool(stage.focusRect);
+        return inst.focusRect ? Value::Bool(*inst.focusRect) : Value::Null();
+    }
     case kXMouse:
     case kYMouse: {
         // The last mouse position, in the clip's own coordinates.
@@ -472,6 +479,20 @@ void Avm1Machine::SetProp(Instance& inst, int index, const Value& value) {
         inst.name = value.ToString(version);
         RefreshClipPaths(inst);
         break;
+    case kFocusRect: {
+        const bool unset = value.type == Value::kNull || value.type == Value::kUndefined;
+        if (version < 6 || !inst.parent) {
+            // The movie's: null and undefined leave it; an object turns it off; a number is on unless 0 (NaN is on).
+            if (unset) break;
+            stage.focusRect = value.IsObject() ? false : !(v == 0);
+            break;
+        }
+        if (unset)
+            inst.focusRect.reset();
+        else
+            inst.focusRect = value.ToBool(version);
+        break;
+    }
     default: break;
     }
 }

@@ -125,9 +125,62 @@ struct Avm1Machine::Libraries::BitmapDataLibrary {
         Area area;
         if (!b || call.args.size() < 2 || !AreaOf(p, call.Arg(0), call.version, area)) return Value::Number(-1);
         const std::uint32_t colour = Stored(*b, ToUint32(call.Number(1)));
+        // A negative size reaches back from the corner given (coordinates are within +-1e9: no overflow).
+        if (area.width < 0) {
+            area.x += area.width;
+            area.width = -area.width;
+        }
+        if (area.height < 0) {
+            area.y += area.height;
+            area.height = -area.height;
+        }
         const Area c = Clipped(area, b->image);
         for (int y = c.y; y < c.y + c.height; ++y) std::fill(b->image.Row(y) + c.x, b->image.Row(y) + c.x + c.width, colour);
         return Value::Number(0);
+    }
+
+    // scroll(x, y): the pixels move by (x, y); where nothing moves in, the old pixels stay.
+    static Value Scroll(Avm1Machine& p, NativeCall& call) {
+        ScriptBitmap* b = BitmapOf(call.self);
+        if (!b || call.args.size() < 2) return Value::Number(-1);
+        const long long dx = Coordinate(p, call.Arg(0), call.version), dy = Coordinate(p, call.Arg(1), call.version);
+        PixelImage& image = b->image;
+        if ((dx == 0 && dy == 0) || std::llabs(dx) >= image.width || std::llabs(dy) >= image.height) return Value::Number(0);
+        const std::vector<std::uint32_t> before = image.pixels;
+        const int w = image.width, h = image.height;
+        const int x0 = static_cast<int>(std::max(0LL, dx)), x1 = static_cast<int>(std::min<long long>(w, w + dx));
+        const int y0 = static_cast<int>(std::max(0LL, dy)), y1 = static_cast<int>(std::min<long long>(h, h + dy));
+        for (int y = y0; y < y1; ++y) {
+            const std::uint32_t* from = before.data() + static_cast<std::size_t>(y - dy) * static_cast<std::size_t>(w);
+            std::copy(from + (x0 - dx), from + (x1 - dx), image.Row(y) + x0);
+        }
+        return Value::Number(0);
+    }
+
+    // getColorBoundsRect(mask, colour, findColour = true): the box round the pixels whose bits under the mask
+    // equal the colour (or, finding false, differ from it). The colour is taken as the bitmap holds its
+    // pixels: premultiplied in a transparent one, as given in an opaque one.
+    static Value GetColorBoundsRect(Avm1Machine& p, NativeCall& call) {
+        ScriptBitmap* b = BitmapOf(call.self);
+        if (!b || call.args.size() < 2) return Value::Number(-1);
+        const std::uint32_t mask = ToUint32(call.Number(0));
+        const std::uint32_t given = ToUint32(call.Number(1));
+        const std::uint32_t colour = b->transparent ? PremultiplyArgb(given) : given;
+        const bool find = call.args.size() < 3 || call.Arg(2).ToBool(call.version);
+        const PixelImage& image = b->image;
+        int left = image.width, top = image.height, right = -1, bottom = -1;
+        for (int y = 0; y < image.height; ++y) {
+            const std::uint32_t* row = image.Row(y);
+            for (int x = 0; x < image.width; ++x) {
+                if (((row[x] & mask) == colour) != find) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (right < 0) return Value::Of(NewRectangle(p, 0, 0, 0, 0));
+        return Value::Of(NewRectangle(p, left, top, right - left + 1, bottom - top + 1));
     }
 
     // copyPixels(source, sourceRect, destPoint, alphaBitmap, alphaPoint, mergeAlpha = false)
@@ -173,6 +226,91 @@ struct Avm1Machine::Libraries::BitmapDataLibrary {
             }
         }
         return Value::Number(0);
+    }
+
+    // threshold(source, sourceRect, destPoint, operation, threshold, colour = 0, mask = 0xFFFFFFFF,
+    // copySource = false): each source pixel whose bits under the mask compare (as the operation says) with
+    // the threshold's under the mask makes its destination pixel the colour; the others copy the source
+    // pixel when copySource is set. Answers how many passed.
+    static Value Threshold(Avm1Machine& p, NativeCall& call) {
+        ScriptBitmap* b = BitmapOf(call.self);
+        if (!b || call.args.size() < 5) return Value::Number(-1);
+        ScriptBitmap* source = BitmapOf(call.Arg(0));
+        if (!source) return Value::Number(IsBitmapData(call.Arg(0)) ? -3 : -2);
+        Area from;
+        if (!AreaOf(p, call.Arg(1), call.version, from)) return Value::Number(-4);
+        const int dx = call.Arg(2).IsObject() ? Coordinate(p, p.GetMember(call.Arg(2), "x"), call.version) : 0;
+        const int dy = call.Arg(2).IsObject() ? Coordinate(p, p.GetMember(call.Arg(2), "y"), call.version) : 0;
+        const std::string operation = p.Primitive(call.Arg(3)).ToString(call.version);
+        enum { kLess, kLessEqual, kGreater, kGreaterEqual, kEqual, kNotEqual } op;
+        if (operation == "<") op = kLess;
+        else if (operation == "<=") op = kLessEqual;
+        else if (operation == ">") op = kGreater;
+        else if (operation == ">=") op = kGreaterEqual;
+        else if (operation == "==") op = kEqual;
+        else if (operation == "!=") op = kNotEqual;
+        else return Value::Number(0);
+        const std::uint32_t mask = call.args.size() >= 7 ? ToUint32(call.Number(6)) : 0xFFFFFFFFu;
+        const std::uint32_t limit = ToUint32(call.Number(4)) & mask;
+        const std::uint32_t colour = Stored(*b, call.args.size() >= 6 ? ToUint32(call.Number(5)) : 0);
+        const bool copySource = call.args.size() >= 8 && p.Primitive(call.Arg(7)).ToBool(call.version);
+        const PixelImage copy = source->image;  // the source may be this bitmap
+        const Area s = Clipped(from, copy);
+        int passed = 0;
+        for (int y = 0; y < s.height; ++y) {
+            const int ty = dy + (s.y - from.y) + y;
+            if (ty < 0 || ty >= b->image.height) continue;
+            for (int x = 0; x < s.width; ++x) {
+                const int tx = dx + (s.x - from.x) + x;
+                if (tx < 0 || tx >= b->image.width) continue;
+                const std::uint32_t pixel = copy.At(s.x + x, s.y + y);
+                const std::uint32_t value = UnpremultiplyArgb(pixel) & mask;
+                bool pass = false;
+                switch (op) {
+                case kLess: pass = value < limit; break;
+                case kLessEqual: pass = value <= limit; break;
+                case kGreater: pass = value > limit; break;
+                case kGreaterEqual: pass = value >= limit; break;
+                case kEqual: pass = value == limit; break;
+                case kNotEqual: pass = value != limit; break;
+                }
+                std::uint32_t& out = b->image.Row(ty)[tx];
+                if (pass) {
+                    out = colour;
+                    ++passed;
+                } else if (copySource) {
+                    out = b->transparent ? pixel : Stored(*b, UnpremultiplyArgb(pixel));
+                }
+            }
+        }
+        return Value::Number(passed);
+    }
+
+    // floodFill(x, y, colour): the pixels joined to (x, y) by sides, of its colour, take the new one. 1 when
+    // it filled, 0 for a point outside or a colour already there.
+    static Value FloodFill(Avm1Machine& p, NativeCall& call) {
+        ScriptBitmap* b = BitmapOf(call.self);
+        if (!b || call.args.size() < 3) return Value::Number(-1);
+        const int x = Coordinate(p, call.Arg(0), call.version), y = Coordinate(p, call.Arg(1), call.version);
+        PixelImage& image = b->image;
+        if (x < 0 || y < 0 || x >= image.width || y >= image.height) return Value::Number(0);
+        const std::uint32_t colour = Stored(*b, ToUint32(call.Number(2)));
+        const std::uint32_t old = image.At(x, y);
+        if (old == colour) return Value::Number(0);
+        // An explicit stack: each pixel is pushed at most once per neighbour, so it stays within 4 per pixel.
+        std::vector<std::pair<int, int>> pending{{x, y}};
+        while (!pending.empty()) {
+            const auto [px, py] = pending.back();
+            pending.pop_back();
+            std::uint32_t& pixel = image.Row(py)[px];
+            if (pixel != old) continue;
+            pixel = colour;
+            if (px > 0) pending.emplace_back(px - 1, py);
+            if (px + 1 < image.width) pending.emplace_back(px + 1, py);
+            if (py > 0) pending.emplace_back(px, py - 1);
+            if (py + 1 < image.height) pending.emplace_back(px, py + 1);
+        }
+        return Value::Number(1);
     }
 
     static Value ColorTransformMethod(Avm1Machine& p, NativeCall& call) {
@@ -233,6 +371,37 @@ struct Avm1Machine::Libraries::BitmapDataLibrary {
             }
         }
         return Value::Number(0);
+    }
+
+    // compare(other): 0 when alike, else a bitmap of differences: where the colours differ, opaque this
+    // colour minus the other's per channel; where only the alpha does, white with this alpha minus the other's;
+    // elsewhere clear. -1 for this not a live bitmap, -2 for the other, -3 and -4 for widths and heights.
+    static Value Compare(Avm1Machine& p, NativeCall& call) {
+        ScriptBitmap* b = BitmapOf(call.self);
+        if (!b || call.args.empty()) return Value::Number(-1);
+        ScriptBitmap* other = BitmapOf(call.Arg(0));
+        if (!other) return Value::Number(-2);
+        if (other->image.width != b->image.width) return Value::Number(-3);
+        if (other->image.height != b->image.height) return Value::Number(-4);
+        auto difference = std::make_shared<ScriptBitmap>();
+        difference->image = PixelImage(b->image.width, b->image.height, 0);
+        bool any = false;
+        for (std::size_t i = 0; i < b->image.pixels.size(); ++i) {
+            const std::uint32_t u = UnpremultiplyArgb(b->image.pixels[i]), v = UnpremultiplyArgb(other->image.pixels[i]);
+            if (u == v) continue;
+            any = true;
+            std::uint32_t d;
+            if ((u & 0xFFFFFF) != (v & 0xFFFFFF)) {
+                d = 0xFF000000u;
+                for (int shift : {16, 8, 0}) d |= (((u >> shift) - (v >> shift)) & 0xFF) << shift;
+            } else {
+                d = (((u >> 24) - (v >> 24)) & 0xFF) << 24 | 0xFFFFFF;
+            }
+            difference->image.pixels[i] = PremultiplyArgb(d);
+        }
+        if (!any) return Value::Number(0);
+        if (!difference->Claim(difference->image.pixels.size())) return Value::Undefined();
+        return Value::Of(Make(p, std::move(difference)));
     }
 
     static Value Clone(Avm1Machine& p, NativeCall& call) {
@@ -314,6 +483,11 @@ struct Avm1Machine::Libraries::BitmapDataLibrary {
         {"setPixel", SetPixelRgb},
         {"setPixel32", SetPixel32},
         {"fillRect", FillRect},
+        {"scroll", Scroll},
+        {"compare", Compare},
+        {"threshold", Threshold},
+        {"floodFill", FloodFill},
+        {"getColorBoundsRect", GetColorBoundsRect},
         {"copyPixels", CopyPixels},
         {"colorTransform", ColorTransformMethod},
         {"applyFilter", ApplyFilterMethod},

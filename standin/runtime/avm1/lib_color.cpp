@@ -1,6 +1,7 @@
 // Color: a clip's colour transform, set and read as one colour or as its
 // multipliers (percent) and offsets.
 #include <algorithm>
+#include <cmath>
 
 #include "runtime/avm1/natives.h"
 
@@ -12,7 +13,9 @@ struct Avm1Machine::Libraries::ColorLibrary {
         Object* o = p.NewObject(Object::kColor, p.colorProto);
         if (!o) return Value::Undefined();
         Instance* clip = p.ClipOf(call.Arg(0));
-        if (!clip && call.Arg(0).type == Value::kString) clip = p.stage.ResolveTarget(p.stage.root.get(), call.Text(0));
+        // An empty path names no clip here (elsewhere it can mean the current timeline).
+        if (!clip && call.Arg(0).type == Value::kString && !call.Text(0).empty())
+            clip = p.stage.ResolveTarget(p.stage.root.get(), call.Text(0));
         o->clip = clip ? clip->serial : 0;
         return Value::Of(o);
     }
@@ -43,13 +46,19 @@ struct Avm1Machine::Libraries::ColorLibrary {
     // The transform object's members: multiplier and offset of red, green, blue and alpha.
     static constexpr const char* kNames[4][2] = {{"ra", "rb"}, {"ga", "gb"}, {"ba", "bb"}, {"aa", "ab"}};
 
+    // What cannot be a number of the transform counts as none (the stored form is a fixed-point integer).
+    static double Finite(double v) { return std::isfinite(v) ? v : 0; }
+
     static Value SetTransform(Avm1Machine& p, ColorTransform& cx, NativeCall& call) {
         Value t = call.Arg(0);
         if (!t.IsObject()) return Value::Undefined();
+        // Only the object's own members count: one its prototype lends leaves that part as it was.
         for (int i = 0; i < 4; ++i) {
-            Value a = p.GetMember(t, kNames[i][0]), b = p.GetMember(t, kNames[i][1]);
-            if (a.type != Value::kUndefined) cx.mul[i] = p.Primitive(a).ToNumber(call.version) / 100;
-            if (b.type != Value::kUndefined) cx.add[i] = p.Primitive(b).ToNumber(call.version);
+            Value a, b;
+            if (p.OwnProperty(t.object, kNames[i][0], a) && a.type != Value::kUndefined)
+                cx.mul[i] = Finite(p.Primitive(a).ToNumber(call.version)) / 100;
+            if (p.OwnProperty(t.object, kNames[i][1], b) && b.type != Value::kUndefined)
+                cx.add[i] = Finite(p.Primitive(b).ToNumber(call.version));
         }
         return Value::Undefined();
     }

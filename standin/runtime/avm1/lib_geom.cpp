@@ -61,6 +61,52 @@ struct Avm1Machine::Libraries::GeomLibrary {
         return Value::String(out + ")");
     }
 
+    static double Member(Avm1Machine& p, const Value& o, const char* name) {
+        return p.Primitive(p.GetMember(o, name)).ToNumber(p.stage.movie->version);
+    }
+
+    // rgb: the red, green and blue offsets as one colour; setting it makes them the colour's bytes and the
+    // three multipliers 0.
+    static Value ColorTransformRgb(Avm1Machine& p, NativeCall& call) {
+        std::uint32_t rgb = 0;
+        for (int i = 0; i < 3; ++i)
+            rgb |= (static_cast<std::uint32_t>(ToInt32(Member(p, call.self, kTransformNames[4 + i]))) & 0xFF) << (16 - 8 * i);
+        return Value::Number(rgb);
+    }
+    static Value SetColorTransformRgb(Avm1Machine& p, NativeCall& call) {
+        if (!call.self.IsObject() || call.args.empty()) return Value::Undefined();
+        const std::uint32_t rgb = ToUint32(call.Number(0));
+        for (int i = 0; i < 3; ++i) {
+            p.SetMember(call.self, kTransformNames[i], Value::Number(0));
+            p.SetMember(call.self, kTransformNames[4 + i], Value::Number((rgb >> (16 - 8 * i)) & 0xFF));
+        }
+        return Value::Undefined();
+    }
+
+    // concat(second): this becomes second applied first, then this: multipliers multiply, and second's offsets
+    // are scaled by this one's multipliers before its own are added.
+    static Value ColorTransformConcat(Avm1Machine& p, NativeCall& call) {
+        const Value& second = call.Arg(0);
+        if (!call.self.IsObject() || !second.IsObject()) return Value::Undefined();
+        bool isTransform = false;
+        int guard = 0;
+        for (const Object* o = second.object->proto; o && guard < 256 && !isTransform; o = o->proto, ++guard)
+            isTransform = o == p.colorTransformProto;
+        if (!isTransform) return Value::Undefined();
+        double mul[4], add[4];
+        for (int i = 0; i < 4; ++i) {
+            const double m1 = Member(p, call.self, kTransformNames[i]), o1 = Member(p, call.self, kTransformNames[4 + i]);
+            const double m2 = Member(p, second, kTransformNames[i]), o2 = Member(p, second, kTransformNames[4 + i]);
+            mul[i] = m1 * m2;
+            add[i] = o1 + m1 * o2;
+        }
+        for (int i = 0; i < 4; ++i) {
+            p.SetMember(call.self, kTransformNames[i], Value::Number(mul[i]));
+            p.SetMember(call.self, kTransformNames[4 + i], Value::Number(add[i]));
+        }
+        return Value::Undefined();
+    }
+
     static constexpr auto kRectanglePrototype = Members({
         {"toString", RectangleToString},
         {"clone", RectangleClone},
@@ -71,6 +117,7 @@ struct Avm1Machine::Libraries::GeomLibrary {
     });
     static constexpr auto kColorTransformPrototype = Members({
         {"toString", ColorTransformToString},
+        {"concat", ColorTransformConcat},
     });
 };
 
@@ -102,8 +149,13 @@ void Avm1Machine::Libraries::OpenGeom(Avm1Machine& p, Object* package) {
         package->properties["Rectangle"] = Value::Of(c);
     if (Object* c = Class(p, GeomLibrary::ConstructPoint, p.pointProto, GeomLibrary::kPointPrototype))
         package->properties["Point"] = Value::Of(c);
-    if (Object* c = Class(p, GeomLibrary::ConstructColorTransform, p.colorTransformProto, GeomLibrary::kColorTransformPrototype))
+    if (Object* c = Class(p, GeomLibrary::ConstructColorTransform, p.colorTransformProto, GeomLibrary::kColorTransformPrototype)) {
         package->properties["ColorTransform"] = Value::Of(c);
+        Object* getter = p.NewNative(GeomLibrary::ColorTransformRgb);
+        Object* setter = p.NewNative(GeomLibrary::SetColorTransformRgb);
+        if (getter && setter && p.colorTransformProto)
+            p.colorTransformProto->accessors["rgb"] = {Value::Of(getter), Value::Of(setter)};
+    }
 }
 
 }  // namespace vorlane::swf

@@ -178,6 +178,7 @@ Instance* Stage::DropTargetAt(Instance& inst, const Matrix& toDevice, Point p, c
 bool Stage::SetFocus(std::uint64_t serial, bool byKeyboard) {
     Instance* now = Lookup(serial);
     if (!now) serial = 0;
+    focusHighlighted = now && !now->field;
     if (serial == focus) return now != nullptr;
     Instance* old = Lookup(focus);
     const std::uint64_t oldSerial = focus;
@@ -355,6 +356,7 @@ bool Stage::MouseMove(double x, double y) {
     if (x != lastMouseX || y != lastMouseY) {
         lastMouseX = x;
         lastMouseY = y;
+        if (HidesFocusOnPointer()) focusHighlighted = false;
         FollowPointer();
         StartRun();
         machine->MouseEvent(ClipAction::kMouseMove, "onMouseMove");
@@ -379,6 +381,7 @@ bool Stage::MouseDown(double x, double y) {
     MouseMove(x, y);
     if (!root) return false;
     mouseHeld = true;
+    focusHighlighted = false;
     StartRun();
     machine->MouseEvent(ClipAction::kMouseDown, "onMouseDown");
     Instance* button = Lookup(hoverButton);
@@ -409,6 +412,7 @@ bool Stage::MouseUp(double x, double y) {
     MouseMove(x, y);
     mouseHeld = false;
     selectingField = 0;
+    if (HidesFocusOnPointer()) focusHighlighted = false;
     if (!root) return false;
     StartRun();
     machine->MouseEvent(ClipAction::kMouseUp, "onMouseUp");

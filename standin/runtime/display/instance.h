@@ -80,6 +80,7 @@ struct Instance {
     std::vector<Filter> filters;
     BlendMode blend = BlendMode::kNormal;
     bool cacheAsBitmap = false;
+    std::optional<bool> focusRect;  // its own _focusrect; none: the movie's
     std::optional<Rgba> opaqueBackground;
     std::shared_ptr<const ScriptBitmap> bitmap;  // attachBitmap: drawn under the children, one pixel a pixel
     bool bitmapSmoothing = false;

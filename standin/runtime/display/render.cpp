@@ -40,6 +40,7 @@ void Stage::Render(const Canvas& canvas, const Viewport& viewport, bool paintBac
     filterWork_ = 0;
     RenderInstance(canvas, clip, *root, renderView_, ColorTransform{}, 0);
     for (auto& [n, level] : levels) RenderInstance(canvas, clip, *level, renderView_, ColorTransform{}, 0);
+    RenderFocusHighlight(canvas, clip);
 }
 
 void Stage::RenderInstance(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
@@ -291,7 +292,9 @@ void Stage::RenderChildren(const Canvas& canvas, const ClipRect& clip, const Ins
     for (auto it = inst.children.begin(); it != inst.children.end();) {
         const Instance& child = *it->second;
         ++it;
-        if (child.clipDepth == 0) {
+        // A timeline mask that setMask has made a mask or a masked clip no longer masks the depths above it.
+        const bool scriptMasked = (child.masking && Lookup(child.masking)) || (child.maskedBy && Lookup(child.maskedBy));
+        if (child.clipDepth == 0 || scriptMasked) {
             RenderInstance(canvas, clip, child, m, cx, nesting + 1);
             continue;
         }

@@ -46,7 +46,7 @@ bool Stage::Load(std::span<const std::uint8_t> file, std::string* error, bool en
     hoverButton = pressedButton = focusedField = hoverField = selectingField = 0;
     hoverSlot = pressedSlot = {};
     focus = 0;
-    focusByKeyboard = false;
+    focusByKeyboard = focusHighlighted = false;
     mouseHeld = false;
     drag = {};
     zoomRect.reset();

@@ -273,6 +273,7 @@ public:
     void RenderInstanceBody(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
                             const ColorTransform& cx, int nesting);
     Matrix renderView_;      // the movie-to-device matrix of the frame being drawn
+    void RenderFocusHighlight(const Canvas& canvas, const ClipRect& clip);
     bool drawingMask_ = false;
     void RenderInstance(const Canvas& canvas, const ClipRect& clip, const Instance& inst, const Matrix& toDevice,
                         const ColorTransform& cx, int nesting);
@@ -318,6 +319,12 @@ public:
     // button or clip that gets it is as if the pointer came over it, and one that loses it as if it left.
     std::uint64_t focus = 0;
     bool focusByKeyboard = false;  // the focus came with Tab (and shows on a button as a rollover)
+    // A button or clip given the focus shows it by a rectangle round it, until the mouse is pressed;
+    // _focusrect (the movie's, or a clip's own) can turn the rectangle off.
+    bool focusHighlighted = false;
+    // Before version 9 the pointer's moving or letting go hides it too; from 9 on only a press does.
+    bool HidesFocusOnPointer() const { return movie && movie->version < 9; }
+    bool focusRect = true;
     bool SetFocus(std::uint64_t serial, bool byKeyboard = false);
     // The objects Tab goes through: those with a tabIndex in its order when any has one, else every focusable
     // one from the top of the stage down, left to right.

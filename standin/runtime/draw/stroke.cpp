@@ -128,6 +128,18 @@ void StrokePath(const std::vector<Point>& input, bool closed, const StrokeShape&
     }
 }
 
+namespace {
+
+std::uint32_t RampEntry(const double (&c)[4], bool linearRgb) {
+    double v[4] = {c[0], c[1], c[2], c[3]};
+    if (linearRgb)
+        for (int j = 0; j < 3; ++j) v[j] = std::pow(std::max(0.0, v[j]), 1 / 2.2);
+    auto byte = [](double x) { return static_cast<std::uint8_t>(std::clamp(x * 255 + 0.5, 0.0, 255.0)); };
+    return Premultiply({byte(v[0]), byte(v[1]), byte(v[2]), byte(v[3])});
+}
+
+}  // namespace
+
 void BuildGradientRamp(const Gradient& g, const ColorTransform& cx, std::uint32_t out[256]) {
     struct Stop {
         double ratio;
@@ -161,10 +173,20 @@ void BuildGradientRamp(const Gradient& g, const ColorTransform& cx, std::uint32_
             double span = b.ratio - a.ratio, t = span > 0 ? (i - a.ratio) / span : 1;
             for (int j = 0; j < 4; ++j) c[j] = a.c[j] + (b.c[j] - a.c[j]) * t;
         }
-        if (g.linearRgb)
-            for (int j = 0; j < 3; ++j) c[j] = std::pow(std::max(0.0, c[j]), 1 / 2.2);
-        auto byte = [](double v) { return static_cast<std::uint8_t>(std::clamp(v * 255 + 0.5, 0.0, 255.0)); };
-        out[i] = Premultiply({byte(c[0]), byte(c[1]), byte(c[2]), byte(c[3])});
+        out[i] = RampEntry(c, g.linearRgb);
+    }
+    // Stops sharing one ratio: the first ends the ramp before it and the last starts the one after, both at
+    // that ratio; those between show one entry each, in order, just past it.
+    for (std::size_t first = 0; first < stops.size();) {
+        std::size_t last = first;
+        while (last + 1 < stops.size() && stops[last + 1].ratio == stops[first].ratio) ++last;
+        const int at = static_cast<int>(stops[first].ratio);
+        for (std::size_t m = first + 1; m < last; ++m) {
+            const int index = at + static_cast<int>(m - first);
+            if (index > 255) break;
+            out[index] = RampEntry(stops[m].c, g.linearRgb);
+        }
+        first = last + 1;
     }
 }
 

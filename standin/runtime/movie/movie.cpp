@@ -962,7 +962,7 @@ private:
         font.ascent = codes.U16();
         font.descent = codes.U16();
         font.leading = codes.S16();
-        for (auto& g : font.glyphs) g.advance = codes.S16();
+        for (auto& g : font.glyphs) g.advance = codes.U16();  // unsigned: a wide glyph of a large em stays wide
         if (!codes.Ok()) {
             for (auto& g : font.glyphs) g.advance = 0;
             return true;

@@ -117,6 +117,32 @@ TEST(SwfDisplay, ClipLayerShowsWhatIsUnderItOnlyInsideTheMask) {
     EXPECT_EQ(image.At(5, 5), kBlue);
 }
 
+TEST(SwfDisplay, ATimelineMaskGivenToSetMaskMasksOnlyByScript) {
+    // Depth 1 masks depths 2 and 3 by the timeline; then depth 3's clip takes it as its mask by script.
+    vt::Movie m(60, 60);
+    auto clipOf = [&](double x, double y, double w, double h, vt::Rgba colour) {
+        vt::Sprite s;
+        s.Place(m.DefineRect(x, y, w, h, colour), 1).ShowFrame();
+        return m.DefineSprite(s);
+    };
+    vt::PlaceOptions mask;
+    mask.clipDepth = 3;
+    mask.name = "mk";
+    vt::PlaceOptions under, over;
+    under.name = "under";
+    over.name = "over";
+    m.Place(clipOf(20, 20, 20, 20, {0, 0, 0}), 1, mask).Place(clipOf(0, 0, 60, 60, {255, 0, 0}), 2, under);
+    m.Place(clipOf(0, 0, 30, 60, {0, 0, 255}), 3, over);
+    vt::Actions a;
+    a.Get("mk").Push({vt::Value::Int(1), vt::Value::Str("over")}).GetVariable().Push(vt::Value::Str("setMask")).Op(0x52).Pop();
+    m.Do(a.Stop()).ShowFrame();
+    Image image = Draw(m);
+    EXPECT_EQ(image.At(5, 5), kRed) << "the depth below is no longer masked";
+    EXPECT_EQ(image.At(50, 50), kRed);
+    EXPECT_EQ(image.At(25, 25), kBlue) << "the clip shows through its mask";
+    EXPECT_EQ(image.At(25, 45), kRed) << "and only there";
+}
+
 TEST(SwfDisplay, MaskInsideANestedSpriteWithAlpha) {
     vt::Movie m(60, 60);
     auto mask = m.DefineCircle(30, 30, 20, {0, 0, 0});

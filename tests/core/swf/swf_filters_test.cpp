@@ -760,3 +760,178 @@ TEST(SwfBlend, AButtonStatesRecordHasABlendModeOfItsOwn) {
 }
 
 }  // namespace
+
+TEST(SwfBitmapData, FillRectWithANegativeSizeReachesBackFromItsCorner) {
+    vt::Actions a;
+    a.Push(V::Str("bmd"));
+    New(a, "display", "BitmapData", {V::Num(0xFFFFFFFF), V::Bool(false), V::Int(10), V::Int(10)}).SetVariable();
+    a.Push(V::Str("r"));
+    New(a, "geom", "Rectangle", {V::Int(-3), V::Int(-3), V::Int(9), V::Int(9)}).SetVariable();
+    a.Push(V::Num(0xFFFF0000)).Get("r").Push(V::Int(2)).Get("bmd").Push(V::Str("fillRect")).CallMethod().Pop();
+    // (9, 9) back by 3 each way: columns and rows 6 to 8.
+    for (auto [x, y] : {std::pair{5, 6}, {6, 5}, {6, 6}, {8, 8}, {9, 8}, {8, 9}})
+        Call(a, "bmd", "getPixel", {V::Int(x), V::Int(y)}).Op(0x26);
+    auto played = Play(a);
+    ASSERT_TRUE(played->player);
+    EXPECT_EQ(played->host.traces, (std::vector<std::string>{"16777215", "16777215", "16711680", "16711680", "16777215",
+                                                             "16777215"}));
+}
+
+TEST(SwfBitmapData, ScrollMovesThePixelsAndLeavesTheRest) {
+    // A row of three pixels, 1 2 3, scrolled right by one (1 1 2), then left by two (2 1 2: only the last
+    // pixel moves in); a call short of its arguments answers -1.
+    vt::Actions a;
+    a.Push(V::Str("bmd"));
+    New(a, "display", "BitmapData", {V::Num(0), V::Bool(false), V::Int(1), V::Int(3)}).SetVariable();
+    for (int x = 0; x < 3; ++x) Call(a, "bmd", "setPixel", {V::Int(x + 1), V::Int(0), V::Int(x)}).Pop();
+    auto row = [&] {
+        for (int x = 0; x < 3; ++x) Call(a, "bmd", "getPixel", {V::Int(0), V::Int(x)}).Op(0x26);
+    };
+    Call(a, "bmd", "scroll", {V::Int(0), V::Int(1)}).Op(0x26);
+    row();
+    Call(a, "bmd", "scroll", {V::Int(0), V::Int(-2)}).Op(0x26);
+    row();
+    Call(a, "bmd", "scroll", {V::Int(1)}).Op(0x26);
+    auto played = Play(a);
+    ASSERT_TRUE(played->player);
+    EXPECT_EQ(played->host.traces,
+              (std::vector<std::string>{"0", "1", "1", "2", "0", "2", "1", "2", "-1"}));
+}
+
+TEST(SwfBitmapData, GetColorBoundsRectBoxesThePixelsThatMatchUnderTheMask) {
+    // Green at (1, 0) and (2, 2) of a 4x3 transparent bitmap, the rest clear.
+    vt::Actions a;
+    a.Push(V::Str("bmd"));
+    New(a, "display", "BitmapData", {V::Num(0), V::Bool(true), V::Int(3), V::Int(4)}).SetVariable();
+    Call(a, "bmd", "setPixel32", {V::Num(0xFF00FF00), V::Int(0), V::Int(1)}).Pop();
+    Call(a, "bmd", "setPixel32", {V::Num(0xFF00FF00), V::Int(2), V::Int(2)}).Pop();
+    auto bounds = [&](std::initializer_list<V> reversedArgs) {
+        a.Push(V::Str("r"));
+        Call(a, "bmd", "getColorBoundsRect", reversedArgs).SetVariable();
+        a.Get("r").Push(V::Str("x")).GetMember().Get("r").Push(V::Str("y")).GetMember().Add2();
+        a.Push(V::Str(",")).Add2();
+        a.Get("r").Push(V::Str("width")).GetMember().Add2().Push(V::Str(",")).Add2();
+        a.Get("r").Push(V::Str("height")).GetMember().Add2().Op(0x26);
+    };
+    bounds({V::Num(0xFF00FF00), V::Num(0xFFFFFFFF)});                   // finds the green: x 1, y 0, 2 by 3
+    bounds({V::Bool(false), V::Num(0xFF00FF00), V::Num(0xFFFFFFFF)});   // what is not green: all of it
+    // A clear colour, premultiplied as the bitmap holds it, is 0: the clear pixels match whatever its channels say.
+    bounds({V::Num(0x00FFFFFF), V::Num(0xFF000000)});
+    bounds({V::Num(0xFFFF0000), V::Num(0xFFFFFFFF)});                   // no red anywhere
+    Call(a, "bmd", "getColorBoundsRect", {V::Num(1)}).Op(0x26);
+    auto played = Play(a);
+    ASSERT_TRUE(played->player);
+    EXPECT_EQ(played->host.traces, (std::vector<std::string>{"1,2,3", "0,4,3", "0,4,3", "0,0,0", "-1"}));
+}
+
+TEST(SwfBitmapData, CompareGivesABitmapOfTheDifferences) {
+    // Two 3x1 bitmaps: alike at x 0, colours apart at x 1, only alpha apart at x 2.
+    vt::Actions a;
+    for (const char* name : {"one", "two"}) {
+        a.Push(V::Str(name));
+        New(a, "display", "BitmapData", {V::Num(0xFFAABBCC), V::Bool(true), V::Int(1), V::Int(3)}).SetVariable();
+    }
+    Call(a, "two", "setPixel32", {V::Num(0xFFDDEEFF), V::Int(0), V::Int(1)}).Pop();
+    Call(a, "two", "setPixel32", {V::Num(0xFEAABBCC), V::Int(0), V::Int(2)}).Pop();
+    a.Push(V::Str("d"));
+    a.Get("two").Push(V::Int(1)).Get("one").Push(V::Str("compare")).CallMethod().SetVariable();
+    for (int x = 0; x < 3; ++x) Call(a, "d", "getPixel32", {V::Int(0), V::Int(x)}).Op(0x26);
+    // Alike; of other sizes; with no bitmap to compare with.
+    a.Push(V::Str("same"));
+    New(a, "display", "BitmapData", {V::Num(0xFFAABBCC), V::Bool(true), V::Int(1), V::Int(3)}).SetVariable();
+    a.Push(V::Str("wide"));
+    New(a, "display", "BitmapData", {V::Num(0xFFAABBCC), V::Bool(true), V::Int(1), V::Int(4)}).SetVariable();
+    Call(a, "one", "compare", {V::Str("same")}).Op(0x26);  // a name, not a bitmap
+    a.Get("same").Push(V::Int(1)).Get("one").Push(V::Str("compare")).CallMethod().Op(0x26);
+    a.Get("wide").Push(V::Int(1)).Get("one").Push(V::Str("compare")).CallMethod().Op(0x26);
+    Call(a, "one", "compare", {}).Op(0x26);
+    auto played = Play(a);
+    ASSERT_TRUE(played->player);
+    // AA-DD, BB-EE and CC-FF are each 0xCD; FF-FE is 1.
+    EXPECT_EQ(played->host.traces,
+              (std::vector<std::string>{"0", std::to_string(static_cast<std::int32_t>(0xFFCDCDCDu)), "33554431", "-2", "0",
+                                        "-3", "-1"}));
+}
+
+TEST(SwfBitmapData, ThresholdPaintsThePixelsThatPassAndCountsThem) {
+    // A 3x1 source of red levels 0x10, 0x80 and 0xF0 tested under a red mask against 0x80, into a white bitmap.
+    struct Case {
+        const char* operation;
+        bool copySource;
+        std::vector<std::string> expected;  // the count, then the three pixels' red levels
+    } cases[] = {
+        {">=", false, {"2", "255", "0", "0"}},
+        {"<", false, {"1", "0", "255", "255"}},
+        {"==", true, {"1", "16", "0", "240"}},
+        {"!=", false, {"2", "0", "255", "0"}},
+        {"equals", false, {"0", "255", "255", "255"}},
+    };
+    for (const Case& c : cases) {
+        vt::Actions a;
+        a.Push(V::Str("src"));
+        New(a, "display", "BitmapData", {V::Num(0xFF000000), V::Bool(false), V::Int(1), V::Int(3)}).SetVariable();
+        const int levels[] = {0x10, 0x80, 0xF0};
+        for (int x = 0; x < 3; ++x) Call(a, "src", "setPixel", {V::Int(levels[x] << 16), V::Int(0), V::Int(x)}).Pop();
+        a.Push(V::Str("bmd"));
+        New(a, "display", "BitmapData", {V::Num(0xFFFFFFFF), V::Bool(false), V::Int(1), V::Int(3)}).SetVariable();
+        a.Push(V::Str("pt"));
+        New(a, "geom", "Point", {V::Int(0), V::Int(0)}).SetVariable();
+        // threshold(src, src.rectangle, pt, operation, 0x800000, 0xFF000000 (black), 0xFF0000, copySource)
+        a.Push({V::Bool(c.copySource), V::Num(0xFF0000), V::Num(0xFF000000), V::Num(0x800000), V::Str(c.operation)});
+        a.Get("pt").Get("src").Push(V::Str("rectangle")).GetMember().Get("src").Push(V::Int(8)).Get("bmd");
+        a.Push(V::Str("threshold")).CallMethod().Op(0x26);
+        for (int x = 0; x < 3; ++x) {
+            Call(a, "bmd", "getPixel", {V::Int(0), V::Int(x)});
+            a.Push(V::Int(16)).Op(0x65).Push(V::Int(255)).Op(0x60).Op(0x26);  // >>> 16, & 255
+        }
+        auto played = Play(a);
+        ASSERT_TRUE(played->player);
+        EXPECT_EQ(played->host.traces, c.expected) << c.operation;
+    }
+}
+
+TEST(SwfBitmapData, FloodFillStopsAtOtherColours) {
+    // A white 4x3 bitmap with a black wall down column 2, filled red from (0, 0).
+    vt::Actions a;
+    a.Push(V::Str("bmd"));
+    New(a, "display", "BitmapData", {V::Num(0xFFFFFFFF), V::Bool(false), V::Int(3), V::Int(4)}).SetVariable();
+    for (int y = 0; y < 3; ++y) Call(a, "bmd", "setPixel", {V::Int(0), V::Int(y), V::Int(2)}).Pop();
+    Call(a, "bmd", "floodFill", {V::Num(0xFFFF0000), V::Int(0), V::Int(0)}).Op(0x26);
+    Call(a, "bmd", "floodFill", {V::Num(0xFFFF0000), V::Int(2), V::Int(1)}).Op(0x26);  // red already
+    Call(a, "bmd", "floodFill", {V::Num(0xFFFF0000), V::Int(0), V::Int(9)}).Op(0x26);  // outside
+    Call(a, "bmd", "floodFill", {V::Int(0), V::Int(0)}).Op(0x26);                      // too few arguments
+    for (auto [x, y] : {std::pair{0, 0}, {1, 2}, {2, 1}, {3, 0}, {3, 2}})
+        Call(a, "bmd", "getPixel", {V::Int(y), V::Int(x)}).Op(0x26);
+    auto played = Play(a);
+    ASSERT_TRUE(played->player);
+    EXPECT_EQ(played->host.traces, (std::vector<std::string>{"1", "0", "0", "-1", "16711680", "16711680", "0",
+                                                             "16777215", "16777215"}));
+}
+
+TEST(SwfGeom, ColorTransformConcatAndRgb) {
+    vt::Actions a;
+    a.Push(V::Str("ct"));
+    New(a, "geom", "ColorTransform",
+        {V::Int(40), V::Int(30), V::Int(20), V::Int(10), V::Num(0.5), V::Num(0.5), V::Num(0.5), V::Num(0.5)})
+        .SetVariable();
+    a.Push(V::Str("second"));
+    New(a, "geom", "ColorTransform",
+        {V::Int(80), V::Int(70), V::Int(60), V::Int(50), V::Num(0.5), V::Num(0.5), V::Num(0.5), V::Num(0.5)})
+        .SetVariable();
+    // The second applied first: multipliers 0.25, offsets 10 + 0.5 * 50 and so on.
+    a.Get("second").Push(V::Int(1)).Get("ct").Push(V::Str("concat")).CallMethod().Pop();
+    Call(a, "ct", "toString", {}).Op(0x26);
+    a.Get("ct").Push(V::Str("rgb")).GetMember().Op(0x26);  // 35, 50, 65
+    a.Push(V::Str("plain")).Push(V::Int(0)).Push(V::Str("Object")).NewObject().SetVariable();
+    a.Get("plain").Push(V::Int(1)).Get("ct").Push(V::Str("concat")).CallMethod().Pop();  // not a transform: nothing
+    a.Get("ct").Push({V::Str("rgb"), V::Int(0x203040)}).Op(0x4F);
+    Call(a, "ct", "toString", {}).Op(0x26);
+    auto played = Play(a);
+    ASSERT_TRUE(played->player);
+    EXPECT_EQ(played->host.traces,
+              (std::vector<std::string>{"(redMultiplier=0.25, greenMultiplier=0.25, blueMultiplier=0.25, alphaMultiplier=0.25, "
+                                        "redOffset=35, greenOffset=50, blueOffset=65, alphaOffset=80)",
+                                        std::to_string((35 << 16) | (50 << 8) | 65),
+                                        "(redMultiplier=0, greenMultiplier=0, blueMultiplier=0, alphaMultiplier=0.25, "
+                                        "redOffset=32, greenOffset=48, blueOffset=64, alphaOffset=80)"}));
+}

@@ -565,6 +565,27 @@ TEST(SwfScript, ColorSetsTheClipsColours) {
     EXPECT_NEAR(static_cast<int>(tinted & 0xFF), 128, 2);
 }
 
+TEST(SwfScript, ColorSetTransformTakesOnlyTheObjectsOwnMembers) {
+    Stage stage;
+    auto transformOf = [](const char* member) { return Mem(Call(Var("col"), "getTransform"), member); };
+    A script = Do(Call(Var("this"), "attachMovie", {S("box"), S("b"), N(1)}))
+                   .Append(SetVar("col", New("Color", {Var("b")})))
+                   .Append(Do(Call(Var("col"), "setTransform", {ObjectOf({{"aa", N(50)}, {"ab", N(25)}})})))
+                   // An offset the prototype lends is not the object's: the alpha offset stays.
+                   .Append(SetMem(Mem(Var("Object"), "prototype"), "ab", N(-66)))
+                   .Append(Do(Call(Var("col"), "setTransform", {ObjectOf({{"aa", N(1)}})})))
+                   .Append(Do(Call(Var("col"), "setTransform", {ObjectOf({{"ga", A().Push(V::Str("NaN")).GetVariable()}})})))
+                   .Append(SetVar("none", New("Color", {S("")})));
+    stage.m.Do(script.Append(Report("r", Join({transformOf("ab"), transformOf("aa"), transformOf("ga"),
+                                               Call(Var("none"), "getRGB")}))))
+        .ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(stage.m, &host);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(Reports(host)["r"], "25,1,0,") << "a member that is not a number counts as none; an empty path names no clip";
+    RenderMovie(*player);
+}
+
 // ---- Events ----
 
 TEST(SwfScript, ClipButtonHandlersFollowTheMouse) {

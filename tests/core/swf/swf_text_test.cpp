@@ -75,6 +75,20 @@ TEST(SwfText, EmbeddedLinesAreAlignedAndPlacedInTheirRoom) {
     }
 }
 
+TEST(SwfText, AGlyphAdvancePastTheSignedRangeStaysForward) {
+    // A DefineFont3 'A' (a 20480-unit em) whose advance of 40000 units (19.5 pixels at 10) needs all 16 bits.
+    vt::Movie m(120, 40);
+    vt::GlyphOutline wide{'A', vt::Path::Rect(0, -20480, 20480, 20480), 40000};
+    auto font = m.DefineFont("Wide", {wide}, 20480 * 0.8, 20480 * 0.2, true);
+    m.Place(m.DefineEditText(BlockField(font, "AA")), 1).ShowFrame();
+    Image image = Draw(m);
+    // The first A at 2..11, a gap, the second at 21.5..31.5.
+    EXPECT_EQ(image.At(11, 5), kRed);
+    EXPECT_EQ(image.At(15, 5), 0u);
+    EXPECT_EQ(image.At(25, 5), kRed);
+    EXPECT_EQ(image.At(33, 5), 0u);
+}
+
 TEST(SwfText, KerningPairsChangeTheAdvanceInBothEmSquares) {
     for (bool font3 : {false, true}) {
         const auto half = static_cast<std::int16_t>((font3 ? 20480 : 1024) / 2);
