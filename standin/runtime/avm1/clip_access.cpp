@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "runtime/avm1/machine.h"
+#include "runtime/avm1/natives.h"
 #include "runtime/units.h"
 
 namespace vorlane::swf {
@@ -84,7 +85,8 @@ long long Clamped(double v, long long low, long long high) {
 
 }  // namespace
 
-Avm1Machine::~Avm1Machine() = default;
+// The stage outlives its machine, so shared objects are written while the host is still there.
+Avm1Machine::~Avm1Machine() { Libraries::FlushSharedObjects(*this); }
 
 // ---- What the stage asks of the machine ----
 
@@ -94,6 +96,7 @@ void Avm1Machine::Reset() {
     variableBytes = 0;
     for (auto& r : registers) r = Value::Undefined();
     sharedStack.clear();
+    Libraries::FlushSharedObjects(*this);
     DropGlobals();
 }
 

@@ -113,6 +113,7 @@ struct Avm1Machine::Libraries {
     // XML, XMLNode and SharedObject are made together, whichever a script names first.
     static void OpenXml(Avm1Machine& p);
     static void OpenSharedObject(Avm1Machine& p);  // its prototype made already
+    static void FlushSharedObjects(Avm1Machine& p);  // writes each one opened to the host's storage
 
     // flash.display, flash.geom and flash.filters, onto the flash package.
     static void OpenFlashPackages(Avm1Machine& p, Object* flashPackage);
