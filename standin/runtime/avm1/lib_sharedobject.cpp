@@ -158,7 +158,7 @@ struct Avm1Machine::Libraries::SharedObjectLibrary {
         return Value::Of(o);
     }
 
-    // The .sol bytes of the object's data.
+    // The .sol bytes of the object's data; empty when it holds nothing (its file is removed then).
     static std::string Encode(Avm1Machine& p, Object* shared, const std::string& key) {
         amf0::SolFile file;
         file.name = key.substr(key.rfind('/') + 1);
@@ -167,7 +167,7 @@ struct Avm1Machine::Libraries::SharedObjectLibrary {
             std::vector<Object*> seen;
             AddMembers(p, it->second.object, file.members, seen, 0);
         }
-        return amf0::WriteSol(file);
+        return file.members.empty() ? std::string() : amf0::WriteSol(file);
     }
 
     static bool Write(Avm1Machine& p, Object* shared) {
@@ -218,10 +218,7 @@ struct Avm1Machine::Libraries::SharedObjectLibrary {
     static Value GetSize(Avm1Machine& p, NativeCall& call) {
         Object* self = call.SelfObject();
         if (!self) return Value::Number(0);
-        std::string key = KeyOf(p, self);
-        const std::size_t empty = amf0::WriteSol({key.substr(key.rfind('/') + 1), {}}).size();
-        const std::size_t size = Encode(p, self, key).size();
-        return Value::Number(static_cast<double>(size > empty ? size : 0));
+        return Value::Number(static_cast<double>(Encode(p, self, KeyOf(p, self)).size()));
     }
 
     // SharedObject is a function as the reference's is; new SharedObject() an object of its class, stored nowhere.
