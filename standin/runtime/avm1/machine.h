@@ -164,6 +164,9 @@ private:
     // home: the object the function was found on, for super.
     Value CallValue(const Value& function, const Value& self, std::vector<Value>& args, int depth, Object* home = nullptr);
     Object* HolderOf(const Value& owner, const std::string& name);
+    // super.name(args) on super's this; an empty name calls the constructor super() names (super_calls.cpp).
+    Value CallSuper(Object* super, const std::string& name, std::vector<Value>& args, int depth);
+    Value SuperMember(Object* super, const std::string& name);  // super.name, a getter's run on super's this
     Value CallMember(const Value& target, const std::string& name, std::vector<Value>& args, int depth);
     Value Construct(const Value& constructor, std::vector<Value>& args, int depth);
     Flow Execute(ExecFrame& f, std::size_t begin, std::size_t end);
