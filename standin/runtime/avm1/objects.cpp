@@ -380,7 +380,10 @@ Value Avm1Machine::CallValue(const Value& function, const Value& self, std::vect
     char here;
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(&here);
     const std::uintptr_t used = stackBase > at ? stackBase - at : at - stackBase;
-    if (depth >= stage.limits.maxCallDepth || (stackBase != 0 && used > stage.limits.maxScriptStackBytes)) {
+    // The movie may set a lower limit (ScriptLimits): its levels count the script itself.
+    const int movieLimit = stage.movie->scriptRecursionLimit;
+    if (depth >= stage.limits.maxCallDepth || (movieLimit > 0 && depth + 1 >= movieLimit) ||
+        (stackBase != 0 && used > stage.limits.maxScriptStackBytes)) {
         aborted = true;  // too deep: the whole script ends
         return Value::Undefined();
     }
