@@ -326,7 +326,8 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
       player_.reset();
       return false;
     }
-    player_ = std::move(player);
+    player_ = std::move(player);  // the movie before writes its shared objects where it found them
+    sharedObjects_ = SharedObjectFolder();
     codePage_ = player_->Movie()->version >= 6 ? CP_UTF8 : CP_ACP;
     char hostName[MAX_PATH] = {};
     DWORD length = ::GetModuleFileNameA(nullptr, hostName, MAX_PATH);
@@ -981,8 +982,8 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
   }
 
   MovieEvents& events_;
-  // Where shared objects are kept: declared before player_, which writes them as it goes.
-  std::wstring sharedObjects_ = SharedObjectFolder();
+  // Where shared objects are kept, read as each movie loads: declared before player_, which writes them as it goes.
+  std::wstring sharedObjects_;
   std::unique_ptr<swf::Player> player_;
   WaveOut wave_;
   FileReads fileReads_;  // joined before player_ goes

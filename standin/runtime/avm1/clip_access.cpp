@@ -176,6 +176,7 @@ void Avm1Machine::SoundsEnded(const std::vector<std::uint64_t>& tokens) {
 }
 
 void Avm1Machine::EndOfTick() {
+    Libraries::DeliverLocalCalls(*this);
     if (global && (heap.size() > heapAfterLastSweep * 2 + 1024 || heap.size() >= stage.limits.maxObjects)) {
         CollectGarbage();
         heapAfterLastSweep = heap.size();

@@ -224,6 +224,7 @@ struct Avm1Machine::Libraries::GlobalLibrary {
         BuiltIn::Made("XML", MakeXml),
         BuiltIn::Made("XMLNode", MakeXmlNode),
         BuiltIn::Made("SharedObject", MakeSharedObject),
+        BuiltIn::Made("LocalConnection", MakeLocalConnection),
         BuiltIn::Made("MovieClipLoader", MakeMovieClipLoader),
     });
 };

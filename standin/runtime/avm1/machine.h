@@ -44,7 +44,8 @@ inline std::uint32_t ToUint32(double v) { return static_cast<std::uint32_t>(ToIn
     X(global) X(objectProto) X(functionProto) X(arrayProto) X(stringProto) X(numberProto) X(booleanProto)        \
     X(clipProto) X(dateProto) X(colorProto) X(soundProto) X(loadVarsProto) X(keyObject) X(mouseObject)           \
     X(stageObject) X(xmlProto) X(xmlNodeProto) X(sharedObjectProto) X(loaderProto) X(textFieldProto)             \
-    X(textFormatProto) X(errorProto) X(bitmapDataProto) X(rectangleProto) X(pointProto) X(colorTransformProto)
+    X(textFormatProto) X(errorProto) X(bitmapDataProto) X(rectangleProto) X(pointProto) X(colorTransformProto)     \
+    X(localConnectionProto)
 
 struct Avm1Globals {
 #define VORLANE_AVM1_GLOBAL(name) Object* name = nullptr;

@@ -114,6 +114,9 @@ struct Avm1Machine::Libraries {
     static void OpenXml(Avm1Machine& p);
     static void OpenSharedObject(Avm1Machine& p);  // its prototype made already
     static void FlushSharedObjects(Avm1Machine& p);  // writes each one opened to the host's storage
+    static Object* MakeLocalConnection(Avm1Machine& p);
+    static void DeliverLocalCalls(Avm1Machine& p);  // lib_localconnection.cpp: the calls sent this frame
+    struct LocalConnectionLibrary;
 
     // flash.display, flash.geom and flash.filters, onto the flash package.
     static void OpenFlashPackages(Avm1Machine& p, Object* flashPackage);
