@@ -171,6 +171,7 @@ Object* Avm1Machine::Libraries::MakeSystem(Avm1Machine& p) {
     if (!capabilities) return nullptr;
     system->properties["security"] = Value::Of(security);
     system->properties["capabilities"] = Value::Of(capabilities);
+    if (Object* ime = MakeIme(p)) system->properties["IME"] = Value::Of(ime);
     return system;
 }
 
@@ -199,6 +200,7 @@ Object* Avm1Machine::Libraries::MakeContextMenuItem(Avm1Machine& p) {
 Object* Avm1Machine::Libraries::MakeAsBroadcaster(Avm1Machine& p) {
     Object* broadcaster = p.NewNative(SystemLibrary::ConstructBroadcaster);
     if (broadcaster) broadcaster->builtIns = SystemLibrary::kBroadcasterMembers;
+    if (Object* prototype = broadcaster ? Plain(p, {}) : nullptr) broadcaster->properties["prototype"] = Value::Of(prototype);
     return broadcaster;
 }
 
