@@ -253,8 +253,11 @@ void Avm1Machine::Libraries::FlushSharedObjects(Avm1Machine& p) {
     if (!p.stage.movie || !p.stage.host->KeepsSharedObjects()) return;
     Object* store = SharedObjectLibrary::Store(p);
     if (!store) return;
+    // One left empty is not written: its file (one the host could not read, say) stays as it was.
     for (const auto& [key, value] : store->properties)
-        if (value.IsObject()) p.stage.host->WriteSharedObject(key, SharedObjectLibrary::Encode(p, value.object, key));
+        if (value.IsObject())
+            if (const std::string bytes = SharedObjectLibrary::Encode(p, value.object, key); !bytes.empty())
+                p.stage.host->WriteSharedObject(key, bytes);
 }
 
 }  // namespace vorlane::swf

@@ -289,6 +289,12 @@ TEST(SwfSharedObject, DamagedFilesReadAsEmptyAndBadNamesGiveNull) {
     ASSERT_EQ(file->members.size(), 1u);
     EXPECT_EQ(file->members[0].second.number, 7);
     EXPECT_EQ(host.stored.size(), 1u);
+
+    // A file the movie could not use and did not write to stays as it was when the movie ends.
+    const std::string damaged = SampleSol().substr(0, 30);
+    host.stored["localhost/C/Games/game.swf/other"] = damaged;
+    EXPECT_EQ(PlayOnce(A(Open("other")).Append(Report("read", A().Append(Mem(Data(), "score")).Op(0x44))), host), "read=undefined;");
+    EXPECT_EQ(host.stored["localhost/C/Games/game.swf/other"], damaged);
 }
 
 }  // namespace
