@@ -277,13 +277,18 @@ bool Avm1Machine::FindVar(Instance* context, const std::string& name, Value& out
         }
     // A clip's variables are its object's members: what its prototypes hold (MovieClip's methods, a
     // registered class's) is found from its scope too.
+    // The clip's own getters (addProperty on the clip) come first.
     Object* object = ClipObject(*target);
+    if (object && !object->accessors.empty())
+        if (auto accessor = object->accessors.find(variable); accessor != object->accessors.end()) {
+            out = CallGetter(accessor->second.first, Value::Of(object), object);
+            return true;
+        }
     int guard = 0;
     for (Object* p = object ? object->proto : nullptr; p && guard < 256; p = p->proto, ++guard) {
         if (OwnProperty(p, variable, out)) return true;
         if (auto accessor = p->accessors.find(variable); accessor != p->accessors.end()) {
-            std::vector<Value> none;
-            out = CallValue(accessor->second.first, Value::Of(object), none, 0);
+            out = CallGetter(accessor->second.first, Value::Of(object), p);
             return true;
         }
     }
@@ -314,6 +319,11 @@ void Avm1Machine::SetVar(Instance* context, const std::string& name, const Value
         return;
     }
     if (target->field && SetFieldProperty(*target, variable, value)) return;
+    // A setter of the clip's own (addProperty on the clip) takes the value instead.
+    if (Object* object = ScriptOf(*target).object; object && !object->accessors.empty() && object->accessors.count(variable)) {
+        SetThroughAccessor(object, object->proto, Value::Of(object), variable, value);
+        return;
+    }
     StoreVariable(*target, variable, value);
 }
 

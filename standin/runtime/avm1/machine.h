@@ -211,6 +211,9 @@ private:
     std::string Text(const Value& v);  // as a string, through a script's own toString where it has one
     int textNesting = 0;               // built-in toStrings in progress (an array's elements' own)
     int watchNesting = 0;              // watchers in progress (one may set what another watches)
+    // A getter (addProperty) run for a read; past 65 nested ones a read gives undefined without running it.
+    Value CallGetter(const Value& getter, const Value& self, Object* home);
+    int getterNesting = 0;
     Value Primitive(const Value& v);   // valueOf
     bool InstanceOf(const Value& v, Object* constructor);
     std::vector<std::string> EnumerableNames(const Value& v);

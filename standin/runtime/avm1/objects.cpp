@@ -136,8 +136,7 @@ Value Avm1Machine::GetMember(const Value& target, const std::string& name) {
         if (!p->accessors.empty()) {
             auto accessor = p->accessors.find(name);
             if (accessor != p->accessors.end()) {
-                std::vector<Value> none;
-                return CallValue(accessor->second.first, target, none, 0, p);
+                return CallGetter(accessor->second.first, target, p);
             }
         }
     }

@@ -1,4 +1,4 @@
-// Calls through super: super.method() finds the method from super's prototype
+// Getters, and calls through super: super.method() finds the method from super's prototype
 // and runs it on super's this; super() finds __constructor__ along the chain
 // (an addProperty getter of that name counts, __resolve does not) and runs it
 // on this too.
@@ -15,11 +15,20 @@ Value Avm1Machine::SuperMember(Object* super, const std::string& name) {
         Value own;
         if (OwnProperty(p, name, own)) return own;
         if (auto accessor = p->accessors.find(name); accessor != p->accessors.end()) {
-            std::vector<Value> none;
-            return CallValue(accessor->second.first, super->primitive, none, 0, p);
+            return CallGetter(accessor->second.first, super->primitive, p);
         }
     }
     return Value::Undefined();
+}
+
+Value Avm1Machine::CallGetter(const Value& getter, const Value& self, Object* home) {
+    constexpr int kDeepestGetter = 65;
+    if (getterNesting >= kDeepestGetter) return Value::Undefined();
+    ++getterNesting;
+    std::vector<Value> none;
+    Value got = CallValue(getter, self, none, 0, home);
+    --getterNesting;
+    return got;
 }
 
 Value Avm1Machine::CallSuper(Object* super, const std::string& name, std::vector<Value>& args, int depth) {
