@@ -319,10 +319,16 @@ void Avm1Machine::SetVar(Instance* context, const std::string& name, const Value
         return;
     }
     if (target->field && SetFieldProperty(*target, variable, value)) return;
-    // A setter of the clip's own (addProperty on the clip) takes the value instead.
-    if (Object* object = ScriptOf(*target).object; object && !object->accessors.empty() && object->accessors.count(variable)) {
-        SetThroughAccessor(object, object->proto, Value::Of(object), variable, value);
-        return;
+    // A setter (addProperty on the clip or on its prototypes) takes the value instead, unless the clip has a
+    // variable of that name already.
+    if (!Vars(*target).count(variable)) {
+        Object* object = ScriptOf(*target).object;
+        int guard = 0;
+        bool anySetter = object && !object->accessors.empty();
+        for (Object* p = object ? object->proto : clipProto; p && !anySetter && guard < 256; p = p->proto, ++guard)
+            anySetter = !p->accessors.empty();
+        if (anySetter && !object) object = ClipObject(*target);
+        if (anySetter && object && SetThroughAccessor(object, nullptr, Value::Of(object), variable, value)) return;
     }
     StoreVariable(*target, variable, value);
 }

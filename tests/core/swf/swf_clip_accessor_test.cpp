@@ -49,6 +49,28 @@ TEST(SwfClipAccessors, AClipsGetterAndSetterAreItsVariable) {
     EXPECT_EQ(got["stored"], "set:2");
 }
 
+TEST(SwfClipAccessors, APrototypesSetterTakesANewVariableButNotOneTheClipHas) {
+    // MovieClip.prototype.addProperty("viaProto", getter, setter); the clip already has "mine".
+    A setter = Fun({"x"}, A().Push(V::Str("heard")).Get("heard").Push(V::Str("+")).Add2().Get("x").Add2().SetVariable());
+    A add = A().Append(setter).Append(Fun({}, A().Push(V::Str("proto-get")).Return()))
+                .Push({V::Str("viaProto"), V::Int(3)}).Get("MovieClip").Push(V::Str("prototype")).GetMember()
+                .Push(V::Str("addProperty")).CallMethod().Pop();
+    A add2 = A().Append(setter).Append(Fun({}, A().Push(V::Str("proto-get")).Return()))
+                 .Push({V::Str("mine"), V::Int(3)}).Get("MovieClip").Push(V::Str("prototype")).GetMember()
+                 .Push(V::Str("addProperty")).CallMethod().Pop();
+    auto got = Play(A().Push({V::Str("heard"), V::Str("")}).SetVariable()
+                        .Push({V::Str("mine"), V::Str("own")}).SetVariable()
+                        .Append(add).Append(add2)
+                        .Push({V::Str("viaProto"), V::Int(7)}).Op(0x3C)
+                        .Push({V::Str("mine"), V::Int(8)}).Op(0x3C)
+                        .Append(Report("heard", A().Get("heard")))
+                        .Append(Report("viaProto", A().Get("viaProto")))
+                        .Append(Report("mine", A().Get("mine"))));
+    EXPECT_EQ(got["heard"], "+7");
+    EXPECT_EQ(got["viaProto"], "proto-get");
+    EXPECT_EQ(got["mine"], "8");
+}
+
 TEST(SwfClipAccessors, NestedGettersStopAt65AndTheScriptGoesOn) {
     // getter: count++; return variable;  (reads itself)
     A getter = Fun({}, A().Push(V::Str("count")).Get("count").Op(0x50).SetVariable().Get("variable").Return());
