@@ -21,6 +21,7 @@
 #include "code_page_text.h"
 #include "runtime/draw/band_pool.h"
 #include "runtime/player.h"
+#include "runtime/shared_object_key.h"
 #include "trace.h"
 #include "win_shared/handles.h"
 
@@ -326,7 +327,8 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
       player_.reset();
       return false;
     }
-    player_ = std::move(player);
+    player_ = std::move(player);  // the movie before writes its shared objects where it found them
+    sharedObjects_ = SharedObjectFolder();
     codePage_ = player_->Movie()->version >= 6 ? CP_UTF8 : CP_ACP;
     char hostName[MAX_PATH] = {};
     DWORD length = ::GetModuleFileNameA(nullptr, hostName, MAX_PATH);
@@ -599,6 +601,64 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
   std::optional<std::string> ReadMovieFile(const std::string& name) override {
     const auto path = VariableFilePath(name);
     return path ? ReadVariableFile(*path, kMaxMovieFile, false) : std::nullopt;
+  }
+
+  // Shared objects live under the user's application data, one folder per program: the key begins with the
+  // movie's path, which is the program's own.
+  static constexpr const wchar_t* kSharedObjectFolder = L"\\Vorlane\\Shared Objects";
+  static std::wstring SharedObjectFolder() {
+    wchar_t folder[MAX_PATH] = {};
+    const DWORD length = ::GetEnvironmentVariableW(L"APPDATA", folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return {};
+    return std::wstring(folder, length) + kSharedObjectFolder;
+  }
+
+  std::wstring SharedObjectPath(const std::string& key) const {
+    if (sharedObjects_.empty() || !swf::SharedObjectKeyIsSafe(key)) return {};
+    std::wstring path = sharedObjects_ + L"\\" + Widen(key, codePage_) + L".sol";
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    return path;
+  }
+
+  bool KeepsSharedObjects() const override { return !sharedObjects_.empty(); }
+
+  std::optional<std::string> ReadSharedObject(const std::string& key) override {
+    constexpr LONGLONG kMaxSharedObject = 16 << 20;  // larger is read as none, and replaced on the next flush
+    const std::wstring path = SharedObjectPath(key);
+    if (path.empty()) return std::nullopt;
+    fw::FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !::GetFileSizeEx(file.Get(), &size) || size.QuadPart > kMaxSharedObject) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    DWORD got = 0;
+    if (!bytes.empty() && (!::ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
+                           got != bytes.size()))
+      return std::nullopt;
+    Trace(L"SharedObjectRead", path, std::to_wstring(bytes.size()));
+    return bytes;
+  }
+
+  bool WriteSharedObject(const std::string& key, const std::string& bytes) override {
+    const std::wstring path = SharedObjectPath(key);
+    if (path.empty()) return false;
+    Trace(L"SharedObjectWrite", path, std::to_wstring(bytes.size()));
+    if (bytes.empty()) return ::DeleteFileW(path.c_str()) || ::GetLastError() == ERROR_FILE_NOT_FOUND;
+    // Each folder on the way below the application data folder.
+    const std::size_t ours = sharedObjects_.size() - std::wcslen(kSharedObjectFolder);
+    for (std::size_t at = path.find(L'\\', ours + 1); at != std::wstring::npos; at = path.find(L'\\', at + 1))
+      ::CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
+    // Written beside it and moved over it, so a program cut short leaves the old file whole.
+    const std::wstring temporary = path + L".new";
+    {
+      fw::FileHandle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+      DWORD written = 0;
+      if (!file || !::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+          written != bytes.size())
+        return false;
+    }
+    return ::MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
   }
 
   void OpenUrl(const std::string& url, const std::string& target) override {
@@ -926,6 +986,8 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
   MovieEvents& events_;
   // The frame's big fills are drawn in bands on these threads; it outlives the player that borrows it.
   swf::BandPool bands_{swf::BandPool::DefaultThreads()};
+  // Where shared objects are kept, read as each movie loads: declared before player_, which writes them as it goes.
+  std::wstring sharedObjects_;
   std::unique_ptr<swf::Player> player_;
   WaveOut wave_;
   FileReads fileReads_;  // joined before player_ goes

@@ -51,6 +51,14 @@ public:
     // The bytes of a movie the movie loads into a clip or level (loadMovie); movies may be
     // larger than variable files.
     virtual std::optional<std::string> ReadMovieFile(const std::string& name) { return ReadFile(name); }
+    // Shared objects (SharedObject.getLocal) kept between runs. `key` is "domain/movie path/name", its parts
+    // checked by SharedObjectKey (shared_object_key.h): a host keeps each as a file of that relative path
+    // with ".sol" added. A host that keeps none says so; the runtime then keeps them for the run only.
+    virtual bool KeepsSharedObjects() const { return false; }
+    // The file's bytes; nullopt when there is none or it cannot be read.
+    virtual std::optional<std::string> ReadSharedObject(const std::string& key) { return std::nullopt; }
+    // Replaces the file (empty bytes remove it); false when it cannot be written.
+    virtual bool WriteSharedObject(const std::string& key, const std::string& bytes) { return false; }
     // A URL the runtime does not load itself.
     virtual void OpenUrl(const std::string& url, const std::string& target) {}
     // Return false to have the runtime draw the line itself.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
+
+#include "runtime/shared_object_key.h"
 
 namespace vorlane::swfplay {
 
@@ -9,6 +12,9 @@ namespace {
 
 // Larger than anything the player keeps (its variable files and loaded movies are capped below this).
 constexpr std::size_t kMaxFileBytes = 64u << 20;
+
+// A shared object's file larger than this is read as none (and replaced on the next flush).
+constexpr std::uintmax_t kMaxSharedObjectBytes = 16u << 20;
 
 // Windows-1252 0x80..0x9F; the rest of the upper half is Latin-1 (0 where the code page has no character).
 constexpr std::uint16_t kCodePageHigh[32] = {
@@ -66,6 +72,40 @@ std::optional<std::string> HeadlessHost::ReadFile(const std::string& name) { ret
 
 std::optional<std::string> HeadlessHost::ReadMovieFile(const std::string& name) {
     return folder_.Read(name, kMaxFileBytes);
+}
+
+std::optional<std::string> HeadlessHost::ReadSharedObject(const std::string& key) {
+    if (sharedObjects_.empty() || !swf::SharedObjectKeyIsSafe(key)) return std::nullopt;
+    const std::filesystem::path path = sharedObjects_ / (key + ".sol");
+    std::error_code code;
+    if (!std::filesystem::is_regular_file(path, code)) return std::nullopt;
+    const std::uintmax_t size = std::filesystem::file_size(path, code);
+    if (code || size > kMaxSharedObjectBytes) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in || (size > 0 && !in.read(bytes.data(), static_cast<std::streamsize>(size)))) return std::nullopt;
+    return bytes;
+}
+
+bool HeadlessHost::WriteSharedObject(const std::string& key, const std::string& bytes) {
+    if (sharedObjects_.empty() || !swf::SharedObjectKeyIsSafe(key)) return false;
+    const std::filesystem::path path = sharedObjects_ / (key + ".sol");
+    std::error_code code;
+    if (bytes.empty()) {
+        std::filesystem::remove(path, code);
+        return !code;
+    }
+    std::filesystem::create_directories(path.parent_path(), code);
+    if (code) return false;
+    // Written beside it and renamed over it, so a run cut short leaves the old file whole.
+    std::filesystem::path temporary = path;
+    temporary += ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) return false;
+    }
+    std::filesystem::rename(temporary, path, code);
+    return !code;
 }
 
 double HeadlessHost::NowMilliseconds() { return clock_ ? clock_->utcMilliseconds : Host::NowMilliseconds(); }

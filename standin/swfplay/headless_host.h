@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -37,6 +38,12 @@ public:
     void Warning(const std::string& text) override { Trace(text); }
     std::optional<std::string> ReadFile(const std::string& name) override;
     std::optional<std::string> ReadMovieFile(const std::string& name) override;
+    // Shared objects are kept as .sol files under that folder (made when first written); without one
+    // they last the run only.
+    void SetSharedObjectFolder(std::filesystem::path folder) { sharedObjects_ = std::move(folder); }
+    bool KeepsSharedObjects() const override { return !sharedObjects_.empty(); }
+    std::optional<std::string> ReadSharedObject(const std::string& key) override;
+    bool WriteSharedObject(const std::string& key, const std::string& bytes) override;
     double NowMilliseconds() override;
     double LocalTimeOffsetMinutes(double utcMilliseconds) override;
 
@@ -50,6 +57,7 @@ private:
     bool holding_ = true;
     std::string held_;
     std::optional<FixedClock> clock_;
+    std::filesystem::path sharedObjects_;
 };
 
 }  // namespace vorlane::swfplay

@@ -57,6 +57,10 @@ starts a new line). Messages go to standard error.
                     positions are stage pixels (default: the movie's own size)
   --out FILE        writes the last frame's picture as PNG at the stage size
   --picture N:FILE  writes frame N's picture as PNG; may be given more than once
+  --shared-objects DIR
+                    keeps the movie's shared objects as .sol files under DIR,
+                    read when the movie opens them and written when it flushes
+                    them or ends (default: they last the run only)
   --help            this text
 
 Files the movie loads come from its own folder: names relative to it, and
@@ -97,7 +101,7 @@ struct PictureRequest {
 };
 
 struct Options {
-    std::string movie, input, clock;
+    std::string movie, input, clock, sharedObjects;
     std::optional<int> frames;
     swf::Rasterizer::Quality quality = swf::Rasterizer::Quality::kHigh;
     int width = 0, height = 0;
@@ -182,6 +186,8 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
             }
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+        } else if (a == "--shared-objects") {
+            if (!value(o.sharedObjects)) return std::nullopt;
         } else if (a == "--out") {
             if (!value(text)) return std::nullopt;
             o.pictures.push_back({0, text});
@@ -313,6 +319,7 @@ int Play(const Options& o) {
     HeadlessHost host(MovieFolder(moviePath.has_parent_path() ? moviePath.parent_path() : fs::path(".")), stdout,
                       kMaxLogBytes);
     if (!o.clock.empty()) host.SetClock(*ParseClock(o.clock));
+    if (!o.sharedObjects.empty()) host.SetSharedObjectFolder(o.sharedObjects);
     host.SetCodePageText(bytes->size() > 3 && static_cast<unsigned char>((*bytes)[3]) < 6);  // the format's version
     swf::Player player(&host);
     player.SetUrl("file:///" + moviePath.filename().string());

@@ -11,15 +11,16 @@ endif()
 # component: the components its files may include ("base" is the top folder's shared headers).
 set(allowed_base base)
 set(allowed_sound_info base sound_info)
+set(allowed_amf base amf)  # AMF0 values and .sol files, for either script machine
 set(allowed_movie base movie sound_info)
 set(allowed_draw base movie draw)
 set(allowed_host base movie draw text host)
 set(allowed_text base movie text)
 set(allowed_sound base movie sound sound_info)
 set(allowed_display base host movie draw text sound sound_info display)
-set(allowed_avm1 base host movie draw text sound sound_info display avm1)
-set(allowed_avm2 base host movie draw text sound sound_info display avm2)
-set(allowed_player base host movie draw text sound sound_info display avm1 avm2 player)
+set(allowed_avm1 base host movie draw text sound sound_info display amf avm1)
+set(allowed_avm2 base host movie draw text sound sound_info display amf avm2)
+set(allowed_player base host movie draw text sound sound_info display amf avm1 avm2 player)
 
 # What component a runtime path ("runtime/display/stage.h", relative to standin/) belongs to.
 function(component_of path out)

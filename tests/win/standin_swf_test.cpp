@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -263,6 +264,38 @@ TEST_F(StandinSwfTest, VariablesLoadedFromAFileReachTheMovieAndTheHost) {
   EXPECT_NE(trace.find("OpenFile\t" + folder_ + "\\vars.txt"), std::string::npos) << trace;
   EXPECT_NE(trace.find("FileRead\t" + folder_ + "\\vars.txt\t28"), std::string::npos) << trace;
   EXPECT_NE(trace.find("GetVariable\tcount\t3"), std::string::npos) << trace;
+}
+
+TEST_F(StandinSwfTest, SharedObjectsAreSavedUnderApplicationDataAndFoundByTheNextMovie) {
+  const std::string appData = folder_ + "\\appdata";
+  ::CreateDirectoryA(appData.c_str(), nullptr);
+  char previousAppData[MAX_PATH] = {};
+  const DWORD hadAppData = ::GetEnvironmentVariableA("APPDATA", previousAppData, MAX_PATH);
+  ::SetEnvironmentVariableA("APPDATA", appData.c_str());
+  auto getLocal = [] {
+    return vt::Actions().Push({V::Str("so"), V::Str("save"), V::Int(1), V::Str("SharedObject")}).GetVariable()
+        .Push(V::Str("getLocal")).CallMethod().SetVariable();
+  };
+  // The first movie saves and ends without a flush of its own; the next finds the save.
+  vt::Movie saves(50, 50);
+  saves.Do(getLocal().Get("so").Push(V::Str("data")).GetMember().Push({V::Str("score"), V::Int(42)}).SetMember().Stop())
+      .ShowFrame();
+  vt::Movie reads(50, 50);
+  reads.Do(getLocal().Push(V::Str("FSCommand:score")).Get("so").Push(V::Str("data")).GetMember()
+               .Push(V::Str("score")).GetMember().GetUrl2(false).Stop())
+      .ShowFrame();
+  Load(saves);
+  Tick();
+  Load(reads);
+  Tick();
+  EXPECT_EQ(commands_, (std::vector<std::wstring>{L"score|42"}));
+  const std::string trace = ReadText(tracePath_);
+  const std::string folder = appData + "\\Vorlane\\Shared Objects\\localhost\\";
+  EXPECT_NE(trace.find("SharedObjectWrite\t" + folder), std::string::npos) << trace;
+  EXPECT_NE(trace.find("SharedObjectRead\t" + folder), std::string::npos) << trace;
+  ::SetEnvironmentVariableA("APPDATA", hadAppData ? previousAppData : nullptr);
+  std::error_code ignored;
+  std::filesystem::remove_all(appData, ignored);
 }
 
 TEST_F(StandinSwfTest, MoviesLoadedIntoAClipAndALevelAreReadThroughTheModulesFileCalls) {

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "runtime/avm1/machine.h"
+#include "runtime/avm1/natives.h"
 #include "runtime/units.h"
 
 namespace vorlane::swf {
@@ -84,7 +85,8 @@ long long Clamped(double v, long long low, long long high) {
 
 }  // namespace
 
-Avm1Machine::~Avm1Machine() = default;
+// The stage outlives its machine, so shared objects are written while the host is still there.
+Avm1Machine::~Avm1Machine() { Libraries::FlushSharedObjects(*this); }
 
 // ---- What the stage asks of the machine ----
 
@@ -94,6 +96,7 @@ void Avm1Machine::Reset() {
     variableBytes = 0;
     for (auto& r : registers) r = Value::Undefined();
     sharedStack.clear();
+    Libraries::FlushSharedObjects(*this);
     DropGlobals();
 }
 
@@ -173,6 +176,7 @@ void Avm1Machine::SoundsEnded(const std::vector<std::uint64_t>& tokens) {
 }
 
 void Avm1Machine::EndOfTick() {
+    Libraries::DeliverLocalCalls(*this);
     if (global && (heap.size() > heapAfterLastSweep * 2 + 1024 || heap.size() >= stage.limits.maxObjects)) {
         CollectGarbage();
         heapAfterLastSweep = heap.size();
@@ -273,13 +277,18 @@ bool Avm1Machine::FindVar(Instance* context, const std::string& name, Value& out
         }
     // A clip's variables are its object's members: what its prototypes hold (MovieClip's methods, a
     // registered class's) is found from its scope too.
+    // The clip's own getters (addProperty on the clip) come first.
     Object* object = ClipObject(*target);
+    if (object && !object->accessors.empty())
+        if (auto accessor = object->accessors.find(variable); accessor != object->accessors.end()) {
+            out = CallGetter(accessor->second.first, Value::Of(object), object);
+            return true;
+        }
     int guard = 0;
     for (Object* p = object ? object->proto : nullptr; p && guard < 256; p = p->proto, ++guard) {
         if (OwnProperty(p, variable, out)) return true;
         if (auto accessor = p->accessors.find(variable); accessor != p->accessors.end()) {
-            std::vector<Value> none;
-            out = CallValue(accessor->second.first, Value::Of(object), none, 0);
+            out = CallGetter(accessor->second.first, Value::Of(object), p);
             return true;
         }
     }
@@ -310,6 +319,17 @@ void Avm1Machine::SetVar(Instance* context, const std::string& name, const Value
         return;
     }
     if (target->field && SetFieldProperty(*target, variable, value)) return;
+    // A setter (addProperty on the clip or on its prototypes) takes the value instead, unless the clip has a
+    // variable of that name already.
+    if (!Vars(*target).count(variable)) {
+        Object* object = ScriptOf(*target).object;
+        int guard = 0;
+        bool anySetter = object && !object->accessors.empty();
+        for (Object* p = object ? object->proto : clipProto; p && !anySetter && guard < 256; p = p->proto, ++guard)
+            anySetter = !p->accessors.empty();
+        if (anySetter && !object) object = ClipObject(*target);
+        if (anySetter && object && SetThroughAccessor(object, nullptr, Value::Of(object), variable, value)) return;
+    }
     StoreVariable(*target, variable, value);
 }
 

@@ -737,6 +737,10 @@ Avm1Machine::Flow Avm1Machine::OpCallFunction(ExecFrame& f, Operation& op) {
     std::string name = Text(Pop(f));
     std::vector<Value> args = PopArgs(f);
     Value fn = LookupName(f, name);
+    if (fn.IsObject() && fn.object->kind == Object::kSuper) {
+        Push(f, CallSuper(fn.object, {}, args, f.depth));
+        return throwing ? Flow::kThrow : Flow::kNormal;
+    }
     Object* self = ClipObject(op.target);
     Push(f, CallValue(fn, self ? Value::Of(self) : Value::Undefined(), args, f.depth));
     return throwing ? Flow::kThrow : Flow::kNormal;
@@ -919,14 +923,11 @@ Avm1Machine::Flow Avm1Machine::OpCallMethod(ExecFrame& f, Operation&) {
     Value owner = Pop(f);
     std::vector<Value> args = PopArgs(f);
     std::string name = nameValue.type == Value::kUndefined ? std::string() : Text(nameValue);
-    // super(...) and super.method(...) run on this, starting from the superclass.
-    const bool isSuper = f.inFunction && owner.IsObject() && owner.object->kind == Object::kFunction &&
-                         owner.object == f.superClass;
-    if (name.empty()) {
-        Push(f, CallValue(owner, isSuper ? f.self : Value::Undefined(), args, f.depth));
-    } else if (isSuper) {
-        Value proto = GetMember(owner, "prototype");
-        Push(f, CallValue(GetMember(proto, name), f.self, args, f.depth, HolderOf(proto, name)));
+    // super(...) and super.method(...) run on the this super was made for.
+    if (owner.IsObject() && owner.object->kind == Object::kSuper) {
+        Push(f, CallSuper(owner.object, name, args, f.depth));
+    } else if (name.empty()) {
+        Push(f, CallValue(owner, Value::Undefined(), args, f.depth));
     } else {
         Push(f, CallValue(GetMember(owner, name), owner, args, f.depth, HolderOf(owner, name)));
     }

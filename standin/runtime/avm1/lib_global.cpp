@@ -224,6 +224,13 @@ struct Avm1Machine::Libraries::GlobalLibrary {
         BuiltIn::Made("XML", MakeXml),
         BuiltIn::Made("XMLNode", MakeXmlNode),
         BuiltIn::Made("SharedObject", MakeSharedObject),
+        BuiltIn::Made("LocalConnection", MakeLocalConnection),
+        BuiltIn::Made("Accessibility", MakeAccessibility),
+        BuiltIn::Made("Camera", MakeCamera),
+        BuiltIn::Made("Microphone", MakeMicrophone),
+        BuiltIn::Made("PrintJob", MakePrintJob),
+        BuiltIn::Made("XMLSocket", MakeXmlSocket),
+        BuiltIn::Made("Button", MakeButton),
         BuiltIn::Made("MovieClipLoader", MakeMovieClipLoader),
     });
 };

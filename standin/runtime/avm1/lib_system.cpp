@@ -3,6 +3,8 @@
 // flash.external.ExternalInterface (there, and not available), ContextMenu
 // and ContextMenuItem; and AsBroadcaster with the listener methods that Key,
 // Mouse, Stage and MovieClipLoader share.
+#include <cstring>
+
 #include "runtime/avm1/natives.h"
 
 namespace vorlane::swf {
@@ -67,9 +69,63 @@ struct Avm1Machine::Libraries::SystemLibrary {
         BuiltIn::Number("screenResolutionX", 1024),
         BuiltIn::Number("screenResolutionY", 768),
     });
+    // ExternalInterface's text helpers: no argument, or empty text, gives null; anything else is read as text.
+    static bool HelperText(NativeCall& call, std::string& text) {
+        if (call.args.empty()) return false;
+        text = call.Text(0);
+        return !text.empty();
+    }
+    static Value EscapeXml(Avm1Machine& p, NativeCall& call) {
+        std::string text, out;
+        if (!HelperText(call, text)) return Value::Null();
+        for (char c : text) {
+            switch (c) {
+                case '&': out += "&amp;"; break;
+                case '<': out += "&lt;"; break;
+                case '>': out += "&gt;"; break;
+                case '"': out += "&quot;"; break;
+                case '\'': out += "&apos;"; break;
+                default: out += c;
+            }
+        }
+        return Value::String(out);
+    }
+    // The five entities _escapeXML writes, in lower case only, each read once from left to right.
+    static Value UnescapeXml(Avm1Machine& p, NativeCall& call) {
+        std::string text, out;
+        if (!HelperText(call, text)) return Value::Null();
+        static constexpr std::pair<const char*, char> kEntities[] = {
+            {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        for (std::size_t i = 0; i < text.size();) {
+            bool replaced = false;
+            if (text[i] == '&')
+                for (const auto& [entity, c] : kEntities)
+                    if (text.compare(i, std::strlen(entity), entity) == 0) {
+                        out += c;
+                        i += std::strlen(entity);
+                        replaced = true;
+                        break;
+                    }
+            if (!replaced) out += text[i++];
+        }
+        return Value::String(out);
+    }
+    // Double quotes get a backslash before them; backslashes stay as they are.
+    static Value JsQuoteString(Avm1Machine& p, NativeCall& call) {
+        std::string text, out;
+        if (!HelperText(call, text)) return Value::Null();
+        for (char c : text) {
+            if (c == '"') out += '\\';
+            out += c;
+        }
+        return Value::String(out);
+    }
     static constexpr auto kExternalInterfaceMembers = Members({
         {"addCallback", False},
         {"call", Nothing},
+        {"_escapeXML", EscapeXml},
+        {"_unescapeXML", UnescapeXml},
+        {"_jsQuoteString", JsQuoteString},
         BuiltIn::Bool("available", false),
     });
     static constexpr auto kContextMenuPrototype = Members({{"hideBuiltInItems", Nothing}});
@@ -115,6 +171,7 @@ Object* Avm1Machine::Libraries::MakeSystem(Avm1Machine& p) {
     if (!capabilities) return nullptr;
     system->properties["security"] = Value::Of(security);
     system->properties["capabilities"] = Value::Of(capabilities);
+    if (Object* ime = MakeIme(p)) system->properties["IME"] = Value::Of(ime);
     return system;
 }
 
@@ -143,6 +200,7 @@ Object* Avm1Machine::Libraries::MakeContextMenuItem(Avm1Machine& p) {
 Object* Avm1Machine::Libraries::MakeAsBroadcaster(Avm1Machine& p) {
     Object* broadcaster = p.NewNative(SystemLibrary::ConstructBroadcaster);
     if (broadcaster) broadcaster->builtIns = SystemLibrary::kBroadcasterMembers;
+    if (Object* prototype = broadcaster ? Plain(p, {}) : nullptr) broadcaster->properties["prototype"] = Value::Of(prototype);
     return broadcaster;
 }
 

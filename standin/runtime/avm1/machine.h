@@ -44,7 +44,8 @@ inline std::uint32_t ToUint32(double v) { return static_cast<std::uint32_t>(ToIn
     X(global) X(objectProto) X(functionProto) X(arrayProto) X(stringProto) X(numberProto) X(booleanProto)        \
     X(clipProto) X(dateProto) X(colorProto) X(soundProto) X(loadVarsProto) X(keyObject) X(mouseObject)           \
     X(stageObject) X(xmlProto) X(xmlNodeProto) X(sharedObjectProto) X(loaderProto) X(textFieldProto)             \
-    X(textFormatProto) X(errorProto) X(bitmapDataProto) X(rectangleProto) X(pointProto) X(colorTransformProto)
+    X(textFormatProto) X(errorProto) X(bitmapDataProto) X(rectangleProto) X(pointProto) X(colorTransformProto)     \
+    X(localConnectionProto)
 
 struct Avm1Globals {
 #define VORLANE_AVM1_GLOBAL(name) Object* name = nullptr;
@@ -164,6 +165,9 @@ private:
     // home: the object the function was found on, for super.
     Value CallValue(const Value& function, const Value& self, std::vector<Value>& args, int depth, Object* home = nullptr);
     Object* HolderOf(const Value& owner, const std::string& name);
+    // super.name(args) on super's this; an empty name calls the constructor super() names (super_calls.cpp).
+    Value CallSuper(Object* super, const std::string& name, std::vector<Value>& args, int depth);
+    Value SuperMember(Object* super, const std::string& name);  // super.name, a getter's run on super's this
     Value CallMember(const Value& target, const std::string& name, std::vector<Value>& args, int depth);
     Value Construct(const Value& constructor, std::vector<Value>& args, int depth);
     Flow Execute(ExecFrame& f, std::size_t begin, std::size_t end);
@@ -207,6 +211,9 @@ private:
     std::string Text(const Value& v);  // as a string, through a script's own toString where it has one
     int textNesting = 0;               // built-in toStrings in progress (an array's elements' own)
     int watchNesting = 0;              // watchers in progress (one may set what another watches)
+    // A getter (addProperty) run for a read; past 65 nested ones a read gives undefined without running it.
+    Value CallGetter(const Value& getter, const Value& self, Object* home);
+    int getterNesting = 0;
     Value Primitive(const Value& v);   // valueOf
     bool InstanceOf(const Value& v, Object* constructor);
     std::vector<std::string> EnumerableNames(const Value& v);

@@ -113,6 +113,19 @@ struct Avm1Machine::Libraries {
     // XML, XMLNode and SharedObject are made together, whichever a script names first.
     static void OpenXml(Avm1Machine& p);
     static void OpenSharedObject(Avm1Machine& p);  // its prototype made already
+    static void FlushSharedObjects(Avm1Machine& p);  // writes each one opened to the host's storage
+    static Object* MakeLocalConnection(Avm1Machine& p);
+    static void DeliverLocalCalls(Avm1Machine& p);  // lib_localconnection.cpp: the calls sent this frame
+    struct LocalConnectionLibrary;
+    // lib_player_services.cpp: what finds no device, printer, socket or screen reader.
+    struct PlayerServicesLibrary;
+    static Object* MakeAccessibility(Avm1Machine& p);
+    static Object* MakeCamera(Avm1Machine& p);
+    static Object* MakeMicrophone(Avm1Machine& p);
+    static Object* MakePrintJob(Avm1Machine& p);
+    static Object* MakeXmlSocket(Avm1Machine& p);
+    static Object* MakeButton(Avm1Machine& p);
+    static Object* MakeIme(Avm1Machine& p);
 
     // flash.display, flash.geom and flash.filters, onto the flash package.
     static void OpenFlashPackages(Avm1Machine& p, Object* flashPackage);

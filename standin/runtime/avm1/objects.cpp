@@ -95,6 +95,7 @@ Instance* Avm1Machine::ClipOf(const Value& v) const {
 
 Value Avm1Machine::GetMember(const Value& target, const std::string& name) {
     const int version = stage.movie->version;
+    if (target.IsObject() && target.object->kind == Object::kSuper) return SuperMember(target.object, name);
     if (!target.IsObject()) {
         // Primitives borrow their wrapper's methods.
         if (target.type == Value::kString && EqualsNoCase(name, "length"))
@@ -135,8 +136,7 @@ Value Avm1Machine::GetMember(const Value& target, const std::string& name) {
         if (!p->accessors.empty()) {
             auto accessor = p->accessors.find(name);
             if (accessor != p->accessors.end()) {
-                std::vector<Value> none;
-                return CallValue(accessor->second.first, target, none, 0);
+                return CallGetter(accessor->second.first, target, p);
             }
         }
     }
@@ -152,7 +152,7 @@ bool Avm1Machine::SetThroughAccessor(Object* from, const Object* stop, const Val
         if (accessor == p->accessors.end()) continue;
         std::vector<Value> one{value};
         Value setter = accessor->second.second;
-        CallValue(setter, target, one, 0);
+        CallValue(setter, target, one, 0, p);
         return true;
     }
     return false;
@@ -379,7 +379,10 @@ Value Avm1Machine::CallValue(const Value& function, const Value& self, std::vect
     char here;
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(&here);
     const std::uintptr_t used = stackBase > at ? stackBase - at : at - stackBase;
-    if (depth >= stage.limits.maxCallDepth || (stackBase != 0 && used > stage.limits.maxScriptStackBytes)) {
+    // The movie may set a lower limit (ScriptLimits): its levels count the script itself.
+    const int movieLimit = stage.movie->scriptRecursionLimit;
+    if (depth >= stage.limits.maxCallDepth || (movieLimit > 0 && depth + 1 >= movieLimit) ||
+        (stackBase != 0 && used > stage.limits.maxScriptStackBytes)) {
         aborted = true;  // too deep: the whole script ends
         return Value::Undefined();
     }
@@ -405,17 +408,24 @@ Value Avm1Machine::CallValue(const Value& function, const Value& self, std::vect
     f.scope.push_back(activation);
     f.activation = activation;
     Object* argumentsArray = NewArray(args);
-    // super: the class above the one the method was found on, or above the constructor's own.
+    // super: bound to this. A method found on an object reaches its members and constructor from that object's
+    // __proto__; a function called by itself (a constructor) reaches its class's from its prototype, whose
+    // __constructor__ is the class it extends and whose __proto__ that class's prototype.
     Value superValue;
-    if (home) {
-        auto it = home->properties.find("__constructor__");
-        if (it != home->properties.end()) superValue = it->second;
-    } else {
-        Value proto = GetMember(function, "prototype");
-        if (proto.IsObject()) {
-            auto it = proto.object->properties.find("__constructor__");
-            if (it != proto.object->properties.end()) superValue = it->second;
+    if (Object* super = NewObject(Object::kSuper, nullptr)) {
+        Object* start = nullptr;
+        if (home) {
+            super->proto = start = home->proto;
+        } else {
+            Value proto = GetMember(function, "prototype");
+            if (proto.IsObject()) {
+                start = proto.object;
+                super->proto = proto.object->proto;
+            }
         }
+        super->primitive = self;
+        super->elements.push_back(Value::Of(start));
+        superValue = Value::Of(super);
     }
     f.superClass = superValue.IsObject() ? superValue.object : nullptr;
     f.registers.assign(sf.second ? sf.registerCount : 4, Value::Undefined());

@@ -177,6 +177,9 @@ struct BuiltIn {
 struct Object {
     enum Kind {
         kPlain, kArray, kFunction, kClip, kString, kNumber, kBoolean, kDate, kColor, kSound, kLoadVars, kBitmapData,
+        // super in a function: proto is where its members are looked up, primitive the this it calls them on,
+        // and elements[0] the object from which super() looks up __constructor__.
+        kSuper,
     } kind = kPlain;
     PropertyMap properties;
     // addProperty: a getter, a setter, and the property's ASSetPropFlags flags.

@@ -22,7 +22,7 @@ enum TagCode : std::uint16_t {
     kDefineSprite = 39, kFrameLabel = 43, kSoundStreamHead2 = 45, kDefineMorphShape = 46, kDefineFont2 = 48,
     kExportAssets = 56, kDoInitAction = 59, kDefineFontInfo2 = 62, kPlaceObject3 = 70, kDefineFont3 = 75, kDefineFontAlignZones = 73, kCsmTextSettings = 74,
     kDefineFontName = 88, kDefineShape4 = 83, kDefineMorphShape2 = 84, kDefineScalingGrid = 78,
-    kFileAttributes = 69, kDoAbc = 72, kSymbolClass = 76, kDoAbc2 = 82,
+    kScriptLimits = 65, kFileAttributes = 69, kDoAbc = 72, kSymbolClass = 76, kDoAbc2 = 82,
 };
 
 constexpr int kSoundRates[] = {5512, 11025, 22050, 44100};
@@ -754,6 +754,12 @@ private:
             BitReader again(tag.body);
             Rgba color = ReadRgb(again);
             if (again.Ok()) movie.background = color;
+            return;
+        }
+        case kScriptLimits: {
+            BitReader again(tag.body);
+            const std::uint16_t recursion = again.U16();
+            if (again.Ok()) movie.scriptRecursionLimit = recursion;
             return;
         }
         case kFileAttributes: {

@@ -346,6 +346,7 @@ public:
     bool compressed = false;
     std::size_t fileBytes = 0;  // the file's size as read (what getBytesTotal tells)
     bool actionScript3 = false;  // FileAttributes: the movie's code is ActionScript 3
+    int scriptRecursionLimit = 0;  // ScriptLimits: levels of calls a script may reach, itself the first (0: none given)
     Bounds frameSize;  // twips
     double frameRate = 12;
     std::uint16_t declaredFrameCount = 0;
