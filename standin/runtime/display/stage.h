@@ -264,6 +264,9 @@ public:
     // An attached bitmap, its pixel (0, 0) at the origin; m: the clip's twips to device pixels.
     void RenderBitmap(const Canvas& canvas, const ClipRect& clip, const ScriptBitmap& bitmap, bool smoothing,
                       const Matrix& m, const ColorTransform& cx);
+    // A video instance's picture over the stream's declared size (video_render.cpp).
+    void RenderVideo(const Canvas& canvas, const ClipRect& clip, const Character& c, const Instance* owner,
+                     const Matrix& m, const ColorTransform& cx);
     // Draws through a layer: what drawContent draws shows where drawMask covers (within device, the mask's box).
     void CompositeMasked(const Canvas& canvas, const ClipRect& clip, const Bounds& device,
                          const std::function<void(const Canvas&, const ClipRect&)>& drawMask,
