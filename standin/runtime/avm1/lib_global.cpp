@@ -225,6 +225,8 @@ struct Avm1Machine::Libraries::GlobalLibrary {
         BuiltIn::Made("XMLNode", MakeXmlNode),
         BuiltIn::Made("SharedObject", MakeSharedObject),
         BuiltIn::Made("MovieClipLoader", MakeMovieClipLoader),
+        BuiltIn::Made("NetConnection", MakeNetConnection, 6),
+        BuiltIn::Made("NetStream", MakeNetStream, 6),
     });
 };
 

@@ -1,0 +1,89 @@
+// NetConnection and NetStream in ActionScript 1/2: a file beside the movie
+// played on the movie's clock, its status codes reaching onStatus as info
+// objects, its metadata reaching onMetaData, time and seek as scripts see them.
+#include <gtest/gtest.h>
+
+#include "core/swf/swf_test_host.h"
+#include "core/video/video_fixtures.h"
+
+namespace vt = vorlane::testing;
+using V = vt::Value;
+using namespace vorlane::swf;
+using namespace vorlane::swf::test;
+
+namespace {
+
+// ns.<handler> = function (a) { trace(prefix + a.<first> + " " + a.<second>); }
+vt::Actions Handler(const std::string& handler, const std::string& prefix, const std::string& first,
+                    const std::string& second) {
+    vt::Actions body;
+    body.Push(V::Str(prefix)).Get("a").Push(V::Str(first)).GetMember().Add2().Push(V::Str(" ")).Add2();
+    body.Get("a").Push(V::Str(second)).GetMember().Add2().Op(0x26);  // trace
+    return vt::Actions().Get("ns").Push(V::Str(handler)).DefineFunction("", {"a"}, body).SetMember();
+}
+
+vt::Actions CallNs(const std::string& method, std::initializer_list<V> args) {
+    vt::Actions a;
+    for (auto it = std::rbegin(args); it != std::rend(args); ++it) a.Push(*it);
+    a.Push(V::Int(static_cast<int>(args.size()))).Get("ns").Push(V::Str(method)).CallMethod().Pop();
+    return a;
+}
+
+vt::Actions TraceTime() { return vt::Actions().Push(V::Str("time ")).Get("ns").Push(V::Str("time")).GetMember().Add2().Op(0x26); }
+
+TEST(SwfNetStream, PlaysAFileBesideTheMovieWithStatusMetadataTimeAndSeek) {
+    vt::Movie m(100, 100, 10, 8);  // 10 frames a second: 100 ms a tick
+    vt::Actions setup;
+    setup.Push(V::Str("nc")).Push({V::Int(0), V::Str("NetConnection")}).NewObject().SetVariable();
+    setup.Push({V::Null(), V::Int(1)}).Get("nc").Push(V::Str("connect")).CallMethod().Op(0x26);  // trace(nc.connect(null))
+    setup.Push(V::Str("ns")).Get("nc").Push({V::Int(1), V::Str("NetStream")}).NewObject().SetVariable();
+    setup.Append(Handler("onStatus", "status ", "level", "code"));
+    setup.Append(Handler("onMetaData", "meta ", "width", "height"));
+    setup.Append(CallNs("play", {V::Str("clip.flv")}));
+    m.Do(setup).ShowFrame();
+    m.Do(TraceTime()).ShowFrame();
+    m.Do(TraceTime().Append(CallNs("seek", {V::Num(0.65)})).Append(TraceTime())).ShowFrame();
+    m.Do(TraceTime().Append(CallNs("pause", {}))).ShowFrame();
+    m.Do(TraceTime().Append(CallNs("pause", {V::Bool(false)}))).ShowFrame();
+    m.Do(vt::Actions().Stop()).ShowFrame();
+
+    RecordingHost host;
+    const auto flv = vorlane::swf::video::testing::ReadFixture("h263_testsrc_72x56.flv");
+    host.files["clip.flv"] = std::string(flv.begin(), flv.end());
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    for (int i = 0; i < 12; ++i) player->Tick();
+    const std::vector<std::string> expected = {
+        "true",
+        "time 0",  // the next frame's script runs before the stream's first tick
+        "status status NetStream.Play.Start",
+        "status status NetStream.Buffer.Full",
+        "meta 72 56",
+        "time 0",  // the clock starts once the buffer is full
+        "time 0.4",  // the key frame at or before 0.65 s
+        "status status NetStream.Seek.Notify",
+        "time 0.5",
+        "time 0.5",  // paused a tick
+        "status status NetStream.Buffer.Flush",
+        "status status NetStream.Play.Stop",
+        "status status NetStream.Buffer.Empty",
+    };
+    EXPECT_EQ(host.traces, expected);
+    EXPECT_EQ(host.filesRead, std::vector<std::string>{"clip.flv"});
+}
+
+TEST(SwfNetStream, AMissingFileReportsStreamNotFoundAsAnError) {
+    vt::Movie m(100, 100, 10, 8);
+    vt::Actions setup;
+    setup.Push(V::Str("ns")).Push({V::Null(), V::Int(1), V::Str("NetStream")}).NewObject().SetVariable();
+    setup.Append(Handler("onStatus", "", "level", "code"));
+    setup.Append(CallNs("play", {V::Str("missing.flv")}));
+    m.Do(setup).ShowFrame().Do(vt::Actions().Stop()).ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    for (int i = 0; i < 3; ++i) player->Tick();
+    EXPECT_EQ(host.traces, std::vector<std::string>{"error NetStream.Play.StreamNotFound"});
+}
+
+}  // namespace
