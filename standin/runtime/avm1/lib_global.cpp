@@ -227,6 +227,7 @@ struct Avm1Machine::Libraries::GlobalLibrary {
         BuiltIn::Made("MovieClipLoader", MakeMovieClipLoader),
         BuiltIn::Made("NetConnection", MakeNetConnection, 6),
         BuiltIn::Made("NetStream", MakeNetStream, 6),
+        BuiltIn::Made("Video", MakeVideo, 6),
     });
 };
 

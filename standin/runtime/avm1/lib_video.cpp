@@ -1,12 +1,14 @@
-// NetConnection and NetStream: an FLV file beside the movie, read through the
+// NetConnection, NetStream and Video: an FLV file beside the movie, read through the
 // host (so a packed or in-memory file plays as any loaded file does) and
 // played on the movie's clock. Status codes reach onStatus as info objects
 // ({code, level}); the file's script data tags call the handler they name
-// (onMetaData, onCuePoint) with their arguments made script values.
+// (onMetaData, onCuePoint) with their arguments made script values. A video
+// instance shows a stream attached to it in place of its own frames.
 #include <algorithm>
 #include <cmath>
 
 #include "runtime/avm1/natives.h"
+#include "runtime/display/video_surface.h"
 #include "runtime/video/flv_playback.h"
 
 namespace vorlane::swf {
@@ -114,6 +116,39 @@ struct Avm1Machine::Libraries::VideoLibrary {
         return Value::Undefined();
     }
 
+    // attachVideo(stream) shows the stream's pictures; attachVideo(null) goes back to nothing.
+    static Value AttachVideo(Avm1Machine& p, Instance& clip, NativeCall& call) {
+        if (!clip.character || clip.character->kind != Character::kVideo) return Value::Undefined();
+        if (!clip.video) clip.video = std::make_shared<VideoSurface>();
+        Object* source = call.Arg(0).IsObject() ? call.Arg(0).object : nullptr;
+        // A stream attached before it plays: its player is made now, so the video follows it from the start.
+        if (source && !source->stream && source->proto && GetsStreamMethods(p, *source))
+            source->stream = std::make_shared<video::FlvPlayback>();
+        clip.video->attached = source ? source->stream : nullptr;
+        clip.video->attachedPicture = clip.video->attached ? clip.video->attached->PictureNumber() - 1 : 0;
+        clip.video->picture.image = {};
+        return Value::Undefined();
+    }
+
+    // clear(): the picture goes until the next one arrives.
+    static Value Clear(Avm1Machine& p, Instance& clip, NativeCall& call) {
+        if (!clip.video) return Value::Undefined();
+        clip.video->picture.image = {};
+        if (clip.video->attached) clip.video->attachedPicture = clip.video->attached->PictureNumber();
+        return Value::Undefined();
+    }
+
+    // Whether an object plays as a NetStream does (NetStream's play on its prototype chain).
+    static bool GetsStreamMethods(Avm1Machine& p, Object& object) {
+        const Value play = p.GetMember(Value::Of(&object), "play");
+        return play.IsObject() && play.object->native == Play;
+    }
+
+    static constexpr auto kVideoPrototype = Members({
+        {"attachVideo", OnClip<AttachVideo>},
+        {"clear", OnClip<Clear>},
+    });
+
     static constexpr auto kConnectionPrototype = Members({
         {"connect", Connect},
         {"close", Close},
@@ -155,6 +190,17 @@ void Avm1Machine::RunNetStreams() {
         // A stream that ended or failed stays an object but no longer ticks.
         if (!self->stream->Playing()) std::erase(netStreams, self);
     }
+}
+
+Object* Avm1Machine::Libraries::MakeVideo(Avm1Machine& p) {
+    Object* proto = nullptr;
+    return Class(p, VideoLibrary::Construct, proto, VideoLibrary::kVideoPrototype);
+}
+
+Object* Avm1Machine::Libraries::VideoPrototype(Avm1Machine& p) {
+    const Value video = p.GetMember(Value::Of(p.global), "Video");
+    const Value proto = video.IsObject() ? p.GetMember(video, "prototype") : Value::Undefined();
+    return proto.IsObject() ? proto.object : nullptr;
 }
 
 Object* Avm1Machine::Libraries::MakeNetConnection(Avm1Machine& p) {

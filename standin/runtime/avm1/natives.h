@@ -113,6 +113,9 @@ struct Avm1Machine::Libraries {
     static Object* MakeError(Avm1Machine& p);
     static Object* MakeNetConnection(Avm1Machine& p);
     static Object* MakeNetStream(Avm1Machine& p);
+    static Object* MakeVideo(Avm1Machine& p);
+    // The prototype of a video instance's object (Video's); null when the heap is full.
+    static Object* VideoPrototype(Avm1Machine& p);
     // XML, XMLNode and SharedObject are made together, whichever a script names first.
     static void OpenXml(Avm1Machine& p);
     static void OpenSharedObject(Avm1Machine& p);  // its prototype made already

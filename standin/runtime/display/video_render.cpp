@@ -9,17 +9,24 @@ namespace vorlane::swf {
 void Stage::RenderVideo(const Canvas& canvas, const ClipRect& clip, const Character& c, const Instance* owner,
                         const Matrix& m, const ColorTransform& cx) {
     if (owner == nullptr || c.video.width <= 0 || c.video.height <= 0) return;
-    if (!owner->video) {
-        owner->video = std::make_shared<VideoSurface>();
-        owner->video->embedded = std::make_unique<video::EmbeddedVideo>(c.video);
-    }
+    if (!owner->video) owner->video = std::make_shared<VideoSurface>();
     VideoSurface& surface = *owner->video;
-    if (surface.embedded->ShowFrame(owner->ratio)) {
-        const video::VideoImage& image = surface.embedded->Image();
+    auto take = [&](const video::VideoImage& image) {
         surface.picture.image.width = image.width;
         surface.picture.image.height = image.height;
         surface.picture.image.pixels = image.pixels;
         surface.picture.transparent = false;
+    };
+    if (surface.attached) {
+        if (surface.attached->PictureNumber() != surface.attachedPicture) {
+            surface.attachedPicture = surface.attached->PictureNumber();
+            video::VideoImage image;
+            if (surface.attached->Picture(image)) take(image);
+            else surface.picture.image = {};
+        }
+    } else {
+        if (!surface.embedded) surface.embedded = std::make_unique<video::EmbeddedVideo>(c.video);
+        if (surface.embedded->ShowFrame(owner->ratio)) take(surface.embedded->Image());
     }
     const PixelImage& image = surface.picture.image;
     if (image.width <= 0 || image.height <= 0) return;

@@ -70,7 +70,8 @@ void FlvPlayback::Close() {
     codec = 0xFF;
     next = 0;
     clockMs = 0;
-    open = paused = ended = started = changed = false;
+    open = paused = ended = started = false;
+    ++pictureNumber;  // the picture is gone
     width = height = 0;
 }
 
@@ -87,7 +88,7 @@ std::vector<StreamNotice> FlvPlayback::Advance(double milliseconds) {
         while (next < entries.size() && entries[next].timestamp <= clockMs) {
             Entry& entry = entries[next];
             if (entry.type == FlvTagType::Video && decoder) {
-                if (decoder->Decode(entry.body) != DecodeStatus::Dropped) changed = true;
+                if (decoder->Decode(entry.body) != DecodeStatus::Dropped) ++pictureNumber;
             } else if (entry.type == FlvTagType::Script && !scriptDelivered[next]) {
                 scriptDelivered[next] = true;  // a seek back does not deliver it again
                 if (auto call = ReadScriptTag(entry.body))

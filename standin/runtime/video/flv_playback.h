@@ -43,13 +43,10 @@ public:
     std::size_t BytesLoaded() const { return file.size(); }
     std::size_t BytesTotal() const { return file.size(); }
     bool Playing() const { return open && !ended; }
-    // The picture last decoded; false until one is. Changed() says whether it is new since the last call.
+    // The picture last decoded; false until one is. PictureNumber() goes up with each new one, so each
+    // video showing the stream can tell when to take it again.
     bool Picture(VideoImage& out) const { return decoder && decoder->Image(out); }
-    bool TakeChanged() {
-        const bool was = changed;
-        changed = false;
-        return was;
-    }
+    std::uint64_t PictureNumber() const { return pictureNumber; }
     int Width() const { return width; }
     int Height() const { return height; }
 
@@ -71,7 +68,8 @@ private:
     std::uint8_t codec = 0xFF;
     std::size_t next = 0;  // the next entry to play
     double clockMs = 0;
-    bool open = false, paused = false, ended = false, started = false, changed = false;
+    bool open = false, paused = false, ended = false, started = false;
+    std::uint64_t pictureNumber = 0;
     int width = 0, height = 0;
     std::vector<StreamNotice> pending;
 };

@@ -5,6 +5,8 @@
 
 #include "core/swf/swf_test_host.h"
 #include "core/video/video_fixtures.h"
+#include "runtime/video/flv.h"
+#include "runtime/video/video_decoder.h"
 
 namespace vt = vorlane::testing;
 using V = vt::Value;
@@ -84,6 +86,58 @@ TEST(SwfNetStream, AMissingFileReportsStreamNotFoundAsAnError) {
     ASSERT_TRUE(player);
     for (int i = 0; i < 3; ++i) player->Tick();
     EXPECT_EQ(host.traces, std::vector<std::string>{"error NetStream.Play.StreamNotFound"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SwfNetStream, AVideoInstanceShowsTheStreamAttachedToItOverItsDeclaredSize) {
+    vt::Movie m(160, 120, 10, 8);
+    // A video instance with no frames of its own, 144 × 112: the 72 × 56 stream drawn twice its size.
+    const std::uint16_t id = m.DefineRaw(60, {0, 0, 144, 0, 112, 0, 0x02, 2});
+    m.PlaceAt(id, 1, 0, 0, "v");
+    vt::Actions setup;
+    setup.Push(V::Str("ns")).Push({V::Null(), V::Int(1), V::Str("NetStream")}).NewObject().SetVariable();
+    setup.Push(V::Str("ns")).GetVariable();  // v.attachVideo(ns)
+    setup.Push(V::Int(1)).Get("v").Push(V::Str("attachVideo")).CallMethod().Pop();
+    setup.Append(CallNs("play", {V::Str("clip.flv")}));
+    m.Do(setup).ShowFrame().Do(vt::Actions().Stop()).ShowFrame();
+
+    RecordingHost host;
+    const auto flv = vorlane::swf::video::testing::ReadFixture("h263_testsrc_72x56.flv");
+    host.files["clip.flv"] = std::string(flv.begin(), flv.end());
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(RenderMovie(*player).At(20, 20), 0u);  // nothing before the stream's first tick
+
+    // The stream's pictures, decoded here one after another.
+    std::vector<video::VideoImage> pictures;
+    {
+        const auto header = video::ReadFlvHeader(flv);
+        video::FlvTagReader reader(flv, *header);
+        auto decoder = video::MakeVideoDecoder(2, 0, 0);
+        while (auto tag = reader.Next())
+            if (tag->type == video::FlvTagType::Video) {
+                (void)decoder->Decode(video::ReadVideoPacket(tag->body)->data);
+                pictures.emplace_back();
+                decoder->Image(pictures.back());
+            }
+    }
+    ASSERT_EQ(pictures.size(), 8u);
+    ASSERT_NE(pictures[0].pixels, pictures[2].pixels);
+    // The first tick fills the buffer and shows the picture at 0 s; each tick after moves 100 ms on.
+    for (std::size_t shown = 0; shown < 3; ++shown) {
+        player->Tick();
+        const Image image = RenderMovie(*player);
+        const video::VideoImage& picture = pictures[shown];
+        int wrong = 0;
+        for (int y = 0; y < picture.height; y += 3)
+            for (int x = 0; x < picture.width; x += 3)
+                wrong += image.At(2 * x + 1, 2 * y + 1) != picture.pixels[static_cast<std::size_t>(y) * picture.width + x];
+        EXPECT_EQ(wrong, 0) << "picture " << shown;
+        EXPECT_EQ(image.At(150, 60), 0u);
+    }
 }
 
 }  // namespace
