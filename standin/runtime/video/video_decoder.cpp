@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/video/flv.h"
+#include "runtime/video/screen_video_decoder.h"
 
 namespace vorlane::swf::video {
 namespace {
@@ -58,6 +59,7 @@ private:
 
 std::unique_ptr<VideoDecoder> MakeVideoDecoder(std::uint8_t codec, int width, int height, VideoLimits limits) {
     if (codec == static_cast<std::uint8_t>(VideoCodec::SorensonH263)) return std::make_unique<SorensonDecoder>(limits);
+    if (codec == static_cast<std::uint8_t>(VideoCodec::ScreenVideo)) return std::make_unique<ScreenVideoDecoder>(limits);
     return std::make_unique<BlackDecoder>(width, height, limits);
 }
 
