@@ -17,6 +17,11 @@ struct Avm1Machine::Libraries::VideoLibrary {
     // Both classes make plain objects: a NetStream gets its player when it first plays.
     static Value Construct(Avm1Machine&, NativeCall&) { return Value::Undefined(); }
 
+    // The mixer key of a stream's sound: apart from every clip's serial (those count up from 1).
+    static std::uint64_t SoundKey(const video::FlvPlayback& stream) {
+        return (std::uint64_t{1} << 63) | reinterpret_cast<std::uintptr_t>(&stream);
+    }
+
     // What scripts read of a stream, brought up to date after every call and tick.
     static void Publish(Object& self) {
         const video::FlvPlayback& stream = *self.stream;
@@ -39,6 +44,7 @@ struct Avm1Machine::Libraries::VideoLibrary {
         Object* self = call.SelfObject();
         if (!self) return Value::Undefined();
         if (self->stream) {
+            p.stage.mixer.StopStream(SoundKey(*self->stream));
             self->stream->Close();
             Publish(*self);
         }
@@ -55,6 +61,7 @@ struct Avm1Machine::Libraries::VideoLibrary {
         Object* self = call.SelfObject();
         if (!self) return Value::Undefined();
         if (!self->stream) self->stream = std::make_shared<video::FlvPlayback>();
+        p.stage.mixer.StopStream(SoundKey(*self->stream));
         std::optional<std::string> body = p.stage.host ? p.stage.host->ReadFile(call.Text(0)) : std::nullopt;
         std::vector<std::uint8_t> bytes;
         if (body && body->size() <= p.stage.limits.maxLoadedMovieBytes) bytes.assign(body->begin(), body->end());
@@ -66,13 +73,16 @@ struct Avm1Machine::Libraries::VideoLibrary {
 
     // pause() toggles; pause(flag) pauses or resumes.
     static Value Pause(Avm1Machine& p, NativeCall& call) {
-        if (video::FlvPlayback* stream = StreamOf(call))
+        if (video::FlvPlayback* stream = StreamOf(call)) {
             stream->Pause(call.args.empty() ? !stream->Paused() : p.Primitive(call.Arg(0)).ToBool(call.version));
+            if (stream->Paused()) p.stage.mixer.StopStream(SoundKey(*stream));
+        }
         return Value::Undefined();
     }
 
     static Value Seek(Avm1Machine& p, NativeCall& call) {
         if (video::FlvPlayback* stream = StreamOf(call)) {
+            p.stage.mixer.StopStream(SoundKey(*stream));
             stream->Seek(call.Number(0));
             Publish(*call.SelfObject());
             // A seek after the end plays again.
@@ -171,6 +181,8 @@ void Avm1Machine::RunNetStreams() {
         if (!self->stream) continue;
         std::vector<video::StreamNotice> notices = self->stream->Advance(tickMs);
         Libraries::VideoLibrary::Publish(*self);
+        for (const video::FlvAudioPacket& packet : self->stream->TakeAudio())
+            stage.PlayVideoSound(Libraries::VideoLibrary::SoundKey(*self->stream), packet);
         for (video::StreamNotice& notice : notices) {
             BeginScript();
             std::vector<Value> args;

@@ -57,6 +57,7 @@ void FlvPlayback::Seek(double seconds) {
     }
     next = from;
     clockMs = at;
+    audio.clear();
     ended = false;
     if (decoder) decoder->Reset();
     Status("NetStream.Seek.Notify");
@@ -66,6 +67,7 @@ void FlvPlayback::Close() {
     file.clear();
     entries.clear();
     scriptDelivered.clear();
+    audio.clear();
     decoder.reset();
     codec = 0xFF;
     next = 0;
@@ -89,6 +91,8 @@ std::vector<StreamNotice> FlvPlayback::Advance(double milliseconds) {
             Entry& entry = entries[next];
             if (entry.type == FlvTagType::Video && decoder) {
                 if (decoder->Decode(entry.body) != DecodeStatus::Dropped) ++pictureNumber;
+            } else if (entry.type == FlvTagType::Audio) {
+                if (auto packet = ReadAudioPacket(entry.body); packet && !packet->data.empty()) audio.push_back(*packet);
             } else if (entry.type == FlvTagType::Script && !scriptDelivered[next]) {
                 scriptDelivered[next] = true;  // a seek back does not deliver it again
                 if (auto call = ReadScriptTag(entry.body))

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/video/flv.h"
@@ -47,6 +48,8 @@ public:
     // video showing the stream can tell when to take it again.
     bool Picture(VideoImage& out) const { return decoder && decoder->Image(out); }
     std::uint64_t PictureNumber() const { return pictureNumber; }
+    // The sound packets that came due since the last call (their bytes valid until the next Play or Close).
+    std::vector<FlvAudioPacket> TakeAudio() { return std::exchange(audio, {}); }
     int Width() const { return width; }
     int Height() const { return height; }
 
@@ -72,6 +75,7 @@ private:
     std::uint64_t pictureNumber = 0;
     int width = 0, height = 0;
     std::vector<StreamNotice> pending;
+    std::vector<FlvAudioPacket> audio;
 };
 
 }  // namespace vorlane::swf::video

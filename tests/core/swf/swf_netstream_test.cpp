@@ -141,3 +141,41 @@ TEST(SwfNetStream, AVideoInstanceShowsTheStreamAttachedToItOverItsDeclaredSize) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SwfNetStream, TheFilesSoundReachesTheHostAndTheMixerInStepWithItsClock) {
+    vt::Movie m(100, 100, 10, 8);
+    vt::Actions setup;
+    setup.Push(V::Str("ns")).Push({V::Null(), V::Int(1), V::Str("NetStream")}).NewObject().SetVariable();
+    setup.Append(CallNs("play", {V::Str("sine.flv")}));
+    m.Do(setup).ShowFrame().Do(vt::Actions().Stop()).ShowFrame();
+    RecordingHost host;
+    // 0.5 s of a 441 Hz sine as 16-bit PCM at 11025 Hz, in packets about 93 ms apart (fixtures/README.md).
+    const auto flv = vorlane::swf::video::testing::ReadFixture("h263_pcm_sine_32x32.flv");
+    host.files["sine.flv"] = std::string(flv.begin(), flv.end());
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+
+    auto bytesPlayed = [&] {
+        std::size_t total = 0;
+        for (const auto& block : host.sounds) {
+            EXPECT_TRUE(block.stream);
+            EXPECT_EQ(block.sampleRate, 11025);
+            EXPECT_EQ(block.bitsPerSample, 16);
+            total += block.data.size();
+        }
+        return total;
+    };
+    player->Tick();  // the buffer fills; the packet at 0 ms comes due
+    EXPECT_EQ(bytesPlayed(), 2048u);
+    player->Tick();  // 100 ms: the packet at 93 ms
+    EXPECT_EQ(bytesPlayed(), 4096u);
+    std::vector<std::int16_t> out(2 * 2048);
+    EXPECT_GT(player->mixer.Mix(out), 0u);
+    EXPECT_GT(*std::max_element(out.begin(), out.end()), 1000);  // the sine, not silence
+    for (int i = 0; i < 8; ++i) player->Tick();
+    EXPECT_EQ(bytesPlayed(), 5u * 2048 + 786);  // every packet once
+}
+
+}  // namespace
