@@ -1,11 +1,13 @@
 // The FLV reader on arbitrary bytes: the header, every tag, the audio and
 // video packet headers and the script data; no read past the bytes given and
-// no tag outside them.
+// no tag outside them. Then the same bytes played as NetStream plays them:
+// ticks, a seek back, a pause, to the end.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "runtime/video/flv.h"
+#include "runtime/video/flv_playback.h"
 
 using namespace vorlane::swf::video;
 
@@ -21,6 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case FlvTagType::Video: (void)ReadVideoPacket(tag->body); break;
         case FlvTagType::Script: (void)ReadScriptTag(tag->body, AmfLimits{.maxDepth = 8, .maxValues = 256}); break;
         }
+    }
+    FlvPlayback playback(VideoLimits{.maxWidth = 160, .maxHeight = 128});
+    playback.Play(std::vector<std::uint8_t>(data, data + size));
+    VideoImage image;
+    for (int tick = 0; tick < 8; ++tick) {
+        (void)playback.Advance(250);
+        (void)playback.TakeAudio();
+        if (playback.Picture(image) && image.pixels.size() != static_cast<std::size_t>(image.width) * image.height)
+            __builtin_trap();
+        if (tick == 3) playback.Seek(0.2);
+        if (tick == 5) playback.Pause(true);
+        if (tick == 6) playback.Pause(false);
     }
     return 0;
 }
