@@ -1,9 +1,11 @@
 #include "runtime/video/embedded_video.h"
 
+#include <algorithm>
+
 namespace vorlane::swf::video {
 
 EmbeddedVideo::EmbeddedVideo(const VideoStreamDef& stream, VideoLimits limits)
-    : stream(stream), decoder(MakeVideoDecoder(stream.codec, stream.width, stream.height, limits)) {}
+    : stream(stream), limits(limits), decoder(MakeVideoDecoder(stream.codec, stream.width, stream.height, limits)) {}
 
 bool EmbeddedVideo::ShowFrame(std::uint16_t number) {
     if (number == shown) return false;
@@ -27,11 +29,13 @@ bool EmbeddedVideo::ShowFrame(std::uint16_t number) {
         decoder->Reset();
     }
     const bool changes = from != target;
-    for (auto it = from; it != target; ++it) {
+    int budget = std::max(1, limits.maxFramesPerStep);
+    auto it = from;
+    for (; it != target && budget > 0; ++it, --budget) {
         (void)decoder->Decode(it->second);
         decoded = it->first;
     }
-    shown = number;
+    shown = it == target ? number : -1;  // short of it: the next step carries on
     return changes && decoder->Image(image);
 }
 

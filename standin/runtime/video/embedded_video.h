@@ -15,7 +15,8 @@ class EmbeddedVideo {
 public:
     explicit EmbeddedVideo(const VideoStreamDef& stream, VideoLimits limits = {});
 
-    // Brings the picture to frame `number`; true when the picture changed.
+    // Brings the picture to frame `number` (or towards it, within the limit of frames a step); true when
+    // the picture changed.
     bool ShowFrame(std::uint16_t number);
     // The picture shown; empty (width 0) until a frame decodes.
     const VideoImage& Image() const { return image; }
@@ -23,6 +24,7 @@ public:
 
 private:
     const VideoStreamDef& stream;  // not owned: the movie's definition outlives its instances
+    VideoLimits limits;
     std::unique_ptr<VideoDecoder> decoder;
     VideoImage image;
     int decoded = -1;  // the last frame fed to the decoder

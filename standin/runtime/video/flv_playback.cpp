@@ -87,9 +87,12 @@ std::vector<StreamNotice> FlvPlayback::Advance(double milliseconds) {
             clockMs += milliseconds;
         }
         // Everything due by now, in file order; frames before the last one due only feed the decoder.
-        while (next < entries.size() && entries[next].timestamp <= clockMs) {
+        // So many frames at once (timestamps that do not move) carry over to the next tick.
+        int budget = std::max(1, limits.maxFramesPerStep);
+        while (next < entries.size() && entries[next].timestamp <= clockMs && budget > 0) {
             Entry& entry = entries[next];
             if (entry.type == FlvTagType::Video && decoder) {
+                --budget;
                 if (decoder->Decode(entry.body) != DecodeStatus::Dropped) ++pictureNumber;
             } else if (entry.type == FlvTagType::Audio) {
                 if (auto packet = ReadAudioPacket(entry.body); packet && !packet->data.empty()) audio.push_back(*packet);

@@ -30,6 +30,9 @@ enum class DecodeStatus : std::uint8_t {
 
 struct VideoLimits {
     int maxWidth = 4096, maxHeight = 4096;
+    // Frames one step of an embedded stream decodes (a goto far past its key frame): the rest follow in
+    // the steps after, so a long run of P frames costs a few frames' time each step, never a hang.
+    int maxFramesPerStep = 600;
 };
 
 class H263Decoder {

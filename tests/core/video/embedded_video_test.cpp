@@ -6,6 +6,7 @@
 #include "core/swf/swf_test_host.h"
 #include "core/video/video_fixtures.h"
 #include "runtime/video/flv.h"
+#include "runtime/video/embedded_video.h"
 #include "runtime/video/video_decoder.h"
 
 namespace vt = vorlane::testing;
@@ -101,6 +102,34 @@ TEST(EmbeddedVideo, FramesThatCannotBeDecodedDrawNothingAndTheMovieGoesOn) {
     // Frame 4 is a key frame: the picture comes back.
     const Image image = RenderMovie(*player);
     EXPECT_EQ(Image::Alpha(image.At(20, 20)), 255);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EmbeddedVideo, AGotoFarPastTheKeyFrameCatchesUpAFewFramesAStep) {
+    const auto frames = FixtureFrames();
+    ASSERT_EQ(frames.size(), 8u);
+    VideoStreamDef stream;
+    stream.codec = 2;
+    stream.width = 72;
+    stream.height = 56;
+    for (std::uint16_t i = 0; i < 4; ++i) stream.frames[i] = frames[i];  // a key frame, then three P frames
+    std::vector<video::VideoImage> expected(4);
+    auto decoder = video::MakeVideoDecoder(2, 0, 0);
+    for (std::size_t i = 0; i < 4; ++i) {
+        ASSERT_EQ(decoder->Decode(frames[i]), video::DecodeStatus::Decoded);
+        decoder->Image(expected[i]);
+    }
+    video::EmbeddedVideo embedded(stream, video::VideoLimits{.maxFramesPerStep = 2});
+    EXPECT_TRUE(embedded.ShowFrame(3));  // frames 0 and 1 this step
+    EXPECT_EQ(embedded.Image().pixels, expected[1].pixels);
+    EXPECT_EQ(embedded.FrameShown(), -1);
+    EXPECT_TRUE(embedded.ShowFrame(3));  // 2 and 3 the next
+    EXPECT_EQ(embedded.Image().pixels, expected[3].pixels);
+    EXPECT_EQ(embedded.FrameShown(), 3);
+    EXPECT_FALSE(embedded.ShowFrame(3));
 }
 
 }  // namespace
