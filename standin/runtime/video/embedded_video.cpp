@@ -5,7 +5,7 @@
 namespace vorlane::swf::video {
 
 EmbeddedVideo::EmbeddedVideo(const VideoStreamDef& stream, VideoLimits limits)
-    : stream(stream), limits(limits), decoder(MakeVideoDecoder(stream.codec, stream.width, stream.height, limits)) {}
+    : stream(stream), limits(limits), decoder(MakeVideoDecoder(stream.codec, stream.width, stream.height, limits, stream.deblocking)) {}
 
 bool EmbeddedVideo::ShowFrame(std::uint16_t number) {
     if (number == shown) return false;

@@ -260,6 +260,53 @@ void Predict(const ConstPlane& from, int x, int y, int dx, int dy, int size, std
         }
 }
 
+// The loop filter across 8 × 8 block edges the picture header's flag asks for: for the samples
+// A B | C D across an edge, B and C move towards each other by a ramp of their step that gives way
+// above the quantiser's strength, and A and D by half as much at most. Horizontal edges first,
+// then vertical ones on the result; the divisions round down (the reference's pictures match
+// that exactly, and not division towards zero).
+constexpr std::array<int, 32> kFilterStrength = {0, 1, 1, 2, 2, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 7,
+                                                 7, 7, 8, 8, 8, 9, 9, 9, 10, 10, 10, 11, 11, 11, 12, 12};
+
+void FilterEdge(std::uint8_t& a, std::uint8_t& b, std::uint8_t& c, std::uint8_t& d, int strength) {
+    const int A = a, B = b, C = c, D = d;
+    const int delta = (A - 4 * B + 4 * C - D) >> 3;
+    const int magnitude = std::abs(delta);
+    const int ramp = std::max(0, magnitude - std::max(0, 2 * (magnitude - strength)));
+    const int d1 = delta < 0 ? -ramp : ramp;
+    const int limit = std::abs(d1 >> 1);
+    const int d2 = std::clamp((A - D) >> 2, -limit, limit);
+    b = Clip(B + d1);
+    c = Clip(C - d1);
+    a = static_cast<std::uint8_t>(std::clamp(A - d2, 0, 255));
+    d = static_cast<std::uint8_t>(std::clamp(D + d2, 0, 255));
+}
+
+// quantOf(blockColumn, blockRow): the quantiser of the macroblock holding that block, 0 when not coded.
+template <typename QuantOf>
+void Deblock(std::uint8_t* samples, int stride, int rows, QuantOf quantOf) {
+    const int blockColumns = stride / 8, blockRows = rows / 8;
+    auto strengthAcross = [&](int c1, int r1, int c2, int r2) {
+        int q = quantOf(c2, r2);
+        if (q == 0) q = quantOf(c1, r1);
+        return q == 0 ? 0 : kFilterStrength[static_cast<std::size_t>(std::clamp(q, 1, 31))];
+    };
+    for (int by = 1; by < blockRows; ++by)
+        for (int x = 0; x < stride; ++x) {
+            const int strength = strengthAcross(x / 8, by - 1, x / 8, by);
+            if (strength == 0) continue;
+            std::uint8_t* p = &samples[static_cast<std::size_t>(by * 8) * stride + x];
+            FilterEdge(p[-2 * stride], p[-stride], p[0], p[stride], strength);
+        }
+    for (int y = 0; y < rows; ++y)
+        for (int bx = 1; bx < blockColumns; ++bx) {
+            const int strength = strengthAcross(bx - 1, y / 8, bx, y / 8);
+            if (strength == 0) continue;
+            std::uint8_t* p = &samples[static_cast<std::size_t>(y) * stride + bx * 8];
+            FilterEdge(p[-2], p[-1], p[0], p[1], strength);
+        }
+}
+
 int Median(int a, int b, int c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
 
 // A luminance vector component to its chrominance one: halved, quarter samples to the half sample.
@@ -276,6 +323,7 @@ public:
         mbColumns = out.lumaStride / 16;
         mbRows = out.lumaRows / 16;
         vectors.assign(static_cast<std::size_t>(mbColumns) * mbRows, Vector{});
+        quants.assign(static_cast<std::size_t>(mbColumns) * mbRows, 0);
     }
 
     // Macroblocks decoded before the stream broke off (all of them when whole).
@@ -284,6 +332,14 @@ public:
         for (int index = 0; index < total; ++index)
             if (!Macroblock(index % mbColumns, index / mbColumns) || bits.Overrun()) return index;
         return total;
+    }
+
+    void Deblock() {
+        ::vorlane::swf::video::Deblock(out.y.data(), out.lumaStride, out.lumaRows,
+                                       [&](int c, int r) { return quants[static_cast<std::size_t>(r / 2) * mbColumns + c / 2]; });
+        auto chroma = [&](int c, int r) { return quants[static_cast<std::size_t>(r) * mbColumns + c]; };
+        ::vorlane::swf::video::Deblock(out.u.data(), out.chromaStride, out.chromaRows, chroma);
+        ::vorlane::swf::video::Deblock(out.v.data(), out.chromaStride, out.chromaRows, chroma);
     }
 
     // Macroblocks from `first` on copied unmoved from the reference, or left as they were.
@@ -408,6 +464,7 @@ private:
             const Vector predicted = Predictor(column, row);
             if (!ReadVectorComponent(predicted.x, vector.x) || !ReadVectorComponent(predicted.y, vector.y)) return false;
         }
+        quants[static_cast<std::size_t>(row) * mbColumns + column] = quantizer;
         const int coded = cbpy << 2 | cbpc;  // Y1 Y2 Y3 Y4 U V, first block in the top bit
         std::int16_t coefficients[64];
         int residual[64];
@@ -448,6 +505,7 @@ private:
     int quantizer;
     int mbColumns = 0, mbRows = 0;
     std::vector<Vector> vectors;
+    std::vector<int> quants;  // per macroblock: its quantiser, 0 when not coded
 };
 
 bool ReadHeader(BitStream& bits, H263Header& header) {
@@ -507,6 +565,7 @@ DecodeStatus H263Decoder::Decode(std::span<const std::uint8_t> frame) noexcept {
     const int decoded = decoder.Run();
     const int total = (target->lumaStride / 16) * (target->lumaRows / 16);
     if (decoded < total) decoder.KeepRest(decoded);
+    if (deblocking == 0 ? header.deblocking : deblocking >= 2) decoder.Deblock();
     if (header.type == H263PictureType::Inter) {
         std::swap(reference, scratch);
         shown = 0;

@@ -37,7 +37,8 @@ struct VideoLimits {
 
 class H263Decoder {
 public:
-    explicit H263Decoder(VideoLimits limits = {}) : limits(limits) {}
+    // deblocking: the stream's setting: 0 as each picture's flag says, 1 never, 2 and up always.
+    explicit H263Decoder(VideoLimits limits = {}, std::uint8_t deblocking = 0) : limits(limits), deblocking(deblocking) {}
 
     [[nodiscard]] DecodeStatus Decode(std::span<const std::uint8_t> frame) noexcept;
     // The picture last shown (empty until a picture decodes).
@@ -48,6 +49,7 @@ public:
 
 private:
     VideoLimits limits;
+    std::uint8_t deblocking;
     H263Header header;
     YuvPicture reference;  // the last I or P picture
     YuvPicture scratch;    // where a disposable picture is decoded

@@ -10,7 +10,7 @@ namespace {
 
 class SorensonDecoder final : public VideoDecoder {
 public:
-    explicit SorensonDecoder(VideoLimits limits) : decoder(limits) {}
+    SorensonDecoder(VideoLimits limits, std::uint8_t deblocking) : decoder(limits, deblocking) {}
     DecodeStatus Decode(std::span<const std::uint8_t> frame) noexcept override { return decoder.Decode(frame); }
     bool IsKeyFrame(std::span<const std::uint8_t> frame) const noexcept override {
         H263Header header;
@@ -57,8 +57,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<VideoDecoder> MakeVideoDecoder(std::uint8_t codec, int width, int height, VideoLimits limits) {
-    if (codec == static_cast<std::uint8_t>(VideoCodec::SorensonH263)) return std::make_unique<SorensonDecoder>(limits);
+std::unique_ptr<VideoDecoder> MakeVideoDecoder(std::uint8_t codec, int width, int height, VideoLimits limits,
+                                               std::uint8_t deblocking) {
+    if (codec == static_cast<std::uint8_t>(VideoCodec::SorensonH263)) return std::make_unique<SorensonDecoder>(limits, deblocking);
     if (codec == static_cast<std::uint8_t>(VideoCodec::ScreenVideo)) return std::make_unique<ScreenVideoDecoder>(limits);
     return std::make_unique<BlackDecoder>(width, height, limits);
 }

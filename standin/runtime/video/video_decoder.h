@@ -29,6 +29,8 @@ public:
 
 // A decoder for one of the FLV codec numbers. A codec we cannot decode shows
 // each frame as opaque black of the size given, never as garbage.
-std::unique_ptr<VideoDecoder> MakeVideoDecoder(std::uint8_t codec, int width, int height, VideoLimits limits = {});
+// deblocking: the stream's setting (0 as each frame says, 1 off, 2 and up on).
+std::unique_ptr<VideoDecoder> MakeVideoDecoder(std::uint8_t codec, int width, int height, VideoLimits limits = {},
+                                               std::uint8_t deblocking = 0);
 
 }  // namespace vorlane::swf::video

@@ -57,9 +57,10 @@ vt::Movie VideoMovie(const std::vector<vt::Bytes>& frames) {
 TEST(EmbeddedVideo, EachTimelineFrameShowsItsVideoFrameStretchedOverTheDeclaredSize) {
     const auto frames = FixtureFrames();
     ASSERT_EQ(frames.size(), 8u);
-    // The pictures as the decoder makes them, one after another.
+    // The pictures as the decoder makes them, one after another, with the deblocking the stream turns
+    // off (the fixture's pictures ask for it: the stream's setting wins).
     std::vector<video::VideoImage> expected(frames.size());
-    auto decoder = video::MakeVideoDecoder(2, 0, 0);
+    auto decoder = video::MakeVideoDecoder(2, 0, 0, {}, 1);
     for (std::size_t i = 0; i < frames.size(); ++i) {
         ASSERT_EQ(decoder->Decode(frames[i]), video::DecodeStatus::Decoded);
         ASSERT_TRUE(decoder->Image(expected[i]));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "runtime/video/flv.h"
@@ -74,7 +75,9 @@ TEST(H263Decoder, MatchesTheEncodingToolsOwnDecodingOfIAndPPictures) {
                                        2 * static_cast<std::size_t>((fixture.width / 2) * (fixture.height / 2));
         ASSERT_EQ(frames.size(), fixture.frames);
         ASSERT_EQ(expected.size(), frames.size() * frameBytes);
-        H263Decoder decoder;
+        // The tool's decoding leaves out the filter the pictures' deblocking flag asks for: compared with
+        // it off (the filter has a test of its own).
+        H263Decoder decoder({}, 1);
         for (std::size_t i = 0; i < frames.size(); ++i) {
             ASSERT_EQ(decoder.Decode(frames[i]), DecodeStatus::Decoded) << "frame " << i;
             const YuvPicture& picture = decoder.Picture();
@@ -154,6 +157,34 @@ TEST(H263Decoder, PPicturesWithoutAMatchingReferenceAreDropped) {
     for (const auto& frame : unreadable) EXPECT_EQ(decoder.Decode(frame), DecodeStatus::Dropped);
     H263Decoder limited(VideoLimits{.maxWidth = 64, .maxHeight = 64});
     EXPECT_EQ(limited.Decode(frames[0]), DecodeStatus::Dropped);  // 72 wide
+}
+
+TEST(H263Decoder, TheDeblockingFlagSmoothsBlockEdgesByTheQuantisersStrengthUnlessTheStreamSaysOtherwise) {
+    // 16 × 16, the deblocking flag set, quantiser 31 (strength 12): left luma blocks 64, right ones 96.
+    const std::vector<std::uint8_t> frame = {0x00, 0x00, 0x80, 0x00, 0x08, 0x08, 0x1F,
+                                             0xA6, 0x80, 0xC0, 0x80, 0xC1, 0x01, 0x00};
+    struct Case {
+        std::uint8_t streamSetting;
+        std::array<int, 4> acrossTheEdge;  // columns 6 to 9 of every row
+    } cases[] = {
+        // A B | C D = 64 64 | 96 96: the step (A - 4B + 4C - D) / 8 = 12, all of it within the strength,
+        // moves B and C by 12; A and D move by (A - D) / 4 = -8, held to half of that.
+        {0, {70, 76, 84, 90}},
+        {1, {64, 64, 96, 96}},  // the stream turns it off
+        {2, {70, 76, 84, 90}},
+    };
+    for (const Case& c : cases) {
+        H263Decoder decoder({}, c.streamSetting);
+        ASSERT_EQ(decoder.Decode(frame), DecodeStatus::Decoded);
+        const YuvPicture& picture = decoder.Picture();
+        ASSERT_EQ(picture.width, 16);
+        for (int row = 0; row < 16; ++row) {
+            for (int col = 0; col < 4; ++col)
+                EXPECT_EQ(picture.y[static_cast<std::size_t>(row) * picture.lumaStride + 6 + col], c.acrossTheEdge[col])
+                    << "setting " << int(c.streamSetting) << " row " << row << " column " << 6 + col;
+            EXPECT_EQ(picture.y[static_cast<std::size_t>(row) * picture.lumaStride], 64);  // far from any edge
+        }
+    }
 }
 
 TEST(H263Decoder, AFrameCutShortKeepsWhatDecodedAndReadsNoFurther) {
