@@ -6,6 +6,7 @@
 // instance shows a stream attached to it in place of its own frames.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "runtime/avm1/natives.h"
 #include "runtime/display/video_surface.h"
