@@ -1,5 +1,5 @@
 # The stand-in runtime's components may include only the components below
-# them: the movie, drawing, text and sound know neither the stage nor a script
+# them: the movie, drawing, text, sound and video know neither the stage nor a script
 # machine; the stage (display) knows no script machine; a script machine knows
 # the stage; only the player puts a stage and a machine together.
 # Run as: cmake -DRUNTIME=<standin/runtime> -P runtime_layers.cmake
@@ -17,10 +17,11 @@ set(allowed_draw base movie draw)
 set(allowed_host base movie draw text host)
 set(allowed_text base movie text)
 set(allowed_sound base movie sound sound_info)
-set(allowed_display base host movie draw text sound sound_info display)
-set(allowed_avm1 base host movie draw text sound sound_info display amf avm1)
-set(allowed_avm2 base host movie draw text sound sound_info display amf avm2)
-set(allowed_player base host movie draw text sound sound_info display amf avm1 avm2 player)
+set(allowed_video base movie video)
+set(allowed_display base host movie draw text sound sound_info video display)
+set(allowed_avm1 base host movie draw text sound sound_info video display amf avm1)
+set(allowed_avm2 base host movie draw text sound sound_info video display amf avm2)
+set(allowed_player base host movie draw text sound sound_info video display amf avm1 avm2 player)
 
 # What component a runtime path ("runtime/display/stage.h", relative to standin/) belongs to.
 function(component_of path out)

@@ -296,9 +296,10 @@ bool Avm1Machine::FindVar(Instance* context, const std::string& name, Value& out
 }
 
 Value Avm1Machine::ClipValue(Instance& inst) {
-    // Shapes, static text, bitmaps and video have no object of their own: scripts reaching one get its clip.
+    // Shapes, static text and bitmaps have no object of their own: scripts reaching one get its clip.
     if (inst.parent && inst.character && inst.character->kind != Character::kSprite &&
-        inst.character->kind != Character::kButton && inst.character->kind != Character::kEditText)
+        inst.character->kind != Character::kButton && inst.character->kind != Character::kEditText &&
+        inst.character->kind != Character::kVideo)
         return ClipValue(*inst.parent);
     Object* o = ClipObject(inst);
     return o ? Value::Of(o) : Value::String(stage.TargetPath(inst, false));

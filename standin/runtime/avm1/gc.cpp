@@ -50,6 +50,7 @@ void Avm1Machine::CollectGarbage() {
     for (auto& r : registers) MarkValue(r);
     for (auto& v : sharedStack) MarkValue(v);
     for (auto& [token, sound] : startedSounds) Mark(sound);  // until their onSoundComplete
+    for (Object* stream : netStreams) Mark(stream);
     // Clip objects of clips that are gone keep no serial that could match a later clip.
     std::erase_if(heap, [](const std::unique_ptr<Object>& o) { return !o->marked; });
 }

@@ -12,6 +12,7 @@ namespace vorlane::swf {
 void Avm1Machine::DropGlobals() {
     heap.clear();
     intervals.clear();
+    netStreams.clear();
     stage.keysDown.clear();
     stage.clockMs = 0;
     throwing = aborted = false;

@@ -232,6 +232,9 @@ struct Avm1Machine::Libraries::GlobalLibrary {
         BuiltIn::Made("XMLSocket", MakeXmlSocket),
         BuiltIn::Made("Button", MakeButton),
         BuiltIn::Made("MovieClipLoader", MakeMovieClipLoader),
+        BuiltIn::Made("NetConnection", MakeNetConnection, 6),
+        BuiltIn::Made("NetStream", MakeNetStream, 6),
+        BuiltIn::Made("Video", MakeVideo, 6),
     });
 };
 

@@ -99,7 +99,10 @@ public:
     void FocusChanged(Instance* old, Instance* now) override;
     bool KeyDown(int keyCode) override;
     void KeyUp(int keyCode) override;
-    void RunTimers() override { RunIntervals(); }
+    void RunTimers() override {
+        RunIntervals();
+        RunNetStreams();
+    }
     void SoundsEnded(const std::vector<std::uint64_t>& tokens) override;
     void EndOfTick() override;
     bool ReadVariable(Instance& scope, const std::string& name, std::string& text) override;
@@ -226,6 +229,8 @@ private:
     void RunClipEvent(Instance& inst, std::uint32_t event, int keyCode = 0);
     void NotifyListeners(Object* broadcaster, const char* method, std::vector<Value> args = {});
     void RunIntervals();
+    void RunNetStreams();  // lib_video.cpp
+    std::vector<Object*> netStreams;  // NetStreams with a file open: kept alive while they play
     // hitTest with its shape flag: the point (twips, in the space toParent maps from the parent) on what the clip draws.
     bool HitsShape(const ShapeDef& shape, Point local) const;
     bool HitsInstance(const Instance& inst, const Matrix& parentToGlobal, Point global, int nesting) const;

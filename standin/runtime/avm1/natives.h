@@ -78,6 +78,7 @@ struct Avm1Machine::Libraries {
     struct BitmapDataLibrary;       // lib_bitmapdata.cpp: flash.display.BitmapData, MovieClip.attachBitmap
     struct GeomLibrary;             // lib_geom.cpp: flash.geom's Rectangle, Point, ColorTransform
     struct FiltersLibrary;          // lib_filters.cpp: flash.filters
+    struct VideoLibrary;            // lib_video.cpp: NetConnection, NetStream
 
     // Made with the globals (InitGlobals): the classes of the values and clips the machine makes itself, their
     // prototypes already made, and the global object's members.
@@ -110,6 +111,11 @@ struct Avm1Machine::Libraries {
     static Object* MakeContextMenuItem(Avm1Machine& p);
     static Object* MakeAsBroadcaster(Avm1Machine& p);
     static Object* MakeError(Avm1Machine& p);
+    static Object* MakeNetConnection(Avm1Machine& p);
+    static Object* MakeNetStream(Avm1Machine& p);
+    static Object* MakeVideo(Avm1Machine& p);
+    // The prototype of a video instance's object (Video's); null when the heap is full.
+    static Object* VideoPrototype(Avm1Machine& p);
     // XML, XMLNode and SharedObject are made together, whichever a script names first.
     static void OpenXml(Avm1Machine& p);
     static void OpenSharedObject(Avm1Machine& p);  // its prototype made already

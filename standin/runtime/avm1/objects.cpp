@@ -46,7 +46,10 @@ Object* Avm1Machine::NewArray(std::vector<Value> elements) {
 Object* Avm1Machine::ClipObject(Instance& inst) {
     EnsureGlobals();
     if (!ScriptOf(inst).object) {
-        ScriptOf(inst).object = NewObject(Object::kClip, inst.field ? textFieldProto : clipProto);
+        Object* proto = inst.field ? textFieldProto : clipProto;
+        if (inst.character && inst.character->kind == Character::kVideo)
+            if (Object* video = Libraries::VideoPrototype(*this)) proto = video;
+        ScriptOf(inst).object = NewObject(Object::kClip, proto);
         if (!ScriptOf(inst).object) return nullptr;
         ScriptOf(inst).object->clip = inst.serial;
         // Kept current by renames (RefreshClipPaths); a clip never changes its parent.

@@ -19,6 +19,9 @@ namespace vorlane::swf {
 
 struct Object;
 struct ScriptBitmap;
+namespace video {
+class FlvPlayback;
+}
 
 struct Value {
     enum Type { kUndefined, kNull, kBool, kNumber, kString, kObject } type = kUndefined;
@@ -199,6 +202,7 @@ struct Object {
     Value primitive;                            // kString, kNumber, kBoolean, kDate
     std::string clipPath;                       // kClip: its target path, kept current by the player
     std::shared_ptr<ScriptBitmap> bitmap;       // kBitmapData: its pixels, shared with the clips it is attached to
+    std::shared_ptr<video::FlvPlayback> stream;  // a NetStream: the file it plays (lib_video.cpp)
     bool marked = false;
 
     bool IsCallable() const { return kind == kFunction; }

@@ -44,6 +44,8 @@ struct TextFieldState {
     std::size_t scroll = 0;  // the first line shown
 };
 
+struct VideoSurface;
+
 struct Instance {
     std::uint64_t serial = 0;
     const Character* character = nullptr;  // not owned; null for the main timeline
@@ -84,6 +86,7 @@ struct Instance {
     std::optional<Rgba> opaqueBackground;
     std::shared_ptr<const ScriptBitmap> bitmap;  // attachBitmap: drawn under the children, one pixel a pixel
     bool bitmapSmoothing = false;
+    mutable std::shared_ptr<VideoSurface> video;  // video instances: the picture shown, made when first drawn
     // scrollRect (pixels of the clip's own space): only it shows, its corner at the clip's origin.
     std::optional<Bounds> scrollRect;
 

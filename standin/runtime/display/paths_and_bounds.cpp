@@ -94,6 +94,10 @@ Bounds Stage::DefinitionBounds(const Character& c, int nesting) const {
     switch (c.kind) {
     case Character::kShape: return c.shape.bounds;
     case Character::kEditText: return c.editText.bounds;
+    case Character::kVideo:
+        b.Add(Point{0, 0});
+        b.Add(Point{c.video.width * kTwipsPerPixel, c.video.height * kTwipsPerPixel});
+        return b;
     case Character::kText: return c.text.matrix.Apply(c.text.bounds);
     case Character::kMorph:
         b.Add(c.morph.startBounds);

@@ -382,6 +382,7 @@ void Stage::RenderCharacter(const Canvas& canvas, const ClipRect& clip, const Ch
         break;
     }
     case Character::kEditText: RenderEditText(canvas, clip, ch, owner, m, cx); break;
+    case Character::kVideo: RenderVideo(canvas, clip, ch, owner, m, cx); break;
     case Character::kSprite: RenderStaticSprite(canvas, clip, ch.sprite, owner, m, cx, nesting + 1); break;
     case Character::kButton: {
         if (nesting > limits.maxNesting) break;

@@ -25,6 +25,10 @@
 #include "runtime/display/script_machine.h"
 #include "runtime/sound/sound_mixer.h"
 
+namespace vorlane::swf::video {
+struct FlvAudioPacket;
+}
+
 namespace vorlane::swf {
 
 enum class ScaleMode { kShowAll, kNoScale };
@@ -266,6 +270,11 @@ public:
     // An attached bitmap, its pixel (0, 0) at the origin; m: the clip's twips to device pixels.
     void RenderBitmap(const Canvas& canvas, const ClipRect& clip, const ScriptBitmap& bitmap, bool smoothing,
                       const Matrix& m, const ColorTransform& cx);
+    // A video file's sound packet, queued on the mixer as a stream of that key (video_sound.cpp).
+    void PlayVideoSound(std::uint64_t key, const video::FlvAudioPacket& packet);
+    // A video instance's picture over the stream's declared size (video_render.cpp).
+    void RenderVideo(const Canvas& canvas, const ClipRect& clip, const Character& c, const Instance* owner,
+                     const Matrix& m, const ColorTransform& cx);
     // Draws through a layer: what drawContent draws shows where drawMask covers (within device, the mask's box).
     void CompositeMasked(const Canvas& canvas, const ClipRect& clip, const Bounds& device,
                          const std::function<void(const Canvas&, const ClipRect&)>& drawMask,

@@ -23,6 +23,7 @@ enum TagCode : std::uint16_t {
     kExportAssets = 56, kDoInitAction = 59, kDefineFontInfo2 = 62, kPlaceObject3 = 70, kDefineFont3 = 75, kDefineFontAlignZones = 73, kCsmTextSettings = 74,
     kDefineFontName = 88, kDefineShape4 = 83, kDefineMorphShape2 = 84, kDefineScalingGrid = 78,
     kScriptLimits = 65, kFileAttributes = 69, kDoAbc = 72, kSymbolClass = 76, kDoAbc2 = 82,
+    kDefineVideoStream = 60, kVideoFrame = 61,
 };
 
 constexpr int kSoundRates[] = {5512, 11025, 22050, 44100};
@@ -671,6 +672,10 @@ public:
                 if (timeline.stream) current.streamBlock.assign(tag.body.begin(), tag.body.end());
                 pending = true;
                 break;
+            case kVideoFrame:
+                // Kept with its stream: a placement's ratio picks the frame shown, so a goto finds it there.
+                VideoFrameTag(body);
+                break;
             default:
                 if (isRoot) {
                     Definition(tag, body);
@@ -687,6 +692,17 @@ public:
     }
 
 private:
+    void VideoFrameTag(BitReader& body) {
+        const std::uint16_t stream = body.U16(), number = body.U16();
+        auto it = movie.dictionary.find(stream);
+        if (!body.Ok() || it == movie.dictionary.end() || it->second->kind != Character::kVideo) {
+            ++movie.tagsSkipped;
+            return;
+        }
+        const auto data = body.Rest();
+        it->second->video.frames[number].assign(data.begin(), data.end());
+    }
+
     bool ReadPlace(BitReader& r, std::uint16_t code, PlaceTag& p) {
         if (code == kPlaceObject) {
             p.character = r.U16();
@@ -870,6 +886,18 @@ private:
             c->sound.sampleCount = body.U32();
             auto data = body.Rest();
             c->sound.data.assign(data.begin(), data.end());
+            ok = ok && body.Ok();
+            break;
+        }
+        case kDefineVideoStream: {
+            c->kind = Character::kVideo;
+            c->video.frameCount = body.U16();
+            c->video.width = body.U16();
+            c->video.height = body.U16();
+            const std::uint8_t flags = body.U8();
+            c->video.deblocking = (flags >> 1) & 7;
+            c->video.smoothing = (flags & 1) != 0;
+            c->video.codec = body.U8();
             ok = ok && body.Ok();
             break;
         }

@@ -314,8 +314,18 @@ struct SoundDef {
     ByteVector data;
 };
 
+// DefineVideoStream, with the VideoFrame tags that name it (by their frame number).
+struct VideoStreamDef {
+    std::uint16_t frameCount = 0;
+    int width = 0, height = 0;  // pixels: the size it is drawn at, whatever the frames' own
+    std::uint8_t deblocking = 0;  // 0: as each frame says, 1: off, 2 and up: on
+    bool smoothing = false;
+    std::uint8_t codec = 0;  // the FLV codec numbers: 2 Sorenson H.263, 3 screen video, 4 VP6, ...
+    std::map<std::uint16_t, ByteVector> frames;
+};
+
 struct Character {
-    enum Kind { kShape, kSprite, kEditText, kButton, kSound, kFont, kBitmap, kMorph, kText } kind;
+    enum Kind { kShape, kSprite, kEditText, kButton, kSound, kFont, kBitmap, kMorph, kText, kVideo } kind;
     ShapeDef shape;
     SpriteDef sprite;
     EditTextDef editText;
@@ -325,6 +335,7 @@ struct Character {
     BitmapDef bitmap;
     MorphDef morph;
     StaticTextDef text;
+    VideoStreamDef video;
     std::optional<Bounds> scalingGrid;  // DefineScalingGrid (twips): the part that stretches; the rest keeps its size
 };
 
