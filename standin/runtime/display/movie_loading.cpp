@@ -79,8 +79,10 @@ const MovieDef* Stage::KeepLoadedMovie(std::string bytes, const std::string& url
     auto parsed = IsImageFile(file) ? ImageMovie(file, limits.parse) : ParseMovie(file, nullptr, limits.parse);
     if (!parsed) return nullptr;
     loadedMovieBytes += bytes.size();
+    MovieDef* made = parsed.get();
     loadedMovies.push_back({std::move(bytes), std::move(parsed), resolved});
-    return loadedMovies.back().def.get();
+    ResolveImports(*made);
+    return made;
 }
 
 void Stage::TellLoader(std::uint64_t loader, LoadNotice notice) {
