@@ -111,10 +111,11 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
                 p.SetMember(Value::Of(object), name, p.GetMember(call.args[3], name));
         std::vector<Value> none;
         if (registered.IsObject()) p.CallValue(registered, Value::Of(object), none, call.depth);
-        // Then its onLoad, its own or its class's.
+        // Then its onLoad, its own or its class's: once the script that attached it is done.
         if (p.stage.Lookup(made->serial)) {
-            Value onLoad = p.GetMember(Value::Of(object), "onLoad");
-            if (onLoad.IsObject() && onLoad.object->kind == Object::kFunction) p.CallValue(onLoad, Value::Of(object), none, call.depth);
+            Stage::Script load{made->serial, {}};
+            load.handler = "onLoad";
+            p.stage.QueueScript(load);
         }
         return p.stage.Lookup(made->serial) ? Value::Of(object) : Value::Undefined();
     }

@@ -72,6 +72,14 @@ bool Stage::Load(std::span<const std::uint8_t> file, std::string* error, bool en
         onLoad.handler = "onLoad";
         QueueScript(onLoad);
         RunQueue();
+        // The first frame lasts a frame too: the intervals its scripts started may come due within it.
+        if (!movie->actionScript3) {
+            clockMs += 1000.0 / FrameRate();
+            StartRun();
+            machine->RunTimers();
+            StartRun();
+            RunQueue();
+        }
         ProcessMovieLoads();
     }
     return true;
