@@ -518,6 +518,8 @@ Value Avm1Machine::Libraries::DuplicateMovieClip(Avm1Machine& p, Instance& clip,
                                       clip.character == p.stage.emptySprite.get() ? p.stage.emptySprite.get() : nullptr);
     if (!made) return Value::Undefined();
     made->dynamic = true;
+    // What the drawing methods drew comes along.
+    if (clip.drawing) made->drawing = std::make_unique<Drawing>(*clip.drawing);
     Object* object = p.ClipObject(*made);
     if (!object) return Value::Undefined();
     // Its initial properties, as attachMovie's.
