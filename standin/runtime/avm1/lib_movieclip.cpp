@@ -514,12 +514,13 @@ Value Avm1Machine::Libraries::DuplicateMovieClip(Avm1Machine& p, Instance& clip,
     place.matrix = clip.matrix;
     place.colorTransform = clip.colorTransform;
     place.clipActions = clip.clipActions;
+    // What the drawing methods drew comes along (taken now: a copy at the original's own depth replaces it).
+    std::unique_ptr<Drawing> drawing = clip.drawing ? std::make_unique<Drawing>(*clip.drawing) : nullptr;
     Instance* made = p.stage.CreateInstance(clip.parent, clip.characterId, internal, place,
                                       clip.character == p.stage.emptySprite.get() ? p.stage.emptySprite.get() : nullptr);
     if (!made) return Value::Undefined();
     made->dynamic = true;
-    // What the drawing methods drew comes along.
-    if (clip.drawing) made->drawing = std::make_unique<Drawing>(*clip.drawing);
+    if (drawing) made->drawing = std::move(drawing);
     Object* object = p.ClipObject(*made);
     if (!object) return Value::Undefined();
     // Its initial properties, as attachMovie's.

@@ -49,4 +49,24 @@ TEST(SwfDuplicateDrawing, TheCopyShowsTheOriginalsDrawingAndAddsToIt) {
     EXPECT_EQ(image.At(15, 5), 0u);
 }
 
+TEST(SwfDuplicateDrawing, ACopyOntoTheOriginalsOwnDepthReplacesItAndKeepsTheDrawing) {
+    vt::Movie m(20, 20);
+    A a;
+    a.Push({V::Int(1), V::Str("mc"), V::Int(2)}).Get("_root").Push(V::Str("createEmptyMovieClip")).CallMethod().Pop();
+    Call(a, "mc", "beginFill", {V::Int(0xFF0000)});
+    Call(a, "mc", "lineTo", {V::Int(10), V::Int(0)});
+    Call(a, "mc", "lineTo", {V::Int(10), V::Int(10)});
+    Call(a, "mc", "lineTo", {V::Int(0), V::Int(10)});
+    Call(a, "mc", "endFill", {});
+    // Script depth 1 is the original's own.
+    Call(a, "mc", "duplicateMovieClip", {V::Str("copy"), V::Int(1)});
+    a.Stop();
+    m.Do(a).ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->GetVariable("copy._width"), "10");
+    EXPECT_EQ(RenderMovie(*player).At(5, 5), 0xFFFF0000u);
+}
+
 }  // namespace
