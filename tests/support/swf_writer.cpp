@@ -1181,6 +1181,33 @@ Movie& Movie::Export(std::uint16_t characterId, const std::string& name) {
     return *this;
 }
 
+std::uint16_t Movie::Import(const std::string& url, const std::vector<std::string>& names, bool secondForm) {
+    const std::uint16_t first = nextId;
+    BitWriter w;
+    w.String(url);
+    if (secondForm) {
+        w.U8(1);
+        w.U8(0);
+    }
+    w.U16(static_cast<std::uint16_t>(names.size()));
+    for (const std::string& name : names) {
+        w.U16(Allocate());
+        w.String(name);
+    }
+    RawTag(secondForm ? 71 : 57, w.Data());
+    return first;
+}
+
+Movie& Movie::InitAction(std::uint16_t spriteId, const Actions& actions) {
+    BitWriter w;
+    w.U16(spriteId);
+    Bytes code = actions.Build();
+    Bytes body = w.Data();
+    body.insert(body.end(), code.begin(), code.end());
+    RawTag(59, body);
+    return *this;
+}
+
 std::uint16_t Movie::DefineSound(const Sound& sound) {
     std::uint16_t id = Allocate();
     BitWriter w;

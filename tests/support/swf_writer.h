@@ -374,6 +374,11 @@ public:
     std::uint16_t DefineSound(const Sound& sound);
     // ExportAssets with one name: what attachSound and attachMovie find.
     Movie& Export(std::uint16_t characterId, const std::string& name);
+    // ImportAssets (or ImportAssets2): the library's exported names under ids of this movie, given in order.
+    // Returns the first id it takes.
+    std::uint16_t Import(const std::string& url, const std::vector<std::string>& names, bool secondForm = false);
+    // DoInitAction for a sprite of this movie.
+    Movie& InitAction(std::uint16_t spriteId, const Actions& actions);
     // A sound of any format with its data as the tag holds it.
     std::uint16_t DefineSoundData(int format, int rateIndex, bool sixteenBit, bool stereo, std::uint32_t sampleCount,
                                   const Bytes& data);

@@ -539,12 +539,13 @@ void Avm1Machine::QueueMovieLoad(const std::string& url, Instance* target, int l
     if (!stage.QueueMovieLoad(url, target, level, token)) loaders.erase(token);
 }
 
-void Avm1Machine::GotoIn(Instance& inst, const Value& frame, bool play) {
+void Avm1Machine::GotoIn(Instance& inst, const Value& frame, bool play, int sceneBias) {
     if (!inst.timeline) return;
     Instance* target = &inst;
     int index = -1;
-    if (frame.type == Value::kString) {
-        std::string text = frame.text;
+    // Anything but a number names a label by its text: undefined and false find frames labelled so.
+    if (frame.type != Value::kNumber) {
+        std::string text = frame.type == Value::kString ? frame.text : Text(frame);
         std::size_t colon = text.rfind(':');
         if (colon != std::string::npos) {
             target = stage.ResolveTarget(&inst, text.substr(0, colon));
@@ -558,6 +559,7 @@ void Avm1Machine::GotoIn(Instance& inst, const Value& frame, bool play) {
             if (!std::isfinite(n)) return;
             index = static_cast<int>(Clamped(n, 0, 1000000)) - 1;
         }
+        if (index >= 0) index += sceneBias;
     } else {
         // A frame number wraps as a 32-bit integer (so does the index one below it); one with a fraction names no frame.
         double n = frame.ToNumber(stage.movie->version);
@@ -567,7 +569,9 @@ void Avm1Machine::GotoIn(Instance& inst, const Value& frame, bool play) {
         index = static_cast<int>(std::min<std::int32_t>(wrapped, 1000000));
     }
     if (index < 0) return;
-    stage.EnterFrame(*target, index, true);
+    // A frame past the last shows the last, without running its scripts.
+    const int total = static_cast<int>(target->timeline->frames.size());
+    stage.EnterFrame(*target, std::min(index, total - 1), index < total);
     target->playing = play;
 }
 

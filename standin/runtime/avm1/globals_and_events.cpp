@@ -126,8 +126,11 @@ void Avm1Machine::NotifyListeners(Object* broadcaster, const char* method, std::
 }
 
 void Avm1Machine::RunIntervals() {
-    // Each timer runs at most a few times a tick, however short its period.
-    for (int round = 0; round < 4; ++round) {
+    // A timer comes due at most once per timer resolution (10 ms), so one of a shorter period runs several
+    // times in a frame, as many as fit; a bound keeps a slow frame rate from running it without end.
+    constexpr double kResolutionMs = 10;
+    constexpr int kMostRounds = 100;
+    for (int round = 0; round < kMostRounds; ++round) {
         std::vector<int> due;
         for (const Interval& i : intervals)
             if (i.due <= stage.clockMs) due.push_back(i.id);
@@ -141,7 +144,7 @@ void Avm1Machine::RunIntervals() {
                 intervals.erase(it);
                 copy.method.erase(0, 1);
             } else {
-                it->due += it->period;
+                it->due += std::max(it->period, kResolutionMs);
             }
             BeginScript();
             if (copy.method.empty()) {
@@ -149,6 +152,8 @@ void Avm1Machine::RunIntervals() {
             } else {
                 CallMember(copy.self, copy.method, copy.args, 0);
             }
+            // What the call queued (an attached clip's onLoad) runs before the next timer.
+            stage.RunQueue();
             BeginScript();
         }
     }

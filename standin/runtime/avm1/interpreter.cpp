@@ -1246,10 +1246,10 @@ Avm1Machine::Flow Avm1Machine::OpCall(ExecFrame& f, Operation& op) {
 
 Avm1Machine::Flow Avm1Machine::OpGotoFrame2(ExecFrame& f, Operation& op) {
     std::uint8_t flags = op.operands.U8();
-    double bias = (flags & 0x02) ? op.operands.U16() : 0;
+    const int bias = (flags & 0x02) ? op.operands.U16() : 0;
     Value frame = Pop(f);
-    if (bias != 0 && frame.type != Value::kString) frame = Value::Number(NumberOf(frame) + bias);
-    GotoIn(op.target, frame, flags & 0x01);
+    if (bias != 0 && frame.type == Value::kNumber) frame = Value::Number(NumberOf(frame) + bias);
+    GotoIn(op.target, frame, flags & 0x01, frame.type == Value::kNumber ? 0 : bias);
     return Flow::kNormal;
 }
 

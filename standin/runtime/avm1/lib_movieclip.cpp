@@ -111,10 +111,11 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
                 p.SetMember(Value::Of(object), name, p.GetMember(call.args[3], name));
         std::vector<Value> none;
         if (registered.IsObject()) p.CallValue(registered, Value::Of(object), none, call.depth);
-        // Then its onLoad, its own or its class's.
+        // Then its onLoad, its own or its class's: once the script that attached it is done.
         if (p.stage.Lookup(made->serial)) {
-            Value onLoad = p.GetMember(Value::Of(object), "onLoad");
-            if (onLoad.IsObject() && onLoad.object->kind == Object::kFunction) p.CallValue(onLoad, Value::Of(object), none, call.depth);
+            Stage::Script load{made->serial, {}};
+            load.handler = "onLoad";
+            p.stage.QueueScript(load);
         }
         return p.stage.Lookup(made->serial) ? Value::Of(object) : Value::Undefined();
     }
@@ -513,10 +514,13 @@ Value Avm1Machine::Libraries::DuplicateMovieClip(Avm1Machine& p, Instance& clip,
     place.matrix = clip.matrix;
     place.colorTransform = clip.colorTransform;
     place.clipActions = clip.clipActions;
+    // What the drawing methods drew comes along (taken now: a copy at the original's own depth replaces it).
+    std::unique_ptr<Drawing> drawing = clip.drawing ? std::make_unique<Drawing>(*clip.drawing) : nullptr;
     Instance* made = p.stage.CreateInstance(clip.parent, clip.characterId, internal, place,
                                       clip.character == p.stage.emptySprite.get() ? p.stage.emptySprite.get() : nullptr);
     if (!made) return Value::Undefined();
     made->dynamic = true;
+    if (drawing) made->drawing = std::move(drawing);
     Object* object = p.ClipObject(*made);
     if (!object) return Value::Undefined();
     // Its initial properties, as attachMovie's.

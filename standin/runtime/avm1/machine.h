@@ -135,7 +135,8 @@ private:
     void QueueMovieLoad(const std::string& url, Instance* target, int level, Value loader = {});
     std::map<std::uint64_t, Object*> loaders;  // by token: the listeners of loads in progress
     std::uint64_t nextLoader = 1;
-    void GotoIn(Instance& inst, const Value& frame, bool play);
+    // sceneBias: GotoFrame2's frames before the scene, added to a label's frame too.
+    void GotoIn(Instance& inst, const Value& frame, bool play, int sceneBias = 0);
 
     // ---- Objects, calls and the interpreter (interpreter.cpp), the globals (globals_and_events.cpp) ----
     struct ExecFrame;

@@ -200,7 +200,7 @@ struct Object {
     std::vector<Value> elements;                // kArray
     std::uint64_t clip = 0;                     // kClip, kColor, kSound: the clip's serial
     Value primitive;                            // kString, kNumber, kBoolean, kDate
-    std::string clipPath;                       // kClip: its target path, kept current by the player
+    std::string clipPath;                       // kClip: its target path, kept current by the player; kSound: its clip's
     std::shared_ptr<ScriptBitmap> bitmap;       // kBitmapData: its pixels, shared with the clips it is attached to
     std::shared_ptr<video::FlvPlayback> stream;  // a NetStream: the file it plays (lib_video.cpp)
     bool marked = false;

@@ -236,8 +236,9 @@ std::vector<std::uint64_t> Stage::TabOrder() {
         Instance* inst = Lookup(serial);
         const std::string index = inst ? Setting(*machine, *inst, "tabIndex") : std::string();
         char* end = nullptr;
-        const double n = index.empty() ? -1 : std::strtod(index.c_str(), &end);
-        if (!index.empty() && end && *end == 0 && std::isfinite(n) && n >= 0) indexed.emplace_back(n, serial);
+        const double n = index.empty() ? -1 : std::trunc(std::strtod(index.c_str(), &end));
+        // An index is a whole number; -1 is the one that means none, other negative ones come first.
+        if (!index.empty() && end && *end == 0 && std::isfinite(n) && n != -1) indexed.emplace_back(n, serial);
     }
     if (!indexed.empty()) {
         std::stable_sort(indexed.begin(), indexed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

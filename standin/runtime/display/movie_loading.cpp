@@ -79,8 +79,10 @@ const MovieDef* Stage::KeepLoadedMovie(std::string bytes, const std::string& url
     auto parsed = IsImageFile(file) ? ImageMovie(file, limits.parse) : ParseMovie(file, nullptr, limits.parse);
     if (!parsed) return nullptr;
     loadedMovieBytes += bytes.size();
+    MovieDef* made = parsed.get();
     loadedMovies.push_back({std::move(bytes), std::move(parsed), resolved});
-    return loadedMovies.back().def.get();
+    ResolveImports(*made);
+    return made;
 }
 
 void Stage::TellLoader(std::uint64_t loader, LoadNotice notice) {
@@ -186,6 +188,9 @@ void Stage::ProcessMovieLoads() {
         target->def = def ? def : target->parent ? target->parent->def : nullptr;
         target->timeline = def ? &def->timeline : &emptySprite->sprite.timeline;
         target->frame = -1;  // its first frame comes with the clips' next frames
+        // A query on the file's name gives the loaded movie its variables before its first frame.
+        if (const std::size_t query = load.url.find('?'); query != std::string::npos)
+            machine->VariablesLoaded(*target, load.url.substr(query + 1));
         target->playing = true;
         // It plays as a clip made now: first among the clips.
         std::erase(executionList, target->serial);

@@ -55,6 +55,7 @@ bool Stage::Load(std::span<const std::uint8_t> file, std::string* error, bool en
     loadedMovies.clear();
     loadedMovieBytes = 0;
     initActionsRun.clear();
+    ResolveImports(*movie);
     machine->Reset();
     root = std::make_unique<Instance>();
     machine->InstanceCreated(*root);
@@ -71,6 +72,14 @@ bool Stage::Load(std::span<const std::uint8_t> file, std::string* error, bool en
         onLoad.handler = "onLoad";
         QueueScript(onLoad);
         RunQueue();
+        // The first frame lasts a frame too: the intervals its scripts started may come due within it.
+        if (!movie->actionScript3) {
+            clockMs += 1000.0 / FrameRate();
+            StartRun();
+            machine->RunTimers();
+            StartRun();
+            RunQueue();
+        }
         ProcessMovieLoads();
     }
     return true;
@@ -112,7 +121,10 @@ Instance* Stage::Lookup(std::uint64_t serial) const {
 
 Instance* Stage::CreateInstance(Instance* parent, std::uint16_t characterId, std::int32_t depth,
                                          const PlaceTag& place, const Character* given) {
-    const Character* c = given ? given : DictOf(parent).Find(characterId);
+    const MovieDef* owner = nullptr;
+    const MovieDef* dictionary = parent && parent->def ? parent->def : movie.get();
+    const Character* found = dictionary ? dictionary->FindWithOwner(characterId, owner) : nullptr;
+    const Character* c = given ? given : found;
     if (!c || c->kind == Character::kSound || c->kind == Character::kFont) return nullptr;
     if (registry.size() >= limits.maxInstances || parent->nesting + 1 > limits.maxNesting ||
         placementsThisRun >= limits.maxPlacementsPerRun)
@@ -126,7 +138,8 @@ Instance* Stage::CreateInstance(Instance* parent, std::uint16_t characterId, std
     inst->depth = depth;
     inst->parent = parent;
     inst->nesting = parent->nesting + 1;
-    inst->def = parent->def;
+    // An imported symbol finds its parts in its library's dictionary.
+    inst->def = owner && owner != dictionary && (!given || given == found) ? owner : parent->def;
     inst->bornTick = tickNumber;
     if (place.matrix) inst->matrix = *place.matrix;
     if (place.colorTransform) inst->colorTransform = *place.colorTransform;

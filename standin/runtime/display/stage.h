@@ -425,6 +425,10 @@ public:
     std::vector<LoadedMovie> loadedMovies;  // kept while the main movie lives
     std::size_t loadedMovieBytes = 0;
     const MovieDef* KeepLoadedMovie(std::string bytes, const std::string& url);
+    // ImportAssets: reads the libraries a movie names (as loadMovie reads files) and binds their exported
+    // symbols to its ids; a missing or damaged library leaves those ids empty.
+    void ResolveImports(MovieDef& def);
+    int importDepth = 0;  // libraries being read inside libraries
     std::string UrlOf(const Instance& inst) const;  // the _url of the movie the clip belongs to
     std::vector<PendingLoad> pendingLoads;
     mutable const MovieDef* dict_ = nullptr;  // the dictionary of what is being drawn or measured

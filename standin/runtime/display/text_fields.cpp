@@ -328,8 +328,9 @@ bool Stage::FindFieldAt(const Instance& inst, const Matrix& toDevice, Point p, s
     if (!inst.visible || nesting > limits.maxNesting) return false;
     Matrix m = toDevice * inst.matrix;
     if (inst.field) {
+        // A field that can be selected takes a press (and the focus), editable or not.
         const EditTextDef& def = inst.field->def;
-        if (def.readOnly || def.noSelect) return false;
+        if (def.noSelect) return false;
         if (toDevice.Apply(InstanceBounds(inst, nesting)).Contains(p)) {
             found = inst.serial;
             return true;

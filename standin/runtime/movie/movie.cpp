@@ -20,7 +20,7 @@ enum TagCode : std::uint16_t {
     kDefineShape2 = 22, kPlaceObject2 = 26, kRemoveObject2 = 28, kDefineShape3 = 32, kDefineText2 = 33,
     kDefineButton2 = 34, kDefineBitsJpeg3 = 35, kDefineBitsLossless2 = 36, kDefineEditText = 37,
     kDefineSprite = 39, kFrameLabel = 43, kSoundStreamHead2 = 45, kDefineMorphShape = 46, kDefineFont2 = 48,
-    kExportAssets = 56, kDoInitAction = 59, kDefineFontInfo2 = 62, kPlaceObject3 = 70, kDefineFont3 = 75, kDefineFontAlignZones = 73, kCsmTextSettings = 74,
+    kExportAssets = 56, kImportAssets = 57, kImportAssets2 = 71, kDoInitAction = 59, kDefineFontInfo2 = 62, kPlaceObject3 = 70, kDefineFont3 = 75, kDefineFontAlignZones = 73, kCsmTextSettings = 74,
     kDefineFontName = 88, kDefineShape4 = 83, kDefineMorphShape2 = 84, kDefineScalingGrid = 78,
     kScriptLimits = 65, kFileAttributes = 69, kDoAbc = 72, kSymbolClass = 76, kDoAbc2 = 82,
     kDefineVideoStream = 60, kVideoFrame = 61,
@@ -599,7 +599,10 @@ public:
                 break;
             case kDoInitAction:
                 // The sprite it belongs to only says where it came from; the code runs on the main timeline.
-                if (tag.body.size() > 2) current.initActions.emplace_back(tag.body.begin() + 2, tag.body.end());
+                if (tag.body.size() > 2) {
+                    current.initActions.emplace_back(tag.body.begin() + 2, tag.body.end());
+                    current.initActionSprites.push_back(static_cast<std::uint16_t>(tag.body[0] | tag.body[1] << 8));
+                }
                 pending = true;
                 break;
             case kExportAssets: {
@@ -612,6 +615,23 @@ public:
                         movie.exportNames.emplace(id, name);
                     }
                 }
+                break;
+            }
+            case kImportAssets:
+            case kImportAssets2: {
+                // Only the main timeline's count; the symbols come in when the library is read.
+                ImportDef import;
+                import.url = body.String();
+                import.frame = timeline.frames.size();
+                if (tag.code == kImportAssets2) body.U16();  // two reserved bytes
+                std::uint16_t count = body.U16();
+                for (std::uint16_t i = 0; i < count && body.Ok(); ++i) {
+                    std::uint16_t id = body.U16();
+                    std::string name = body.String();
+                    if (body.Ok()) import.names.emplace_back(std::move(name), id);
+                }
+                if (isRoot && !import.url.empty() && !import.names.empty()) movie.imports.push_back(std::move(import));
+                else ++movie.tagsSkipped;
                 break;
             }
             case kDoAbc:
@@ -1299,8 +1319,25 @@ std::optional<std::size_t> TimelineDef::FindLabel(const std::string& label) cons
 }
 
 const Character* MovieDef::Find(std::uint16_t id) const {
-    auto it = dictionary.find(id);
-    return it == dictionary.end() ? nullptr : it->second.get();
+    const MovieDef* owner = this;
+    return FindWithOwner(id, owner);
+}
+
+const Character* MovieDef::FindWithOwner(std::uint16_t id, const MovieDef*& owner) const {
+    // A library may import from another; a chain that comes back on itself ends after a few steps.
+    const MovieDef* def = this;
+    for (int hop = 0; hop < 8 && def; ++hop) {
+        if (auto it = def->dictionary.find(id); it != def->dictionary.end()) {
+            owner = def;
+            return it->second.get();
+        }
+        auto imported = def->imported.find(id);
+        if (imported == def->imported.end()) break;
+        id = imported->second.id;
+        def = imported->second.from;
+    }
+    owner = nullptr;
+    return nullptr;
 }
 
 std::unique_ptr<MovieDef> ParseMovie(std::span<const std::uint8_t> file, ParseError* error, const ParseLimits& limits) {

@@ -238,6 +238,7 @@ struct Frame {
     std::vector<ByteVector> actions;      // DoAction bodies, queued in file order among the display tags
     std::vector<std::size_t> actionsAfter;  // for each action: how many display tags come before it
     std::vector<ByteVector> initActions;  // DoInitAction bodies, run once before the frame's actions
+    std::vector<std::uint16_t> initActionSprites;  // for each init action: the sprite it came with
     std::vector<StartSoundTag> sounds;    // StartSound, in file order
     std::vector<std::string> labels;
     ByteVector streamBlock;               // this frame's SoundStreamBlock, if any
@@ -351,6 +352,19 @@ struct ParseLimits {
     std::size_t maxGlyphs = 65535;
 };
 
+// ImportAssets / ImportAssets2: symbols of another movie, by their exported names, under ids of this one.
+struct ImportDef {
+    std::string url;
+    std::size_t frame = 0;  // the frame the tag came in (0-based)
+    std::vector<std::pair<std::string, std::uint16_t>> names;
+};
+
+class MovieDef;
+struct ImportedCharacter {
+    const MovieDef* from = nullptr;  // the library; not owned (the stage keeps it)
+    std::uint16_t id = 0;            // its id there
+};
+
 class MovieDef {
 public:
     int version = 0;
@@ -368,7 +382,13 @@ public:
     std::map<std::string, std::uint16_t, NoCaseLess> exports;  // linkage names (ExportAssets)
     std::map<std::uint16_t, std::string> exportNames;          // and the other way
 
+    std::vector<ImportDef> imports;                          // as the tags name them
+    std::map<std::uint16_t, ImportedCharacter> imported;     // filled in once the libraries are read
+
+    // A character of this movie's dictionary, its own or imported.
     const Character* Find(std::uint16_t id) const;
+    // The same, and the movie whose dictionary holds it (its children's ids are that movie's).
+    const Character* FindWithOwner(std::uint16_t id, const MovieDef*& owner) const;
 };
 
 struct ParseError {

@@ -100,29 +100,54 @@ void SoundMixer::QueueStream(std::uint64_t key, const SoundSource& block) {
     v.queued.insert(v.queued.end(), block.samples.begin(), block.samples.begin() + static_cast<std::ptrdiff_t>(blockFrames * channels));
 }
 
+std::optional<std::uint64_t> SoundMixer::PositionOf(std::uint64_t token) const {
+    for (const Voice& v : voices)
+        if (token != 0 && v.token == token) return v.position;
+    return std::nullopt;
+}
+
 double SoundMixer::Volume(std::uint64_t key) const {
     auto it = transforms.find(key);
     return it == transforms.end() ? 100 : it->second.volume;
 }
 
-double SoundMixer::Pan(std::uint64_t key) const {
-    auto it = transforms.find(key);
-    return it == transforms.end() ? 0 : it->second.pan;
+void SoundMixer::SetPan(std::uint64_t key, double pan) {
+    Channels& c = transforms[key].channels;
+    c = Channels{};
+    // A pan past 100 either way turns the far side negative (it plays as silent).
+    if (pan > 0) c.ll = 100 - pan;
+    if (pan < 0) c.rr = 100 + pan;
 }
 
-void SoundMixer::Gains(std::uint64_t key, double& left, double& right) const {
-    left = right = 1;
+double SoundMixer::Pan(std::uint64_t key) const {
+    // Read back from the transform; a negative side counts by its size.
+    const Channels c = ChannelsOf(key);
+    return c.ll != 100 ? 100 - std::abs(c.ll) : std::abs(c.rr) - 100;
+}
+
+SoundMixer::Channels SoundMixer::ChannelsOf(std::uint64_t key) const {
+    auto it = transforms.find(key);
+    return it == transforms.end() ? Channels{} : it->second.channels;
+}
+
+SoundMixer::Gain SoundMixer::Gains(std::uint64_t key) const {
+    Gain g;
     auto apply = [&](std::uint64_t k) {
         auto it = transforms.find(k);
         if (it == transforms.end()) return;
         const double volume = std::isfinite(it->second.volume) ? std::max(it->second.volume, 0.0) / 100 : 1;
-        const double pan = std::isfinite(it->second.pan) ? std::clamp(it->second.pan, -100.0, 100.0) : 0;
-        // Panning turns the far side down; the near side stays at the volume.
-        left *= volume * (pan > 0 ? (100 - pan) / 100 : 1);
-        right *= volume * (pan < 0 ? (100 + pan) / 100 : 1);
+        auto part = [&](double percent) { return std::isfinite(percent) ? volume * std::max(percent, 0.0) / 100 : 0.0; };
+        const Channels& c = it->second.channels;
+        const Gain before = g;
+        // This transform takes what the one before gave each speaker as its input.
+        g.leftFromLeft = part(c.ll) * before.leftFromLeft + part(c.lr) * before.rightFromLeft;
+        g.leftFromRight = part(c.ll) * before.leftFromRight + part(c.lr) * before.rightFromRight;
+        g.rightFromLeft = part(c.rl) * before.leftFromLeft + part(c.rr) * before.rightFromLeft;
+        g.rightFromRight = part(c.rl) * before.leftFromRight + part(c.rr) * before.rightFromRight;
     };
     apply(0);
     if (key != 0) apply(key);
+    return g;
 }
 
 void SoundMixer::EnvelopeAt(const std::vector<EnvelopePoint>& envelope, std::uint64_t position, double& left,
@@ -154,8 +179,7 @@ std::size_t SoundMixer::Mix(std::span<std::int16_t> out) {
     std::vector<double> sum(frames * 2, 0.0);
     std::size_t reached = 0;
     for (Voice& v : voices) {
-        double gainLeft, gainRight;
-        Gains(v.key, gainLeft, gainRight);
+        const Gain g = Gains(v.key);
         std::size_t i = 0;
         if (v.stream) {
             const std::size_t total = v.queued.size() / static_cast<std::size_t>(v.streamChannels);
@@ -164,8 +188,8 @@ std::size_t SoundMixer::Mix(std::span<std::int16_t> out) {
                 if (f >= total) break;
                 double l, r;
                 SampleAt(v.queued, v.streamChannels, static_cast<std::size_t>(f), l, r);
-                sum[2 * i] += l * gainLeft;
-                sum[2 * i + 1] += r * gainRight;
+                sum[2 * i] += l * g.leftFromLeft + r * g.leftFromRight;
+                sum[2 * i + 1] += l * g.rightFromLeft + r * g.rightFromRight;
             }
         } else {
             const SoundSource& s = *v.source;
@@ -190,8 +214,8 @@ std::size_t SoundMixer::Mix(std::span<std::int16_t> out) {
                 double l, r, envLeft, envRight;
                 SampleAt(s.samples, s.channels, static_cast<std::size_t>(f), l, r);
                 EnvelopeAt(v.info.envelope, v.position, envLeft, envRight);
-                sum[2 * i] += l * gainLeft * envLeft;
-                sum[2 * i + 1] += r * gainRight * envRight;
+                sum[2 * i] += (l * g.leftFromLeft + r * g.leftFromRight) * envLeft;
+                sum[2 * i + 1] += (l * g.rightFromLeft + r * g.rightFromRight) * envRight;
                 ++v.position;
                 ++i;
             }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <span>
 #include <utility>
@@ -41,6 +42,8 @@ public:
     void StopAll();
     bool IsPlaying(std::uint16_t id) const;
     bool HasToken(std::uint64_t token) const;
+    // How far (44.1 kHz frames) the voice of that token has played into its sound; none when it is not playing.
+    std::optional<std::uint64_t> PositionOf(std::uint64_t token) const;
     // The tokens of the voices that played to their end since the last call, in the order they ended.
     std::vector<std::uint64_t> TakeEnded() { return std::exchange(ended, {}); }
     bool Active() const { return !voices.empty(); }
@@ -52,10 +55,17 @@ public:
     void QueueStream(std::uint64_t key, const SoundSource& block);
 
     // Volume 0..100 (more amplifies), pan -100 (left) .. 100 (right). Key 0 is every sound.
+    // The pan is kept as the channel transform it makes (the far side turned down, nothing crossing over).
     void SetVolume(std::uint64_t key, double volume) { transforms[key].volume = volume; }
-    void SetPan(std::uint64_t key, double pan) { transforms[key].pan = pan; }
+    void SetPan(std::uint64_t key, double pan);
     double Volume(std::uint64_t key) const;
     double Pan(std::uint64_t key) const;
+    // How much (percent) of each input channel each speaker plays: left to left, left to right, and so on.
+    struct Channels {
+        double ll = 100, lr = 0, rr = 100, rl = 0;
+    };
+    void SetChannels(std::uint64_t key, const Channels& channels) { transforms[key].channels = channels; }
+    Channels ChannelsOf(std::uint64_t key) const;
 
     // Adds the next frames of every voice into out (interleaved stereo,
     // frames * 2 values), clamped; voices that end are dropped. Returns how
@@ -79,10 +89,15 @@ private:
         std::uint64_t streamPosition = 0;  // 44.1 kHz frames into the queue
     };
     struct Transform {
-        double volume = 100, pan = 0;
+        double volume = 100;
+        Channels channels;
+    };
+    // What a voice's input channels give each speaker, the global transform and the clip's together.
+    struct Gain {
+        double leftFromLeft = 1, leftFromRight = 0, rightFromLeft = 0, rightFromRight = 1;
     };
 
-    void Gains(std::uint64_t key, double& left, double& right) const;
+    Gain Gains(std::uint64_t key) const;
     static void EnvelopeAt(const std::vector<EnvelopePoint>& envelope, std::uint64_t position, double& left, double& right);
 
     std::vector<Voice> voices;

@@ -731,7 +731,11 @@ TEST(SwfScript, InitActionsRunOnceBeforeTheFirstUseOfALinkedSymbol) {
     ASSERT_TRUE(player);
     for (int i = 0; i < 4; ++i) player->Tick();
     ASSERT_EQ(host.commands.size(), 3u);  // frame 1 three times
-    for (const auto& [command, args] : host.commands) EXPECT_EQ(args, "1,yes,100,30,true,b");
+    // The clip's onLoad comes once the script that attached it is done: the first report has none, the
+    // later ones the one that followed the frame before.
+    EXPECT_EQ(host.commands[0].second, "1,yes,100,30,true,");
+    EXPECT_EQ(host.commands[1].second, "1,yes,100,30,true,b");
+    EXPECT_EQ(host.commands[2].second, "1,yes,100,30,true,b");
 }
 
 TEST(SwfScript, ALinkedSymbolPlacedOnTheTimelineIsMadeAnInstanceOfItsClass) {

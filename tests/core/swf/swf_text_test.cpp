@@ -271,7 +271,7 @@ vt::Movie InputMovie(const std::string& initial, int maxLength = -1, bool multil
     input.maxLength = maxLength;
     input.multiline = multiline;
     vt::EditText label = BlockField(font, "AA", 50, 20);
-    label.y = 60;  // read only: takes no focus
+    label.y = 60;  // read only: a press focuses it, typing leaves it
     vt::EditText unselectable = input;
     unselectable.variable = "other";
     unselectable.noSelect = true;
@@ -328,12 +328,14 @@ TEST(SwfText, AClickFocusesAnInputFieldAndKeysEditItAndItsVariable) {
     player->KeyPress(4);
     player->CharacterTyped('A');
     EXPECT_EQ(player->GetVariable("typed"), "ABA");
-    // A press elsewhere takes the focus away; read-only and unselectable fields do not take it.
+    // A press elsewhere takes the focus away; a read-only field takes it, as one that can be selected, but
+    // typing does not change it; an unselectable one does not take it.
     EXPECT_FALSE(player->MouseDown(150, 20));
     EXPECT_EQ(player->FocusedField(), "");
     EXPECT_FALSE(player->CharacterTyped('B'));
     player->MouseDown(10, 65);
-    EXPECT_EQ(player->FocusedField(), "");
+    EXPECT_EQ(player->FocusedField(), "_level0.instance1");
+    EXPECT_FALSE(player->CharacterTyped('B'));
     player->MouseDown(130, 70);
     EXPECT_EQ(player->FocusedField(), "");
     EXPECT_EQ(player->GetVariable("typed"), "ABA");
@@ -361,7 +363,7 @@ TEST(SwfText, TabMovesTheKeyboardThroughTheInputFieldsAndThePointerKnowsThem) {
     first.variable = "one";
     vt::EditText second = first;
     second.variable = "two";
-    vt::EditText label = BlockField(font, "AB", 50, 20);  // read only: passed over
+    vt::EditText label = BlockField(font, "AB", 50, 20);  // read only: Tab passes it over, the pointer selects in it
     m.PlaceAt(m.DefineEditText(first), 1, 0, 0, "first")
         .PlaceAt(m.DefineEditText(label), 2, 0, 30, "label")
         .PlaceAt(m.DefineEditText(second), 3, 0, 60, "second")
@@ -371,6 +373,8 @@ TEST(SwfText, TabMovesTheKeyboardThroughTheInputFieldsAndThePointerKnowsThem) {
     player->MouseMove(10, 10);
     EXPECT_TRUE(player->OverTextField());
     player->MouseMove(10, 40);
+    EXPECT_TRUE(player->OverTextField()) << "read only, but selectable";
+    player->MouseMove(150, 40);
     EXPECT_FALSE(player->OverTextField());
     EXPECT_TRUE(player->KeyPress(18));
     EXPECT_EQ(player->FocusedField(), "_level0.first");
