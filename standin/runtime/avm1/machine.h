@@ -101,7 +101,7 @@ public:
     void KeyUp(int keyCode) override;
     void RunTimers() override {
         RunIntervals();
-        RunNetStreams();
+        if (!stage.firstFrameTimers) RunNetStreams();
     }
     void SoundsEnded(const std::vector<std::uint64_t>& tokens) override;
     void EndOfTick() override;

@@ -76,7 +76,9 @@ bool Stage::Load(std::span<const std::uint8_t> file, std::string* error, bool en
         if (!movie->actionScript3) {
             clockMs += 1000.0 / FrameRate();
             StartRun();
+            firstFrameTimers = true;
             machine->RunTimers();
+            firstFrameTimers = false;
             StartRun();
             RunQueue();
         }

@@ -460,6 +460,9 @@ public:
     std::uint64_t hoverField = 0;    // the input field under the pointer
     std::uint64_t selectingField = 0;  // the field a press began in, until the release
     double clockMs = 0;  // movie time: frames played times the frame's length
+    // While the first frame's own timers run at load: intervals come due, but a stream
+    // started in that frame first steps with the next frame, as the reference's do.
+    bool firstFrameTimers = false;
     std::map<int, bool> keysDown;
     bool keyReleasesTold = false;
     double lastMouseX = -1, lastMouseY = -1;
