@@ -1,0 +1,907 @@
+// flash.display: DisplayObject, DisplayObjectContainer, Sprite, Shape, MovieClip, Stage and
+// Graphics' outline. The objects' tree is kept in their nodes (player.h); a node tied to one of
+// the stage's instances takes its name, place and frames from it and writes its moves back.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "runtime/avm2/player.h"
+
+namespace vorlane::swf::avm2 {
+
+namespace {
+
+using Args = std::vector<Value>;
+const Value kNone;
+const Value& Arg(const Args& a, std::size_t i) { return i < a.size() ? a[i] : kNone; }
+constexpr double kTwips = 20;
+
+Instance* InstanceOf(Machine& m, const DisplayNode& n) { return n.instance ? m.stage.Lookup(n.instance) : nullptr; }
+
+DisplayNode& Need(Machine& m, const Value& self) {
+    DisplayNode* n = self.kind == Value::kObject ? NodeOf(m, self.o) : nullptr;
+    if (!n) m.ThrowError("TypeError", 1034, "Type Coercion failed: cannot convert value to flash.display.DisplayObject.");
+    return *n;
+}
+
+// The node's place as a matrix: scale, then rotation, then the move.
+Matrix MatrixOf(const DisplayNode& n) {
+    const double r = n.rotation * std::numbers::pi / 180;
+    return {n.scaleX * std::cos(r), n.scaleX * std::sin(r), -n.scaleY * std::sin(r), n.scaleY * std::cos(r), n.x, n.y};
+}
+
+void WriteBack(Machine& m, DisplayNode& n) {
+    if (Instance* inst = InstanceOf(m, n)) {
+        Matrix mx = MatrixOf(n);
+        mx.tx *= kTwips;
+        mx.ty *= kTwips;
+        inst->matrix = mx;
+        inst->visible = n.visible;
+        inst->colorTransform.mul[3] = n.alpha;
+    }
+}
+
+// What the node and its children cover, in its own pixels.
+Bounds LocalBounds(Machine& m, Object* o, int nesting = 0) {
+    Bounds b;
+    DisplayNode* n = NodeOf(m, o);
+    if (!n || nesting > 64) return b;
+    b.Add(n->drawn);
+    if (Instance* inst = InstanceOf(m, *n); inst && inst->character && inst->character->kind != Character::kSprite) {
+        Bounds c = m.stage.CharacterBounds(*inst->character, 0);
+        if (!c.Empty()) b.Add(Bounds{c.xMin / kTwips, c.yMin / kTwips, c.xMax / kTwips, c.yMax / kTwips});
+    }
+    for (Object* c : n->children) {
+        DisplayNode* cn = NodeOf(m, c);
+        if (!cn) continue;
+        Bounds inner = LocalBounds(m, c, nesting + 1);
+        if (!inner.Empty()) b.Add(MatrixOf(*cn).Apply(inner));
+    }
+    return b;
+}
+
+bool IsAncestor(Machine& m, Object* maybe, Object* of) {
+    int guard = 0;
+    for (Object* o = ParentOf(m, of); o && guard < 100000; o = ParentOf(m, o), ++guard)
+        if (o == maybe) return true;
+    return false;
+}
+
+// addedToStage / removedFromStage to an object and everything under it, parents first.
+void TellStage(Machine& m, Object* o, const char* type, int nesting = 0) {
+    if (nesting > 256) return;
+    DispatchSimple(m, o, type);
+    DisplayNode* n = NodeOf(m, o);
+    if (!n) return;
+    std::vector<Object*> children = n->children;
+    for (Object* c : children) TellStage(m, c, type, nesting + 1);
+}
+
+void Unparent(Machine& m, Object* child) {
+    DisplayNode* n = NodeOf(m, child);
+    if (!n || !n->parent) return;
+    Object* parent = n->parent;
+    Dispatch(m, child, NewEvent(m, m.player->eventClass, "removed", true));
+    if (OnStage(m, child)) TellStage(m, child, "removedFromStage");
+    n = NodeOf(m, child);
+    DisplayNode* pn = NodeOf(m, parent);
+    if (pn) std::erase(pn->children, child);
+    if (n) {
+        n->parent = nullptr;
+        n->scriptMoved = true;
+    }
+}
+
+void InsertChild(Machine& m, Object* parent, Object* child, std::size_t index) {
+    DisplayNode& pn = *NodeOf(m, parent);
+    DisplayNode& cn = *NodeOf(m, child);
+    if (cn.parent == parent) {
+        // Already a child: only its place in the list changes.
+        auto& list = pn.children;
+        list.erase(std::find(list.begin(), list.end(), child));
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(index, list.size())), child);
+        return;
+    }
+    Unparent(m, child);
+    DisplayNode& p2 = *NodeOf(m, parent);
+    if (p2.children.size() >= m.stage.limits.maxInstances) m.ThrowError("Error", 1000, "The system is out of memory.");
+    p2.children.insert(p2.children.begin() + static_cast<std::ptrdiff_t>(std::min(index, p2.children.size())), child);
+    NodeOf(m, child)->parent = parent;
+    NodeOf(m, child)->scriptMoved = true;
+    Dispatch(m, child, NewEvent(m, m.player->eventClass, "added", true));
+    if (OnStage(m, child)) TellStage(m, child, "addedToStage");
+}
+
+Object* CheckChild(Machine& m, const Value& v) {
+    if (v.IsNullish()) m.ThrowError("TypeError", 2007, "Parameter child must be non-null.");
+    if (v.kind != Value::kObject || !NodeOf(m, v.o))
+        m.ThrowError("TypeError", 1034, "Type Coercion failed: cannot convert " + m.ToString(v) + " to flash.display.DisplayObject.");
+    return v.o;
+}
+
+DisplayNode& Container(Machine& m, const Value& self) {
+    DisplayNode& n = Need(m, self);
+    if (!n.container) m.ThrowError("TypeError", 1034, "Type Coercion failed: cannot convert value to flash.display.DisplayObjectContainer.");
+    return n;
+}
+
+std::size_t IndexOfChild(Machine& m, const Value& self, Object* child) {
+    auto& list = Container(m, self).children;
+    auto it = std::find(list.begin(), list.end(), child);
+    if (it == list.end()) m.ThrowError("ArgumentError", 2025, "The supplied DisplayObject must be a child of the caller.");
+    return static_cast<std::size_t>(it - list.begin());
+}
+
+std::size_t CheckIndex(Machine& m, const Value& v, std::size_t limit) {
+    double d = m.ToNumber(v);
+    if (!(d >= 0 && d < static_cast<double>(limit))) m.ThrowError("RangeError", 2006, "The supplied index is out of bounds.");
+    return static_cast<std::size_t>(d);
+}
+
+void CheckAdd(Machine& m, const Value& self, Object* child) {
+    if (child == self.o) m.ThrowError("ArgumentError", 2024, "An object cannot be added as a child of itself.");
+    if (IsAncestor(m, child, self.o))
+        m.ThrowError("ArgumentError", 2150,
+                     "An object cannot be added as a child to one of it's children (or children's children, etc.).");
+}
+
+Value AddChild(Machine& m, Value& self, Args& a) {
+    Object* child = CheckChild(m, Arg(a, 0));
+    DisplayNode& n = Container(m, self);
+    CheckAdd(m, self, child);
+    InsertChild(m, self.o, child, n.children.size());
+    return Value::Of(child);
+}
+
+Value AddChildAt(Machine& m, Value& self, Args& a) {
+    Object* child = CheckChild(m, Arg(a, 0));
+    DisplayNode& n = Container(m, self);
+    CheckAdd(m, self, child);
+    const bool mine = NodeOf(m, child)->parent == self.o;
+    std::size_t index = CheckIndex(m, Arg(a, 1), n.children.size() + (mine ? 0 : 1));
+    InsertChild(m, self.o, child, index);
+    return Value::Of(child);
+}
+
+Value RemoveChild(Machine& m, Value& self, Args& a) {
+    Object* child = CheckChild(m, Arg(a, 0));
+    IndexOfChild(m, self, child);
+    Unparent(m, child);
+    return Value::Of(child);
+}
+
+Value RemoveChildAt(Machine& m, Value& self, Args& a) {
+    DisplayNode& n = Container(m, self);
+    Object* child = n.children[CheckIndex(m, Arg(a, 0), n.children.size())];
+    Unparent(m, child);
+    return Value::Of(child);
+}
+
+Value RemoveChildren(Machine& m, Value& self, Args& a) {
+    DisplayNode& n = Container(m, self);
+    const double count = static_cast<double>(n.children.size());
+    double begin = a.size() > 0 ? m.ToNumber(a[0]) : 0;
+    double end = a.size() > 1 ? m.ToNumber(a[1]) : 2147483647.0;
+    if (end == 2147483647.0) end = count - 1;
+    if (count == 0 && begin == 0) return {};
+    if (!(begin >= 0 && begin < count && end >= 0 && end < count && begin <= end))
+        m.ThrowError("RangeError", 2006, "The supplied index is out of bounds.");
+    std::vector<Object*> gone(n.children.begin() + static_cast<std::ptrdiff_t>(begin),
+                              n.children.begin() + static_cast<std::ptrdiff_t>(end) + 1);
+    for (Object* c : gone) Unparent(m, c);
+    return {};
+}
+
+Value GetChildAt(Machine& m, Value& self, Args& a) {
+    DisplayNode& n = Container(m, self);
+    return Value::Of(n.children[CheckIndex(m, Arg(a, 0), n.children.size())]);
+}
+
+Value GetChildByName(Machine& m, Value& self, Args& a) {
+    const std::string name = m.ToString(Arg(a, 0));
+    for (Object* c : Container(m, self).children)
+        if (DisplayNode* cn = NodeOf(m, c); cn && cn->name == name) return Value::Of(c);
+    return Value::Null();
+}
+
+Value GetChildIndex(Machine& m, Value& self, Args& a) {
+    return Value::Number(static_cast<double>(IndexOfChild(m, self, CheckChild(m, Arg(a, 0)))));
+}
+
+Value SetChildIndex(Machine& m, Value& self, Args& a) {
+    Object* child = CheckChild(m, Arg(a, 0));
+    DisplayNode& n = Container(m, self);
+    std::size_t index = CheckIndex(m, Arg(a, 1), n.children.size());
+    std::size_t at = IndexOfChild(m, self, child);
+    n.children.erase(n.children.begin() + static_cast<std::ptrdiff_t>(at));
+    n.children.insert(n.children.begin() + static_cast<std::ptrdiff_t>(index), child);
+    return {};
+}
+
+Value SwapChildren(Machine& m, Value& self, Args& a) {
+    Object* x = CheckChild(m, Arg(a, 0));
+    Object* y = CheckChild(m, Arg(a, 1));
+    std::size_t i = IndexOfChild(m, self, x), j = IndexOfChild(m, self, y);
+    std::swap(Container(m, self).children[i], Container(m, self).children[j]);
+    return {};
+}
+
+Value SwapChildrenAt(Machine& m, Value& self, Args& a) {
+    DisplayNode& n = Container(m, self);
+    std::size_t i = CheckIndex(m, Arg(a, 0), n.children.size()), j = CheckIndex(m, Arg(a, 1), n.children.size());
+    std::swap(n.children[i], n.children[j]);
+    return {};
+}
+
+Value Contains(Machine& m, Value& self, Args& a) {
+    Object* child = CheckChild(m, Arg(a, 0));
+    Container(m, self);
+    return Value::Bool(child == self.o || IsAncestor(m, self.o, child));
+}
+
+Value NumChildren(Machine& m, Value& self, Args&) { return Value::Number(static_cast<double>(Container(m, self).children.size())); }
+
+// --- DisplayObject's properties ---
+
+template <double DisplayNode::*F>
+Value GetField(Machine& m, Value& self, Args&) {
+    return Value::Number(Need(m, self).*F);
+}
+template <double DisplayNode::*F>
+Value SetField(Machine& m, Value& self, Args& a) {
+    DisplayNode& n = Need(m, self);
+    double v = m.ToNumber(Arg(a, 0));
+    if (std::isnan(v)) return {};  // a NaN leaves the property as it was
+    n.*F = v;
+    WriteBack(m, n);
+    return {};
+}
+// The reference keeps x and y in twips.
+template <double DisplayNode::*F>
+Value SetPosition(Machine& m, Value& self, Args& a) {
+    DisplayNode& n = Need(m, self);
+    double v = m.ToNumber(Arg(a, 0));
+    if (!std::isfinite(v)) return {};
+    n.*F = std::trunc(v * kTwips) / kTwips;
+    WriteBack(m, n);
+    return {};
+}
+Value SetRotation(Machine& m, Value& self, Args& a) {
+    DisplayNode& n = Need(m, self);
+    double v = m.ToNumber(Arg(a, 0));
+    if (!std::isfinite(v)) return {};
+    v = std::fmod(v, 360);
+    if (v > 180) v -= 360;
+    else if (v < -180) v += 360;
+    n.rotation = v;
+    WriteBack(m, n);
+    return {};
+}
+Value SetAlpha(Machine& m, Value& self, Args& a) {
+    DisplayNode& n = Need(m, self);
+    double v = m.ToNumber(Arg(a, 0));
+    if (std::isnan(v)) v = 0;
+    n.alpha = v;
+    WriteBack(m, n);
+    return {};
+}
+Value GetVisible(Machine& m, Value& self, Args&) { return Value::Bool(Need(m, self).visible); }
+Value SetVisible(Machine& m, Value& self, Args& a) {
+    DisplayNode& n = Need(m, self);
+    n.visible = m.ToBoolean(Arg(a, 0));
+    WriteBack(m, n);
+    return {};
+}
+Value GetName(Machine& m, Value& self, Args&) {
+    DisplayNode& n = Need(m, self);
+    if (n.isStage) return Value::Null();
+    return Value::String(n.name);
+}
+Value SetName(Machine& m, Value& self, Args& a) {
+    DisplayNode& n = Need(m, self);
+    if (n.instance && n.timelinePlaced)
+        m.ThrowError("Error", 2078, "The name property of a Timeline-placed object cannot be modified.");
+    n.name = Arg(a, 0).IsNullish() ? "null" : m.ToString(Arg(a, 0));
+    return {};
+}
+Value GetParent(Machine& m, Value& self, Args&) { return Value::Of(Need(m, self).parent); }
+Value GetStage(Machine& m, Value& self, Args&) {
+    Need(m, self);
+    return OnStage(m, self.o) ? Value::Of(m.player->stage) : Value::Null();
+}
+Value GetRoot(Machine& m, Value& self, Args&) {
+    DisplayNode& n = Need(m, self);
+    if (n.isStage) return self;
+    Object* o = self.o;
+    int guard = 0;
+    while (o && guard++ < 100000) {
+        Object* p = ParentOf(m, o);
+        if (p == m.player->stage) return Value::Of(o);
+        if (!p) break;
+        o = p;
+    }
+    return Value::Null();
+}
+Value GetZero(Machine& m, Value& self, Args&) {
+    Need(m, self);
+    return Value::Number(0);
+}
+
+Bounds ParentBounds(Machine& m, const Value& self) {
+    DisplayNode& n = Need(m, self);
+    Bounds b = LocalBounds(m, self.o);
+    return b.Empty() ? Bounds{0, 0, 0, 0} : MatrixOf(n).Apply(b);
+}
+Value GetWidth(Machine& m, Value& self, Args&) {
+    Bounds b = ParentBounds(m, self);
+    return Value::Number(std::round((b.xMax - b.xMin) * kTwips) / kTwips);
+}
+Value GetHeight(Machine& m, Value& self, Args&) {
+    Bounds b = ParentBounds(m, self);
+    return Value::Number(std::round((b.yMax - b.yMin) * kTwips) / kTwips);
+}
+template <bool Width>
+Value SetSize(Machine& m, Value& self, Args& a) {
+    DisplayNode& n = Need(m, self);
+    double v = m.ToNumber(Arg(a, 0));
+    if (!std::isfinite(v)) return {};
+    Bounds b = LocalBounds(m, self.o);
+    if (b.Empty()) return {};
+    // The size without the node's own scale, rotation included.
+    DisplayNode unscaled = n;
+    (Width ? unscaled.scaleX : unscaled.scaleY) = 1;
+    Bounds r = MatrixOf(unscaled).Apply(b);
+    const double base = Width ? r.xMax - r.xMin : r.yMax - r.yMin;
+    if (base <= 0) return {};
+    (Width ? n.scaleX : n.scaleY) = v / base;
+    WriteBack(m, n);
+    return {};
+}
+
+// --- MovieClip's frames ---
+
+int CurrentFrameOf(Machine& m, DisplayNode& n) {
+    if (Instance* inst = InstanceOf(m, n)) return std::max(inst->frame, 0) + 1;
+    return 1;
+}
+const TimelineDef* TimelineOf(Machine& m, DisplayNode& n) {
+    Instance* inst = InstanceOf(m, n);
+    return inst ? inst->timeline : nullptr;
+}
+int TotalFramesOf(Machine& m, DisplayNode& n) {
+    const TimelineDef* t = TimelineOf(m, n);
+    return t ? static_cast<int>(t->frames.size()) : 1;
+}
+
+Value CurrentFrame(Machine& m, Value& self, Args&) { return Value::Number(CurrentFrameOf(m, Need(m, self))); }
+Value TotalFrames(Machine& m, Value& self, Args&) { return Value::Number(TotalFramesOf(m, Need(m, self))); }
+Value FramesLoaded(Machine& m, Value& self, Args&) { return Value::Number(TotalFramesOf(m, Need(m, self))); }
+Value IsPlaying(Machine& m, Value& self, Args&) {
+    Instance* inst = InstanceOf(m, Need(m, self));
+    return Value::Bool(inst && inst->playing);
+}
+Value CurrentLabel(Machine& m, Value& self, Args&) {
+    DisplayNode& n = Need(m, self);
+    const TimelineDef* t = TimelineOf(m, n);
+    if (!t) return Value::Null();
+    for (int f = CurrentFrameOf(m, n) - 1; f >= 0; --f)
+        if (static_cast<std::size_t>(f) < t->frames.size() && !t->frames[static_cast<std::size_t>(f)].labels.empty())
+            return Value::String(t->frames[static_cast<std::size_t>(f)].labels.back());
+    return Value::Null();
+}
+Value CurrentFrameLabel(Machine& m, Value& self, Args&) {
+    DisplayNode& n = Need(m, self);
+    const TimelineDef* t = TimelineOf(m, n);
+    const std::size_t f = static_cast<std::size_t>(CurrentFrameOf(m, n) - 1);
+    if (!t || f >= t->frames.size() || t->frames[f].labels.empty()) return Value::Null();
+    return Value::String(t->frames[f].labels.back());
+}
+Value CurrentLabels(Machine& m, Value& self, Args&) {
+    DisplayNode& n = Need(m, self);
+    std::vector<Value> out;
+    if (const TimelineDef* t = TimelineOf(m, n)) {
+        Klass* label = m.FindClass("flash.display.FrameLabel");
+        for (std::size_t f = 0; f < t->frames.size(); ++f)
+            for (const std::string& name : t->frames[f].labels) {
+                Args args{Value::String(name), Value::Number(static_cast<double>(f + 1))};
+                out.push_back(m.Construct(Value::Of(label->classObject), args));
+            }
+    }
+    return Value::Of(m.NewArray(std::move(out)));
+}
+
+void Goto(Machine& m, Value& self, const Value& where, bool play) {
+    DisplayNode& n = Need(m, self);
+    Instance* inst = InstanceOf(m, n);
+    int frame = 0;  // 0-based
+    if (where.kind == Value::kString) {
+        char* end = nullptr;
+        double d = std::strtod(where.s.c_str(), &end);
+        if (!where.s.empty() && end && *end == 0) {
+            frame = static_cast<int>(d) - 1;
+        } else {
+            const TimelineDef* t = TimelineOf(m, n);
+            auto found = t ? t->FindLabel(where.s) : std::nullopt;
+            if (!found) m.ThrowError("ArgumentError", 2109, "Frame label " + where.s + " not found in scene Scene 1.");
+            frame = static_cast<int>(*found);
+        }
+    } else {
+        double d = m.ToNumber(where);
+        frame = std::isfinite(d) ? static_cast<int>(d) - 1 : 0;
+    }
+    if (!inst) return;
+    frame = std::clamp(frame, 0, TotalFramesOf(m, n) - 1);
+    if (frame != inst->frame) {
+        m.stage.StartRun();
+        m.stage.EnterFrame(*inst, frame, false);
+        m.stage.RunQueue();
+    }
+    inst->playing = play;
+    SyncTimeline(m);
+    RunClipFrameScripts(m);
+}
+
+Value GotoAndPlay(Machine& m, Value& self, Args& a) {
+    Goto(m, self, Arg(a, 0), true);
+    return {};
+}
+Value GotoAndStop(Machine& m, Value& self, Args& a) {
+    Goto(m, self, Arg(a, 0), false);
+    return {};
+}
+Value Play(Machine& m, Value& self, Args&) {
+    if (Instance* inst = InstanceOf(m, Need(m, self))) inst->playing = true;
+    return {};
+}
+Value Stop(Machine& m, Value& self, Args&) {
+    if (Instance* inst = InstanceOf(m, Need(m, self))) inst->playing = false;
+    return {};
+}
+Value NextFrame(Machine& m, Value& self, Args&) {
+    DisplayNode& n = Need(m, self);
+    Goto(m, self, Value::Number(std::min(CurrentFrameOf(m, n) + 1, TotalFramesOf(m, n))), false);
+    return {};
+}
+Value PrevFrame(Machine& m, Value& self, Args&) {
+    DisplayNode& n = Need(m, self);
+    Goto(m, self, Value::Number(std::max(CurrentFrameOf(m, n) - 1, 1)), false);
+    return {};
+}
+
+// addFrameScript(frame, function, frame, function, ...): null removes a frame's script.
+Value AddFrameScript(Machine& m, Value& self, Args& a) {
+    if (self.kind != Value::kObject) return {};
+    auto& scripts = m.frameScripts[self.o];
+    for (std::size_t i = 0; i + 1 < a.size(); i += 2) {
+        double frame = m.ToNumber(a[i]);
+        if (!(frame >= 0 && frame < 16000)) continue;
+        if (a[i + 1].kind == Value::kObject && a[i + 1].o->kind == Object::kFunction)
+            scripts[static_cast<int>(frame)] = a[i + 1];
+        else
+            scripts.erase(static_cast<int>(frame));
+    }
+    return {};
+}
+
+// --- Graphics: what it drew, as the bounds its owner reports ---
+
+DisplayNode* OwnerNode(Machine& m, const Value& self) {
+    if (self.kind != Value::kObject) return nullptr;
+    auto it = m.player->graphicsOwner.find(self.o);
+    return it == m.player->graphicsOwner.end() ? nullptr : NodeOf(m, it->second);
+}
+void Cover(DisplayNode& n, double x, double y, double pad) {
+    n.drawn.Add(Point{x - pad, y - pad});
+    n.drawn.Add(Point{x + pad, y + pad});
+}
+Value GraphicsClear(Machine& m, Value& self, Args&) {
+    if (DisplayNode* n = OwnerNode(m, self)) {
+        n->drawn = Bounds{};
+        n->penX = n->penY = n->penHalf = 0;
+    }
+    return {};
+}
+Value GraphicsIgnore(Machine&, Value&, Args&) { return {}; }
+Value LineStyle(Machine& m, Value& self, Args& a) {
+    if (DisplayNode* n = OwnerNode(m, self)) {
+        double t = a.empty() || a[0].IsNullish() ? -1 : m.ToNumber(a[0]);
+        n->penHalf = std::isfinite(t) && t >= 0 ? std::max(t, 1.0) / 2 : 0;
+    }
+    return {};
+}
+Value MoveTo(Machine& m, Value& self, Args& a) {
+    if (DisplayNode* n = OwnerNode(m, self)) {
+        n->penX = m.ToNumber(Arg(a, 0));
+        n->penY = m.ToNumber(Arg(a, 1));
+    }
+    return {};
+}
+Value LineTo(Machine& m, Value& self, Args& a) {
+    if (DisplayNode* n = OwnerNode(m, self)) {
+        Cover(*n, n->penX, n->penY, n->penHalf);
+        n->penX = m.ToNumber(Arg(a, 0));
+        n->penY = m.ToNumber(Arg(a, 1));
+        Cover(*n, n->penX, n->penY, n->penHalf);
+    }
+    return {};
+}
+Value CurveTo(Machine& m, Value& self, Args& a) {
+    if (DisplayNode* n = OwnerNode(m, self)) {
+        const double cx = m.ToNumber(Arg(a, 0)), cy = m.ToNumber(Arg(a, 1));
+        const double ex = m.ToNumber(Arg(a, 2)), ey = m.ToNumber(Arg(a, 3));
+        for (int i = 0; i <= 16; ++i) {
+            const double t = i / 16.0, u = 1 - t;
+            Cover(*n, u * u * n->penX + 2 * u * t * cx + t * t * ex, u * u * n->penY + 2 * u * t * cy + t * t * ey, n->penHalf);
+        }
+        n->penX = ex;
+        n->penY = ey;
+    }
+    return {};
+}
+Value DrawRect(Machine& m, Value& self, Args& a) {
+    if (DisplayNode* n = OwnerNode(m, self)) {
+        const double x = m.ToNumber(Arg(a, 0)), y = m.ToNumber(Arg(a, 1));
+        const double w = m.ToNumber(Arg(a, 2)), h = m.ToNumber(Arg(a, 3));
+        const double pad = n->penHalf;
+        Cover(*n, x, y, pad);
+        Cover(*n, x + w, y + h, pad);
+    }
+    return {};
+}
+Value DrawCircle(Machine& m, Value& self, Args& a) {
+    if (DisplayNode* n = OwnerNode(m, self)) {
+        const double x = m.ToNumber(Arg(a, 0)), y = m.ToNumber(Arg(a, 1)), r = m.ToNumber(Arg(a, 2));
+        const double pad = n->penHalf;
+        Cover(*n, x - r, y - r, pad);
+        Cover(*n, x + r, y + r, pad);
+    }
+    return {};
+}
+Value DrawEllipse(Machine& m, Value& self, Args& a) {
+    if (DisplayNode* n = OwnerNode(m, self)) {
+        const double x = m.ToNumber(Arg(a, 0)), y = m.ToNumber(Arg(a, 1));
+        const double w = m.ToNumber(Arg(a, 2)), h = m.ToNumber(Arg(a, 3));
+        const double pad = n->penHalf;
+        Cover(*n, x, y, pad);
+        Cover(*n, x + w, y + h, pad);
+    }
+    return {};
+}
+Value GraphicsOf(Machine& m, Value& self, Args&) {
+    DisplayNode& n = Need(m, self);
+    if (!n.graphics) {
+        n.graphics = m.NewObject(Object::kPlain, m.player->graphicsClass);
+        m.player->graphicsOwner[n.graphics] = self.o;
+    }
+    return Value::Of(n.graphics);
+}
+
+// --- Stage ---
+
+Value StageWidth(Machine& m, Value&, Args&) { return Value::Number(m.stage.WidthPixels()); }
+Value StageHeight(Machine& m, Value&, Args&) { return Value::Number(m.stage.HeightPixels()); }
+Value StageFrameRate(Machine& m, Value&, Args&) { return Value::Number(m.stage.FrameRate()); }
+Value StageIgnoreSet(Machine&, Value&, Args&) { return {}; }
+Value NoConstruct(Machine& m, Value&, Args&) {
+    m.ThrowError("ArgumentError", 2012, "Stage$ class cannot be instantiated.");
+}
+
+// Properties a display class keeps for scripts without acting on them yet (buttonMode, mouseEnabled...).
+struct Kept {
+    const char* name;
+    Value initial;
+};
+std::vector<Kept>& KeptProperties() {
+    static std::vector<Kept> list;
+    return list;
+}
+template <int N>
+Value GetKept(Machine& m, Value& self, Args&) {
+    DisplayNode& n = Need(m, self);
+    auto it = n.kept.find(N);
+    return it == n.kept.end() ? KeptProperties()[N].initial : it->second;
+}
+template <int N>
+Value SetKept(Machine& m, Value& self, Args& a) {
+    DisplayNode& n = Need(m, self);
+    const Value& initial = KeptProperties()[N].initial;
+    Value v = Arg(a, 0);
+    if (initial.kind == Value::kBool) v = Value::Bool(m.ToBoolean(v));
+    else if (initial.kind == Value::kNumber) v = Value::Number(m.ToNumber(v));
+    else if (initial.kind == Value::kString) v = Value::String(m.ToString(v));
+    n.kept[N] = v;
+    return {};
+}
+template <int... N>
+void KeepOn(Machine& m, Klass* k, std::vector<int> which, std::integer_sequence<int, N...>) {
+    static const NativeFn getters[] = {GetKept<N>...};
+    static const NativeFn setters[] = {SetKept<N>...};
+    for (int i : which) {
+        m.NativeGetter(k, KeptProperties()[static_cast<std::size_t>(i)].name, getters[i]);
+        m.NativeSetter(k, KeptProperties()[static_cast<std::size_t>(i)].name, setters[i]);
+    }
+}
+void Keep(Machine& m, Klass* k, std::vector<int> which) { KeepOn(m, k, std::move(which), std::make_integer_sequence<int, 15>{}); }
+
+Value DisplayInit(Machine& m, Value& self, Args&) {
+    if (self.kind == Value::kObject) NodeOf(m, self.o);
+    return {};
+}
+
+Value FrameLabelInit(Machine& m, Value& self, Args& a) {
+    if (self.kind != Value::kObject) return {};
+    self.o->SetDynamic("name", Value::String(m.ToString(Arg(a, 0))));
+    self.o->SetDynamic("frame", Value::Number(m.ToNumber(Arg(a, 1))));
+    return {};
+}
+
+// Makes the display object of a placed instance: its class by SymbolClass, else by its kind.
+Object* MakeForInstance(Machine& m, Instance& inst) {
+    Klass* k = nullptr;
+    if (auto it = m.player->symbolClasses.find(inst.characterId); it != m.player->symbolClasses.end() && !inst.def)
+        k = m.FindClass(it->second);
+    if (!k && inst.character) {
+        switch (inst.character->kind) {
+        case Character::kSprite: k = m.player->movieClipClass; break;
+        case Character::kEditText: k = m.player->textFieldClass; break;
+        case Character::kButton: k = m.FindClass("flash.display.SimpleButton"); break;
+        default: k = m.player->shapeClass; break;
+        }
+    }
+    if (!k || !k->classObject) return nullptr;
+    Object* made = nullptr;
+    const std::uint64_t saved = m.player->pendingInstance;
+    m.player->pendingInstance = inst.serial;
+    RunGuarded(m, [&] {
+        Args none;
+        Value v = m.Construct(Value::Of(k->classObject), none);
+        if (v.kind == Value::kObject) made = v.o;
+    });
+    m.player->pendingInstance = saved;
+    return made;
+}
+
+// The instance's children as the timeline has them, joined to the node's list in depth order.
+void SyncChildren(Machine& m, Object* o, int nesting) {
+    DisplayNode* n = NodeOf(m, o);
+    Instance* inst = n ? InstanceOf(m, *n) : nullptr;
+    if (!inst || nesting > 64) return;
+    // Timeline children that went.
+    std::vector<Object*> gone;
+    for (Object* c : n->children) {
+        DisplayNode* cn = NodeOf(m, c);
+        if (!cn || !cn->instance || cn->scriptMoved) continue;
+        Instance* ci = m.stage.Lookup(cn->instance);
+        if (!ci || ci->removed || ci->parent != inst) gone.push_back(c);
+    }
+    for (Object* c : gone) {
+        RunGuarded(m, [&] { Dispatch(m, c, NewEvent(m, m.player->eventClass, "removed", true)); });
+        if (DisplayNode* pn = NodeOf(m, o)) std::erase(pn->children, c);
+        if (DisplayNode* cn = NodeOf(m, c)) cn->parent = nullptr;
+        m.player->byInstance.erase(NodeOf(m, c) ? NodeOf(m, c)->instance : 0);
+    }
+    std::vector<Instance*> placed;
+    for (auto& [depth, child] : inst->children)
+        if (child && !child->removed && !m.player->byInstance.count(child->serial)) placed.push_back(child.get());
+    for (Instance* ci : placed) {
+        Object* c = MakeForInstance(m, *ci);
+        DisplayNode* pn = NodeOf(m, o);
+        DisplayNode* cn = c ? NodeOf(m, c) : nullptr;
+        if (!cn || !pn || cn->parent) continue;
+        // After the last timeline child below it.
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < pn->children.size(); ++i) {
+            DisplayNode* sn = NodeOf(m, pn->children[i]);
+            Instance* si = sn ? InstanceOf(m, *sn) : nullptr;
+            if (si && si->parent == inst && si->depth < ci->depth) at = i + 1;
+        }
+        pn->children.insert(pn->children.begin() + static_cast<std::ptrdiff_t>(at), c);
+        cn->parent = o;
+        if (!ci->name.empty()) {
+            RunGuarded(m, [&] {
+                Name name = m.PublicName(ci->name);
+                if (m.FindBinding(o, name)) m.SetProperty(Value::Of(o), name, Value::Of(c));
+            });
+        }
+        RunGuarded(m, [&] { Dispatch(m, c, NewEvent(m, m.player->eventClass, "added", true)); });
+        if (OnStage(m, c)) TellStage(m, c, "addedToStage");
+    }
+    if (DisplayNode* pn = NodeOf(m, o)) {
+        std::vector<Object*> children = pn->children;
+        for (Object* c : children) SyncChildren(m, c, nesting + 1);
+    }
+}
+
+void RunScriptsOf(Machine& m, Object* o, int nesting) {
+    DisplayNode* n = NodeOf(m, o);
+    if (!n || nesting > 64) return;
+    if (Instance* inst = InstanceOf(m, *n)) {
+        auto owner = m.frameScripts.find(o);
+        if (owner != m.frameScripts.end() && inst->frame != n->scriptFrame) {
+            n->scriptFrame = inst->frame;
+            auto script = owner->second.find(inst->frame);
+            if (script != owner->second.end()) {
+                Value fn = script->second;
+                RunGuarded(m, [&] {
+                    Args none;
+                    m.Call(fn, Value::Of(o), none);
+                });
+            }
+        }
+    }
+    if ((n = NodeOf(m, o))) {
+        std::vector<Object*> children = n->children;
+        for (Object* c : children) RunScriptsOf(m, c, nesting + 1);
+    }
+}
+
+}  // namespace
+
+DisplayNode* NodeOf(Machine& m, Object* o) {
+    if (!o) return nullptr;
+    PlayerState& p = *m.player;
+    auto it = p.nodes.find(o);
+    if (it != p.nodes.end()) return &it->second;
+    if (!o->klass || !p.displayObjectClass || !o->klass->IsSubclassOf(p.displayObjectClass)) return nullptr;
+    DisplayNode& n = p.nodes[o];
+    n.container = o->klass->IsSubclassOf(p.containerClass);
+    if (p.pendingInstance) {
+        if (Instance* inst = m.stage.Lookup(p.pendingInstance)) {
+            n.instance = inst->serial;
+            n.timelinePlaced = inst->parent != nullptr;
+            n.name = inst->name;
+            const Matrix& mx = inst->matrix;
+            n.x = mx.tx / kTwips;
+            n.y = mx.ty / kTwips;
+            n.scaleX = std::hypot(mx.a, mx.b);
+            n.scaleY = std::hypot(mx.c, mx.d);
+            n.rotation = std::atan2(mx.b, mx.a) * 180 / std::numbers::pi;
+            n.visible = inst->visible;
+            n.alpha = inst->colorTransform.mul[3];
+            p.byInstance[inst->serial] = o;
+        }
+        p.pendingInstance = 0;
+        // The clips the timeline placed in its first frame are made before the rest of its constructor runs.
+        if (n.container) SyncChildren(m, o, 0);
+        return &p.nodes[o];
+    }
+    n.name = "instance" + std::to_string(++m.stage.unnamedInstances);
+    return &n;
+}
+
+Object* ParentOf(Machine& m, Object* o) {
+    DisplayNode* n = NodeOf(m, o);
+    return n ? n->parent : nullptr;
+}
+
+bool OnStage(Machine& m, Object* o) {
+    int guard = 0;
+    for (; o && guard < 100000; o = ParentOf(m, o), ++guard)
+        if (o == m.player->stage) return true;
+    return false;
+}
+
+Object* ConstructDocument(Machine& m, Klass* k, Instance& root) {
+    PlayerState& p = *m.player;
+    for (auto& frame : m.stage.Movie()->timeline.frames)
+        for (auto& [id, name] : frame.symbolClasses)
+            if (id != 0) p.symbolClasses.emplace(id, name);
+    if (!p.stage) {
+        p.stage = m.NewObject(Object::kPlain, p.stageClass);
+        DisplayNode& s = p.nodes[p.stage];
+        s.isStage = s.container = true;
+    }
+    // The object is on the stage before its constructor runs, as the reference's root is.
+    Object* document = m.NewObject(Object::kPlain, k);
+    p.pendingInstance = root.serial;
+    NodeOf(m, document);
+    DisplayNode& sn = p.nodes[p.stage];
+    sn.children.push_back(document);
+    p.nodes[document].parent = p.stage;
+    Args none;
+    Value self = Value::Of(document);
+    m.Invoke(k->init, k->scope, self, none, k);
+    return document;
+}
+
+void SyncTimeline(Machine& m) {
+    if (m.documentObject) SyncChildren(m, m.documentObject, 0);
+}
+
+void RunClipFrameScripts(Machine& m) {
+    if (m.documentObject) RunScriptsOf(m, m.documentObject, 0);
+}
+
+void InstallDisplay(Machine& m) {
+    PlayerState& p = *m.player;
+    // Stage's settings and the interactive properties, kept as scripts set them.
+    KeptProperties() = {
+        {"scaleMode", Value::String("showAll")}, {"align", Value::String("")}, {"quality", Value::String("HIGH")},
+        {"displayState", Value::String("normal")}, {"focus", Value::Null()},
+        {"mouseEnabled", Value::Bool(true)}, {"doubleClickEnabled", Value::Bool(false)}, {"tabEnabled", Value::Bool(false)},
+        {"tabIndex", Value::Number(-1)}, {"mouseChildren", Value::Bool(true)}, {"tabChildren", Value::Bool(true)},
+        {"buttonMode", Value::Bool(false)}, {"useHandCursor", Value::Bool(true)}, {"cacheAsBitmap", Value::Bool(false)},
+        {"blendMode", Value::String("normal")},
+    };
+    Klass* dispatcher = m.FindClass("flash.events.EventDispatcher");
+    Klass* display = p.displayObjectClass = m.NativeClass("flash.display", "DisplayObject", dispatcher, Native::kNone, DisplayInit);
+    m.NativeGetter(display, "x", GetField<&DisplayNode::x>);
+    m.NativeSetter(display, "x", SetPosition<&DisplayNode::x>);
+    m.NativeGetter(display, "y", GetField<&DisplayNode::y>);
+    m.NativeSetter(display, "y", SetPosition<&DisplayNode::y>);
+    m.NativeGetter(display, "scaleX", GetField<&DisplayNode::scaleX>);
+    m.NativeSetter(display, "scaleX", SetField<&DisplayNode::scaleX>);
+    m.NativeGetter(display, "scaleY", GetField<&DisplayNode::scaleY>);
+    m.NativeSetter(display, "scaleY", SetField<&DisplayNode::scaleY>);
+    m.NativeGetter(display, "rotation", GetField<&DisplayNode::rotation>);
+    m.NativeSetter(display, "rotation", SetRotation);
+    m.NativeGetter(display, "alpha", GetField<&DisplayNode::alpha>);
+    m.NativeSetter(display, "alpha", SetAlpha);
+    m.NativeGetter(display, "visible", GetVisible);
+    m.NativeSetter(display, "visible", SetVisible);
+    m.NativeGetter(display, "name", GetName);
+    m.NativeSetter(display, "name", SetName);
+    m.NativeGetter(display, "parent", GetParent);
+    m.NativeGetter(display, "stage", GetStage);
+    m.NativeGetter(display, "root", GetRoot);
+    m.NativeGetter(display, "width", GetWidth);
+    m.NativeSetter(display, "width", SetSize<true>);
+    m.NativeGetter(display, "height", GetHeight);
+    m.NativeSetter(display, "height", SetSize<false>);
+    m.NativeGetter(display, "mouseX", GetZero);
+    m.NativeGetter(display, "mouseY", GetZero);
+    Keep(m, display, {13, 14});
+
+    Klass* interactive = m.NativeClass("flash.display", "InteractiveObject", display, Native::kNone, DisplayInit);
+    Keep(m, interactive, {5, 6, 7, 8});
+    Klass* container = p.containerClass = m.NativeClass("flash.display", "DisplayObjectContainer", interactive, Native::kNone, DisplayInit);
+    for (auto [name, fn] : {std::pair<const char*, NativeFn>{"addChild", AddChild}, {"addChildAt", AddChildAt},
+                            {"removeChild", RemoveChild}, {"removeChildAt", RemoveChildAt},
+                            {"removeChildren", RemoveChildren}, {"getChildAt", GetChildAt},
+                            {"getChildByName", GetChildByName}, {"getChildIndex", GetChildIndex},
+                            {"setChildIndex", SetChildIndex}, {"swapChildren", SwapChildren},
+                            {"swapChildrenAt", SwapChildrenAt}, {"contains", Contains}})
+        m.NativeTraitMethod(container, name, fn);
+    m.NativeGetter(container, "numChildren", NumChildren);
+    Keep(m, container, {9, 10});
+
+    Klass* stage = p.stageClass = m.NativeClass("flash.display", "Stage", container, Native::kNone, DisplayInit);
+    stage->construct = NoConstruct;
+    m.NativeGetter(stage, "stageWidth", StageWidth);
+    m.NativeGetter(stage, "stageHeight", StageHeight);
+    m.NativeGetter(stage, "frameRate", StageFrameRate);
+    m.NativeSetter(stage, "frameRate", StageIgnoreSet);
+    Keep(m, stage, {0, 1, 2, 3, 4});
+
+    Klass* sprite = p.spriteClass = m.NativeClass("flash.display", "Sprite", container, Native::kNone, DisplayInit);
+    m.NativeGetter(sprite, "graphics", GraphicsOf);
+    Keep(m, sprite, {11, 12});
+    Klass* shape = p.shapeClass = m.NativeClass("flash.display", "Shape", display, Native::kNone, DisplayInit);
+    m.NativeGetter(shape, "graphics", GraphicsOf);
+    m.NativeClass("flash.display", "SimpleButton", interactive, Native::kNone, DisplayInit);
+
+    Klass* clip = p.movieClipClass = m.NativeClass("flash.display", "MovieClip", sprite, Native::kNone, DisplayInit, false);
+    m.NativeTraitMethod(clip, "addFrameScript", AddFrameScript);
+    for (auto [name, fn] : {std::pair<const char*, NativeFn>{"gotoAndPlay", GotoAndPlay}, {"gotoAndStop", GotoAndStop},
+                            {"play", Play}, {"stop", Stop}, {"nextFrame", NextFrame}, {"prevFrame", PrevFrame}})
+        m.NativeTraitMethod(clip, name, fn);
+    for (auto [name, fn] : {std::pair<const char*, NativeFn>{"currentFrame", CurrentFrame}, {"totalFrames", TotalFrames},
+                            {"framesLoaded", FramesLoaded}, {"isPlaying", IsPlaying}, {"currentLabel", CurrentLabel},
+                            {"currentFrameLabel", CurrentFrameLabel}, {"currentLabels", CurrentLabels}})
+        m.NativeGetter(clip, name, fn);
+
+    Klass* label = m.NativeClass("flash.display", "FrameLabel", dispatcher, Native::kNone, FrameLabelInit, false);
+    (void)label;
+
+    Klass* graphics = p.graphicsClass = m.NativeClass("flash.display", "Graphics", m.objectClass, Native::kNone, DisplayInit);
+    for (auto [name, fn] : {std::pair<const char*, NativeFn>{"clear", GraphicsClear}, {"lineStyle", LineStyle},
+                            {"moveTo", MoveTo}, {"lineTo", LineTo}, {"curveTo", CurveTo}, {"drawRect", DrawRect},
+                            {"drawCircle", DrawCircle}, {"drawEllipse", DrawEllipse}, {"drawRoundRect", DrawRect},
+                            {"beginFill", GraphicsIgnore}, {"endFill", GraphicsIgnore},
+                            {"beginGradientFill", GraphicsIgnore}, {"beginBitmapFill", GraphicsIgnore},
+                            {"lineGradientStyle", GraphicsIgnore}})
+        m.NativeTraitMethod(graphics, name, fn);
+
+}
+
+}  // namespace vorlane::swf::avm2
