@@ -1,0 +1,297 @@
+// The player's classes for ActionScript 3 on small movies written with the ABC writer: event
+// dispatch through the display list's phases and priorities, the containers and their errors, the
+// document class on the stage, the order of the frame events, timers, and fscommand reaching the host.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "core/swf/swf_test_host.h"
+#include "runtime/avm2/machine.h"
+#include "support/abc_writer.h"
+
+namespace vorlane::swf::avm2 {
+namespace {
+
+namespace vt = vorlane::testing;
+using Emit = std::function<void(vt::AbcWriter&, vt::Code&)>;
+
+enum Op : std::uint8_t {
+    kPushNull = 0x20, kPushTrue = 0x26, kPushByte = 0x24, kPushString = 0x2C, kPushScope = 0x30,
+    kNewFunction = 0x40, kCallProperty = 0x46, kReturnVoid = 0x47, kConstructSuper = 0x49, kConstructProp = 0x4A,
+    kCallPropVoid = 0x4F, kFindPropStrict = 0x5D, kGetLex = 0x60, kGetProperty = 0x66, kSetProperty = 0x61,
+    kGetLocal0 = 0xD0, kGetLocal1 = 0xD1, kGetLocal2 = 0xD2, kSetLocal1 = 0xD5, kSetLocal2 = 0xD6, kSetLocal3 = 0xD7,
+    kGetLocal3 = 0xD3, kAdd = 0xA0, kPop = 0x29,
+};
+
+// A name the player's packages and the public namespace all answer to.
+std::uint32_t Flash(vt::AbcWriter& w, const std::string& name) {
+    std::vector<std::uint32_t> nss{w.Namespace(0x16, "")};
+    for (const char* p : {"flash.display", "flash.events", "flash.utils", "flash.system"}) nss.push_back(w.Namespace(0x16, p));
+    return w.Multiname(name, w.NsSet(nss));
+}
+
+void Str(vt::AbcWriter& w, vt::Code& c, const std::string& s) { c.Op(kPushString).U30(w.String(s)); }
+
+// new Name(), left on the stack.
+void New(vt::AbcWriter& w, vt::Code& c, const std::string& cls, const Emit& args = {}, std::uint32_t count = 0) {
+    c.Op(kFindPropStrict).U30(Flash(w, cls));
+    if (args) args(w, c);
+    c.Op(kConstructProp).U30(Flash(w, cls)).U30(count);
+}
+
+// trace(text + <value the code leaves>)
+void Trace(vt::AbcWriter& w, vt::Code& c, const std::string& text, const Emit& value = {}) {
+    c.Op(kFindPropStrict).U30(Flash(w, "trace"));
+    Str(w, c, text);
+    if (value) {
+        value(w, c);
+        c.Op(kAdd);
+    }
+    c.Op(kCallPropVoid).U30(Flash(w, "trace")).U30(1);
+}
+
+// A listener function that traces its label and the event's phase (or its type).
+std::uint32_t Listener(vt::AbcWriter& w, const std::string& label, const char* property = "eventPhase") {
+    auto fn = w.Method(1);
+    vt::Code c;
+    Trace(w, c, label + ":", [&](vt::AbcWriter& w2, vt::Code& c2) { c2.Op(kGetLocal1).Op(kGetProperty).U30(Flash(w2, property)); });
+    c.Op(kReturnVoid);
+    w.Body(fn, c.Bytes());
+    return fn;
+}
+
+// target.addEventListener(type, listener, capture, priority), the target in a local.
+void Listen(vt::AbcWriter& w, vt::Code& c, std::uint8_t targetLocal, const std::string& type, std::uint32_t fn,
+            bool capture = false, int priority = 0) {
+    c.Op(targetLocal);
+    Str(w, c, type);
+    c.Op(kNewFunction).U30(fn);
+    c.Op(capture ? kPushTrue : 0x27).Op(kPushByte).U8(static_cast<std::uint8_t>(priority));
+    c.Op(kCallPropVoid).U30(Flash(w, "addEventListener")).U30(4);
+}
+
+// A movie whose entry script runs the code emitted, or whose document class (extending base) runs it
+// in its constructor, `this` in local 0.
+std::unique_ptr<Player> Play(test::RecordingHost& host, const Emit& emit, const std::string& base = "") {
+    vt::AbcWriter w;
+    auto entry = w.Method(0);
+    if (base.empty()) {
+        vt::Code c;
+        c.Op(kGetLocal0).Op(kPushScope);
+        emit(w, c);
+        c.Op(kReturnVoid);
+        w.Body(entry, c.Bytes());
+        w.Script(entry);
+    } else {
+        auto doc = w.QName(w.Public(), "Doc");
+        auto baseName = w.QName(w.Namespace(0x16, "flash.display"), base);
+        auto iinit = w.Method(0), cinit = w.Method(0);
+        vt::Code ic;
+        ic.Op(kGetLocal0).Op(kPushScope).Op(kGetLocal0).Op(kConstructSuper).U30(0);
+        emit(w, ic);
+        ic.Op(kReturnVoid);
+        w.Body(iinit, ic.Bytes());
+        vt::Code cc;
+        cc.Op(kReturnVoid);
+        w.Body(cinit, cc.Bytes());
+        vt::Code ec;
+        ec.Op(kGetLocal0).Op(kPushScope).Op(0x65).U8(0).Op(kGetLex).U30(baseName).Op(0x58).U30(0);
+        ec.Op(0x68).U30(doc).Op(kReturnVoid);
+        w.Body(entry, ec.Bytes());
+        w.Class(doc, baseName, 0, iinit, cinit);
+        w.Script(entry, {{doc, 4, 1, 0, 0, 0, 0}});
+    }
+    auto player = std::make_unique<Player>(&host);
+    EXPECT_TRUE(player->Load(vt::As3Movie(w.Build(), 0, base.empty() ? "" : "Doc")));
+    return player;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(Avm2PlayerClasses, EventsPassCaptureTargetAndBubblePhasesInPriorityOrder) {
+    test::RecordingHost host;
+    Play(host, [](vt::AbcWriter& w, vt::Code& c) {
+        New(w, c, "Sprite");
+        c.Op(kSetLocal1);  // the parent
+        New(w, c, "Sprite");
+        c.Op(kSetLocal2);  // the child
+        c.Op(kGetLocal1).Op(kGetLocal2).Op(kCallPropVoid).U30(Flash(w, "addChild")).U30(1);
+        Listen(w, c, kGetLocal1, "ping", Listener(w, "parent bubble"));
+        Listen(w, c, kGetLocal1, "ping", Listener(w, "parent capture"), true);
+        Listen(w, c, kGetLocal2, "ping", Listener(w, "child low"), false, 0);
+        Listen(w, c, kGetLocal2, "ping", Listener(w, "child high"), false, 5);
+        // A second add of the same listener is no second listener.
+        Listen(w, c, kGetLocal2, "ping", Listener(w, "child high"), false, 5);
+        c.Op(kGetLocal2);
+        New(w, c, "Event", [](vt::AbcWriter& w2, vt::Code& c2) { Str(w2, c2, "ping"), c2.Op(kPushTrue); }, 2);
+        c.Op(kCallPropVoid).U30(Flash(w, "dispatchEvent")).U30(1);
+    });
+    EXPECT_EQ(host.traces, (Lines{"parent capture:1", "child high:2", "child high:2", "child low:2", "parent bubble:3"}));
+}
+
+TEST(Avm2PlayerClasses, EventsPrintAndAnswerAsTheReferenceDoes) {
+    struct Case {
+        const char* what;
+        Emit value;
+        const char* expected;
+    };
+    auto event = [](const char* cls, const char* type) {
+        return [=](vt::AbcWriter& w, vt::Code& c) { New(w, c, cls, [=](vt::AbcWriter& w2, vt::Code& c2) { Str(w2, c2, type); }, 1); };
+    };
+    const Case cases[] = {
+        {"an event's text", event("Event", "go"), "[Event type=\"go\" bubbles=false cancelable=false eventPhase=2]"},
+        {"a timer event's text", event("TimerEvent", "timer"), "[TimerEvent type=\"timer\" bubbles=false cancelable=false eventPhase=2]"},
+        {"a constant", [](vt::AbcWriter& w, vt::Code& c) { c.Op(kGetLex).U30(Flash(w, "Event")).Op(kGetProperty).U30(Flash(w, "ADDED_TO_STAGE")); }, "addedToStage"},
+        {"no listener", [](vt::AbcWriter& w, vt::Code& c) {
+             New(w, c, "EventDispatcher");
+             Str(w, c, "x");
+             c.Op(kCallProperty).U30(Flash(w, "hasEventListener")).U30(1);
+         }, "false"},
+    };
+    for (const Case& k : cases) {
+        test::RecordingHost host;
+        Play(host, [&](vt::AbcWriter& w, vt::Code& c) { Trace(w, c, "", k.value); });
+        EXPECT_EQ(host.traces, Lines{k.expected}) << k.what;
+    }
+}
+
+TEST(Avm2PlayerClasses, ContainersRefuseWhatTheReferenceRefuses) {
+    struct Case {
+        const char* what;
+        Emit call;  // parent in local 1, its child in local 2
+        const char* expected;
+    };
+    auto on = [](std::uint8_t self, const char* method, std::vector<Emit> args) {
+        return [=](vt::AbcWriter& w, vt::Code& c) {
+            c.Op(self);
+            for (auto& a : args) a(w, c);
+            c.Op(kCallPropVoid).U30(Flash(w, method)).U30(static_cast<std::uint32_t>(args.size()));
+        };
+    };
+    auto local = [](std::uint8_t op) { return [=](vt::AbcWriter&, vt::Code& c) { c.Op(op); }; };
+    auto byte = [](int v) { return [=](vt::AbcWriter&, vt::Code& c) { c.Op(kPushByte).U8(static_cast<std::uint8_t>(v)); }; };
+    auto null = [](vt::AbcWriter&, vt::Code& c) { c.Op(kPushNull); };
+    const Case cases[] = {
+        {"a null child", on(kGetLocal1, "addChild", {null}), "TypeError: Error #2007: Parameter child must be non-null."},
+        {"itself", on(kGetLocal1, "addChild", {local(kGetLocal1)}), "ArgumentError: Error #2024: An object cannot be added as a child of itself."},
+        {"its parent", on(kGetLocal2, "addChild", {local(kGetLocal1)}),
+         "ArgumentError: Error #2150: An object cannot be added as a child to one of it's children (or children's children, etc.)."},
+        {"a stranger", on(kGetLocal2, "removeChild", {local(kGetLocal1)}),
+         "ArgumentError: Error #2025: The supplied DisplayObject must be a child of the caller."},
+        {"past the end", on(kGetLocal1, "getChildAt", {byte(1)}), "RangeError: Error #2006: The supplied index is out of bounds."},
+        {"an insertion past the end", on(kGetLocal1, "addChildAt", {[](vt::AbcWriter& w, vt::Code& c) { New(w, c, "Sprite"); }, byte(3)}),
+         "RangeError: Error #2006: The supplied index is out of bounds."},
+        {"a move past the end", on(kGetLocal1, "setChildIndex", {local(kGetLocal2), byte(1)}), "RangeError: Error #2006: The supplied index is out of bounds."},
+    };
+    for (const Case& k : cases) {
+        test::RecordingHost host;
+        Play(host, [&](vt::AbcWriter& w, vt::Code& c) {
+            New(w, c, "Sprite");
+            c.Op(kSetLocal1);
+            New(w, c, "Sprite");
+            c.Op(kSetLocal2);
+            c.Op(kGetLocal1).Op(kGetLocal2).Op(kCallPropVoid).U30(Flash(w, "addChild")).U30(1);
+            k.call(w, c);
+            Trace(w, c, "not refused");
+        });
+        EXPECT_EQ(host.traces, Lines{k.expected}) << k.what;
+    }
+}
+
+TEST(Avm2PlayerClasses, ChildrenReorderAndReportTheirPlace) {
+    test::RecordingHost host;
+    Play(host, [](vt::AbcWriter& w, vt::Code& c) {
+        New(w, c, "Sprite");
+        c.Op(kSetLocal1);
+        for (std::uint8_t set : {kSetLocal2, kSetLocal3}) {
+            New(w, c, "Sprite");
+            c.Op(set);
+        }
+        c.Op(kGetLocal2);
+        Str(w, c, "b");
+        c.Op(kSetProperty).U30(Flash(w, "name"));
+        for (std::uint8_t get : {kGetLocal2, kGetLocal3})
+            c.Op(kGetLocal1).Op(get).Op(kCallPropVoid).U30(Flash(w, "addChild")).U30(1);
+        auto index = [](std::uint8_t get) {
+            return [=](vt::AbcWriter& w2, vt::Code& c2) { c2.Op(kGetLocal1).Op(get).Op(kCallProperty).U30(Flash(w2, "getChildIndex")).U30(1); };
+        };
+        Trace(w, c, "b at ", index(kGetLocal2));
+        c.Op(kGetLocal1).Op(kGetLocal2).Op(kGetLocal3).Op(kCallPropVoid).U30(Flash(w, "swapChildren")).U30(2);
+        Trace(w, c, "after the swap b at ", index(kGetLocal2));
+        Trace(w, c, "by name: ", [](vt::AbcWriter& w2, vt::Code& c2) {
+            c2.Op(kGetLocal1);
+            Str(w2, c2, "b");
+            c2.Op(kCallProperty).U30(Flash(w2, "getChildByName")).U30(1).Op(kGetProperty).U30(Flash(w2, "name"));
+        });
+        c.Op(kGetLocal1).Op(kGetLocal2).Op(kCallPropVoid).U30(Flash(w, "removeChild")).U30(1);
+        Trace(w, c, "left: ", [](vt::AbcWriter& w2, vt::Code& c2) { c2.Op(kGetLocal1).Op(kGetProperty).U30(Flash(w2, "numChildren")); });
+        Trace(w, c, "its parent: ", [](vt::AbcWriter& w2, vt::Code& c2) { c2.Op(kGetLocal2).Op(kGetProperty).U30(Flash(w2, "parent")); });
+    });
+    EXPECT_EQ(host.traces, (Lines{"b at 0", "after the swap b at 1", "by name: b", "left: 1", "its parent: null"}));
+}
+
+TEST(Avm2PlayerClasses, TheDocumentIsOnTheStageAndItsChildrenHearTheyJoinedIt) {
+    test::RecordingHost host;
+    Play(host, [](vt::AbcWriter& w, vt::Code& c) {
+        Trace(w, c, "stage in the constructor: ", [](vt::AbcWriter& w2, vt::Code& c2) {
+            c2.Op(kGetLocal0).Op(kGetProperty).U30(Flash(w2, "stage"));
+        });
+        Trace(w, c, "the root is itself: ", [](vt::AbcWriter& w2, vt::Code& c2) {
+            c2.Op(kGetLocal0).Op(kGetProperty).U30(Flash(w2, "root")).Op(kGetLocal0).Op(0xAB);
+        });
+        New(w, c, "Sprite");
+        c.Op(kSetLocal1);
+        Listen(w, c, kGetLocal1, "added", Listener(w, "added", "type"));
+        Listen(w, c, kGetLocal1, "addedToStage", Listener(w, "addedToStage", "type"));
+        Listen(w, c, kGetLocal1, "removed", Listener(w, "removed", "type"));
+        Listen(w, c, kGetLocal1, "removedFromStage", Listener(w, "removedFromStage", "type"));
+        c.Op(kGetLocal0).Op(kGetLocal1).Op(kCallPropVoid).U30(Flash(w, "addChild")).U30(1);
+        c.Op(kGetLocal0).Op(kGetLocal1).Op(kCallPropVoid).U30(Flash(w, "removeChild")).U30(1);
+    }, "MovieClip");
+    EXPECT_EQ(host.traces, (Lines{"stage in the constructor: [object Stage]", "the root is itself: true", "added:added",
+                                  "addedToStage:addedToStage", "removed:removed", "removedFromStage:removedFromStage"}));
+}
+
+TEST(Avm2PlayerClasses, FrameEventsComeInTheReferencesOrder) {
+    test::RecordingHost host;
+    auto player = Play(host, [](vt::AbcWriter& w, vt::Code& c) {
+        for (const char* type : {"exitFrame", "enterFrame", "frameConstructed"}) Listen(w, c, kGetLocal0, type, Listener(w, "", "type"));
+        Trace(w, c, "constructed");
+    }, "MovieClip");
+    player->Tick();
+    EXPECT_EQ(host.traces, (Lines{"constructed", ":frameConstructed", ":exitFrame", ":enterFrame", ":frameConstructed", ":exitFrame"}));
+}
+
+TEST(Avm2PlayerClasses, TimersCountOnTheMoviesClock) {
+    test::RecordingHost host;
+    auto player = Play(host, [](vt::AbcWriter& w, vt::Code& c) {
+        New(w, c, "Timer", [](vt::AbcWriter&, vt::Code& c2) { c2.Op(kPushByte).U8(1).Op(kPushByte).U8(2); }, 2);
+        c.Op(kSetLocal1);
+        Listen(w, c, kGetLocal1, "timer", Listener(w, "tick", "type"));
+        Listen(w, c, kGetLocal1, "timerComplete", Listener(w, "done", "type"));
+        c.Op(kGetLocal1).Op(kCallPropVoid).U30(Flash(w, "start")).U30(0);
+        // Kept by nothing but its running: a sweep must not take it.
+        c.Op(kPushNull).Op(kSetLocal1);
+    });
+    for (int i = 0; i < 4; ++i) player->Tick();
+    EXPECT_EQ(host.traces, (Lines{"tick:timer", "tick:timer", "done:timerComplete"}));
+}
+
+TEST(Avm2PlayerClasses, FsCommandReachesTheHostAsActionScript2sDoes) {
+    test::RecordingHost host;
+    Play(host, [](vt::AbcWriter& w, vt::Code& c) {
+        auto fscommand = w.QName(w.Namespace(0x16, "flash.system"), "fscommand");
+        c.Op(kFindPropStrict).U30(fscommand);
+        Str(w, c, "fullscreen");
+        Str(w, c, "true");
+        c.Op(kCallPropVoid).U30(fscommand).U30(2);
+        c.Op(kFindPropStrict).U30(fscommand);
+        Str(w, c, "quit");
+        c.Op(kCallPropVoid).U30(fscommand).U30(1);
+    });
+    EXPECT_EQ(host.commands, (std::vector<std::pair<std::string, std::string>>{{"fullscreen", "true"}, {"quit", ""}}));
+}
+
+}  // namespace
+}  // namespace vorlane::swf::avm2
