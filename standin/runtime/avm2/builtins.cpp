@@ -974,6 +974,7 @@ void InstallLibrary(Machine& m) {
 
     InstallEvents(m);
     InstallDisplay(m);
+    InstallText(m);
     InstallSystem(m);
 
     InstallDate(m);

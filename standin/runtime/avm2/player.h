@@ -89,6 +89,7 @@ struct PlayerState {
 void InstallEvents(Machine& m);   // player_events.cpp
 void InstallDisplay(Machine& m);  // player_display.cpp
 void InstallSystem(Machine& m);   // player_system.cpp
+void InstallText(Machine& m);     // player_text.cpp
 
 // --- events (player_events.cpp) ---
 Object* NewEvent(Machine& m, Klass* k, const std::string& type, bool bubbles = false, bool cancelable = false);
@@ -105,6 +106,9 @@ void RunGuarded(Machine& m, const std::function<void()>& body);
 // --- display (player_display.cpp) ---
 DisplayNode* NodeOf(Machine& m, Object* o);  // null for anything but a display object
 Object* ParentOf(Machine& m, Object* o);
+Instance* InstanceOf(Machine& m, const DisplayNode& n);  // the stage's instance it is tied to, if any
+// A property the class's objects keep as scripts set it (converted to the initial value's type).
+void KeepProperty(Machine& m, Klass* k, const char* name, Value initial);
 bool OnStage(Machine& m, Object* o);
 // Makes the document class's object as the main timeline's, on the stage; null when its constructor failed.
 Object* ConstructDocument(Machine& m, Klass* k, Instance& root);

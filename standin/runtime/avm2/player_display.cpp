@@ -16,8 +16,6 @@ const Value kNone;
 const Value& Arg(const Args& a, std::size_t i) { return i < a.size() ? a[i] : kNone; }
 constexpr double kTwips = 20;
 
-Instance* InstanceOf(Machine& m, const DisplayNode& n) { return n.instance ? m.stage.Lookup(n.instance) : nullptr; }
-
 DisplayNode& Need(Machine& m, const Value& self) {
     DisplayNode* n = self.kind == Value::kObject ? NodeOf(m, self.o) : nullptr;
     if (!n) m.ThrowError("TypeError", 1034, "Type Coercion failed: cannot convert value to flash.display.DisplayObject.");
@@ -26,7 +24,7 @@ DisplayNode& Need(Machine& m, const Value& self) {
 
 // The node's place as a matrix: scale, then rotation, then the move.
 Matrix MatrixOf(const DisplayNode& n) {
-    const double r = n.rotation * std::numbers::pi / 180;
+    const double r = std::isnan(n.rotation) ? 0 : n.rotation * std::numbers::pi / 180;
     return {n.scaleX * std::cos(r), n.scaleX * std::sin(r), -n.scaleY * std::sin(r), n.scaleY * std::cos(r), n.x, n.y};
 }
 
@@ -269,6 +267,11 @@ Value SetPosition(Machine& m, Value& self, Args& a) {
 Value SetRotation(Machine& m, Value& self, Args& a) {
     DisplayNode& n = Need(m, self);
     double v = m.ToNumber(Arg(a, 0));
+    if (std::isnan(v)) {
+        // Read back as set; the drawn place keeps the last good angle.
+        n.rotation = v;
+        return {};
+    }
     if (!std::isfinite(v)) return {};
     v = std::fmod(v, 360);
     if (v > 180) v -= 360;
@@ -613,15 +616,13 @@ Value SetKept(Machine& m, Value& self, Args& a) {
     return {};
 }
 template <int... N>
-void KeepOn(Machine& m, Klass* k, std::vector<int> which, std::integer_sequence<int, N...>) {
+void KeepAt(Machine& m, Klass* k, int i, std::integer_sequence<int, N...>) {
     static const NativeFn getters[] = {GetKept<N>...};
     static const NativeFn setters[] = {SetKept<N>...};
-    for (int i : which) {
-        m.NativeGetter(k, KeptProperties()[static_cast<std::size_t>(i)].name, getters[i]);
-        m.NativeSetter(k, KeptProperties()[static_cast<std::size_t>(i)].name, setters[i]);
-    }
+    m.NativeGetter(k, KeptProperties()[static_cast<std::size_t>(i)].name, getters[i]);
+    m.NativeSetter(k, KeptProperties()[static_cast<std::size_t>(i)].name, setters[i]);
 }
-void Keep(Machine& m, Klass* k, std::vector<int> which) { KeepOn(m, k, std::move(which), std::make_integer_sequence<int, 15>{}); }
+constexpr int kMostKept = 64;
 
 Value DisplayInit(Machine& m, Value& self, Args&) {
     if (self.kind == Value::kObject) NodeOf(m, self.o);
@@ -701,6 +702,7 @@ void SyncChildren(Machine& m, Object* o, int nesting) {
             RunGuarded(m, [&] {
                 Name name = m.PublicName(ci->name);
                 if (m.FindBinding(o, name)) m.SetProperty(Value::Of(o), name, Value::Of(c));
+                else if (o->klass && !o->klass->sealed) o->SetDynamic(ci->name, Value::Of(c));
             });
         }
         RunGuarded(m, [&] { Dispatch(m, c, NewEvent(m, m.player->eventClass, "added", true)); });
@@ -736,6 +738,15 @@ void RunScriptsOf(Machine& m, Object* o, int nesting) {
 }
 
 }  // namespace
+
+Instance* InstanceOf(Machine& m, const DisplayNode& n) { return n.instance ? m.stage.Lookup(n.instance) : nullptr; }
+
+void KeepProperty(Machine& m, Klass* k, const char* name, Value initial) {
+    auto& list = KeptProperties();
+    if (list.size() >= kMostKept) return;
+    list.push_back({name, std::move(initial)});
+    KeepAt(m, k, static_cast<int>(list.size() - 1), std::make_integer_sequence<int, kMostKept>{});
+}
 
 DisplayNode* NodeOf(Machine& m, Object* o) {
     if (!o) return nullptr;
@@ -794,7 +805,7 @@ Object* ConstructDocument(Machine& m, Klass* k, Instance& root) {
     // The object is on the stage before its constructor runs, as the reference's root is.
     Object* document = m.NewObject(Object::kPlain, k);
     p.pendingInstance = root.serial;
-    NodeOf(m, document);
+    NodeOf(m, document)->name = "root1";
     DisplayNode& sn = p.nodes[p.stage];
     sn.children.push_back(document);
     p.nodes[document].parent = p.stage;
@@ -814,15 +825,7 @@ void RunClipFrameScripts(Machine& m) {
 
 void InstallDisplay(Machine& m) {
     PlayerState& p = *m.player;
-    // Stage's settings and the interactive properties, kept as scripts set them.
-    KeptProperties() = {
-        {"scaleMode", Value::String("showAll")}, {"align", Value::String("")}, {"quality", Value::String("HIGH")},
-        {"displayState", Value::String("normal")}, {"focus", Value::Null()},
-        {"mouseEnabled", Value::Bool(true)}, {"doubleClickEnabled", Value::Bool(false)}, {"tabEnabled", Value::Bool(false)},
-        {"tabIndex", Value::Number(-1)}, {"mouseChildren", Value::Bool(true)}, {"tabChildren", Value::Bool(true)},
-        {"buttonMode", Value::Bool(false)}, {"useHandCursor", Value::Bool(true)}, {"cacheAsBitmap", Value::Bool(false)},
-        {"blendMode", Value::String("normal")},
-    };
+    KeptProperties().clear();
     Klass* dispatcher = m.FindClass("flash.events.EventDispatcher");
     Klass* display = p.displayObjectClass = m.NativeClass("flash.display", "DisplayObject", dispatcher, Native::kNone, DisplayInit);
     m.NativeGetter(display, "x", GetField<&DisplayNode::x>);
@@ -850,10 +853,13 @@ void InstallDisplay(Machine& m) {
     m.NativeSetter(display, "height", SetSize<false>);
     m.NativeGetter(display, "mouseX", GetZero);
     m.NativeGetter(display, "mouseY", GetZero);
-    Keep(m, display, {13, 14});
+    KeepProperty(m, display, "cacheAsBitmap", Value::Bool(false));
+    KeepProperty(m, display, "blendMode", Value::String("normal"));
 
     Klass* interactive = m.NativeClass("flash.display", "InteractiveObject", display, Native::kNone, DisplayInit);
-    Keep(m, interactive, {5, 6, 7, 8});
+    for (auto [name, v] : {std::pair<const char*, Value>{"mouseEnabled", Value::Bool(true)}, {"doubleClickEnabled", Value::Bool(false)},
+                           {"tabEnabled", Value::Bool(false)}, {"tabIndex", Value::Number(-1)}, {"focusRect", Value::Null()}})
+        KeepProperty(m, interactive, name, v);
     Klass* container = p.containerClass = m.NativeClass("flash.display", "DisplayObjectContainer", interactive, Native::kNone, DisplayInit);
     for (auto [name, fn] : {std::pair<const char*, NativeFn>{"addChild", AddChild}, {"addChildAt", AddChildAt},
                             {"removeChild", RemoveChild}, {"removeChildAt", RemoveChildAt},
@@ -863,7 +869,8 @@ void InstallDisplay(Machine& m) {
                             {"swapChildrenAt", SwapChildrenAt}, {"contains", Contains}})
         m.NativeTraitMethod(container, name, fn);
     m.NativeGetter(container, "numChildren", NumChildren);
-    Keep(m, container, {9, 10});
+    KeepProperty(m, container, "mouseChildren", Value::Bool(true));
+    KeepProperty(m, container, "tabChildren", Value::Bool(true));
 
     Klass* stage = p.stageClass = m.NativeClass("flash.display", "Stage", container, Native::kNone, DisplayInit);
     stage->construct = NoConstruct;
@@ -871,11 +878,14 @@ void InstallDisplay(Machine& m) {
     m.NativeGetter(stage, "stageHeight", StageHeight);
     m.NativeGetter(stage, "frameRate", StageFrameRate);
     m.NativeSetter(stage, "frameRate", StageIgnoreSet);
-    Keep(m, stage, {0, 1, 2, 3, 4});
+    for (auto [name, v] : {std::pair<const char*, Value>{"scaleMode", Value::String("showAll")}, {"align", Value::String("")},
+                           {"quality", Value::String("HIGH")}, {"displayState", Value::String("normal")}, {"focus", Value::Null()}})
+        KeepProperty(m, stage, name, v);
 
     Klass* sprite = p.spriteClass = m.NativeClass("flash.display", "Sprite", container, Native::kNone, DisplayInit);
     m.NativeGetter(sprite, "graphics", GraphicsOf);
-    Keep(m, sprite, {11, 12});
+    KeepProperty(m, sprite, "buttonMode", Value::Bool(false));
+    KeepProperty(m, sprite, "useHandCursor", Value::Bool(true));
     Klass* shape = p.shapeClass = m.NativeClass("flash.display", "Shape", display, Native::kNone, DisplayInit);
     m.NativeGetter(shape, "graphics", GraphicsOf);
     m.NativeClass("flash.display", "SimpleButton", interactive, Native::kNone, DisplayInit);

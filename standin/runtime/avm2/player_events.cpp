@@ -206,7 +206,12 @@ bool HasListener(Machine& m, Object* o, const std::string& type) {
 bool Dispatch(Machine& m, Object* target, Object* event) {
     PlayerState& p = *m.player;
     if (p.events[event].target) {
-        // An event already sent is sent again as its copy.
+        // An event already sent is sent again as its copy, when anything is there to hear it.
+        const std::string& type = p.events[event].type;
+        bool heard = false;
+        int guard = 0;
+        for (Object* o = target; o && !heard && guard < 100000; o = ParentOf(m, o), ++guard) heard = HasListener(m, o, type);
+        if (!heard) return !p.events[event].prevented;
         Args none;
         Value copy = m.CallProperty(Value::Of(event), m.PublicName("clone"), none);
         if (copy.kind != Value::kObject || !StateOf(m, copy)) return false;
