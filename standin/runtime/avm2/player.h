@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "runtime/avm2/machine.h"
+#include "runtime/display/instance.h"
 
 namespace vorlane::swf::avm2 {
 
@@ -47,6 +49,7 @@ struct DisplayNode {
     bool timelinePlaced = false;  // placed by a timeline: its name is fixed
     bool scriptMoved = false;     // a script moved it: the timeline no longer takes it away
     int scriptFrame = -1;         // the frame whose frame script ran last
+    int shownFrame = -1;          // the frame scripts saw it on when the last frame's work ended
     double penX = 0, penY = 0, penHalf = 0;  // the drawing pen, and half the line's thickness
     std::map<int, Value> kept;    // properties kept as scripts set them
 };
@@ -71,6 +74,10 @@ struct PlayerState {
     std::unordered_map<Object*, Object*> graphicsOwner;  // Graphics objects: the display object they draw
     std::uint64_t pendingInstance = 0;  // the instance the display object being made is tied to
     std::unordered_map<std::uint16_t, std::string> symbolClasses;  // the movie's SymbolClass, by character
+    // What holds the instances of symbols a script made with `new` until they join the list: off the
+    // stage's tree, so not drawn, but their timelines play as the reference's do.
+    std::unique_ptr<Instance> holder;
+    std::int32_t nextHeldDepth = 0;
     std::unordered_map<Object*, std::vector<Listener>> listeners;
     std::unordered_map<Object*, EventState> events;
     std::unordered_map<Object*, DisplayNode> nodes;
@@ -80,6 +87,7 @@ struct PlayerState {
     std::uint64_t nextTimer = 1, nextOrder = 1;
     Object* stage = nullptr;
     int dispatchDepth = 0;
+    bool holdFrames = false;  // clips report the frame they were on (what the timeline removes goes from there)
     Klass *eventClass = nullptr, *displayObjectClass = nullptr, *containerClass = nullptr, *stageClass = nullptr,
           *movieClipClass = nullptr, *spriteClass = nullptr, *shapeClass = nullptr, *graphicsClass = nullptr,
           *timerClass = nullptr, *timerEventClass = nullptr, *textFieldClass = nullptr;
@@ -112,10 +120,11 @@ void KeepProperty(Machine& m, Klass* k, const char* name, Value initial);
 bool OnStage(Machine& m, Object* o);
 // Makes the document class's object as the main timeline's, on the stage; null when its constructor failed.
 Object* ConstructDocument(Machine& m, Klass* k, Instance& root);
-// The timelines moved: the clips they placed and removed join and leave the objects' tree.
-void SyncTimeline(Machine& m);
+// The timelines moved: the clips they removed leave the objects' tree, and (placing) the ones they placed join it.
+void SyncTimeline(Machine& m, bool placing = true);
 // Each clip's frame script for the frame it is on, when it has not run there yet.
 void RunClipFrameScripts(Machine& m);
+void MarkFramesShown(Machine& m);
 
 // --- system (player_system.cpp) ---
 void RunPlayerTimers(Machine& m);

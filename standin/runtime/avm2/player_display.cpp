@@ -364,6 +364,7 @@ Value SetSize(Machine& m, Value& self, Args& a) {
 // --- MovieClip's frames ---
 
 int CurrentFrameOf(Machine& m, DisplayNode& n) {
+    if (m.player->holdFrames && n.shownFrame >= 0) return n.shownFrame + 1;
     if (Instance* inst = InstanceOf(m, n)) return std::max(inst->frame, 0) + 1;
     return 1;
 }
@@ -636,6 +637,25 @@ Value FrameLabelInit(Machine& m, Value& self, Args& a) {
     return {};
 }
 
+// The symbol a class of the movie's is bound to by SymbolClass, if any.
+void LearnSymbols(Machine& m) {
+    if (!m.stage.Movie()) return;
+    for (auto& frame : m.stage.Movie()->timeline.frames)
+        for (auto& [id, name] : frame.symbolClasses)
+            if (id != 0) m.player->symbolClasses.emplace(id, name);
+}
+
+std::uint16_t BoundSymbol(Machine& m, Klass* k) {
+    if (!k || !k->abc || !m.stage.Movie()) return 0;
+    if (m.player->symbolClasses.empty()) LearnSymbols(m);
+    for (auto& [id, name] : m.player->symbolClasses) {
+        if (m.FindClass(name) != k) continue;
+        const Character* c = m.stage.Movie()->Find(id);
+        if (c && c->kind == Character::kSprite) return id;
+    }
+    return 0;
+}
+
 // Makes the display object of a placed instance: its class by SymbolClass, else by its kind.
 Object* MakeForInstance(Machine& m, Instance& inst) {
     Klass* k = nullptr;
@@ -663,7 +683,7 @@ Object* MakeForInstance(Machine& m, Instance& inst) {
 }
 
 // The instance's children as the timeline has them, joined to the node's list in depth order.
-void SyncChildren(Machine& m, Object* o, int nesting) {
+void SyncChildren(Machine& m, Object* o, int nesting, bool placing = true) {
     DisplayNode* n = NodeOf(m, o);
     Instance* inst = n ? InstanceOf(m, *n) : nullptr;
     if (!inst || nesting > 64) return;
@@ -682,6 +702,7 @@ void SyncChildren(Machine& m, Object* o, int nesting) {
         m.player->byInstance.erase(NodeOf(m, c) ? NodeOf(m, c)->instance : 0);
     }
     std::vector<Instance*> placed;
+    if (placing)
     for (auto& [depth, child] : inst->children)
         if (child && !child->removed && !m.player->byInstance.count(child->serial)) placed.push_back(child.get());
     for (Instance* ci : placed) {
@@ -710,7 +731,7 @@ void SyncChildren(Machine& m, Object* o, int nesting) {
     }
     if (DisplayNode* pn = NodeOf(m, o)) {
         std::vector<Object*> children = pn->children;
-        for (Object* c : children) SyncChildren(m, c, nesting + 1);
+        for (Object* c : children) SyncChildren(m, c, nesting + 1, placing);
     }
 }
 
@@ -770,6 +791,11 @@ DisplayNode* NodeOf(Machine& m, Object* o) {
             n.visible = inst->visible;
             n.alpha = inst->colorTransform.mul[3];
             p.byInstance[inst->serial] = o;
+            if (!inst->parent && p.stage) {
+                // The main timeline's object: on the stage before anything of its own is made.
+                n.parent = p.stage;
+                p.nodes[p.stage].children.push_back(o);
+            }
         }
         p.pendingInstance = 0;
         // The clips the timeline placed in its first frame are made before the rest of its constructor runs.
@@ -777,7 +803,22 @@ DisplayNode* NodeOf(Machine& m, Object* o) {
         return &p.nodes[o];
     }
     n.name = "instance" + std::to_string(++m.stage.unnamedInstances);
-    return &n;
+    // An object of a class a symbol is bound to brings that symbol's timeline with it.
+    if (const std::uint16_t id = BoundSymbol(m, o->klass)) {
+        if (!p.holder) {
+            p.holder = std::make_unique<Instance>();
+            p.holder->nesting = 0;
+        }
+        PlaceTag place;
+        if (Instance* inst = m.stage.CreateInstance(p.holder.get(), id, p.nextHeldDepth++, place)) {
+            DisplayNode& made = p.nodes[o];
+            made.instance = inst->serial;
+            made.name = inst->name.empty() ? made.name : inst->name;
+            p.byInstance[inst->serial] = o;
+            if (made.container) SyncChildren(m, o, 0);
+        }
+    }
+    return &p.nodes[o];
 }
 
 Object* ParentOf(Machine& m, Object* o) {
@@ -794,9 +835,7 @@ bool OnStage(Machine& m, Object* o) {
 
 Object* ConstructDocument(Machine& m, Klass* k, Instance& root) {
     PlayerState& p = *m.player;
-    for (auto& frame : m.stage.Movie()->timeline.frames)
-        for (auto& [id, name] : frame.symbolClasses)
-            if (id != 0) p.symbolClasses.emplace(id, name);
+    LearnSymbols(m);
     if (!p.stage) {
         p.stage = m.NewObject(Object::kPlain, p.stageClass);
         DisplayNode& s = p.nodes[p.stage];
@@ -806,17 +845,25 @@ Object* ConstructDocument(Machine& m, Klass* k, Instance& root) {
     Object* document = m.NewObject(Object::kPlain, k);
     p.pendingInstance = root.serial;
     NodeOf(m, document)->name = "root1";
-    DisplayNode& sn = p.nodes[p.stage];
-    sn.children.push_back(document);
-    p.nodes[document].parent = p.stage;
     Args none;
     Value self = Value::Of(document);
     m.Invoke(k->init, k->scope, self, none, k);
+    // Then it hears that it joined the stage, as a child the script adds does.
+    RunGuarded(m, [&] {
+        Dispatch(m, document, NewEvent(m, p.eventClass, "added", true));
+        Dispatch(m, document, NewEvent(m, p.eventClass, "addedToStage"));
+    });
     return document;
 }
 
-void SyncTimeline(Machine& m) {
-    if (m.documentObject) SyncChildren(m, m.documentObject, 0);
+void SyncTimeline(Machine& m, bool placing) {
+    if (m.documentObject) SyncChildren(m, m.documentObject, 0, placing);
+}
+
+void MarkFramesShown(Machine& m) {
+    for (auto& [serial, o] : m.player->byInstance)
+        if (Instance* inst = m.stage.Lookup(serial))
+            if (DisplayNode* n = NodeOf(m, o)) n->shownFrame = inst->frame;
 }
 
 void RunClipFrameScripts(Machine& m) {

@@ -137,12 +137,13 @@ void Fire(Machine& m, PlayerTimer t) {
     TimerState& s = m.player->timerObjects[timer];
     ++s.currentCount;
     const bool last = s.repeatCount > 0 && s.currentCount >= s.repeatCount;
-    if (last) {
-        StopTimer(m, s.running);
-        s.running = 0;
-    }
+    // The last tick's listeners still see it running; it stops before its completion is told.
     RunGuarded(m, [&] { Dispatch(m, timer, NewEvent(m, m.player->timerEventClass, "timer")); });
-    if (last) RunGuarded(m, [&] { Dispatch(m, timer, NewEvent(m, m.player->timerEventClass, "timerComplete")); });
+    if (!last) return;
+    TimerState& after = m.player->timerObjects[timer];
+    if (after.running) StopTimer(m, after.running);
+    after.running = 0;
+    RunGuarded(m, [&] { Dispatch(m, timer, NewEvent(m, m.player->timerEventClass, "timerComplete")); });
 }
 
 }  // namespace
@@ -176,6 +177,7 @@ void Machine::RunEnteredFrames() {
     } else {
         RunClipFrameScripts(*this);
     }
+    MarkFramesShown(*this);
 }
 
 // Each later frame, after the timelines moved: enterFrame, the new clips made, frameConstructed,
@@ -186,12 +188,17 @@ void Machine::RunTimers() {
         RunPlayerTimers(*this);
         return;
     }
+    // The timelines moved at the tick's start: what they removed leaves first, what they placed is made after enterFrame.
+    player->holdFrames = true;
+    SyncTimeline(*this, false);
+    player->holdFrames = false;
     Broadcast(*this, "enterFrame");
     RunFrameBlocks();
-    SyncTimeline(*this);
+    SyncTimeline(*this, true);
     Broadcast(*this, "frameConstructed");
     RunClipFrameScripts(*this);
     Broadcast(*this, "exitFrame");
+    MarkFramesShown(*this);
     RunPlayerTimers(*this);
 }
 
