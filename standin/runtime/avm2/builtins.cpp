@@ -973,6 +973,7 @@ void InstallLibrary(Machine& m) {
     }
 
     InstallEvents(m);
+    InstallGeom(m);
     InstallDisplay(m);
     InstallText(m);
     InstallSystem(m);

@@ -4,6 +4,7 @@
 // the main timeline's object and the clips its frames place are tied to the stage's instances.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -71,6 +72,7 @@ struct TimerState {
 
 struct PlayerState {
     std::unordered_map<Object*, TimerState> timerObjects;
+    std::unordered_map<Object*, std::array<double, 4>> geom;  // Points (x, y) and Rectangles (x, y, w, h)
     std::unordered_map<Object*, Object*> graphicsOwner;  // Graphics objects: the display object they draw
     std::uint64_t pendingInstance = 0;  // the instance the display object being made is tied to
     std::unordered_map<std::uint16_t, std::string> symbolClasses;  // the movie's SymbolClass, by character
@@ -90,7 +92,7 @@ struct PlayerState {
     bool holdFrames = false;  // clips report the frame they were on (what the timeline removes goes from there)
     Klass *eventClass = nullptr, *displayObjectClass = nullptr, *containerClass = nullptr, *stageClass = nullptr,
           *movieClipClass = nullptr, *spriteClass = nullptr, *shapeClass = nullptr, *graphicsClass = nullptr,
-          *timerClass = nullptr, *timerEventClass = nullptr, *textFieldClass = nullptr;
+          *pointClass = nullptr, *rectangleClass = nullptr, *timerClass = nullptr, *timerEventClass = nullptr, *textFieldClass = nullptr;
 };
 
 // --- installed by InstallLibrary, in this order ---
@@ -98,6 +100,12 @@ void InstallEvents(Machine& m);   // player_events.cpp
 void InstallDisplay(Machine& m);  // player_display.cpp
 void InstallSystem(Machine& m);   // player_system.cpp
 void InstallText(Machine& m);     // player_text.cpp
+void InstallGeom(Machine& m);     // player_geom.cpp
+
+// --- geometry (player_geom.cpp) ---
+Object* NewPoint(Machine& m, double x, double y);
+Object* NewRectangle(Machine& m, double x, double y, double w, double h);
+bool ReadPoint(Machine& m, const Value& v, double& x, double& y);  // false for anything but a Point
 
 // --- events (player_events.cpp) ---
 Object* NewEvent(Machine& m, Klass* k, const std::string& type, bool bubbles = false, bool cancelable = false);

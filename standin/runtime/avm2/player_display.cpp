@@ -361,6 +361,78 @@ Value SetSize(Machine& m, Value& self, Args& a) {
     return {};
 }
 
+// From the object's own pixels to the stage's.
+Matrix GlobalMatrix(Machine& m, Object* o) {
+    Matrix mx;
+    int guard = 0;
+    for (DisplayNode* n = NodeOf(m, o); n && !n->isStage && guard < 100000; n = NodeOf(m, n->parent), ++guard)
+        mx = MatrixOf(*n) * mx;
+    return mx;
+}
+
+// The object's bounds in another's space (its own when the other is null).
+Bounds BoundsIn(Machine& m, Object* o, const Value& target) {
+    Bounds b = LocalBounds(m, o);
+    if (b.Empty()) {
+        // Nothing drawn: a point at its origin.
+        b = Bounds{0, 0, 0, 0};
+    }
+    Matrix toStage = GlobalMatrix(m, o);
+    Matrix fromStage;
+    if (target.kind == Value::kObject && NodeOf(m, target.o)) {
+        Matrix t = GlobalMatrix(m, target.o), inverse;
+        if (t.Invert(inverse)) fromStage = inverse;
+    } else {
+        Matrix inverse;
+        if (toStage.Invert(inverse)) fromStage = inverse;
+    }
+    return (fromStage * toStage).Apply(b);
+}
+
+Value GetBounds(Machine& m, Value& self, Args& a) {
+    Need(m, self);
+    Bounds b = BoundsIn(m, self.o, Arg(a, 0));
+    return Value::Of(NewRectangle(m, b.xMin, b.yMin, b.xMax - b.xMin, b.yMax - b.yMin));
+}
+
+Value LocalToGlobal(Machine& m, Value& self, Args& a) {
+    Need(m, self);
+    double x = 0, y = 0;
+    if (!ReadPoint(m, Arg(a, 0), x, y)) m.ThrowError("TypeError", 2007, "Parameter point must be non-null.");
+    Point p = GlobalMatrix(m, self.o).Apply(Point{x, y});
+    return Value::Of(NewPoint(m, std::round(p.x * kTwips) / kTwips, std::round(p.y * kTwips) / kTwips));
+}
+
+Value GlobalToLocal(Machine& m, Value& self, Args& a) {
+    Need(m, self);
+    double x = 0, y = 0;
+    if (!ReadPoint(m, Arg(a, 0), x, y)) m.ThrowError("TypeError", 2007, "Parameter point must be non-null.");
+    Matrix inverse;
+    if (!GlobalMatrix(m, self.o).Invert(inverse)) return Value::Of(NewPoint(m, 0, 0));
+    Point p = inverse.Apply(Point{x, y});
+    return Value::Of(NewPoint(m, std::round(p.x * kTwips) / kTwips, std::round(p.y * kTwips) / kTwips));
+}
+
+// Against what it covers in stage coordinates, on the stage or not.
+Value HitTestPoint(Machine& m, Value& self, Args& a) {
+    Need(m, self);
+    Bounds local = LocalBounds(m, self.o);
+    if (local.Empty()) return Value::Bool(false);
+    Bounds b = GlobalMatrix(m, self.o).Apply(local);
+    const double x = m.ToNumber(Arg(a, 0)), y = m.ToNumber(Arg(a, 1));
+    return Value::Bool(x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax);
+}
+
+Value HitTestObject(Machine& m, Value& self, Args& a) {
+    Need(m, self);
+    Object* other = CheckChild(m, Arg(a, 0));
+    Bounds x = LocalBounds(m, self.o), y = LocalBounds(m, other);
+    if (x.Empty() || y.Empty()) return Value::Bool(false);
+    x = GlobalMatrix(m, self.o).Apply(x);
+    y = GlobalMatrix(m, other).Apply(y);
+    return Value::Bool(x.xMin <= y.xMax && y.xMin <= x.xMax && x.yMin <= y.yMax && y.yMin <= x.yMax);
+}
+
 // --- MovieClip's frames ---
 
 int CurrentFrameOf(Machine& m, DisplayNode& n) {
@@ -900,6 +972,10 @@ void InstallDisplay(Machine& m) {
     m.NativeSetter(display, "height", SetSize<false>);
     m.NativeGetter(display, "mouseX", GetZero);
     m.NativeGetter(display, "mouseY", GetZero);
+    for (auto [name, fn] : {std::pair<const char*, NativeFn>{"getBounds", GetBounds}, {"getRect", GetBounds},
+                            {"localToGlobal", LocalToGlobal}, {"globalToLocal", GlobalToLocal},
+                            {"hitTestPoint", HitTestPoint}, {"hitTestObject", HitTestObject}})
+        m.NativeTraitMethod(display, name, fn);
     KeepProperty(m, display, "cacheAsBitmap", Value::Bool(false));
     KeepProperty(m, display, "blendMode", Value::String("normal"));
 

@@ -425,6 +425,7 @@ void Machine::SweepPlayer() {
     std::erase_if(p.listeners, [](auto& e) { return !e.first->marked; });
     std::erase_if(p.events, [](auto& e) { return !e.first->marked; });
     std::erase_if(p.nodes, [](auto& e) { return !e.first->marked; });
+    std::erase_if(p.geom, [](auto& e) { return !e.first->marked; });
     std::erase_if(p.graphicsOwner, [](auto& e) { return !e.first->marked; });
     std::erase_if(p.timerObjects, [](auto& e) { return !e.first->marked; });
     std::erase_if(p.broadcast, [](Object* o) { return !o->marked; });

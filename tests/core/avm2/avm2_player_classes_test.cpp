@@ -27,7 +27,8 @@ enum Op : std::uint8_t {
 // A name the player's packages and the public namespace all answer to.
 std::uint32_t Flash(vt::AbcWriter& w, const std::string& name) {
     std::vector<std::uint32_t> nss{w.Namespace(0x16, "")};
-    for (const char* p : {"flash.display", "flash.events", "flash.utils", "flash.system"}) nss.push_back(w.Namespace(0x16, p));
+    for (const char* p : {"flash.display", "flash.events", "flash.utils", "flash.system", "flash.geom", "flash.text"})
+        nss.push_back(w.Namespace(0x16, p));
     return w.Multiname(name, w.NsSet(nss));
 }
 
@@ -276,6 +277,82 @@ TEST(Avm2PlayerClasses, TimersCountOnTheMoviesClock) {
     });
     for (int i = 0; i < 4; ++i) player->Tick();
     EXPECT_EQ(host.traces, (Lines{"tick:timer", "tick:timer", "done:timerComplete"}));
+}
+
+Emit Bytes(std::vector<int> values) {
+    return [=](vt::AbcWriter&, vt::Code& c) {
+        for (int v : values) c.Op(kPushByte).U8(static_cast<std::uint8_t>(v));
+    };
+}
+
+TEST(Avm2PlayerClasses, PointsAndRectanglesComputeAndPrint) {
+    struct Case {
+        const char* what;
+        Emit value;
+        const char* expected;
+    };
+    auto call = [](Emit on, const char* method, Emit args, std::uint32_t count) {
+        return [=](vt::AbcWriter& w, vt::Code& c) {
+            on(w, c);
+            args(w, c);
+            c.Op(kCallProperty).U30(Flash(w, method)).U30(count);
+        };
+    };
+    auto point = [](int x, int y) { return [=](vt::AbcWriter& w, vt::Code& c) { New(w, c, "Point", Bytes({x, y}), 2); }; };
+    auto rect = [](int x, int y, int wd, int h) {
+        return [=](vt::AbcWriter& w, vt::Code& c) { New(w, c, "Rectangle", Bytes({x, y, wd, h}), 4); };
+    };
+    auto get = [](Emit on, const char* name) {
+        return [=](vt::AbcWriter& w, vt::Code& c) { on(w, c), c.Op(kGetProperty).U30(Flash(w, name)); };
+    };
+    const Case cases[] = {
+        {"a point's text", point(3, 4), "(x=3, y=4)"},
+        {"its length", get(point(3, 4), "length"), "5"},
+        {"a sum", call(point(1, 2), "add", point(10, 20), 1), "(x=11, y=22)"},
+        {"a rectangle's text", rect(1, 2, 3, 4), "(x=1, y=2, w=3, h=4)"},
+        {"its far side", get(rect(1, 2, 3, 4), "right"), "4"},
+        {"an intersection", call(rect(0, 0, 10, 10), "intersection", rect(5, 5, 10, 10), 1), "(x=5, y=5, w=5, h=5)"},
+        {"no intersection is empty", call(rect(0, 0, 1, 1), "intersection", rect(5, 5, 1, 1), 1), "(x=0, y=0, w=0, h=0)"},
+        {"a union", call(rect(0, 0, 1, 1), "union", rect(5, 5, 1, 1), 1), "(x=0, y=0, w=6, h=6)"},
+        {"the far edge is outside", call(rect(0, 0, 10, 10), "contains", Bytes({10, 5}), 2), "false"},
+    };
+    for (const Case& k : cases) {
+        test::RecordingHost host;
+        Play(host, [&](vt::AbcWriter& w, vt::Code& c) { Trace(w, c, "", k.value); });
+        EXPECT_EQ(host.traces, Lines{k.expected}) << k.what;
+    }
+}
+
+TEST(Avm2PlayerClasses, DisplayObjectsMeasureWhatTheyDrewThroughTheirParents) {
+    test::RecordingHost host;
+    Play(host, [](vt::AbcWriter& w, vt::Code& c) {
+        New(w, c, "Sprite");
+        c.Op(kSetLocal1);  // the parent, moved to (100, 50) and doubled
+        New(w, c, "Shape");
+        c.Op(kSetLocal2);  // its child, a 10 by 20 box at (5, 5) of its own
+        c.Op(kGetLocal1).Op(kGetLocal2).Op(kCallPropVoid).U30(Flash(w, "addChild")).U30(1);
+        for (auto [name, v] : {std::pair{"x", 100}, {"y", 50}, {"scaleX", 2}, {"scaleY", 2}}) {
+            c.Op(kGetLocal1).Op(kPushByte).U8(static_cast<std::uint8_t>(v)).Op(kSetProperty).U30(Flash(w, name));
+        }
+        c.Op(kGetLocal2).Op(kGetProperty).U30(Flash(w, "graphics"));
+        Bytes({5, 5, 10, 20})(w, c);
+        c.Op(kCallPropVoid).U30(Flash(w, "drawRect")).U30(4);
+        auto of = [](std::uint8_t local, const char* what, Emit args, std::uint32_t count) {
+            return [=](vt::AbcWriter& w2, vt::Code& c2) {
+                c2.Op(local);
+                args(w2, c2);
+                c2.Op(kCallProperty).U30(Flash(w2, what)).U30(count);
+            };
+        };
+        Trace(w, c, "child width ", [](vt::AbcWriter& w2, vt::Code& c2) { c2.Op(kGetLocal2).Op(kGetProperty).U30(Flash(w2, "width")); });
+        Trace(w, c, "parent width ", [](vt::AbcWriter& w2, vt::Code& c2) { c2.Op(kGetLocal1).Op(kGetProperty).U30(Flash(w2, "width")); });
+        Trace(w, c, "bounds in the parent ", of(kGetLocal2, "getBounds", [](vt::AbcWriter&, vt::Code& c2) { c2.Op(kGetLocal1); }, 1));
+        Trace(w, c, "to the stage ", of(kGetLocal2, "localToGlobal", [](vt::AbcWriter& w2, vt::Code& c2) { New(w2, c2, "Point", Bytes({5, 5}), 2); }, 1));
+        Trace(w, c, "hit inside ", of(kGetLocal2, "hitTestPoint", Bytes({115, 65}), 2));
+        Trace(w, c, "hit outside ", of(kGetLocal2, "hitTestPoint", Bytes({105, 55}), 2));
+    });
+    EXPECT_EQ(host.traces, (Lines{"child width 10", "parent width 20", "bounds in the parent (x=5, y=5, w=10, h=20)",
+                                  "to the stage (x=110, y=60)", "hit inside true", "hit outside false"}));
 }
 
 TEST(Avm2PlayerClasses, FsCommandReachesTheHostAsActionScript2sDoes) {
