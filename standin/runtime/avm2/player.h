@@ -53,6 +53,7 @@ struct DisplayNode {
     int shownFrame = -1;          // the frame scripts saw it on when the last frame's work ended
     double penX = 0, penY = 0, penHalf = 0;  // the drawing pen, and half the line's thickness
     std::map<int, Value> kept;    // properties kept as scripts set them
+    std::shared_ptr<Drawing> ownDrawing;  // what its graphics drew while it is tied to no instance
 };
 
 struct PlayerTimer {

@@ -351,8 +351,9 @@ Value SetSize(Machine& m, Value& self, Args& a) {
     Bounds b = LocalBounds(m, self.o);
     if (b.Empty()) return {};
     // The size without the node's own scale, rotation included.
-    DisplayNode unscaled = n;
-    (Width ? unscaled.scaleX : unscaled.scaleY) = 1;
+    DisplayNode unscaled;
+    unscaled.rotation = n.rotation;
+    (Width ? unscaled.scaleY : unscaled.scaleX) = Width ? n.scaleY : n.scaleX;
     Bounds r = MatrixOf(unscaled).Apply(b);
     const double base = Width ? r.xMax - r.xMin : r.yMax - r.yMin;
     if (base <= 0) return {};
@@ -559,87 +560,180 @@ Value AddFrameScript(Machine& m, Value& self, Args& a) {
     return {};
 }
 
-// --- Graphics: what it drew, as the bounds its owner reports ---
+// --- Graphics: drawn into the shape the stage draws under the object's children (the drawing
+// ActionScript 1/2's drawing methods make), and measured for the bounds its owner reports ---
 
 DisplayNode* OwnerNode(Machine& m, const Value& self) {
     if (self.kind != Value::kObject) return nullptr;
     auto it = m.player->graphicsOwner.find(self.o);
     return it == m.player->graphicsOwner.end() ? nullptr : NodeOf(m, it->second);
 }
+Drawing& DrawingOf(Machine& m, DisplayNode& n) {
+    if (Instance* inst = InstanceOf(m, n)) {
+        if (!inst->drawing) inst->drawing = std::make_unique<Drawing>();
+        return *inst->drawing;
+    }
+    if (!n.ownDrawing) n.ownDrawing = std::make_shared<Drawing>();
+    return *n.ownDrawing;
+}
+std::size_t EdgeCount(const Drawing& d) {
+    std::size_t edges = d.fillEdges.size();
+    for (auto& s : d.shape.strokes) edges += s.edges.size();
+    for (auto& f : d.shape.fills) edges += f.edges.size();
+    return edges;
+}
+// A coordinate within a range the shape's sums stay finite in; non-finite ones are 0.
+double Coord(Machine& m, const Args& a, std::size_t i) {
+    double v = i < a.size() ? m.ToNumber(a[i]) : 0;
+    return std::isfinite(v) ? std::clamp(v, -1e7, 1e7) : 0.0;
+}
+Rgba Colour(Machine& m, const Args& a, std::size_t rgb, std::size_t alpha) {
+    const std::uint32_t c = Machine::ToUint32(rgb < a.size() ? m.ToNumber(a[rgb]) : 0);
+    double al = alpha < a.size() ? m.ToNumber(a[alpha]) : 1;
+    if (!std::isfinite(al)) al = 1;
+    return Rgba{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c),
+                static_cast<std::uint8_t>(std::clamp(al, 0.0, 1.0) * 255 + 0.5)};
+}
 void Cover(DisplayNode& n, double x, double y, double pad) {
     n.drawn.Add(Point{x - pad, y - pad});
     n.drawn.Add(Point{x + pad, y + pad});
+}
+// The fill drawn so far joins the shape, closed back to where it began.
+void FinishFill(Drawing& d) {
+    if (d.fill && !d.fillEdges.empty()) {
+        if (std::fabs(d.pen.x - d.fillStart.x) > 0.01 || std::fabs(d.pen.y - d.fillStart.y) > 0.01)
+            d.fillEdges.push_back({d.pen, {(d.pen.x + d.fillStart.x) / 2, (d.pen.y + d.fillStart.y) / 2}, d.fillStart, false});
+        d.shape.fills.push_back({*d.fill, std::move(d.fillEdges)});
+    }
+    d.fillEdges.clear();
+}
+// An edge (in pixels) to the fill and the line being drawn, while the shape holds fewer than a parsed one may.
+void AddEdge(Machine& m, DisplayNode& n, Point control, Point to, bool curved) {
+    Drawing& d = DrawingOf(m, n);
+    const Point from{d.pen.x / kTwips, d.pen.y / kTwips};
+    if (curved) {
+        for (int i = 0; i <= 16; ++i) {
+            const double t = i / 16.0, u = 1 - t;
+            Cover(n, u * u * from.x + 2 * u * t * control.x + t * t * to.x, u * u * from.y + 2 * u * t * control.y + t * t * to.y, n.penHalf);
+        }
+    } else {
+        Cover(n, from.x, from.y, n.penHalf);
+        Cover(n, to.x, to.y, n.penHalf);
+    }
+    n.penX = to.x;
+    n.penY = to.y;
+    if (EdgeCount(d) >= m.stage.limits.parse.maxEdgesPerShape) return;
+    Edge e{d.pen, {control.x * kTwips, control.y * kTwips}, {to.x * kTwips, to.y * kTwips}, curved};
+    if (!curved) e.control = {(e.from.x + e.to.x) / 2, (e.from.y + e.to.y) / 2};
+    d.shape.bounds.Add(e.from);
+    d.shape.bounds.Add(e.to);
+    d.shape.bounds.Add(e.control);
+    if (d.fill) d.fillEdges.push_back(e);
+    if (d.line) {
+        if (d.shape.strokes.empty() || d.shape.strokes.back().style.width != d.line->width ||
+            !(d.shape.strokes.back().style.color == d.line->color))
+            d.shape.strokes.push_back({*d.line, {}});
+        d.shape.strokes.back().edges.push_back(e);
+    }
+    d.pen = e.to;
+}
+void PenTo(Machine& m, DisplayNode& n, double x, double y) {
+    Drawing& d = DrawingOf(m, n);
+    FinishFill(d);
+    d.pen = d.fillStart = {x * kTwips, y * kTwips};
+    n.penX = x;
+    n.penY = y;
 }
 Value GraphicsClear(Machine& m, Value& self, Args&) {
     if (DisplayNode* n = OwnerNode(m, self)) {
         n->drawn = Bounds{};
         n->penX = n->penY = n->penHalf = 0;
+        if (Instance* inst = InstanceOf(m, *n)) inst->drawing.reset();
+        n->ownDrawing.reset();
     }
     return {};
 }
 Value GraphicsIgnore(Machine&, Value&, Args&) { return {}; }
+Value BeginFill(Machine& m, Value& self, Args& a) {
+    if (DisplayNode* n = OwnerNode(m, self)) {
+        Drawing& d = DrawingOf(m, *n);
+        FinishFill(d);
+        d.fill = FillStyle{};
+        d.fill->color = Colour(m, a, 0, 1);
+        d.fillStart = d.pen;
+    }
+    return {};
+}
+Value EndFill(Machine& m, Value& self, Args&) {
+    if (DisplayNode* n = OwnerNode(m, self)) {
+        Drawing& d = DrawingOf(m, *n);
+        FinishFill(d);
+        d.fill.reset();
+    }
+    return {};
+}
 Value LineStyle(Machine& m, Value& self, Args& a) {
     if (DisplayNode* n = OwnerNode(m, self)) {
+        Drawing& d = DrawingOf(m, *n);
         double t = a.empty() || a[0].IsNullish() ? -1 : m.ToNumber(a[0]);
-        n->penHalf = std::isfinite(t) && t >= 0 ? std::max(t, 1.0) / 2 : 0;
+        if (!(std::isfinite(t) && t >= 0)) {
+            n->penHalf = 0;
+            d.line.reset();
+            return {};
+        }
+        n->penHalf = std::max(t, 1.0) / 2;
+        d.line = vorlane::swf::LineStyle{};
+        d.line->width = std::min(t, 255.0) * kTwips;
+        d.line->color = Colour(m, a, 1, 2);
     }
     return {};
 }
 Value MoveTo(Machine& m, Value& self, Args& a) {
-    if (DisplayNode* n = OwnerNode(m, self)) {
-        n->penX = m.ToNumber(Arg(a, 0));
-        n->penY = m.ToNumber(Arg(a, 1));
-    }
+    if (DisplayNode* n = OwnerNode(m, self)) PenTo(m, *n, Coord(m, a, 0), Coord(m, a, 1));
     return {};
 }
 Value LineTo(Machine& m, Value& self, Args& a) {
-    if (DisplayNode* n = OwnerNode(m, self)) {
-        Cover(*n, n->penX, n->penY, n->penHalf);
-        n->penX = m.ToNumber(Arg(a, 0));
-        n->penY = m.ToNumber(Arg(a, 1));
-        Cover(*n, n->penX, n->penY, n->penHalf);
-    }
+    if (DisplayNode* n = OwnerNode(m, self)) AddEdge(m, *n, {}, {Coord(m, a, 0), Coord(m, a, 1)}, false);
     return {};
 }
 Value CurveTo(Machine& m, Value& self, Args& a) {
-    if (DisplayNode* n = OwnerNode(m, self)) {
-        const double cx = m.ToNumber(Arg(a, 0)), cy = m.ToNumber(Arg(a, 1));
-        const double ex = m.ToNumber(Arg(a, 2)), ey = m.ToNumber(Arg(a, 3));
-        for (int i = 0; i <= 16; ++i) {
-            const double t = i / 16.0, u = 1 - t;
-            Cover(*n, u * u * n->penX + 2 * u * t * cx + t * t * ex, u * u * n->penY + 2 * u * t * cy + t * t * ey, n->penHalf);
-        }
-        n->penX = ex;
-        n->penY = ey;
-    }
+    if (DisplayNode* n = OwnerNode(m, self))
+        AddEdge(m, *n, {Coord(m, a, 0), Coord(m, a, 1)}, {Coord(m, a, 2), Coord(m, a, 3)}, true);
     return {};
 }
-Value DrawRect(Machine& m, Value& self, Args& a) {
-    if (DisplayNode* n = OwnerNode(m, self)) {
-        const double x = m.ToNumber(Arg(a, 0)), y = m.ToNumber(Arg(a, 1));
-        const double w = m.ToNumber(Arg(a, 2)), h = m.ToNumber(Arg(a, 3));
-        const double pad = n->penHalf;
-        Cover(*n, x, y, pad);
-        Cover(*n, x + w, y + h, pad);
+void Box(Machine& m, DisplayNode& n, double x, double y, double w, double h) {
+    PenTo(m, n, x, y);
+    AddEdge(m, n, {}, {x + w, y}, false);
+    AddEdge(m, n, {}, {x + w, y + h}, false);
+    AddEdge(m, n, {}, {x, y + h}, false);
+    AddEdge(m, n, {}, {x, y}, false);
+    FinishFill(DrawingOf(m, n));
+}
+// An ellipse in the box, as eight curves.
+void Oval(Machine& m, DisplayNode& n, double cx, double cy, double rx, double ry) {
+    PenTo(m, n, cx + rx, cy);
+    for (int i = 1; i <= 8; ++i) {
+        const double angle = i * std::numbers::pi / 4, mid = angle - std::numbers::pi / 8;
+        const double c = 1 / std::cos(std::numbers::pi / 8);
+        AddEdge(m, n, {cx + rx * c * std::cos(mid), cy + ry * c * std::sin(mid)}, {cx + rx * std::cos(angle), cy + ry * std::sin(angle)}, true);
     }
+    FinishFill(DrawingOf(m, n));
+}
+Value DrawRect(Machine& m, Value& self, Args& a) {
+    if (DisplayNode* n = OwnerNode(m, self)) Box(m, *n, Coord(m, a, 0), Coord(m, a, 1), Coord(m, a, 2), Coord(m, a, 3));
     return {};
 }
 Value DrawCircle(Machine& m, Value& self, Args& a) {
     if (DisplayNode* n = OwnerNode(m, self)) {
-        const double x = m.ToNumber(Arg(a, 0)), y = m.ToNumber(Arg(a, 1)), r = m.ToNumber(Arg(a, 2));
-        const double pad = n->penHalf;
-        Cover(*n, x - r, y - r, pad);
-        Cover(*n, x + r, y + r, pad);
+        const double r = Coord(m, a, 2);
+        Oval(m, *n, Coord(m, a, 0), Coord(m, a, 1), r, r);
     }
     return {};
 }
 Value DrawEllipse(Machine& m, Value& self, Args& a) {
     if (DisplayNode* n = OwnerNode(m, self)) {
-        const double x = m.ToNumber(Arg(a, 0)), y = m.ToNumber(Arg(a, 1));
-        const double w = m.ToNumber(Arg(a, 2)), h = m.ToNumber(Arg(a, 3));
-        const double pad = n->penHalf;
-        Cover(*n, x, y, pad);
-        Cover(*n, x + w, y + h, pad);
+        const double w = Coord(m, a, 2), h = Coord(m, a, 3);
+        Oval(m, *n, Coord(m, a, 0) + w / 2, Coord(m, a, 1) + h / 2, w / 2, h / 2);
     }
     return {};
 }
@@ -1030,7 +1124,7 @@ void InstallDisplay(Machine& m) {
     for (auto [name, fn] : {std::pair<const char*, NativeFn>{"clear", GraphicsClear}, {"lineStyle", LineStyle},
                             {"moveTo", MoveTo}, {"lineTo", LineTo}, {"curveTo", CurveTo}, {"drawRect", DrawRect},
                             {"drawCircle", DrawCircle}, {"drawEllipse", DrawEllipse}, {"drawRoundRect", DrawRect},
-                            {"beginFill", GraphicsIgnore}, {"endFill", GraphicsIgnore},
+                            {"beginFill", BeginFill}, {"endFill", EndFill},
                             {"beginGradientFill", GraphicsIgnore}, {"beginBitmapFill", GraphicsIgnore},
                             {"lineGradientStyle", GraphicsIgnore}})
         m.NativeTraitMethod(graphics, name, fn);

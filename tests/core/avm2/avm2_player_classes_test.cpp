@@ -355,6 +355,24 @@ TEST(Avm2PlayerClasses, DisplayObjectsMeasureWhatTheyDrewThroughTheirParents) {
                                   "to the stage (x=110, y=60)", "hit inside true", "hit outside false"}));
 }
 
+TEST(Avm2PlayerClasses, TheDocumentsGraphicsAreDrawnByTheStage) {
+    test::RecordingHost host;
+    auto player = Play(host, [](vt::AbcWriter& w, vt::Code& c) {
+        c.Op(kGetLocal0).Op(kGetProperty).U30(Flash(w, "graphics")).Op(kSetLocal1);
+        c.Op(kGetLocal1);
+        c.Op(0x2D).U30(w.Int(0xFF0000));  // pushint red
+        c.Op(kCallPropVoid).U30(Flash(w, "beginFill")).U30(1);
+        c.Op(kGetLocal1);
+        Bytes({10, 10, 20, 20})(w, c);
+        c.Op(kCallPropVoid).U30(Flash(w, "drawRect")).U30(4);
+        c.Op(kGetLocal1).Op(kCallPropVoid).U30(Flash(w, "endFill")).U30(0);
+    }, "MovieClip");
+    test::Image image = test::RenderMovie(*player);
+    EXPECT_EQ(image.At(20, 20), 0xFFFF0000u);
+    EXPECT_EQ(test::Image::Alpha(image.At(5, 5)), 0);
+    EXPECT_EQ(test::Image::Alpha(image.At(35, 25)), 0);
+}
+
 TEST(Avm2PlayerClasses, FsCommandReachesTheHostAsActionScript2sDoes) {
     test::RecordingHost host;
     Play(host, [](vt::AbcWriter& w, vt::Code& c) {
