@@ -89,6 +89,9 @@ struct PlayerState {
     std::vector<PlayerTimer> timers;
     std::uint64_t nextTimer = 1, nextOrder = 1;
     Object* stage = nullptr;
+    Object* loaderInfo = nullptr;  // the main movie's, and what it hands out
+    Object *loaderParameters = nullptr, *loaderSharedEvents = nullptr, *applicationDomain = nullptr;
+    Klass* loaderInfoClass = nullptr;
     int dispatchDepth = 0;
     bool holdFrames = false;  // clips report the frame they were on (what the timeline removes goes from there)
     Klass *eventClass = nullptr, *displayObjectClass = nullptr, *containerClass = nullptr, *stageClass = nullptr,

@@ -752,6 +752,58 @@ Value StageWidth(Machine& m, Value&, Args&) { return Value::Number(m.stage.Width
 Value StageHeight(Machine& m, Value&, Args&) { return Value::Number(m.stage.HeightPixels()); }
 Value StageFrameRate(Machine& m, Value&, Args&) { return Value::Number(m.stage.FrameRate()); }
 Value StageIgnoreSet(Machine&, Value&, Args&) { return {}; }
+// --- LoaderInfo: the main movie's, for its root and the stage ---
+
+constexpr const char* kLoaderInfoFields[] = {
+    "bytesLoaded", "bytesTotal", "url", "loaderURL", "contentType", "actionScriptVersion", "swfVersion",
+    "frameRate", "width", "height", "content", "loader", "isURLInaccessible", "sameDomain", "childAllowsParent",
+    "parentAllowsChild", "parameters", "sharedEvents", "applicationDomain",
+};
+constexpr int kLoaderInfoFieldCount = static_cast<int>(std::size(kLoaderInfoFields));
+
+Value LoaderInfoValue(Machine& m, int field) {
+    const MovieDef* movie = m.stage.Movie();
+    if (!movie) return Value::Null();
+    PlayerState& p = *m.player;
+    auto made = [&](Object*& slot, const char* cls) {
+        if (!slot) slot = m.NewObject(Object::kPlain, m.FindClass(cls));
+        return Value::Of(slot);
+    };
+    switch (field) {
+    case 0: case 1: return Value::Number(static_cast<double>(movie->fileBytes));
+    case 2: case 3: return Value::String(m.stage.movieUrl);
+    case 4: return Value::String("application/x-shockwave-flash");
+    case 5: return Value::Number(3);
+    case 6: return Value::Number(movie->version);
+    case 7: return Value::Number(movie->frameRate);
+    case 8: return Value::Number(std::round((movie->frameSize.xMax - movie->frameSize.xMin) / kTwips));
+    case 9: return Value::Number(std::round((movie->frameSize.yMax - movie->frameSize.yMin) / kTwips));
+    case 10: return Value::Of(m.documentObject);
+    case 11: return Value::Null();
+    case 12: return Value::Bool(false);
+    case 16: return made(p.loaderParameters, "Object");
+    case 17: return made(p.loaderSharedEvents, "flash.events.EventDispatcher");
+    case 18: return made(p.applicationDomain, "Object");
+    default: return Value::Bool(true);
+    }
+}
+template <int N>
+Value LoaderInfoField(Machine& m, Value&, Args&) {
+    return LoaderInfoValue(m, N);
+}
+template <int... N>
+void LoaderInfoFields(Machine& m, Klass* k, std::integer_sequence<int, N...>) {
+    (m.NativeGetter(k, kLoaderInfoFields[N], LoaderInfoField<N>), ...);
+}
+
+Value GetLoaderInfo(Machine& m, Value& self, Args&) {
+    DisplayNode& n = Need(m, self);
+    if (!(n.isStage || self.o == m.documentObject) || !m.stage.Movie()) return Value::Null();
+    PlayerState& p = *m.player;
+    if (!p.loaderInfo) p.loaderInfo = m.NewObject(Object::kPlain, p.loaderInfoClass);
+    return Value::Of(p.loaderInfo);
+}
+
 Value NoConstruct(Machine& m, Value&, Args&) {
     m.ThrowError("ArgumentError", 2012, "Stage$ class cannot be instantiated.");
 }
@@ -1009,6 +1061,7 @@ Object* ConstructDocument(Machine& m, Klass* k, Instance& root) {
     }
     // The object is on the stage before its constructor runs, as the reference's root is.
     Object* document = m.NewObject(Object::kPlain, k);
+    m.documentObject = document;  // what its constructor finds as the movie's content
     p.pendingInstance = root.serial;
     NodeOf(m, document)->name = "root1";
     Args none;
@@ -1073,6 +1126,9 @@ void InstallDisplay(Machine& m) {
     KeepProperty(m, display, "cacheAsBitmap", Value::Bool(false));
     KeepProperty(m, display, "blendMode", Value::String("normal"));
 
+    m.NativeGetter(display, "loaderInfo", GetLoaderInfo);
+    p.loaderInfoClass = m.NativeClass("flash.display", "LoaderInfo", dispatcher, Native::kNone, [](Machine&, Value&, Args&) { return Value{}; });
+    LoaderInfoFields(m, p.loaderInfoClass, std::make_integer_sequence<int, kLoaderInfoFieldCount>{});
     Klass* interactive = m.NativeClass("flash.display", "InteractiveObject", display, Native::kNone, DisplayInit);
     for (auto [name, v] : {std::pair<const char*, Value>{"mouseEnabled", Value::Bool(true)}, {"doubleClickEnabled", Value::Bool(false)},
                            {"tabEnabled", Value::Bool(false)}, {"tabIndex", Value::Number(-1)}, {"focusRect", Value::Null()}})

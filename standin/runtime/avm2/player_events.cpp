@@ -392,6 +392,7 @@ void Machine::MarkPlayer(Object* o, std::vector<Object*>& work) {
     auto mark = [&](Object* x) { MarkValue(Value::Of(x), work); };
     if (!o) {
         mark(p.stage);
+        for (Object* x : {p.loaderInfo, p.loaderParameters, p.loaderSharedEvents, p.applicationDomain}) mark(x);
         for (Object* b : p.broadcast)
             if (HasListener(*this, b, "enterFrame") || HasListener(*this, b, "frameConstructed") ||
                 HasListener(*this, b, "exitFrame") || HasListener(*this, b, "render"))

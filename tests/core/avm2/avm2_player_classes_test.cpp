@@ -373,6 +373,25 @@ TEST(Avm2PlayerClasses, TheDocumentsGraphicsAreDrawnByTheStage) {
     EXPECT_EQ(test::Image::Alpha(image.At(35, 25)), 0);
 }
 
+TEST(Avm2PlayerClasses, TheRootsLoaderInfoDescribesTheMovie) {
+    test::RecordingHost host;
+    auto info = [](const char* field) {
+        return [=](vt::AbcWriter& w, vt::Code& c) {
+            c.Op(kGetLocal0).Op(kGetProperty).U30(Flash(w, "loaderInfo")).Op(kGetProperty).U30(Flash(w, field));
+        };
+    };
+    Play(host, [&](vt::AbcWriter& w, vt::Code& c) {
+        for (const char* field : {"width", "height", "frameRate", "actionScriptVersion", "contentType"}) Trace(w, c, "", info(field));
+        Trace(w, c, "", [&](vt::AbcWriter& w2, vt::Code& c2) {
+            info("url")(w2, c2);
+            Str(w2, c2, "x");
+            c2.Op(kCallProperty).U30(Flash(w2, "indexOf")).U30(1);
+        });
+        Trace(w, c, "", [&](vt::AbcWriter& w2, vt::Code& c2) { info("content")(w2, c2), c2.Op(kGetLocal0).Op(0xAB); });
+    }, "MovieClip");
+    EXPECT_EQ(host.traces, (Lines{"40", "30", "12", "3", "application/x-shockwave-flash", "-1", "true"}));
+}
+
 TEST(Avm2PlayerClasses, FsCommandReachesTheHostAsActionScript2sDoes) {
     test::RecordingHost host;
     Play(host, [](vt::AbcWriter& w, vt::Code& c) {
