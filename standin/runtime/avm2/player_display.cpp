@@ -436,10 +436,10 @@ Value HitTestObject(Machine& m, Value& self, Args& a) {
 
 // --- MovieClip's frames ---
 
-int CurrentFrameOf(Machine& m, DisplayNode& n) {
-    if (m.player->holdFrames && n.shownFrame >= 0) return n.shownFrame + 1;
-    if (Instance* inst = InstanceOf(m, n)) return std::max(inst->frame, 0) + 1;
-    return 1;
+int AbsoluteFrame(Machine& m, DisplayNode& n) {  // 0-based, over all scenes
+    if (m.player->holdFrames && n.shownFrame >= 0) return n.shownFrame;
+    if (Instance* inst = InstanceOf(m, n)) return std::max(inst->frame, 0);
+    return 0;
 }
 const TimelineDef* TimelineOf(Machine& m, DisplayNode& n) {
     Instance* inst = InstanceOf(m, n);
@@ -450,6 +450,75 @@ int TotalFramesOf(Machine& m, DisplayNode& n) {
     return t ? static_cast<int>(t->frames.size()) : 1;
 }
 
+// A scene: its frames of the timeline and its labels (0-based frames of the whole timeline).
+struct SceneSpan {
+    std::string name;
+    int start = 0, count = 0;
+    std::vector<std::pair<std::string, int>> labels;
+};
+// The main timeline's scenes as the movie lists them; any other clip is one scene.
+std::vector<SceneSpan> ScenesOf(Machine& m, DisplayNode& n) {
+    const int total = TotalFramesOf(m, n);
+    std::vector<SceneSpan> out;
+    Instance* inst = InstanceOf(m, n);
+    const MovieDef* movie = m.stage.Movie();
+    const bool root = inst && !inst->parent && movie;
+    if (root && !movie->scenes.empty()) {
+        for (auto& [offset, name] : movie->scenes) {
+            SceneSpan s;
+            s.name = name;
+            s.start = static_cast<int>(std::min<std::uint32_t>(offset, static_cast<std::uint32_t>(total)));
+            out.push_back(std::move(s));
+        }
+        std::stable_sort(out.begin(), out.end(), [](const SceneSpan& x, const SceneSpan& y) { return x.start < y.start; });
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i].count = std::max(0, (i + 1 < out.size() ? out[i + 1].start : total) - out[i].start);
+    } else {
+        out.push_back({"Scene 1", 0, total, {}});
+    }
+    std::vector<std::pair<std::string, int>> labels;
+    if (root && !movie->sceneLabels.empty()) {
+        for (auto& [frame, name] : movie->sceneLabels) labels.emplace_back(name, static_cast<int>(frame));
+    } else if (const TimelineDef* t = TimelineOf(m, n)) {
+        for (std::size_t f = 0; f < t->frames.size(); ++f)
+            for (const std::string& name : t->frames[f].labels) labels.emplace_back(name, static_cast<int>(f));
+    }
+    for (auto& [name, frame] : labels)
+        for (auto it = out.rbegin(); it != out.rend(); ++it)
+            if (frame >= it->start) {
+                it->labels.emplace_back(name, frame);
+                break;
+            }
+    return out;
+}
+std::size_t SceneIndexAt(const std::vector<SceneSpan>& scenes, int frame) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < scenes.size(); ++i)
+        if (frame >= scenes[i].start) at = i;
+    return at;
+}
+
+int CurrentFrameOf(Machine& m, DisplayNode& n) {
+    const int frame = AbsoluteFrame(m, n);
+    auto scenes = ScenesOf(m, n);
+    return frame - scenes[SceneIndexAt(scenes, frame)].start + 1;
+}
+
+Value NewFrameLabel(Machine& m, const std::string& name, int frame) {
+    Klass* label = m.FindClass("flash.display.FrameLabel");
+    Args args{Value::String(name), Value::Number(frame)};
+    return m.Construct(Value::Of(label->classObject), args);
+}
+Value NewScene(Machine& m, const SceneSpan& s) {
+    Object* scene = m.NewObject(Object::kPlain, m.FindClass("flash.display.Scene"));
+    std::vector<Value> labels;
+    for (auto& [name, frame] : s.labels) labels.push_back(NewFrameLabel(m, name, frame - s.start + 1));
+    scene->SetDynamic("name", Value::String(s.name));
+    scene->SetDynamic("labels", Value::Of(m.NewArray(std::move(labels))));
+    scene->SetDynamic("numFrames", Value::Number(s.count));
+    return Value::Of(scene);
+}
+
 Value CurrentFrame(Machine& m, Value& self, Args&) { return Value::Number(CurrentFrameOf(m, Need(m, self))); }
 Value TotalFrames(Machine& m, Value& self, Args&) { return Value::Number(TotalFramesOf(m, Need(m, self))); }
 Value FramesLoaded(Machine& m, Value& self, Args&) { return Value::Number(TotalFramesOf(m, Need(m, self))); }
@@ -457,55 +526,40 @@ Value IsPlaying(Machine& m, Value& self, Args&) {
     Instance* inst = InstanceOf(m, Need(m, self));
     return Value::Bool(inst && inst->playing);
 }
-Value CurrentLabel(Machine& m, Value& self, Args&) {
+// The label of the current frame (exact) or of the latest frame before it in its scene.
+Value LabelAt(Machine& m, Value& self, bool exact) {
     DisplayNode& n = Need(m, self);
-    const TimelineDef* t = TimelineOf(m, n);
-    if (!t) return Value::Null();
-    for (int f = CurrentFrameOf(m, n) - 1; f >= 0; --f)
-        if (static_cast<std::size_t>(f) < t->frames.size() && !t->frames[static_cast<std::size_t>(f)].labels.empty())
-            return Value::String(t->frames[static_cast<std::size_t>(f)].labels.back());
-    return Value::Null();
+    const int frame = AbsoluteFrame(m, n);
+    auto scenes = ScenesOf(m, n);
+    const SceneSpan& s = scenes[SceneIndexAt(scenes, frame)];
+    const std::pair<std::string, int>* best = nullptr;
+    for (auto& l : s.labels)
+        if (l.second <= frame && (!exact || l.second == frame) && (!best || l.second >= best->second)) best = &l;
+    return best ? Value::String(best->first) : Value::Null();
 }
-Value CurrentFrameLabel(Machine& m, Value& self, Args&) {
-    DisplayNode& n = Need(m, self);
-    const TimelineDef* t = TimelineOf(m, n);
-    const std::size_t f = static_cast<std::size_t>(CurrentFrameOf(m, n) - 1);
-    if (!t || f >= t->frames.size() || t->frames[f].labels.empty()) return Value::Null();
-    return Value::String(t->frames[f].labels.back());
-}
+Value CurrentLabel(Machine& m, Value& self, Args&) { return LabelAt(m, self, false); }
+Value CurrentFrameLabel(Machine& m, Value& self, Args&) { return LabelAt(m, self, true); }
 Value CurrentLabels(Machine& m, Value& self, Args&) {
     DisplayNode& n = Need(m, self);
+    auto scenes = ScenesOf(m, n);
+    const SceneSpan& s = scenes[SceneIndexAt(scenes, AbsoluteFrame(m, n))];
     std::vector<Value> out;
-    if (const TimelineDef* t = TimelineOf(m, n)) {
-        Klass* label = m.FindClass("flash.display.FrameLabel");
-        for (std::size_t f = 0; f < t->frames.size(); ++f)
-            for (const std::string& name : t->frames[f].labels) {
-                Args args{Value::String(name), Value::Number(static_cast<double>(f + 1))};
-                out.push_back(m.Construct(Value::Of(label->classObject), args));
-            }
-    }
+    for (auto& [name, frame] : s.labels) out.push_back(NewFrameLabel(m, name, frame - s.start + 1));
+    return Value::Of(m.NewArray(std::move(out)));
+}
+Value CurrentScene(Machine& m, Value& self, Args&) {
+    DisplayNode& n = Need(m, self);
+    auto scenes = ScenesOf(m, n);
+    return NewScene(m, scenes[SceneIndexAt(scenes, AbsoluteFrame(m, n))]);
+}
+Value Scenes(Machine& m, Value& self, Args&) {
+    std::vector<Value> out;
+    for (const SceneSpan& s : ScenesOf(m, Need(m, self))) out.push_back(NewScene(m, s));
     return Value::Of(m.NewArray(std::move(out)));
 }
 
-void Goto(Machine& m, Value& self, const Value& where, bool play) {
-    DisplayNode& n = Need(m, self);
+void GotoAbsolute(Machine& m, DisplayNode& n, int frame, bool play) {
     Instance* inst = InstanceOf(m, n);
-    int frame = 0;  // 0-based
-    if (where.kind == Value::kString) {
-        char* end = nullptr;
-        double d = std::strtod(where.s.c_str(), &end);
-        if (!where.s.empty() && end && *end == 0) {
-            frame = static_cast<int>(d) - 1;
-        } else {
-            const TimelineDef* t = TimelineOf(m, n);
-            auto found = t ? t->FindLabel(where.s) : std::nullopt;
-            if (!found) m.ThrowError("ArgumentError", 2109, "Frame label " + where.s + " not found in scene Scene 1.");
-            frame = static_cast<int>(*found);
-        }
-    } else {
-        double d = m.ToNumber(where);
-        frame = std::isfinite(d) ? static_cast<int>(d) - 1 : 0;
-    }
     if (!inst) return;
     frame = std::clamp(frame, 0, TotalFramesOf(m, n) - 1);
     if (frame != inst->frame) {
@@ -518,12 +572,45 @@ void Goto(Machine& m, Value& self, const Value& where, bool play) {
     RunClipFrameScripts(m);
 }
 
+// gotoAndPlay / gotoAndStop (frame, scene): a frame number counts from the scene's start; a label is
+// looked for in the scene, then in the whole timeline.
+void Goto(Machine& m, Value& self, const Value& where, const Value& sceneName, bool play) {
+    DisplayNode& n = Need(m, self);
+    auto scenes = ScenesOf(m, n);
+    std::size_t scene = SceneIndexAt(scenes, AbsoluteFrame(m, n));
+    if (!sceneName.IsNullish()) {
+        const std::string wanted = m.ToString(sceneName);
+        auto it = std::find_if(scenes.begin(), scenes.end(), [&](const SceneSpan& s) { return s.name == wanted; });
+        if (it == scenes.end()) m.ThrowError("ArgumentError", 2108, "Scene " + wanted + " was not found.");
+        scene = static_cast<std::size_t>(it - scenes.begin());
+    }
+    const SceneSpan& s = scenes[scene];
+    int frame = s.start;
+    const std::string text = where.kind == Value::kString ? where.s : std::string();
+    char* end = nullptr;
+    const double number = where.kind == Value::kString ? std::strtod(text.c_str(), &end) : m.ToNumber(where);
+    if (where.kind == Value::kString && !(!text.empty() && end && *end == 0)) {
+        auto label = std::find_if(s.labels.begin(), s.labels.end(), [&](auto& l) { return l.first == text; });
+        if (label != s.labels.end()) {
+            frame = label->second;
+        } else {
+            const TimelineDef* t = TimelineOf(m, n);
+            auto found = t ? t->FindLabel(text) : std::nullopt;
+            if (!found) m.ThrowError("ArgumentError", 2109, "Frame label " + text + " not found in scene " + s.name + ".");
+            frame = static_cast<int>(*found);
+        }
+    } else {
+        frame = s.start + (std::isfinite(number) ? static_cast<int>(number) - 1 : 0);
+    }
+    GotoAbsolute(m, n, frame, play);
+}
+
 Value GotoAndPlay(Machine& m, Value& self, Args& a) {
-    Goto(m, self, Arg(a, 0), true);
+    Goto(m, self, Arg(a, 0), Arg(a, 1), true);
     return {};
 }
 Value GotoAndStop(Machine& m, Value& self, Args& a) {
-    Goto(m, self, Arg(a, 0), false);
+    Goto(m, self, Arg(a, 0), Arg(a, 1), false);
     return {};
 }
 Value Play(Machine& m, Value& self, Args&) {
@@ -536,12 +623,21 @@ Value Stop(Machine& m, Value& self, Args&) {
 }
 Value NextFrame(Machine& m, Value& self, Args&) {
     DisplayNode& n = Need(m, self);
-    Goto(m, self, Value::Number(std::min(CurrentFrameOf(m, n) + 1, TotalFramesOf(m, n))), false);
+    GotoAbsolute(m, n, AbsoluteFrame(m, n) + 1, false);
     return {};
 }
 Value PrevFrame(Machine& m, Value& self, Args&) {
     DisplayNode& n = Need(m, self);
-    Goto(m, self, Value::Number(std::max(CurrentFrameOf(m, n) - 1, 1)), false);
+    GotoAbsolute(m, n, std::max(AbsoluteFrame(m, n) - 1, 0), false);
+    return {};
+}
+// To the first frame of the next or the previous scene, playing.
+template <int Step>
+Value ToScene(Machine& m, Value& self, Args&) {
+    DisplayNode& n = Need(m, self);
+    auto scenes = ScenesOf(m, n);
+    const int at = static_cast<int>(SceneIndexAt(scenes, AbsoluteFrame(m, n))) + Step;
+    if (at >= 0 && at < static_cast<int>(scenes.size())) GotoAbsolute(m, n, scenes[static_cast<std::size_t>(at)].start, true);
     return {};
 }
 
@@ -1166,15 +1262,18 @@ void InstallDisplay(Machine& m) {
     Klass* clip = p.movieClipClass = m.NativeClass("flash.display", "MovieClip", sprite, Native::kNone, DisplayInit, false);
     m.NativeTraitMethod(clip, "addFrameScript", AddFrameScript);
     for (auto [name, fn] : {std::pair<const char*, NativeFn>{"gotoAndPlay", GotoAndPlay}, {"gotoAndStop", GotoAndStop},
-                            {"play", Play}, {"stop", Stop}, {"nextFrame", NextFrame}, {"prevFrame", PrevFrame}})
+                            {"play", Play}, {"stop", Stop}, {"nextFrame", NextFrame}, {"prevFrame", PrevFrame},
+                            {"nextScene", ToScene<1>}, {"prevScene", ToScene<-1>}})
         m.NativeTraitMethod(clip, name, fn);
     for (auto [name, fn] : {std::pair<const char*, NativeFn>{"currentFrame", CurrentFrame}, {"totalFrames", TotalFrames},
                             {"framesLoaded", FramesLoaded}, {"isPlaying", IsPlaying}, {"currentLabel", CurrentLabel},
-                            {"currentFrameLabel", CurrentFrameLabel}, {"currentLabels", CurrentLabels}})
+                            {"currentFrameLabel", CurrentFrameLabel}, {"currentLabels", CurrentLabels},
+                            {"currentScene", CurrentScene}, {"scenes", Scenes}})
         m.NativeGetter(clip, name, fn);
 
     Klass* label = m.NativeClass("flash.display", "FrameLabel", dispatcher, Native::kNone, FrameLabelInit, false);
     (void)label;
+    m.NativeClass("flash.display", "Scene", m.objectClass, Native::kNone, [](Machine&, Value&, Args&) { return Value{}; }, false);
 
     Klass* graphics = p.graphicsClass = m.NativeClass("flash.display", "Graphics", m.objectClass, Native::kNone, DisplayInit);
     for (auto [name, fn] : {std::pair<const char*, NativeFn>{"clear", GraphicsClear}, {"lineStyle", LineStyle},
