@@ -74,7 +74,8 @@ void Listen(vt::AbcWriter& w, vt::Code& c, std::uint8_t targetLocal, const std::
 
 // A movie whose entry script runs the code emitted, or whose document class (extending base) runs it
 // in its constructor, `this` in local 0.
-std::unique_ptr<Player> Play(test::RecordingHost& host, const Emit& emit, const std::string& base = "") {
+using Pack = std::function<std::vector<std::uint8_t>(const vt::AbcBytes& abc)>;
+std::unique_ptr<Player> Play(test::RecordingHost& host, const Emit& emit, const std::string& base = "", const Pack& pack = {}) {
     vt::AbcWriter w;
     auto entry = w.Method(0);
     if (base.empty()) {
@@ -104,7 +105,7 @@ std::unique_ptr<Player> Play(test::RecordingHost& host, const Emit& emit, const 
         w.Script(entry, {{doc, 4, 1, 0, 0, 0, 0}});
     }
     auto player = std::make_unique<Player>(&host);
-    EXPECT_TRUE(player->Load(vt::As3Movie(w.Build(), 0, base.empty() ? "" : "Doc")));
+    EXPECT_TRUE(player->Load(pack ? pack(w.Build()) : vt::As3Movie(w.Build(), 0, base.empty() ? "" : "Doc")));
     return player;
 }
 
@@ -390,6 +391,49 @@ TEST(Avm2PlayerClasses, TheRootsLoaderInfoDescribesTheMovie) {
         Trace(w, c, "", [&](vt::AbcWriter& w2, vt::Code& c2) { info("content")(w2, c2), c2.Op(kGetLocal0).Op(0xAB); });
     }, "MovieClip");
     EXPECT_EQ(host.traces, (Lines{"40", "30", "12", "3", "application/x-shockwave-flash", "-1", "true"}));
+}
+
+// Four frames in two scenes, "A" (frames 1-2) and "B" (3-4, the last labelled "b2"), the document class Doc.
+std::vector<std::uint8_t> TwoScenes(const vt::AbcBytes& abc) {
+    vt::Movie movie(40, 30, 12, 10);
+    movie.RawTag(69, {0x08, 0, 0, 0});
+    movie.RawTag(86, {2, 0, 'A', 0, 2, 'B', 0, 1, 3, 'b', '2', 0});
+    vt::Bytes tag{0, 0, 0, 0, 0};
+    tag.insert(tag.end(), abc.begin(), abc.end());
+    movie.RawTag(82, tag);
+    movie.RawTag(76, {1, 0, 0, 0, 'D', 'o', 'c', 0});
+    for (int i = 0; i < 4; ++i) movie.ShowFrame();
+    return movie.Build();
+}
+
+TEST(Avm2PlayerClasses, ScenesCountFramesFromTheirStartAndNameTheirLabels) {
+    test::RecordingHost host;
+    auto where = [](vt::AbcWriter& w, vt::Code& c) {
+        Trace(w, c, "", [](vt::AbcWriter& w2, vt::Code& c2) {
+            c2.Op(kGetLocal0).Op(kGetProperty).U30(Flash(w2, "currentScene")).Op(kGetProperty).U30(Flash(w2, "name"));
+            Str(w2, c2, " ");
+            c2.Op(kAdd).Op(kGetLocal0).Op(kGetProperty).U30(Flash(w2, "currentFrame")).Op(kAdd);
+            Str(w2, c2, " ");
+            c2.Op(kAdd).Op(kGetLocal0).Op(kGetProperty).U30(Flash(w2, "currentLabel")).Op(kAdd);
+        });
+    };
+    auto go = [](vt::AbcWriter& w, vt::Code& c, const Emit& args, std::uint32_t count) {
+        c.Op(kGetLocal0);
+        args(w, c);
+        c.Op(kCallPropVoid).U30(Flash(w, "gotoAndStop")).U30(count);
+    };
+    Play(host, [&](vt::AbcWriter& w, vt::Code& c) {
+        where(w, c);
+        go(w, c, [](vt::AbcWriter& w2, vt::Code& c2) { c2.Op(kPushByte).U8(1), Str(w2, c2, "B"); }, 2);
+        where(w, c);
+        go(w, c, [](vt::AbcWriter& w2, vt::Code& c2) { Str(w2, c2, "b2"); }, 1);
+        where(w, c);
+        Trace(w, c, "scenes: ", [](vt::AbcWriter& w2, vt::Code& c2) {
+            c2.Op(kGetLocal0).Op(kGetProperty).U30(Flash(w2, "scenes")).Op(kGetProperty).U30(Flash(w2, "length"));
+        });
+        go(w, c, [](vt::AbcWriter& w2, vt::Code& c2) { c2.Op(kPushByte).U8(1), Str(w2, c2, "C"); }, 2);
+    }, "MovieClip", TwoScenes);
+    EXPECT_EQ(host.traces, (Lines{"A 1 null", "B 1 null", "B 2 b2", "scenes: 2", "ArgumentError: Error #2108: Scene C was not found."}));
 }
 
 TEST(Avm2PlayerClasses, FsCommandReachesTheHostAsActionScript2sDoes) {
