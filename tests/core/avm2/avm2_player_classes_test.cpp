@@ -436,6 +436,57 @@ TEST(Avm2PlayerClasses, ScenesCountFramesFromTheirStartAndNameTheirLabels) {
     EXPECT_EQ(host.traces, (Lines{"A 1 null", "B 1 null", "B 2 b2", "scenes: 2", "ArgumentError: Error #2108: Scene C was not found."}));
 }
 
+TEST(Avm2PlayerClasses, ListenersThatRedispatchWithoutEndMeetTheStackLimit) {
+    test::RecordingHost host;
+    auto player = Play(host, [](vt::AbcWriter& w, vt::Code& c) {
+        // function (e) { e.currentTarget.dispatchEvent(new Event("ping")) }
+        auto again = w.Method(1);
+        vt::Code body;
+        body.Op(kGetLocal1).Op(kGetProperty).U30(Flash(w, "currentTarget"));
+        New(w, body, "Event", [](vt::AbcWriter& w2, vt::Code& c2) { Str(w2, c2, "ping"); }, 1);
+        body.Op(kCallPropVoid).U30(Flash(w, "dispatchEvent")).U30(1).Op(kReturnVoid);
+        w.Body(again, body.Bytes());
+        New(w, c, "Sprite");
+        c.Op(kSetLocal1);
+        Listen(w, c, kGetLocal1, "ping", again);
+        c.Op(kGetLocal1);
+        New(w, c, "Event", [](vt::AbcWriter& w2, vt::Code& c2) { Str(w2, c2, "ping"); }, 1);
+        c.Op(kCallPropVoid).U30(Flash(w, "dispatchEvent")).U30(1);
+        Trace(w, c, "not reached");
+    });
+    player->Tick();
+    EXPECT_EQ(host.traces, Lines{"Error: Error #1023: Stack overflow occurred."});
+}
+
+TEST(Avm2PlayerClasses, AListenerTakingItsTargetOffTheListMidDispatch) {
+    test::RecordingHost host;
+    Play(host, [](vt::AbcWriter& w, vt::Code& c) {
+        // function (e) { e.currentTarget.parent.removeChild(e.currentTarget); trace("removed, phase " + e.eventPhase) }
+        auto remove = w.Method(1);
+        vt::Code body;
+        body.Op(kGetLocal1).Op(kGetProperty).U30(Flash(w, "currentTarget")).Op(kGetProperty).U30(Flash(w, "parent"));
+        body.Op(kGetLocal1).Op(kGetProperty).U30(Flash(w, "currentTarget"));
+        body.Op(kCallPropVoid).U30(Flash(w, "removeChild")).U30(1);
+        Trace(w, body, "removed, phase ", [](vt::AbcWriter& w2, vt::Code& c2) { c2.Op(kGetLocal1).Op(kGetProperty).U30(Flash(w2, "eventPhase")); });
+        body.Op(kReturnVoid);
+        w.Body(remove, body.Bytes());
+        New(w, c, "Sprite");
+        c.Op(kSetLocal1);
+        New(w, c, "Sprite");
+        c.Op(kSetLocal2);
+        c.Op(kGetLocal1).Op(kGetLocal2).Op(kCallPropVoid).U30(Flash(w, "addChild")).U30(1);
+        Listen(w, c, kGetLocal2, "ping", remove);
+        Listen(w, c, kGetLocal2, "ping", Listener(w, "still told"));
+        Listen(w, c, kGetLocal1, "ping", Listener(w, "the old parent"));
+        c.Op(kGetLocal2);
+        New(w, c, "Event", [](vt::AbcWriter& w2, vt::Code& c2) { Str(w2, c2, "ping"), c2.Op(kPushTrue); }, 2);
+        c.Op(kCallPropVoid).U30(Flash(w, "dispatchEvent")).U30(1);
+        Trace(w, c, "children left ", [](vt::AbcWriter& w2, vt::Code& c2) { c2.Op(kGetLocal1).Op(kGetProperty).U30(Flash(w2, "numChildren")); });
+    });
+    // The path was fixed when the dispatch began: the old parent still hears the bubble.
+    EXPECT_EQ(host.traces, (Lines{"removed, phase 2", "still told:2", "the old parent:3", "children left 0"}));
+}
+
 TEST(Avm2PlayerClasses, FsCommandReachesTheHostAsActionScript2sDoes) {
     test::RecordingHost host;
     Play(host, [](vt::AbcWriter& w, vt::Code& c) {
