@@ -879,7 +879,7 @@ Value LoaderInfoValue(Machine& m, int field) {
     case 12: return Value::Bool(false);
     case 16: return made(p.loaderParameters, "Object");
     case 17: return made(p.loaderSharedEvents, "flash.events.EventDispatcher");
-    case 18: return made(p.applicationDomain, "Object");
+    case 18: return made(p.applicationDomain, "flash.system.ApplicationDomain");
     default: return Value::Bool(true);
     }
 }
@@ -1221,6 +1221,8 @@ void InstallDisplay(Machine& m) {
         m.NativeTraitMethod(display, name, fn);
     KeepProperty(m, display, "cacheAsBitmap", Value::Bool(false));
     KeepProperty(m, display, "blendMode", Value::String("normal"));
+    KeepProperty(m, display, "mask", Value::Null());
+    KeepProperty(m, display, "opaqueBackground", Value::Null());
 
     m.NativeGetter(display, "loaderInfo", GetLoaderInfo);
     p.loaderInfoClass = m.NativeClass("flash.display", "LoaderInfo", dispatcher, Native::kNone, [](Machine&, Value&, Args&) { return Value{}; });

@@ -56,6 +56,42 @@ Value FsCommandFn(Machine& m, Value&, Args& a) {
     return {};
 }
 
+// A definition by its qualified name ("flash.display.Sprite", "flash.display::Sprite", "Test").
+bool FindDefinition(Machine& m, const std::string& qualified, Value& out) {
+    std::string pkg, name = qualified;
+    if (auto colon = qualified.rfind("::"); colon != std::string::npos) {
+        pkg = qualified.substr(0, colon);
+        name = qualified.substr(colon + 2);
+    } else if (auto dot = qualified.rfind('.'); dot != std::string::npos) {
+        pkg = qualified.substr(0, dot);
+        name = qualified.substr(dot + 1);
+    }
+    if (name.empty()) return false;
+    Name n;
+    n.name = name;
+    n.nss.push_back(Ns{0x16, pkg, 0});
+    Object* holder = m.FindProperty(n, {}, nullptr, false);
+    if (!holder) return false;
+    out = m.GetProperty(Value::Of(holder), n);
+    return !out.IsNullish();
+}
+Value GetDefinitionByName(Machine& m, Value&, Args& a) {
+    if (Arg(a, 0).IsNullish()) m.ThrowError("TypeError", 2007, "Parameter name must be non-null.");
+    const std::string name = m.ToString(Arg(a, 0));
+    Value found;
+    if (!FindDefinition(m, name, found)) m.ThrowError("ReferenceError", 1065, "Variable " + name + " is not defined.");
+    return found;
+}
+Value HasDefinition(Machine& m, Value&, Args& a) {
+    Value found;
+    return Value::Bool(!Arg(a, 0).IsNullish() && FindDefinition(m, m.ToString(Arg(a, 0)), found));
+}
+Value CurrentDomain(Machine& m, Value&, Args&) {
+    PlayerState& p = *m.player;
+    if (!p.applicationDomain) p.applicationDomain = m.NewObject(Object::kPlain, m.FindClass("flash.system.ApplicationDomain"));
+    return Value::Of(p.applicationDomain);
+}
+
 // --- Timer ---
 
 TimerState& StateOf(Machine& m, const Value& self) {
@@ -227,6 +263,12 @@ void InstallSystem(Machine& m) {
     global("flash.utils", "clearInterval", ClearTimer);
     global("flash.utils", "getTimer", GetTimer);
     global("flash.system", "fscommand", FsCommandFn);
+    global("flash.utils", "getDefinitionByName", GetDefinitionByName);
+    // One domain holds every definition of the movie.
+    Klass* domain = m.NativeClass("flash.system", "ApplicationDomain", m.objectClass, Native::kNone, [](Machine&, Value&, Args&) { return Value{}; });
+    m.NativeGetter(domain, "currentDomain", CurrentDomain, true);
+    m.NativeTraitMethod(domain, "hasDefinition", HasDefinition);
+    m.NativeTraitMethod(domain, "getDefinition", GetDefinitionByName);
 }
 
 }  // namespace vorlane::swf::avm2

@@ -487,6 +487,37 @@ TEST(Avm2PlayerClasses, AListenerTakingItsTargetOffTheListMidDispatch) {
     EXPECT_EQ(host.traces, (Lines{"removed, phase 2", "still told:2", "the old parent:3", "children left 0"}));
 }
 
+TEST(Avm2PlayerClasses, DefinitionsAreFoundByTheirQualifiedNames) {
+    struct Case {
+        const char* what;
+        Emit value;
+        const char* expected;
+    };
+    auto byName = [](const char* name) {
+        return [=](vt::AbcWriter& w, vt::Code& c) {
+            c.Op(kFindPropStrict).U30(Flash(w, "getDefinitionByName"));
+            Str(w, c, name);
+            c.Op(kCallProperty).U30(Flash(w, "getDefinitionByName")).U30(1);
+        };
+    };
+    const Case cases[] = {
+        {"with dots", byName("flash.display.Sprite"), "[class Sprite]"},
+        {"with the package's colons", byName("flash.events::Event"), "[class Event]"},
+        {"a top-level class", byName("Array"), "[class Array]"},
+        {"nothing of that name", byName("no.such.Thing"), "ReferenceError: Error #1065: Variable no.such.Thing is not defined."},
+        {"the domain has it", [](vt::AbcWriter& w, vt::Code& c) {
+             c.Op(kGetLex).U30(Flash(w, "ApplicationDomain")).Op(kGetProperty).U30(Flash(w, "currentDomain"));
+             Str(w, c, "flash.utils.Timer");
+             c.Op(kCallProperty).U30(Flash(w, "hasDefinition")).U30(1);
+         }, "true"},
+    };
+    for (const Case& k : cases) {
+        test::RecordingHost host;
+        Play(host, [&](vt::AbcWriter& w, vt::Code& c) { Trace(w, c, "", k.value); });
+        EXPECT_EQ(host.traces, Lines{k.expected}) << k.what;
+    }
+}
+
 TEST(Avm2PlayerClasses, FsCommandReachesTheHostAsActionScript2sDoes) {
     test::RecordingHost host;
     Play(host, [](vt::AbcWriter& w, vt::Code& c) {
