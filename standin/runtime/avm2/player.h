@@ -93,6 +93,7 @@ struct PlayerState {
     Object *loaderParameters = nullptr, *loaderSharedEvents = nullptr, *applicationDomain = nullptr;
     Klass* loaderInfoClass = nullptr;
     int dispatchDepth = 0;
+    bool invalidated = false;  // Stage.invalidate: the render event is due before the next drawing
     bool holdFrames = false;  // clips report the frame they were on (what the timeline removes goes from there)
     Klass *eventClass = nullptr, *displayObjectClass = nullptr, *containerClass = nullptr, *stageClass = nullptr,
           *movieClipClass = nullptr, *spriteClass = nullptr, *shapeClass = nullptr, *graphicsClass = nullptr,
@@ -140,5 +141,6 @@ void MarkFramesShown(Machine& m);
 
 // --- system (player_system.cpp) ---
 void RunPlayerTimers(Machine& m);
+void RenderIfInvalidated(Machine& m);  // render to its listeners once after an invalidate
 
 }  // namespace vorlane::swf::avm2

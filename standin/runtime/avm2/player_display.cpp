@@ -848,6 +848,10 @@ Value StageWidth(Machine& m, Value&, Args&) { return Value::Number(m.stage.Width
 Value StageHeight(Machine& m, Value&, Args&) { return Value::Number(m.stage.HeightPixels()); }
 Value StageFrameRate(Machine& m, Value&, Args&) { return Value::Number(m.stage.FrameRate()); }
 Value StageIgnoreSet(Machine&, Value&, Args&) { return {}; }
+Value StageInvalidate(Machine& m, Value&, Args&) {
+    m.player->invalidated = true;
+    return {};
+}
 // --- LoaderInfo: the main movie's, for its root and the stage ---
 
 constexpr const char* kLoaderInfoFields[] = {
@@ -1249,6 +1253,7 @@ void InstallDisplay(Machine& m) {
     m.NativeGetter(stage, "stageHeight", StageHeight);
     m.NativeGetter(stage, "frameRate", StageFrameRate);
     m.NativeSetter(stage, "frameRate", StageIgnoreSet);
+    m.NativeTraitMethod(stage, "invalidate", StageInvalidate);
     for (auto [name, v] : {std::pair<const char*, Value>{"scaleMode", Value::String("showAll")}, {"align", Value::String("")},
                            {"quality", Value::String("HIGH")}, {"displayState", Value::String("normal")}, {"focus", Value::Null()}})
         KeepProperty(m, stage, name, v);

@@ -202,6 +202,12 @@ void RunPlayerTimers(Machine& m) {
     }
 }
 
+void RenderIfInvalidated(Machine& m) {
+    if (!m.player->invalidated) return;
+    m.player->invalidated = false;
+    Broadcast(m, "render");
+}
+
 // At load: the first frame's blocks, the document's construction, then its frame's events and script.
 void Machine::RunEnteredFrames() {
     const bool before = documentBuilt;
@@ -214,6 +220,7 @@ void Machine::RunEnteredFrames() {
         RunClipFrameScripts(*this);
     }
     MarkFramesShown(*this);
+    RenderIfInvalidated(*this);
 }
 
 // Each later frame, after the timelines moved: enterFrame, the new clips made, frameConstructed,
@@ -222,6 +229,7 @@ void Machine::RunTimers() {
     if (!documentBuilt) {
         RunEnteredFrames();
         RunPlayerTimers(*this);
+        RenderIfInvalidated(*this);
         return;
     }
     // The timelines moved at the tick's start: what they removed leaves first, what they placed is made after enterFrame.
@@ -236,6 +244,7 @@ void Machine::RunTimers() {
     Broadcast(*this, "exitFrame");
     MarkFramesShown(*this);
     RunPlayerTimers(*this);
+    RenderIfInvalidated(*this);
 }
 
 void InstallSystem(Machine& m) {

@@ -265,6 +265,16 @@ TEST(Avm2PlayerClasses, FrameEventsComeInTheReferencesOrder) {
     EXPECT_EQ(host.traces, (Lines{"constructed", ":frameConstructed", ":exitFrame", ":enterFrame", ":frameConstructed", ":exitFrame"}));
 }
 
+TEST(Avm2PlayerClasses, AnInvalidatedStageRendersOnceAfterTheFrame) {
+    test::RecordingHost host;
+    auto player = Play(host, [](vt::AbcWriter& w, vt::Code& c) {
+        for (const char* type : {"render", "exitFrame"}) Listen(w, c, kGetLocal0, type, Listener(w, "", "type"));
+        c.Op(kGetLocal0).Op(kGetProperty).U30(Flash(w, "stage")).Op(kCallPropVoid).U30(Flash(w, "invalidate")).U30(0);
+    }, "MovieClip");
+    player->Tick();
+    EXPECT_EQ(host.traces, (Lines{":exitFrame", ":render", ":exitFrame"}));
+}
+
 TEST(Avm2PlayerClasses, TimersCountOnTheMoviesClock) {
     test::RecordingHost host;
     auto player = Play(host, [](vt::AbcWriter& w, vt::Code& c) {
