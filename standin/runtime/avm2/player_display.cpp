@@ -260,7 +260,10 @@ Value SetPosition(Machine& m, Value& self, Args& a) {
     DisplayNode& n = Need(m, self);
     double v = m.ToNumber(Arg(a, 0));
     if (!std::isfinite(v)) return {};
-    n.*F = std::trunc(v * kTwips) / kTwips;
+    double twips = std::trunc(v * kTwips);
+    // Beyond what 32 bits of twips hold, the place falls to the most negative one.
+    if (twips >= 2147483648.0 || twips < -2147483648.0) twips = -2147483648.0;
+    n.*F = twips / kTwips;
     WriteBack(m, n);
     return {};
 }

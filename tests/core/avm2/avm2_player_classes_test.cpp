@@ -201,6 +201,32 @@ TEST(Avm2PlayerClasses, ContainersRefuseWhatTheReferenceRefuses) {
     }
 }
 
+TEST(Avm2PlayerClasses, PlacesAreKeptAsTheReferenceKeepsThem) {
+    struct Case {
+        const char* what;
+        const char* property;
+        double set;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"x in whole twips", "x", 1.234, "1.2"},
+        {"y past 32 bits of twips", "y", -167772160, "-107374182.4"},
+        {"rotation within a half turn", "rotation", 190, "-170"},
+        {"rotation of a full turn and more", "rotation", 725, "5"},
+        {"scale as given", "scaleX", 2.5, "2.5"},
+    };
+    for (const Case& k : cases) {
+        test::RecordingHost host;
+        Play(host, [&](vt::AbcWriter& w, vt::Code& c) {
+            New(w, c, "Sprite");
+            c.Op(kSetLocal1);
+            c.Op(kGetLocal1).Op(0x2F).U30(w.Double(k.set)).Op(kSetProperty).U30(Flash(w, k.property));
+            Trace(w, c, "", [&](vt::AbcWriter& w2, vt::Code& c2) { c2.Op(kGetLocal1).Op(kGetProperty).U30(Flash(w2, k.property)); });
+        });
+        EXPECT_EQ(host.traces, Lines{k.expected}) << k.what;
+    }
+}
+
 TEST(Avm2PlayerClasses, ChildrenReorderAndReportTheirPlace) {
     test::RecordingHost host;
     Play(host, [](vt::AbcWriter& w, vt::Code& c) {
