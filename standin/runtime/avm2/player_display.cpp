@@ -350,7 +350,7 @@ template <bool Width>
 Value SetSize(Machine& m, Value& self, Args& a) {
     DisplayNode& n = Need(m, self);
     double v = m.ToNumber(Arg(a, 0));
-    if (!std::isfinite(v)) return {};
+    if (!std::isfinite(v) || v < 0) return {};  // a negative size is no size to scale to
     Bounds b = LocalBounds(m, self.o);
     if (b.Empty()) return {};
     // The size without the node's own scale, rotation included.
