@@ -480,7 +480,8 @@ std::vector<SceneSpan> ScenesOf(Machine& m, DisplayNode& n) {
         out.push_back({"Scene 1", 0, total, {}});
     }
     std::vector<std::pair<std::string, int>> labels;
-    if (root && !movie->sceneLabels.empty()) {
+    if (root && !movie->scenes.empty()) {
+        // Where the movie lists its scenes, its list of labels is the one scripts see.
         for (auto& [frame, name] : movie->sceneLabels) labels.emplace_back(name, static_cast<int>(frame));
     } else if (const TimelineDef* t = TimelineOf(m, n)) {
         for (std::size_t f = 0; f < t->frames.size(); ++f)
