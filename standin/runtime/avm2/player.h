@@ -76,6 +76,7 @@ struct PlayerState {
     std::unordered_map<Object*, std::array<double, 4>> geom;  // Points (x, y) and Rectangles (x, y, w, h)
     std::unordered_map<Object*, Object*> graphicsOwner;  // Graphics objects: the display object they draw
     std::uint64_t pendingInstance = 0;  // the instance the display object being made is tied to
+    Klass* pendingClass = nullptr;      // and that object's class: another made first in its constructor is not it
     std::unordered_map<std::uint16_t, std::string> symbolClasses;  // the movie's SymbolClass, by character
     // What holds the instances of symbols a script made with `new` until they join the list: off the
     // stage's tree, so not drawn, but their timelines play as the reference's do.

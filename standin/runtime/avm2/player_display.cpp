@@ -994,13 +994,16 @@ Object* MakeForInstance(Machine& m, Instance& inst) {
     if (!k || !k->classObject) return nullptr;
     Object* made = nullptr;
     const std::uint64_t saved = m.player->pendingInstance;
+    Klass* savedClass = m.player->pendingClass;
     m.player->pendingInstance = inst.serial;
+    m.player->pendingClass = k;
     RunGuarded(m, [&] {
         Args none;
         Value v = m.Construct(Value::Of(k->classObject), none);
         if (v.kind == Value::kObject) made = v.o;
     });
     m.player->pendingInstance = saved;
+    m.player->pendingClass = savedClass;
     return made;
 }
 
@@ -1099,7 +1102,8 @@ DisplayNode* NodeOf(Machine& m, Object* o) {
     if (!o->klass || !p.displayObjectClass || !o->klass->IsSubclassOf(p.displayObjectClass)) return nullptr;
     DisplayNode& n = p.nodes[o];
     n.container = o->klass->IsSubclassOf(p.containerClass);
-    if (p.pendingInstance) {
+    if (p.pendingInstance && (!p.pendingClass || o->klass == p.pendingClass)) {
+        p.pendingClass = nullptr;
         if (Instance* inst = m.stage.Lookup(p.pendingInstance)) {
             n.instance = inst->serial;
             n.timelinePlaced = inst->parent != nullptr;
@@ -1167,6 +1171,7 @@ Object* ConstructDocument(Machine& m, Klass* k, Instance& root) {
     Object* document = m.NewObject(Object::kPlain, k);
     m.documentObject = document;  // what its constructor finds as the movie's content
     p.pendingInstance = root.serial;
+    p.pendingClass = nullptr;
     NodeOf(m, document)->name = "root1";
     Args none;
     Value self = Value::Of(document);

@@ -554,6 +554,59 @@ TEST(Avm2PlayerClasses, DefinitionsAreFoundByTheirQualifiedNames) {
     }
 }
 
+// class Ball extends MovieClip { function Ball() { new Sprite(); trace("ball " + name); super() } }, bound to a
+// sprite the first frame places as "ball1"; the document class Doc traces what its children are.
+TEST(Avm2PlayerClasses, ATimelineSymbolIsMadeAsItsBoundClassBeforeTheDocumentsConstructorGoesOn) {
+    vt::AbcWriter w;
+    auto clip = w.QName(w.Namespace(0x16, "flash.display"), "MovieClip");
+    auto ball = w.QName(w.Public(), "Ball"), doc = w.QName(w.Public(), "Doc");
+    auto ballInit = w.Method(0), docInit = w.Method(0), cinit = w.Method(0), entry = w.Method(0);
+    vt::Code b;
+    b.Op(kGetLocal0).Op(kPushScope);
+    New(w, b, "Sprite");
+    b.Op(kPop);
+    Trace(w, b, "ball ", [](vt::AbcWriter& w2, vt::Code& c2) { c2.Op(kGetLocal0).Op(kGetProperty).U30(Flash(w2, "name")); });
+    b.Op(kGetLocal0).Op(kConstructSuper).U30(0).Op(kReturnVoid);
+    w.Body(ballInit, b.Bytes());
+    vt::Code d;
+    d.Op(kGetLocal0).Op(kPushScope).Op(kGetLocal0).Op(kConstructSuper).U30(0);
+    Trace(w, d, "children ", [](vt::AbcWriter& w2, vt::Code& c2) { c2.Op(kGetLocal0).Op(kGetProperty).U30(Flash(w2, "numChildren")); });
+    Trace(w, d, "first ", [](vt::AbcWriter& w2, vt::Code& c2) {
+        c2.Op(kGetLocal0).Op(kPushByte).U8(0).Op(kCallProperty).U30(Flash(w2, "getChildAt")).U30(1);
+    });
+    d.Op(kReturnVoid);
+    w.Body(docInit, d.Bytes());
+    vt::Code ci;
+    ci.Op(kReturnVoid);
+    w.Body(cinit, ci.Bytes());
+    vt::Code e;
+    e.Op(kGetLocal0).Op(kPushScope);
+    for (std::uint32_t i : {0u, 1u}) e.Op(0x65).U8(0).Op(kGetLex).U30(clip).Op(0x58).U30(i).Op(0x68).U30(i ? doc : ball);
+    e.Op(kReturnVoid);
+    w.Body(entry, e.Bytes());
+    w.Class(ball, clip, 0, ballInit, cinit);
+    w.Class(doc, clip, 0, docInit, cinit);
+    w.Script(entry, {{ball, 4, 1, 0, 0, 0, 0}, {doc, 4, 2, 0, 0, 0, 1}});
+
+    vt::Movie movie(40, 30, 12, 10);
+    movie.RawTag(69, {0x08, 0, 0, 0});
+    const auto rect = movie.DefineRect(0, 0, 10, 10, {255, 0, 0, 255});
+    vt::Sprite sprite;
+    sprite.Place(rect, 1).ShowFrame();
+    const auto symbol = movie.DefineSprite(sprite);
+    vt::Bytes tag{0, 0, 0, 0, 0};
+    const auto abc = w.Build();
+    tag.insert(tag.end(), abc.begin(), abc.end());
+    movie.RawTag(82, tag);
+    movie.RawTag(76, {2, 0, static_cast<std::uint8_t>(symbol), static_cast<std::uint8_t>(symbol >> 8), 'B', 'a', 'l', 'l', 0,
+                      0, 0, 'D', 'o', 'c', 0});
+    movie.PlaceAt(symbol, 1, 5, 5, "ball1").ShowFrame();
+    test::RecordingHost host;
+    Player player(&host);
+    ASSERT_TRUE(player.Load(movie.Build()));
+    EXPECT_EQ(host.traces, (Lines{"ball ball1", "children 1", "first [object Ball]"}));
+}
+
 TEST(Avm2PlayerClasses, FsCommandReachesTheHostAsActionScript2sDoes) {
     test::RecordingHost host;
     Play(host, [](vt::AbcWriter& w, vt::Code& c) {
