@@ -75,9 +75,11 @@ Value IsDefaultPrevented(Machine& m, Value& self, Args&) { return Value::Bool(Ne
 
 // "[Name a="text" b=1]": strings quoted, the rest as they convert.
 Value FormatToString(Machine& m, Value& self, Args& a) {
-    std::string out = "[" + m.ToString(Arg(a, 0));
+    // Its arguments are Strings: undefined and null both read as "null".
+    auto text = [&](const Value& v) { return v.IsNullish() ? std::string("null") : m.ToString(v); };
+    std::string out = "[" + text(Arg(a, 0));
     for (std::size_t i = 1; i < a.size(); ++i) {
-        std::string name = m.ToString(a[i]);
+        std::string name = text(a[i]);
         Value v = m.GetProperty(self, m.PublicName(name));
         out += " " + name + "=" + (v.kind == Value::kString ? "\"" + v.s + "\"" : m.ToString(v));
     }

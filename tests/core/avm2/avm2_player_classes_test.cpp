@@ -145,6 +145,12 @@ TEST(Avm2PlayerClasses, EventsPrintAndAnswerAsTheReferenceDoes) {
         {"an event's text", event("Event", "go"), "[Event type=\"go\" bubbles=false cancelable=false eventPhase=2]"},
         {"a timer event's text", event("TimerEvent", "timer"), "[TimerEvent type=\"timer\" bubbles=false cancelable=false eventPhase=2]"},
         {"a constant", [](vt::AbcWriter& w, vt::Code& c) { c.Op(kGetLex).U30(Flash(w, "Event")).Op(kGetProperty).U30(Flash(w, "ADDED_TO_STAGE")); }, "addedToStage"},
+        {"a format whose class name is left undefined", [=](vt::AbcWriter& w, vt::Code& c) {
+             event("Event", "go")(w, c);
+             c.Op(0x21);  // pushundefined
+             Str(w, c, "type");
+             c.Op(kCallProperty).U30(Flash(w, "formatToString")).U30(2);
+         }, "[null type=\"go\"]"},
         {"no listener", [](vt::AbcWriter& w, vt::Code& c) {
              New(w, c, "EventDispatcher");
              Str(w, c, "x");
