@@ -12,6 +12,7 @@
 #include <numbers>
 
 #include "runtime/avm2/machine.h"
+#include "runtime/avm2/player.h"
 
 namespace vorlane::swf::avm2 {
 
@@ -754,21 +755,6 @@ Value QualifiedSuperclassName(Machine& m, Value&, Args& a) {
     return Value::String(k->super->name);
 }
 
-// addFrameScript(frame, function, frame, function, ...): null removes a frame's script.
-Value AddFrameScript(Machine& m, Value& self, Args& a) {
-    if (self.kind != Value::kObject) return {};
-    auto& scripts = m.frameScripts[self.o];
-    for (std::size_t i = 0; i + 1 < a.size(); i += 2) {
-        double frame = m.ToNumber(a[i]);
-        if (!(frame >= 0 && frame < 16000)) continue;
-        if (a[i + 1].kind == Value::kObject && a[i + 1].o->kind == Object::kFunction)
-            scripts[static_cast<int>(frame)] = a[i + 1];
-        else
-            scripts.erase(static_cast<int>(frame));
-    }
-    return {};
-}
-
 }  // namespace
 
 Klass* Machine::NativeClass(const std::string& package, const std::string& name, Klass* base, Native native, NativeFn init,
@@ -986,13 +972,11 @@ void InstallLibrary(Machine& m) {
         k->prototype->SetDynamic("name", Value::String(name));
     }
 
-    Klass* dispatcher = m.NativeClass("flash.events", "EventDispatcher", object, Native::kNone, NoInit);
-    Klass* displayObject = m.NativeClass("flash.display", "DisplayObject", dispatcher, Native::kNone, NoInit);
-    Klass* interactive = m.NativeClass("flash.display", "InteractiveObject", displayObject, Native::kNone, NoInit);
-    Klass* container = m.NativeClass("flash.display", "DisplayObjectContainer", interactive, Native::kNone, NoInit);
-    Klass* sprite = m.NativeClass("flash.display", "Sprite", container, Native::kNone, NoInit);
-    Klass* movieClip = m.NativeClass("flash.display", "MovieClip", sprite, Native::kNone, NoInit, false);
-    m.NativeTraitMethod(movieClip, "addFrameScript", AddFrameScript);
+    InstallEvents(m);
+    InstallGeom(m);
+    InstallDisplay(m);
+    InstallText(m);
+    InstallSystem(m);
 
     InstallDate(m);
 

@@ -1,5 +1,7 @@
 #include "runtime/avm2/machine.h"
 
+#include "runtime/avm2/player.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -96,14 +98,13 @@ void Machine::InstanceCreated(Instance& inst) {
     if (!root) root = &inst;
 }
 
-void Machine::RunTimers() { RunEnteredFrames(); }
 
 void Machine::EndOfTick() {
     stepsThisRun = 0;
     if (heap.size() > heapAfterSweep * 2 + 1024) Collect();
 }
 
-void Machine::RunEnteredFrames() {
+void Machine::RunFrameBlocks() {
     const MovieDef* movie = stage.Movie();
     if (!movie || !root) return;
     const int entered = std::min<int>(root->frame + 1, static_cast<int>(movie->timeline.frames.size()));
@@ -113,7 +114,6 @@ void Machine::RunEnteredFrames() {
         for (auto& [id, name] : frame.symbolClasses)
             if (id == 0 && !documentBuilt) BuildDocumentClass(name);
     }
-    RunFrameScript();
 }
 
 void Machine::RunFrameScript() {
@@ -244,9 +244,7 @@ void Machine::BuildDocumentClass(const std::string& name) {
         if (!sprite || !k->IsSubclassOf(sprite)) {
             ThrowError("TypeError", 2023, "Class " + k->name + "$ must inherit from Sprite to link to the root.");
         }
-        std::vector<Value> args;
-        Value made = Construct(Value::Of(k->classObject), args);
-        if (made.kind == Value::kObject) documentObject = made.o;
+        documentObject = ConstructDocument(*this, k, *root);
     } catch (Thrown& t) {
         ReportUncaught(t.value);
     } catch (Ended&) {
@@ -1144,6 +1142,7 @@ void Machine::Collect() {
     for (auto& b : blocks)
         for (Object* g : b->scriptGlobals) mark(g);
     mark(documentObject);
+    MarkPlayer(nullptr, work);
     for (auto& [owner, scripts] : frameScripts) {
         mark(owner);
         for (auto& [frame, fn] : scripts) MarkValue(fn, work);
@@ -1162,6 +1161,7 @@ void Machine::Collect() {
         for (auto& v : o->elements) MarkValue(v, work);
         MarkValue(o->boundThis, work);
         MarkValue(o->primitive, work);
+        MarkPlayer(o, work);
         if (o->scope)
             for (auto& s : *o->scope) mark(s.object);
         if (o->klass) {
@@ -1169,6 +1169,7 @@ void Machine::Collect() {
             mark(o->klass->prototype);
         }
     }
+    SweepPlayer();
     std::size_t kept = 0;
     for (auto& o : heap) {
         if (o->marked) {

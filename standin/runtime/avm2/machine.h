@@ -22,6 +22,7 @@ namespace vorlane::swf::avm2 {
 
 struct Object;
 struct Klass;
+struct PlayerState;
 class Machine;
 
 struct Value {
@@ -314,11 +315,18 @@ public:
     Object* documentObject = nullptr;
     int frameScriptRun = -1;  // the last frame whose script ran
     void RunFrameScript();
+    // The player's classes (player.h): their state, what the sweep keeps of it, the frame's events.
+    std::shared_ptr<PlayerState> player;
+    void MarkPlayer(Object* o, std::vector<Object*>& work);  // o null: the roots
+    void SweepPlayer();
+    void RunFrameBlocks();  // the entered frames' DoABC and SymbolClass
 
 private:
     void BuildDocumentClass(const std::string& name);
     void Collect();
+public:
     void MarkValue(const Value& v, std::vector<Object*>& work);
+private:
     std::vector<std::unique_ptr<Object>> heap;
     std::size_t heapAfterSweep = 0;
 };

@@ -22,7 +22,7 @@ enum TagCode : std::uint16_t {
     kDefineSprite = 39, kFrameLabel = 43, kSoundStreamHead2 = 45, kDefineMorphShape = 46, kDefineFont2 = 48,
     kExportAssets = 56, kImportAssets = 57, kImportAssets2 = 71, kDoInitAction = 59, kDefineFontInfo2 = 62, kPlaceObject3 = 70, kDefineFont3 = 75, kDefineFontAlignZones = 73, kCsmTextSettings = 74,
     kDefineFontName = 88, kDefineShape4 = 83, kDefineMorphShape2 = 84, kDefineScalingGrid = 78,
-    kScriptLimits = 65, kFileAttributes = 69, kDoAbc = 72, kSymbolClass = 76, kDoAbc2 = 82,
+    kScriptLimits = 65, kFileAttributes = 69, kDoAbc = 72, kSymbolClass = 76, kDoAbc2 = 82, kDefineSceneAndFrameLabelData = 86,
     kDefineVideoStream = 60, kVideoFrame = 61,
 };
 
@@ -660,6 +660,31 @@ public:
                     if (body.Ok()) current.symbolClasses.emplace_back(id, std::move(name));
                 }
                 pending = true;
+                break;
+            }
+            case kDefineSceneAndFrameLabelData: {
+                if (!isRoot) break;
+                // Counts and frames as variable-length numbers of up to five bytes.
+                auto encoded = [&body]() {
+                    std::uint32_t v = 0;
+                    for (int shift = 0; shift < 35 && body.Ok(); shift += 7) {
+                        std::uint8_t b = body.U8();
+                        v |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+                        if (!(b & 0x80)) break;
+                    }
+                    return v;
+                };
+                movie.scenes.clear();
+                movie.sceneLabels.clear();
+                for (int pass = 0; pass < 2 && body.Ok(); ++pass) {
+                    auto& into = pass == 0 ? movie.scenes : movie.sceneLabels;
+                    const std::uint32_t count = encoded();
+                    for (std::uint32_t i = 0; i < count && body.Ok() && into.size() < 65536; ++i) {
+                        std::uint32_t frame = encoded();
+                        std::string name = body.String();
+                        if (body.Ok()) into.emplace_back(frame, std::move(name));
+                    }
+                }
                 break;
             }
             case kFrameLabel: {

@@ -381,6 +381,9 @@ public:
     std::size_t tagsSkipped = 0;  // unknown or damaged
     std::map<std::string, std::uint16_t, NoCaseLess> exports;  // linkage names (ExportAssets)
     std::map<std::uint16_t, std::string> exportNames;          // and the other way
+    // DefineSceneAndFrameLabelData: each scene's first frame (0-based) and name, and the labels by frame.
+    std::vector<std::pair<std::uint32_t, std::string>> scenes;
+    std::vector<std::pair<std::uint32_t, std::string>> sceneLabels;
 
     std::vector<ImportDef> imports;                          // as the tags name them
     std::map<std::uint16_t, ImportedCharacter> imported;     // filled in once the libraries are read
