@@ -648,7 +648,10 @@ Value GetStackTrace(Machine&, Value&, Args&) { return Value::Null(); }
 Value NamespaceConstruct(Machine& m, Value&, Args& a) {
     Object* ns = m.NewObject(Object::kNamespace, m.namespaceClass);
     const Value& uri = a.size() > 1 ? a[1] : Arg(a, 0);
-    if (a.size() > 1) ns->nsPrefix = m.ToString(a[0]);
+    if (a.size() > 1) {
+        ns->nsPrefix = m.ToString(a[0]);
+        ns->nsPrefixSet = true;
+    }
     ns->primitive = Value::String(uri.kind == Value::kUndefined ? "" :
                                   uri.kind == Value::kObject && uri.o->kind == Object::kNamespace ? uri.o->primitive.s : m.ToString(uri));
     return Value::Of(ns);
@@ -661,7 +664,7 @@ Value NamespaceUri(Machine& m, Value& self, Args&) {
 Value NamespacePrefix(Machine&, Value& self, Args&) {
     if (self.kind != Value::kObject || self.o->kind != Object::kNamespace) return {};
     if (self.o->primitive.s.empty()) return Value::String("");
-    if (self.o->nsPrefix.empty()) return {};
+    if (self.o->nsPrefix.empty() && !self.o->nsPrefixSet) return {};
     return Value::String(self.o->nsPrefix);
 }
 
@@ -995,6 +998,7 @@ void InstallLibrary(Machine& m) {
     m.NativeTraitMethod(movieClip, "addFrameScript", AddFrameScript);
 
     InstallDate(m);
+    InstallXml(m);
 
     for (auto [name, fn] : {std::pair<const char*, NativeFn>{"getQualifiedClassName", QualifiedClassName},
                             {"getQualifiedSuperclassName", QualifiedSuperclassName}}) {

@@ -1,4 +1,5 @@
 #include "runtime/avm2/machine.h"
+#include "runtime/avm2/e4x.h"
 
 #include <algorithm>
 #include <cmath>
@@ -506,6 +507,7 @@ std::string Machine::TypeOf(const Value& v) {
     case Value::kObject:
         if (v.o->kind == Object::kFunction) return "function";
         if (v.o->kind == Object::kBoxed) return TypeOf(v.o->primitive);
+        if (IsXmlValue(v)) return "xml";
         return "object";
     }
     return "object";
@@ -540,6 +542,7 @@ bool Machine::StrictEquals(const Value& a, const Value& b) {
 }
 
 bool Machine::LooseEquals(const Value& a, const Value& b) {
+    if (bool r; (a.kind == Value::kObject || b.kind == Value::kObject) && XmlTryLooseEquals(*this, a, b, r)) return r;
     if (a.kind == b.kind) return StrictEquals(a, b);
     if (a.IsNullish() && b.IsNullish()) return true;
     if (a.IsNullish() || b.IsNullish()) return false;
@@ -582,6 +585,7 @@ Value Machine::Coerce(const Value& v, Klass* k) {
     if (k == booleanClass) return Value::Bool(ToBoolean(v));
     if (k == stringClass) return v.IsNullish() ? Value::Null() : Value::String(ToString(v));
     if (v.IsNullish()) return Value::Null();
+    if (Value x; XmlCoerce(*this, v, k, x)) return x;
     if (k == objectClass || IsType(v, k)) return v;
     ThrowError("TypeError", 1034, "Type Coercion failed: cannot convert " + ToString(v) + " to " + k->name + ".");
 }
@@ -670,6 +674,7 @@ Value Machine::GetProperty(const Value& object, const Name& name) {
         return {};
     }
     Object* o = object.o;
+    if (IsXmlValue(object)) return XmlGetProperty(*this, o, name);
     std::uint32_t index;
     if (o->kind == Object::kArray && name.HasPublic() && IsIndex(name.name, index)) {
         if (index < o->elements.size()) return o->elements[index];
@@ -694,6 +699,7 @@ void Machine::SetProperty(const Value& object, const Name& name, const Value& va
         ThrowError("ReferenceError", 1056, "Cannot create property " + name.name + " on " + ClassNameOf(object) + ".");
     }
     Object* o = object.o;
+    if (IsXmlValue(object)) return XmlSetProperty(*this, o, name, value);
     std::uint32_t index;
     if (o->kind == Object::kArray && name.HasPublic() && IsIndex(name.name, index)) {
         if (index >= o->elements.size()) {
@@ -743,6 +749,7 @@ bool Machine::HasProperty(const Value& object, const Name& name) {
         return false;
     }
     Object* o = object.o;
+    if (IsXmlValue(object)) return XmlHasProperty(*this, o, name);
     std::uint32_t index;
     if (o->kind == Object::kArray && IsIndex(name.name, index)) return index < o->elements.size();
     if (FindBinding(o, name)) return true;
@@ -755,6 +762,7 @@ bool Machine::HasProperty(const Value& object, const Name& name) {
 bool Machine::DeleteProperty(const Value& object, const Name& name) {
     if (object.kind != Value::kObject) return object.kind != Value::kNull && object.kind != Value::kUndefined;
     Object* o = object.o;
+    if (IsXmlValue(object)) return XmlDeleteProperty(*this, o, name);
     std::uint32_t index;
     if (o->kind == Object::kArray && IsIndex(name.name, index)) {
         if (index < o->elements.size()) o->elements[index] = Value{};
@@ -766,6 +774,7 @@ bool Machine::DeleteProperty(const Value& object, const Name& name) {
 }
 
 Value Machine::CallProperty(const Value& object, const Name& name, std::vector<Value>& args, bool lex) {
+    if (IsXmlValue(object)) return XmlCallProperty(*this, object.o, name, args);
     if (object.kind == Value::kObject) {
         if (Binding* b = FindBinding(object.o, name)) {
             if (b->kind == Binding::kMethod) return Invoke(b->method, b->scope, object, args, b->declarer);
@@ -1162,6 +1171,7 @@ void Machine::Collect() {
         for (auto& v : o->elements) MarkValue(v, work);
         MarkValue(o->boundThis, work);
         MarkValue(o->primitive, work);
+        if (o->xml) MarkXml(*o->xml, mark);
         if (o->scope)
             for (auto& s : *o->scope) mark(s.object);
         if (o->klass) {
