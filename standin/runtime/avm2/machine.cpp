@@ -393,6 +393,7 @@ Value Machine::ToPrimitive(const Value& v, bool preferString) {
     if (v.kind != Value::kObject) return v;
     Object* o = v.o;
     if (o->kind == Object::kBoxed) return o->primitive;
+    if (IsXmlValue(v)) return Value::String(XmlToString(*this, o));
     // A Date with no hint is read as text.
     if (o->klass && o->klass->shortName == "Date" && o->klass->native == Native::kObject) preferString = true;
     const char* order[2] = {"valueOf", "toString"};
