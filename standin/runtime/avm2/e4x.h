@@ -33,6 +33,7 @@ struct XmlData {
     // Elements, attributes and instructions (target in local); QNames (uri unknown: anyNs).
     std::string uri, local, prefix;
     bool hasPrefix = false, anyNs = false;
+    bool cdata = false;  // text written as a CDATA section, and printed as one
     std::string value;  // text, comment, instruction and attribute values
     std::vector<Object*> attributes, children;
     std::vector<XmlNsDecl> decls;  // namespaces the element declares
@@ -112,6 +113,7 @@ void CheckXmlDepth(Machine& m, int depth);
 std::vector<Object*> XmlNodesOf(Machine& m, const Value& v);
 // Puts nodes among an element's children at index, replacing `replace` there; a node moves from where it was.
 void XmlSplice(Machine& m, Object* parent, std::size_t index, std::size_t replace, const std::vector<Object*>& nodes);
+Object* XmlGetNamed(Machine& m, Object* o, const XmlName& n);  // children or attributes by name
 Object* XmlDescendantsOf(Machine& m, Object* o, const XmlName& n);
 
 }  // namespace vorlane::swf::avm2

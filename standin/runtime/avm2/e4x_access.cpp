@@ -67,16 +67,16 @@ XmlName FromName(Machine& m, const Name& n) {
     }
     x.anyName = n.anyName || x.local == "*";
     x.anyNs = n.anyNs;
-    bool explicitNs = false;
+    bool open = false;  // an unqualified name: the public namespace among the open ones
     for (auto& ns : n.nss) {
         if (ns.kind == 0x08 && !ns.uri.empty()) {
             x.uris.push_back(ns.uri);
-            explicitNs = true;
         } else if (ns.Public()) {
             x.uris.push_back(x.attribute ? "" : Xml(m).defaultNamespace);
+            open = true;
         }
     }
-    if (x.anyName && !explicitNs) x.anyNs = true;
+    if (x.anyName && (open || n.nss.empty())) x.anyNs = true;
     return x;
 }
 
@@ -95,7 +95,9 @@ void Collect(Object* node, const XmlName& n, std::vector<Object*>& out) {
     }
 }
 
-Object* GetNamed(Machine& m, Object* o, const XmlName& n) {
+}  // namespace
+
+Object* XmlGetNamed(Machine& m, Object* o, const XmlName& n) {
     Object* list = NewXmlList(m, o);
     Data(list).targetName = n;
     Data(list).hasTargetName = true;
@@ -109,6 +111,8 @@ Object* GetNamed(Machine& m, Object* o, const XmlName& n) {
     Data(list).items = std::move(found);
     return list;
 }
+
+namespace {
 
 void Detach(Object* node) {
     XmlData& d = Data(node);
@@ -289,7 +293,7 @@ Value XmlGetProperty(Machine& m, Object* o, const Name& name) {
         }
         return index == 0 ? Value::Of(o) : Value{};
     }
-    return Value::Of(GetNamed(m, o, FromName(m, name)));
+    return Value::Of(XmlGetNamed(m, o, FromName(m, name)));
 }
 
 void XmlSetProperty(Machine& m, Object* o, const Name& name, const Value& value) {

@@ -138,6 +138,7 @@ struct Parser {
         if (text.empty()) return;
         Object* t = NewXmlNode(m, XmlData::kText);
         Data(t).value = std::move(text);
+        Data(t).cdata = cdata;
         Add(t);
     }
 
@@ -372,7 +373,8 @@ struct Printer {
         switch (d.kind) {
         case XmlData::kText:
             Indent(indent);
-            out += EscapeText(st.prettyPrinting ? Trim(d.value) : d.value);
+            if (d.cdata) out += "<![CDATA[" + d.value + "]]>";
+            else out += EscapeText(st.prettyPrinting ? Trim(d.value) : d.value);
             return;
         case XmlData::kAttribute: out += EscapeAttr(d.value); return;
         case XmlData::kComment:
@@ -522,6 +524,7 @@ Object* XmlDeepCopy(Machine& m, Object* o, int depth) {
     d.local = s.local;
     d.prefix = s.prefix;
     d.hasPrefix = s.hasPrefix;
+    d.cdata = s.cdata;
     d.value = s.value;
     d.decls = s.decls;
     for (Object* a : s.attributes) {

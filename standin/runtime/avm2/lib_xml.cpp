@@ -69,18 +69,6 @@ XmlName NameArg(Machine& m, const Value& v, bool attribute) {
     return n;
 }
 
-Name ToMultiname(const XmlName& x) {
-    Name n;
-    n.name = x.local;
-    n.anyName = x.anyName;
-    n.anyNs = x.anyNs;
-    n.attribute = x.attribute;
-    for (auto& u : x.uris) n.nss.push_back(Ns{0x08, u, 0});
-    // An empty URI would read as the public namespace, which stands for the default XML one.
-    if (!x.anyNs && x.uris.size() == 1 && x.uris[0].empty()) n.nss = {Ns{0x05, "", 0}};
-    return n;
-}
-
 Object* Filter(Machine& m, Object* o, bool (*keep)(Object*, const void*), const void* ctx) {
     Object* list = NewXmlList(m, o);
     auto take = [&](Object* node) {
@@ -149,7 +137,7 @@ Value ListCallFn(Machine& m, Value&, Args& a) { return ToXmlList(m, Arg(a, 0), f
 
 // --- methods of both ---
 
-Value Get(Machine& m, Object* o, const XmlName& n) { return XmlGetProperty(m, o, ToMultiname(n)); }
+Value Get(Machine& m, Object* o, const XmlName& n) { return Value::Of(XmlGetNamed(m, o, n)); }
 
 Value AttributeFn(Machine& m, Value& self, Args& a) { return Get(m, Self(m, self), NameArg(m, Arg(a, 0), true)); }
 Value AttributesFn(Machine& m, Value& self, Args&) { return Get(m, Self(m, self), NameArg(m, Value::String("*"), true)); }
