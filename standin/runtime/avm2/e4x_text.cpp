@@ -366,7 +366,26 @@ struct Printer {
         if (st.prettyPrinting) out.append(static_cast<std::size_t>(std::max(0, n)), ' ');
     }
 
-    void Node(Object* o, const std::vector<XmlNsDecl>& ancestors, int indent, int depth) {
+    // A node printed on its own declares every namespace in force where it stands.
+    void Top(Object* o) {
+        const XmlData& d = Data(o);
+        if (d.kind != XmlData::kElement || !d.parent) return Node(o, {}, 0, 0);
+        std::vector<XmlNsDecl> inherited;
+        for (Object* a = d.parent; a; a = Data(a).parent) {
+            for (auto& n : Data(a).decls) {
+                bool shadowed = false;
+                for (auto& own : d.decls)
+                    if (own.prefix == n.prefix) shadowed = true;
+                for (auto& x : inherited)
+                    if (x.prefix == n.prefix) shadowed = true;
+                if (!shadowed) inherited.push_back(n);
+            }
+        }
+        Node(o, {}, 0, 0, &inherited);
+    }
+
+    void Node(Object* o, const std::vector<XmlNsDecl>& ancestors, int indent, int depth,
+              const std::vector<XmlNsDecl>* inherited = nullptr) {
         CheckXmlDepth(m, depth);
         m.Step();
         const XmlData& d = Data(o);
@@ -389,7 +408,11 @@ struct Printer {
         }
         Indent(indent);
         std::vector<XmlNsDecl> inView = ancestors, declare;
-        for (auto& n : d.decls) {
+        std::vector<XmlNsDecl> own = d.decls;
+        if (inherited)
+            for (auto& n : *inherited)
+                if (!(n.prefix.empty() && n.uri.empty())) own.push_back(n);
+        for (auto& n : own) {
             bool known = false;
             for (auto& a : ancestors)
                 if (a.prefix == n.prefix && a.uri == n.uri) known = true;
@@ -459,14 +482,13 @@ std::string XmlToXmlString(Machine& m, Object* o) {
     Printer p{m, Xml(m), {}};
     if (o->kind == Object::kXmlList) {
         const auto& items = Data(o).items;
+        // Items go on lines of their own whether or not the printing is pretty.
         for (std::size_t k = 0; k < items.size(); ++k) {
-            if (k && p.st.prettyPrinting) p.out += "\n";
-            p.Node(items[k], {}, 0, 0);
+            if (k) p.out += "\n";
+            p.Top(items[k]);
         }
     } else {
-        // The namespaces in force above a node are declared where it is printed alone.
-        std::vector<XmlNsDecl> none;
-        p.Node(o, none, 0, 0);
+        p.Top(o);
     }
     m.CheckString(p.out);
     return p.out;
