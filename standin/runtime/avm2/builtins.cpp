@@ -649,11 +649,13 @@ Value NamespaceConstruct(Machine& m, Value&, Args& a) {
     Object* ns = m.NewObject(Object::kNamespace, m.namespaceClass);
     const Value& uri = a.size() > 1 ? a[1] : Arg(a, 0);
     if (a.size() > 1) {
-        ns->nsPrefix = m.ToString(a[0]);
-        ns->nsPrefixSet = true;
+        ns->nsPrefix = a[0].kind == Value::kUndefined ? "" : m.ToString(a[0]);
+        ns->nsPrefixSet = a[0].kind != Value::kUndefined;
     }
     ns->primitive = Value::String(uri.kind == Value::kUndefined ? "" :
                                   uri.kind == Value::kObject && uri.o->kind == Object::kNamespace ? uri.o->primitive.s : m.ToString(uri));
+    if (ns->primitive.s.empty() && !ns->nsPrefix.empty())
+        m.ThrowError("TypeError", 1098, "Illegal prefix " + ns->nsPrefix + " for no namespace.");
     return Value::Of(ns);
 }
 Value NamespaceUri(Machine& m, Value& self, Args&) {

@@ -282,6 +282,23 @@ void SetOnElement(Machine& m, Object* o, const XmlName& n, const Value& value) {
     }
 }
 
+// The element an assignment through a list lands on: its one item, or for an empty list made by
+// naming a child, that child made where the list came from (x.a.b.c = v makes the missing ones).
+Object* ResolveList(Machine& m, Object* list, int depth) {
+    CheckXmlDepth(m, depth);
+    XmlData& l = Data(list);
+    if (l.items.size() == 1) return IsElement(l.items[0]) ? l.items[0] : nullptr;
+    if (!l.items.empty() || !l.target || !l.hasTargetName || l.targetName.attribute || l.targetName.anyName) return nullptr;
+    Object* base = l.target->kind == Object::kXml ? l.target : ResolveList(m, l.target, depth + 1);
+    if (!base || !IsElement(base)) return nullptr;
+    Object* e = NewXmlNode(m, XmlData::kElement);
+    Data(e).local = l.targetName.local;
+    Data(e).uri = l.targetName.anyNs || l.targetName.uris.empty() ? Xml(m).defaultNamespace : l.targetName.uris.front();
+    XmlSplice(m, base, Data(base).children.size(), 0, {e});
+    l.items.push_back(e);
+    return e;
+}
+
 }  // namespace
 
 Value XmlGetProperty(Machine& m, Object* o, const Name& name) {
@@ -337,32 +354,25 @@ void XmlSetProperty(Machine& m, Object* o, const Name& name, const Value& value)
         } else {
             nodes = XmlNodesOf(m, value);
         }
-        if (l.target && l.target->kind == Object::kXml && IsElement(l.target)) {
+        Object* base = !l.target ? nullptr : l.target->kind == Object::kXml ? l.target : ResolveList(m, l.target, 1);
+        if (base && IsElement(base)) {
             // After the last item the list holds from that element, else at its end.
-            XmlData& t = Data(l.target);
+            XmlData& t = Data(base);
             std::size_t at = t.children.size();
             if (!l.items.empty()) {
                 Object* last = l.items.back();
                 for (std::size_t k = 0; k < t.children.size(); ++k)
                     if (t.children[k] == last) at = k + 1;
             }
-            XmlSplice(m, l.target, at, 0, nodes);
+            XmlSplice(m, base, at, 0, nodes);
         }
         l.items.insert(l.items.end(), nodes.begin(), nodes.end());
         if (l.items.size() > m.stage.limits.maxArrayLength) throw Ended{"xml list"};
         return;
     }
     if (l.items.size() > 1) m.ThrowError("TypeError", 1089, "Assignment to lists with more than one item is not supported.");
-    if (l.items.empty()) {
-        // An empty list from an element's child names a child to make there first.
-        if (!l.target || l.target->kind != Object::kXml || !l.hasTargetName || l.targetName.attribute || l.targetName.anyName) return;
-        Object* e = NewXmlNode(m, XmlData::kElement);
-        Data(e).local = l.targetName.local;
-        Data(e).uri = l.targetName.anyNs || l.targetName.uris.empty() ? Xml(m).defaultNamespace : l.targetName.uris.front();
-        XmlSplice(m, l.target, Data(l.target).children.size(), 0, {e});
-        l.items.push_back(e);
-    }
-    SetOnElement(m, l.items[0], FromName(m, name), value);
+    Object* e = ResolveList(m, o, 0);
+    if (e) SetOnElement(m, e, FromName(m, name), value);
 }
 
 bool XmlHasProperty(Machine& m, Object* o, const Name& name) {

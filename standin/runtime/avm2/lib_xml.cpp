@@ -2,6 +2,10 @@
 // the settings, and the methods of the language reference, on the node model
 // of e4x.h. XMLList methods that make sense for one node only answer for a
 // list of exactly one item, as the reference does.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
 #include "runtime/avm2/e4x.h"
 
 namespace vorlane::swf::avm2 {
@@ -209,7 +213,8 @@ Value ComplexFn(Machine& m, Value& self, Args&) {
 }
 Value ContainsFn(Machine& m, Value& self, Args& a) {
     Object* o = Self(m, self);
-    if (o->kind == Object::kXml) return Value::Bool(XmlLooseEquals(m, self, Arg(a, 0)));
+    // An XML contains XML equal to it, never a string.
+    if (o->kind == Object::kXml) return Value::Bool(IsXmlValue(Arg(a, 0)) && XmlLooseEquals(m, self, Arg(a, 0)));
     for (Object* i : Data(o).items)
         if (XmlLooseEquals(m, Value::Of(i), Arg(a, 0))) return Value::Bool(true);
     return Value::Bool(false);
@@ -442,9 +447,11 @@ Value ChildIndexFn(Machine& m, Value& self, Args&) {
         if (kids[k] == o) return Value::Number(static_cast<double>(k));
     return Value::Number(-1);
 }
+// What appendChild and its kin add: a copy of XML, or the markup a string holds.
 std::vector<Object*> ChildNodes(Machine& m, const Value& v) {
-    if (IsXml(v) && Data(v.o).kind == XmlData::kElement) return {v.o};
-    return XmlNodesOf(m, v);
+    if (IsXmlValue(v)) return XmlNodesOf(m, Value::Of(XmlDeepCopy(m, v.o)));
+    Object* parsed = FromText(m, m.ToString(v), true);
+    return Data(parsed).items;
 }
 Value AppendChildFn(Machine& m, Value& self, Args& a) {
     Object* o = Node(m, self);
@@ -543,6 +550,18 @@ Value SettingsObject(Machine& m, const XmlState& s) {
     return Value::Of(o);
 }
 Value SettingsFn(Machine& m, Value&, Args&) { return SettingsObject(m, Xml(m)); }
+// A name markup may use: a letter, '_' or a non-ASCII character first, then those, digits, '.' and '-'.
+Value IsXmlNameFn(Machine& m, Value&, Args& a) {
+    if (a.empty()) return Value::Bool(false);
+    std::string s = m.ToString(a[0]);
+    if (s.empty()) return Value::Bool(false);
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        unsigned char c = static_cast<unsigned char>(s[k]);
+        bool letter = std::isalpha(c) || c == '_' || c >= 0x80;
+        if (k == 0 ? !letter : !(letter || std::isdigit(c) || c == '.' || c == '-')) return Value::Bool(false);
+    }
+    return Value::Bool(true);
+}
 Value DefaultSettingsFn(Machine& m, Value&, Args&) { return SettingsObject(m, XmlState{}); }
 Value SetSettingsFn(Machine& m, Value&, Args& a) {
     XmlState& s = Xml(m);
@@ -677,6 +696,7 @@ void InstallXml(Machine& m) {
     m.NativeMethod(xml, "settings", SettingsFn, true);
     m.NativeMethod(xml, "setSettings", SetSettingsFn, true);
     m.NativeMethod(xml, "defaultSettings", DefaultSettingsFn, true);
+    m.NativeGlobalFunction("isXMLName", IsXmlNameFn);
 }
 
 }  // namespace vorlane::swf::avm2
