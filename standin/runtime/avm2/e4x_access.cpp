@@ -152,7 +152,8 @@ std::string AttributeText(Machine& m, const Value& v) {
 std::vector<Object*> XmlNodesOf(Machine& m, const Value& v) {
     if (IsXmlList(v)) return Data(v.o).items;
     if (IsXml(v)) {
-        if (Data(v.o).kind == XmlData::kAttribute) return {TextNode(m, Data(v.o).value)};
+        // Text and attribute values go in as new text; elements as themselves.
+        if (Data(v.o).kind == XmlData::kAttribute || Data(v.o).kind == XmlData::kText) return {TextNode(m, Data(v.o).value)};
         return {v.o};
     }
     return {TextNode(m, m.ToString(v))};
@@ -174,21 +175,6 @@ void XmlSplice(Machine& m, Object* parent, std::size_t index, std::size_t replac
     for (Object* r : removed) Data(r).parent = nullptr;
     std::size_t at = index;
     for (Object* n : nodes) {
-        if (Data(n).parent) {
-            // A node lives in one place: taken from where it was (before the insertion point shifts).
-            Object* old = Data(n).parent;
-            if (old == parent) {
-                for (std::size_t k = 0; k < p.children.size(); ++k)
-                    if (p.children[k] == n) {
-                        p.children.erase(p.children.begin() + static_cast<std::ptrdiff_t>(k));
-                        if (k < at) --at;
-                        break;
-                    }
-                Data(n).parent = nullptr;
-            } else {
-                Detach(n);
-            }
-        }
         if (at > p.children.size()) at = p.children.size();
         p.children.insert(p.children.begin() + static_cast<std::ptrdiff_t>(at), n);
         Data(n).parent = parent;

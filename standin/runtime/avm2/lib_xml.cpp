@@ -134,7 +134,27 @@ Value ToXmlList(Machine& m, const Value& v, bool copy) {
     return Value::Of(FromText(m, m.ToString(v), true));
 }
 
-Value XmlConstruct(Machine& m, Value&, Args& a) { return ToXml(m, Arg(a, 0), true); }
+// A copy made by the constructor leaves out what the settings now ignore.
+void DropIgnored(Machine& m, Object* o, int depth) {
+    CheckXmlDepth(m, depth);
+    const XmlState& st = Xml(m);
+    auto& kids = Data(o).children;
+    for (std::size_t k = 0; k < kids.size();) {
+        auto kind = Data(kids[k]).kind;
+        if ((kind == XmlData::kComment && st.ignoreComments) || (kind == XmlData::kInstruction && st.ignoreProcessingInstructions)) {
+            Data(kids[k]).parent = nullptr;
+            kids.erase(kids.begin() + static_cast<std::ptrdiff_t>(k));
+            continue;
+        }
+        if (kind == XmlData::kElement) DropIgnored(m, kids[k], depth + 1);
+        ++k;
+    }
+}
+Value XmlConstruct(Machine& m, Value&, Args& a) {
+    Value x = ToXml(m, Arg(a, 0), true);
+    if (IsXmlValue(Arg(a, 0)) && IsXml(x)) DropIgnored(m, x.o, 0);
+    return x;
+}
 Value XmlCallFn(Machine& m, Value&, Args& a) { return ToXml(m, Arg(a, 0), false); }
 Value ListConstruct(Machine& m, Value&, Args& a) { return ToXmlList(m, Arg(a, 0), true); }
 Value ListCallFn(Machine& m, Value&, Args& a) { return ToXmlList(m, Arg(a, 0), false); }
@@ -447,15 +467,37 @@ Value ChildIndexFn(Machine& m, Value& self, Args&) {
         if (kids[k] == o) return Value::Number(static_cast<double>(k));
     return Value::Number(-1);
 }
-// What appendChild and its kin add: a copy of XML, or the markup a string holds.
+// What appendChild and its kin add: XML as XmlNodesOf gives it, or the markup a string holds.
 std::vector<Object*> ChildNodes(Machine& m, const Value& v) {
-    if (IsXmlValue(v)) return XmlNodesOf(m, Value::Of(XmlDeepCopy(m, v.o)));
+    if (IsXmlValue(v)) return XmlNodesOf(m, v);
     Object* parsed = FromText(m, m.ToString(v), true);
     return Data(parsed).items;
 }
+int MovieVersion(Machine& m) { return m.stage.Movie() ? m.stage.Movie()->version : 0; }
 Value AppendChildFn(Machine& m, Value& self, Args& a) {
     Object* o = Node(m, self);
-    if (Data(o).kind == XmlData::kElement) XmlSplice(m, o, Data(o).children.size(), 0, ChildNodes(m, Arg(a, 0)));
+    XmlData& d = Data(o);
+    if (d.kind != XmlData::kElement) return Value::Of(o);
+    const Value& child = Arg(a, 0);
+    if (!IsXmlValue(child) && MovieVersion(m) >= 21) {
+        // Newer movies add text as the children list's own assignment does: an element named as the
+        // last child when that is one, else a text node; markup in it is not parsed.
+        Object* text = NewXmlNode(m, XmlData::kText);
+        Data(text).value = m.ToString(child);
+        Object* node = text;
+        if (!d.children.empty() && Data(d.children.back()).kind == XmlData::kElement) {
+            const XmlData& last = Data(d.children.back());
+            node = NewXmlNode(m, XmlData::kElement);
+            Data(node).local = last.local;
+            Data(node).uri = last.uri;
+            Data(node).prefix = last.prefix;
+            Data(node).hasPrefix = last.hasPrefix;
+            XmlSplice(m, node, 0, 0, {text});
+        }
+        XmlSplice(m, o, d.children.size(), 0, {node});
+        return Value::Of(o);
+    }
+    XmlSplice(m, o, d.children.size(), 0, ChildNodes(m, child));
     return Value::Of(o);
 }
 Value PrependChildFn(Machine& m, Value& self, Args& a) {
