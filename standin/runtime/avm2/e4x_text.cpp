@@ -135,7 +135,7 @@ struct Parser {
     void Text(std::string text, bool cdata) {
         if (!cdata) text = Unescape(text);
         if (st.ignoreWhitespace && !cdata) text = Trim(text);
-        if (text.empty()) return;
+        if (text.empty() && !cdata) return;
         Object* t = NewXmlNode(m, XmlData::kText);
         Data(t).value = std::move(text);
         Data(t).cdata = cdata;
@@ -230,7 +230,10 @@ struct Parser {
         i += 2;
         std::size_t end = s.find('>', i);
         if (end == std::string::npos) Fail(m, 1090, "XML parser failure: element is malformed.");
-        std::string tag = Trim(s.substr(i, end - i));
+        // The name ends the tag's text: what follows it up to '>' is not read.
+        std::size_t nameEnd = i;
+        while (nameEnd < end && !Space(s[nameEnd]) && s[nameEnd] != '/') ++nameEnd;
+        std::string tag = s.substr(i, nameEnd - i);
         i = end + 1;
         if (open.size() < 2) Fail(m, 1088, "The markup in the document following the root element must be well-formed.");
         if (tag != tags.back())

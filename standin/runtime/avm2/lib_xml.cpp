@@ -735,9 +735,14 @@ void InstallXml(Machine& m) {
         m.NativeGetter(xml, s.name, s.get, true);
         m.NativeSetter(xml, s.name, s.set, true);
     }
-    m.NativeMethod(xml, "settings", SettingsFn, true);
-    m.NativeMethod(xml, "setSettings", SetSettingsFn, true);
-    m.NativeMethod(xml, "defaultSettings", DefaultSettingsFn, true);
+    // The static methods answer in the builtin namespace too, as code compiled against it names them.
+    for (auto [name, fn] : {std::pair<const char*, NativeFn>{"settings", SettingsFn}, {"setSettings", SetSettingsFn},
+                            {"defaultSettings", DefaultSettingsFn}}) {
+        m.NativeMethod(xml, name, fn, true);
+        Binding& b = xml->classObject->traits->Add(name, Ns{0x08, "http://adobe.com/AS3/2006/builtin", 0});
+        b.kind = Binding::kMethod;
+        b.method.native = fn;
+    }
     m.NativeGlobalFunction("isXMLName", IsXmlNameFn);
 }
 
