@@ -372,7 +372,12 @@ bool XmlHasProperty(Machine& m, Object* o, const Name& name) {
     } else {
         Collect(o, n, found);
     }
-    return !found.empty();
+    if (!found.empty()) return true;
+    // The methods are properties too, from the class's prototype.
+    if (n.attribute || n.anyName) return false;
+    for (Object* p = o->proto; p; p = p->proto)
+        if (p->FindDynamic(name.name)) return true;
+    return false;
 }
 
 bool XmlDeleteProperty(Machine& m, Object* o, const Name& name) {
