@@ -112,7 +112,7 @@ void CheckXmlDepth(Machine& m, int depth);
 // The nodes a value stands for among children: XML itself, a list's items, else a text node.
 std::vector<Object*> XmlNodesOf(Machine& m, const Value& v);
 // Puts nodes among an element's children at index, replacing `replace` there. A node already elsewhere
-// stays there too, as the reference leaves it.
+// moves (newer movies) or stays there too (older ones).
 void XmlSplice(Machine& m, Object* parent, std::size_t index, std::size_t replace, const std::vector<Object*>& nodes);
 Object* XmlGetNamed(Machine& m, Object* o, const XmlName& n);  // children or attributes by name
 Object* XmlDescendantsOf(Machine& m, Object* o, const XmlName& n);

@@ -174,7 +174,20 @@ void XmlSplice(Machine& m, Object* parent, std::size_t index, std::size_t replac
                      p.children.begin() + static_cast<std::ptrdiff_t>(index + replace));
     for (Object* r : removed) Data(r).parent = nullptr;
     std::size_t at = index;
+    // Newer movies move a node that is already a child elsewhere; older ones let it be in both places.
+    const bool move = m.stage.Movie() && m.stage.Movie()->version >= 21;
     for (Object* n : nodes) {
+        if (move && Data(n).parent) {
+            Object* old = Data(n).parent;
+            auto& from = Data(old).children;
+            for (std::size_t k = 0; k < from.size(); ++k)
+                if (from[k] == n) {
+                    from.erase(from.begin() + static_cast<std::ptrdiff_t>(k));
+                    if (old == parent && k < at) --at;
+                    break;
+                }
+            Data(n).parent = nullptr;
+        }
         if (at > p.children.size()) at = p.children.size();
         p.children.insert(p.children.begin() + static_cast<std::ptrdiff_t>(at), n);
         Data(n).parent = parent;

@@ -442,11 +442,11 @@ struct Printer {
         for (Object* a : d.attributes) attrPrefixes.push_back(PrefixFor(Data(a), true, inView, declare));
         std::string name = prefix.empty() ? d.local : prefix + ":" + d.local;
         out += "<" + name;
-        for (auto& n : declare) out += n.prefix.empty() ? " xmlns=\"" + EscapeAttr(n.uri) + "\"" : " xmlns:" + n.prefix + "=\"" + EscapeAttr(n.uri) + "\"";
         for (std::size_t k = 0; k < d.attributes.size(); ++k) {
             const XmlData& ad = Data(d.attributes[k]);
             out += " " + (attrPrefixes[k].empty() ? ad.local : attrPrefixes[k] + ":" + ad.local) + "=\"" + EscapeAttr(ad.value) + "\"";
         }
+        for (auto& n : declare) out += n.prefix.empty() ? " xmlns=\"" + EscapeAttr(n.uri) + "\"" : " xmlns:" + n.prefix + "=\"" + EscapeAttr(n.uri) + "\"";
         if (d.children.empty()) {
             out += "/>";
             return;

@@ -198,6 +198,7 @@ Value CommentsFn(Machine& m, Value& self, Args&) {
 Value InstructionsFn(Machine& m, Value& self, Args& a) {
     XmlName n = NameArg(m, a.empty() ? Value::String("*") : a[0], false);
     n.anyNs = true;
+    if (n.attribute) return Value::Of(NewXmlList(m, Self(m, self)));
     return Value::Of(Filter(m, Self(m, self), [](Object* c, const void* ctx) {
         const XmlName& name = *static_cast<const XmlName*>(ctx);
         return Data(c).kind == XmlData::kInstruction && (name.anyName || name.local == Data(c).local);
@@ -413,6 +414,7 @@ Value RemoveNamespaceFn(Machine& m, Value& self, Args& a) {
         else ++k;
     return Value::Of(o);
 }
+Value IsXmlNameFn(Machine& m, Value&, Args& a);
 Value SetNameFn(Machine& m, Value& self, Args& a) {
     Object* o = Node(m, self);
     XmlData& d = Data(o);
@@ -426,7 +428,11 @@ Value SetNameFn(Machine& m, Value& self, Args& a) {
             d.uri = uri;
         }
     } else {
-        d.local = m.ToString(Arg(a, 0));
+        std::string name = m.ToString(Arg(a, 0));
+        Args check{Value::String(name)};
+        Value none;
+        if (!m.ToBoolean(IsXmlNameFn(m, none, check))) m.ThrowError("TypeError", 1117, "Invalid XML name: " + name + ".");
+        d.local = name;
         if (d.kind == XmlData::kElement) d.uri = Xml(m).defaultNamespace;
     }
     return {};
@@ -474,12 +480,14 @@ std::vector<Object*> ChildNodes(Machine& m, const Value& v) {
     return Data(parsed).items;
 }
 int MovieVersion(Machine& m) { return m.stage.Movie() ? m.stage.Movie()->version : 0; }
+// From this movie version on, text given to appendChild and prependChild stays text.
+constexpr int kTextAsTextFrom = 10;
 Value AppendChildFn(Machine& m, Value& self, Args& a) {
     Object* o = Node(m, self);
     XmlData& d = Data(o);
     if (d.kind != XmlData::kElement) return Value::Of(o);
     const Value& child = Arg(a, 0);
-    if (!IsXmlValue(child) && MovieVersion(m) >= 21) {
+    if (!IsXmlValue(child) && MovieVersion(m) >= kTextAsTextFrom) {
         // Newer movies add text as the children list's own assignment does: an element named as the
         // last child when that is one, else a text node; markup in it is not parsed.
         Object* text = NewXmlNode(m, XmlData::kText);
@@ -502,7 +510,15 @@ Value AppendChildFn(Machine& m, Value& self, Args& a) {
 }
 Value PrependChildFn(Machine& m, Value& self, Args& a) {
     Object* o = Node(m, self);
-    if (Data(o).kind == XmlData::kElement) XmlSplice(m, o, 0, 0, ChildNodes(m, Arg(a, 0)));
+    if (Data(o).kind != XmlData::kElement) return Value::Of(o);
+    const Value& child = Arg(a, 0);
+    if (!IsXmlValue(child) && MovieVersion(m) >= kTextAsTextFrom) {
+        Object* text = NewXmlNode(m, XmlData::kText);
+        Data(text).value = m.ToString(child);
+        XmlSplice(m, o, 0, 0, {text});
+        return Value::Of(o);
+    }
+    XmlSplice(m, o, 0, 0, ChildNodes(m, child));
     return Value::Of(o);
 }
 Value InsertChild(Machine& m, Value& self, Args& a, bool after) {
