@@ -187,5 +187,93 @@ TEST(E4x, MethodsOfXmlAndXmlList) {
     });
 }
 
+
+TEST(E4x, DamagedMarkupThrowsTheReferencesErrors) {
+    RunCases({
+        {"an unclosed element", Xml("<a><b></a>"), "TypeError: Error #1085: The element type \"b\" must be terminated by the matching end-tag \"</b>\"."},
+        {"an element never closed", Xml("<a>"), "TypeError: Error #1085: The element type \"a\" must be terminated by the matching end-tag \"</a>\"."},
+        {"two roots", Xml("<a/><b/>"), "TypeError: Error #1088: The markup in the document following the root element must be well-formed."},
+        {"an unbound prefix", Xml("<p:a/>"), "TypeError: Error #1083: The prefix \"p\" for element \"a\" is not bound."},
+        {"a repeated attribute", Xml("<a x='1' x='2'/>"), "TypeError: Error #1104: Attribute \"x\" was already specified for element \"a\"."},
+        {"an unterminated comment", Xml("<a><!-- x</a>"), "TypeError: Error #1094: XML parser failure: Unterminated comment."},
+        {"an unterminated CDATA section", Xml("<a><![CDATA[x</a>"), "TypeError: Error #1091: XML parser failure: Unterminated CDATA section."},
+        {"an attribute without a value", Xml("<a x></a>"), "TypeError: Error #1090: XML parser failure: element is malformed."},
+        {"a name with two colons", Xml("<a:b:c/>"), "TypeError: Error #1084: Element or attribute (\"a:b:c\") does not match QName production: QName::=(NCName':')?NCName."},
+        {"a tag cut short", Xml("<a"), "TypeError: Error #1090: XML parser failure: element is malformed."},
+        {"an end tag's extra text is not read", Then({Xml("<a></a hello='x'>"), Call("toXMLString")}), "<a/>"},
+    });
+}
+
+TEST(E4x, DeepDocumentsFailWithoutExhaustingTheStack) {
+    std::string deep;
+    for (int i = 0; i < 200000; ++i) deep += "<a>";
+    for (int i = 0; i < 200000; ++i) deep += "</a>";
+    auto traces = RunScript(Trace(Then({Xml(deep), Call("toXMLString")})));
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_EQ(traces[0], "Error: Error #1023: Stack overflow occurred.");
+    // Within the bound, a deep document prints.
+    std::string fair;
+    for (int i = 0; i < 100; ++i) fair += "<a>";
+    fair += "x";
+    for (int i = 0; i < 100; ++i) fair += "</a>";
+    traces = RunScript(Trace(Then({Xml(fair), Descendants("a"), Call("length")})));
+    EXPECT_EQ(traces, std::vector<std::string>{"99"});
+}
+
+// XML.name = value on the class object.
+Emit SetSetting(std::string name, Emit value) {
+    return [name, value](vt::AbcWriter& w, vt::Code& c) {
+        c.Op(kGetLex).U30(w.AnyName("XML"));
+        value(w, c);
+        c.Op(kSetProperty).U30(w.AnyName(name));
+    };
+}
+
+TEST(E4x, SettingsShapeParsingAndPrinting) {
+    auto traces = RunScript(Then({
+        SetSetting("ignoreComments", Ops({0x27})),  // pushfalse
+        Trace(Then({Xml("<a><!--c--><b/></a>"), Call("children"), Call("length")})),
+        SetSetting("ignoreWhitespace", Ops({0x27})),
+        Trace(Then({Xml("<a> <b/> </a>"), Call("children"), Call("length")})),
+        SetSetting("prettyPrinting", Ops({0x27})),
+        Trace(Then({Xml("<a><b>x</b><c/></a>"), Call("toXMLString")})),
+        SetSetting("prettyPrinting", Ops({0x26})),  // pushtrue
+        SetSetting("prettyIndent", Byte(4)),
+        Trace(Then({Xml("<a><b/></a>"), Call("toXMLString")})),
+        // setSettings() with nothing puts the defaults back.
+        [](vt::AbcWriter& w, vt::Code& c) { c.Op(kGetLex).U30(w.AnyName("XML")).Op(kCallPropVoid).U30(w.AnyName("setSettings")).U30(0); },
+        Trace(Then({Xml("<a><!--c--><b/></a>"), Call("children"), Call("length")})),
+    }));
+    EXPECT_EQ(traces, (std::vector<std::string>{"2", "3", "<a><b>x</b><c/></a>", "<a>\n    <b/>\n</a>", "1"}));
+}
+
+TEST(E4x, OperatorsOnXmlValues) {
+    RunCases({
+        {"equal trees are ==", Then({Xml("<a x='1'><b>t</b></a>"), Xml("<a x='1'><b>t</b></a>"), Ops({kEquals})}), "true"},
+        {"different trees are not", Then({Xml("<a><b>t</b></a>"), Xml("<a><b>u</b></a>"), Ops({kEquals})}), "false"},
+        {"simple content equals its string", Then({Xml("<a>5</a>"), Str("5"), Ops({kEquals})}), "true"},
+        {"a one-item list equals its item", Then({Xml(kTeam), Get("coach"), Str("Cy"), Ops({kEquals})}), "true"},
+        {"XML + XML is a list", Then({Xml("<a/>"), Xml("<b/>"), Ops({kAdd}), Call("length")}), "2"},
+        {"XML + string is a string", Then({Xml("<a>1</a>"), Str("2"), Ops({kAdd})}), "12"},
+        {"esc_xelem", Then({Str("<&>"), Ops({kEscXElem})}), "&lt;&amp;&gt;"},
+        {"esc_xattr", Then({Str("\"<&\n"), Ops({kEscXAttr})}), "&quot;&lt;&amp;&#xA;"},
+        {"checkfilter refuses other values", Then({Byte(1), Ops({kCheckFilter})}), "TypeError: Error #1123: Filter operator not supported on type int."},
+        {"descendants of a number", Then({Byte(1), Descendants("a")}), "TypeError: Error #1016: Descendants operator (..) not supported on type int."},
+    });
+}
+
+TEST(E4x, ForEachVisitsAListsItemsAndAnXmlIsAListOfItself) {
+    auto loop = [](Emit source) {
+        return [source](vt::AbcWriter& w, vt::Code& c) {
+            source(w, c);
+            c.Op(kSetLocal1).Op(kPushByte).U8(0).Op(0xD6);  // setlocal2
+            c.Label("next").Op(0x32).U30(1).U30(2).Jump(0x12, "end");  // hasnext2, iffalse
+            c.Op(kFindPropStrict).U30(w.AnyName("trace")).Op(kGetLocal1).Op(0xD2).Op(0x23);  // nextvalue
+            c.Op(kCallPropVoid).U30(w.AnyName("trace")).U30(1).Jump(0x10, "next").Label("end");
+        };
+    };
+    EXPECT_EQ(RunScript(loop(Then({Xml(kTeam), Get("player")}))), (std::vector<std::string>{"Ann", "Bo"}));
+    EXPECT_EQ(RunScript(loop(Xml("<a>x</a>"))), (std::vector<std::string>{"x"}));
+}
 }  // namespace
 }  // namespace vorlane::swf::avm2
