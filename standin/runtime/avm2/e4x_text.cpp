@@ -96,6 +96,14 @@ struct Parser {
     std::vector<std::string> tags;  // each open element's tag as written
 
     bool At(const char* lit) const { return s.compare(i, std::char_traits<char>::length(lit), lit) == 0; }
+    // A CDATA section's keyword is read in any case.
+    bool AtCdata() const {
+        static const char kOpen[] = "<![CDATA[";
+        if (s.size() - i < sizeof kOpen - 1) return false;
+        for (std::size_t k = 0; k + 1 < sizeof kOpen; ++k)
+            if (std::toupper(static_cast<unsigned char>(s[i + k])) != kOpen[k]) return false;
+        return true;
+    }
 
     // The URI a prefix ("" the default) is bound to by the element being made or its open ancestors.
     bool Resolve(const std::vector<XmlNsDecl>& own, const std::string& prefix, std::string& uri) const {
@@ -258,7 +266,7 @@ struct Parser {
                     Add(c);
                 }
                 i = end + 3;
-            } else if (At("<![CDATA[")) {
+            } else if (AtCdata()) {
                 std::size_t end = s.find("]]>", i + 9);
                 if (end == std::string::npos) Fail(m, 1091, "XML parser failure: Unterminated CDATA section.");
                 Text(s.substr(i + 9, end - i - 9), true);
@@ -334,30 +342,24 @@ struct Printer {
     XmlState& st;
     std::string out;
 
-    // The prefix to write a name in, declaring its namespace when no declaration in view has it.
-    std::string PrefixFor(const XmlData& d, bool attribute, std::vector<XmlNsDecl>& inView, std::vector<XmlNsDecl>& declare) {
+    // The prefix to write a name in: that of the outermost declaration in view binding its URI (as the
+    // reference has it, even when an inner one rebinds that prefix); else a new declaration, the default
+    // one when that is free, else a made-up prefix.
+    std::string PrefixFor(const XmlData& d, std::vector<XmlNsDecl>& inView, std::vector<XmlNsDecl>& declare) {
         if (d.uri.empty()) return "";
         if (d.uri == kXmlPrefixUri) return "xml";
-        auto usable = [&](const XmlNsDecl& n) { return n.uri == d.uri && (!attribute || !n.prefix.empty()); };
-        // A prefix bound to the same URI: the node's own first, else the nearest one still in force.
-        for (auto it = inView.rbegin(); it != inView.rend(); ++it)
-            if (usable(*it) && d.hasPrefix && it->prefix == d.prefix) return it->prefix;
-        for (auto it = inView.rbegin(); it != inView.rend(); ++it) {
-            if (!usable(*it)) continue;
-            bool shadowed = false;
-            for (auto jt = inView.rbegin(); jt != it; ++jt)
-                if (jt->prefix == it->prefix) shadowed = true;
-            if (!shadowed) return it->prefix;
-        }
+        for (auto& n : inView)
+            if (n.uri == d.uri) return n.prefix;
+        auto taken = [&](const std::string& p) {
+            for (auto& x : inView)
+                if (x.prefix == p && !(p.empty() && x.uri.empty())) return true;
+            return false;
+        };
         std::string prefix = d.hasPrefix ? d.prefix : "";
-        if (attribute && prefix.empty()) {
-            for (int n = 0;; ++n) {
-                prefix = "aaa" + (n ? std::to_string(n) : std::string());
-                bool taken = false;
-                for (auto& x : inView)
-                    if (x.prefix == prefix) taken = true;
-                if (!taken) break;
-            }
+        if (taken(prefix)) {
+            prefix = "aaa";
+            for (int n = 0; taken(prefix) && n < 26 * 26 * 26; ++n)
+                prefix = std::string{static_cast<char>('a' + n / 676 % 26), static_cast<char>('a' + n / 26 % 26), static_cast<char>('a' + n % 26)};
         }
         XmlNsDecl decl{prefix, d.uri, true};
         inView.push_back(decl);
@@ -424,22 +426,9 @@ struct Printer {
                 declare.push_back(n);
             }
         }
-        std::string prefix = PrefixFor(d, false, inView, declare);
-        // An element in no namespace under a default namespace undeclares it.
-        if (d.uri.empty()) {
-            for (auto it = inView.rbegin(); it != inView.rend(); ++it) {
-                if (it->prefix.empty()) {
-                    if (!it->uri.empty()) {
-                        XmlNsDecl undeclare{"", "", true};
-                        inView.push_back(undeclare);
-                        declare.push_back(undeclare);
-                    }
-                    break;
-                }
-            }
-        }
+        std::string prefix = PrefixFor(d, inView, declare);
         std::vector<std::string> attrPrefixes;
-        for (Object* a : d.attributes) attrPrefixes.push_back(PrefixFor(Data(a), true, inView, declare));
+        for (Object* a : d.attributes) attrPrefixes.push_back(PrefixFor(Data(a), inView, declare));
         std::string name = prefix.empty() ? d.local : prefix + ":" + d.local;
         out += "<" + name;
         for (std::size_t k = 0; k < d.attributes.size(); ++k) {
