@@ -329,6 +329,14 @@ void XmlSetProperty(Machine& m, Object* o, const Name& name, const Value& value)
                 od.value = AttributeText(m, value);
                 return;
             }
+            // A value that is not XML becomes an element's content; the element stays.
+            if (od.kind == XmlData::kElement && !IsXmlValue(value)) {
+                for (Object* c : od.children) Data(c).parent = nullptr;
+                od.children.clear();
+                std::string text = m.ToString(value);
+                if (!text.empty()) XmlSplice(m, old, 0, 0, {TextNode(m, text)});
+                return;
+            }
             std::vector<Object*> nodes = XmlNodesOf(m, value);
             if (od.parent) {
                 XmlData& p = Data(od.parent);

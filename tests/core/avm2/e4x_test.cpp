@@ -158,6 +158,14 @@ TEST(E4x, AssignmentAndDeletion) {
         {"appendChild", Then({Xml("<a/>"), Call("appendChild", {Xml("<b/>")}), Call("appendChild", {Str("t")}), Call("children"), Call("length")}), "2"},
         {"deleting children", Then({Xml(kTeam), Ops({kDup}), [](vt::AbcWriter& w, vt::Code& c) { c.Op(kDeleteProperty).U30(w.AnyName("player")); }, Ops({kPop}), Call("toXMLString")}),
          "<team id=\"1\" city=\"SF\">\n  <coach>Cy</coach>\n</team>"},
+        {"text put at a list's index becomes the element's content",
+         Then({Xml(kTeam), Ops({kDup}), Get("player"), Str("Di"), [](vt::AbcWriter& w, vt::Code& c) { c.Op(kSetProperty).U30(w.AnyName("1")); },
+               Get("player"), Get("1"), Call("toXMLString")}),
+         "<player>Di</player>"},
+        {"x.a.b = v makes the missing elements",
+         Then({Xml("<r/>"), Ops({kDup}), Get("a"), Str("v"), [](vt::AbcWriter& w, vt::Code& c) { c.Op(kSetProperty).U30(w.AnyName("b")); },
+               Call("toXMLString")}),
+         "<r>\n  <a>\n    <b>v</b>\n  </a>\n</r>"},
         {"assignment to an indexed XML", Then({Xml("<a/>"), Set("0", Str("x"))}), "TypeError: Error #1087: Assignment to indexed XML is not allowed."},
     });
 }
