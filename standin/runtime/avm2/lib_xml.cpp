@@ -699,9 +699,20 @@ Value QNameToString(Machine& m, Value& self, Args&) {
     return Value::String(d->uri + "::" + d->local);
 }
 
+// A namespace's uri and prefix are its own properties.
+Value NamespaceHasOwn(Machine& m, Value& self, Args& a) {
+    std::string name = m.ToString(Arg(a, 0));
+    if (name == "uri" || name == "prefix") return Value::Bool(true);
+    Value* fn = m.objectClass->prototype->FindDynamic("hasOwnProperty");
+    if (!fn) return Value::Bool(false);
+    return m.Call(*fn, self, a);
+}
+
 }  // namespace
 
 void InstallXml(Machine& m) {
+    // A new library starts from the default settings.
+    m.xmlState = std::make_shared<XmlState>();
     XmlState& st = Xml(m);
     Klass* object = m.objectClass;
     Klass* xml = st.xmlClass = m.NativeClass("", "XML", object, Native::kObject, nullptr, false);
@@ -760,6 +771,7 @@ void InstallXml(Machine& m) {
         b.method.native = fn;
     }
     m.NativeGlobalFunction("isXMLName", IsXmlNameFn);
+    m.NativeMethod(m.namespaceClass, "hasOwnProperty", NamespaceHasOwn);
 }
 
 }  // namespace vorlane::swf::avm2
