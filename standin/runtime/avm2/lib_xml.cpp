@@ -737,9 +737,10 @@ void InstallXml(Machine& m) {
         {"hasComplexContent", ComplexFn}, {"contains", ContainsFn}, {"normalize", NormalizeFn}, {"parent", ParentFn},
         {"propertyIsEnumerable", EnumerableFn}, {"hasOwnProperty", HasOwnFn},
     };
+    // One function object serves both prototypes.
     for (auto [name, fn] : both) {
         m.NativeMethod(xml, name, fn);
-        m.NativeMethod(list, name, fn);
+        list->prototype->SetDynamic(name, *xml->prototype->FindDynamic(name));
     }
     const std::pair<const char*, NativeFn> single[] = {
         {"nodeKind", NodeKindFn}, {"name", NameFn}, {"localName", LocalNameFn}, {"namespace", NamespaceFn},
