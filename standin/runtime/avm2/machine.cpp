@@ -887,8 +887,10 @@ Value Machine::Invoke(const MethodRef& m, ScopeChain scope, Value self, std::vec
                                               ". Expected " + std::to_string(required) + ", got " +
                                               std::to_string(args.size()) + ".");
     }
-    std::vector<Value> locals(std::max<std::size_t>(body.localCount, params + 2));
-    if (locals.size() > stage.limits.maxStack) throw Ended{"registers"};
+    // The register count comes from the file: checked before anything is allocated for it.
+    const std::size_t registers = std::max<std::size_t>(body.localCount, params + 2);
+    if (registers > stage.limits.maxStack) throw Ended{"registers"};
+    std::vector<Value> locals(registers);
     locals[0] = self;
     for (std::size_t i = 0; i < params; ++i) {
         Value v;
