@@ -624,6 +624,8 @@ Value DefaultSettingsFn(Machine& m, Value&, Args&) { return SettingsObject(m, Xm
 Value SetSettingsFn(Machine& m, Value&, Args& a) {
     XmlState& s = Xml(m);
     const Value& v = Arg(a, 0);
+    // Nothing, null or undefined puts the defaults back; any other value that is not an object changes nothing.
+    if (v.kind != Value::kObject && !v.IsNullish()) return {};
     if (v.kind != Value::kObject) {
         XmlState fresh;
         fresh.defaultNamespace = s.defaultNamespace;

@@ -248,11 +248,15 @@ TEST(E4x, SettingsShapeParsingAndPrinting) {
         SetSetting("prettyPrinting", Ops({0x26})),  // pushtrue
         SetSetting("prettyIndent", Byte(4)),
         Trace(Then({Xml("<a><b/></a>"), Call("toXMLString")})),
-        // setSettings() with nothing puts the defaults back.
+        // setSettings(5) changes nothing; setSettings() with nothing puts the defaults back.
+        [](vt::AbcWriter& w, vt::Code& c) {
+            c.Op(kGetLex).U30(w.AnyName("XML")).Op(kPushByte).U8(5).Op(kCallPropVoid).U30(w.AnyName("setSettings")).U30(1);
+        },
+        Trace(Then({Xml("<a><b/></a>"), Call("toXMLString")})),
         [](vt::AbcWriter& w, vt::Code& c) { c.Op(kGetLex).U30(w.AnyName("XML")).Op(kCallPropVoid).U30(w.AnyName("setSettings")).U30(0); },
         Trace(Then({Xml("<a><!--c--><b/></a>"), Call("children"), Call("length")})),
     }));
-    EXPECT_EQ(traces, (std::vector<std::string>{"2", "3", "<a><b>x</b><c/></a>", "<a>\n    <b/>\n</a>", "1"}));
+    EXPECT_EQ(traces, (std::vector<std::string>{"2", "3", "<a><b>x</b><c/></a>", "<a>\n    <b/>\n</a>", "<a>\n    <b/>\n</a>", "1"}));
 }
 
 TEST(E4x, OperatorsOnXmlValues) {
