@@ -629,7 +629,9 @@ std::string XmlEscapeAttribute(Machine& m, const Value& v) {
 }
 
 void XmlCheckFilter(Machine& m, const Value& v) {
-    if (!IsXmlValue(v)) m.ThrowError("TypeError", 1123, "Filter operator not supported on type " + m.ClassNameOf(v) + ".");
+    // Numbers are named by their class, Number, whatever their value.
+    if (!IsXmlValue(v))
+        m.ThrowError("TypeError", 1123, "Filter operator not supported on type " + (v.kind == Value::kNumber ? std::string("Number") : m.ClassNameOf(v)) + ".");
 }
 
 void XmlSetDefaultNamespace(Machine& m, const Value& ns) {

@@ -269,7 +269,7 @@ TEST(E4x, OperatorsOnXmlValues) {
         {"XML + string is a string", Then({Xml("<a>1</a>"), Str("2"), Ops({kAdd})}), "12"},
         {"esc_xelem", Then({Str("<&>"), Ops({kEscXElem})}), "&lt;&amp;&gt;"},
         {"esc_xattr", Then({Str("\"<&\n"), Ops({kEscXAttr})}), "&quot;&lt;&amp;&#xA;"},
-        {"checkfilter refuses other values", Then({Byte(1), Ops({kCheckFilter})}), "TypeError: Error #1123: Filter operator not supported on type int."},
+        {"checkfilter refuses other values", Then({Byte(1), Ops({kCheckFilter})}), "TypeError: Error #1123: Filter operator not supported on type Number."},
         {"descendants of a number", Then({Byte(1), Descendants("a")}), "TypeError: Error #1016: Descendants operator (..) not supported on type int."},
     });
 }
