@@ -1,6 +1,8 @@
 // E4X property access: get, set, delete and has of children and attributes by
 // name, index, `*` and `@*`; descendants; method calls on XML values; and the
 // operators (==, +, coercion, the filter check) as the machine applies them.
+#include <algorithm>
+
 #include "runtime/avm2/e4x.h"
 
 namespace vorlane::swf::avm2 {

@@ -4,6 +4,7 @@
 // at kMaxXmlDepth, so no document can exhaust the native stack; the errors it
 // throws are the reference's TypeErrors with their ids and texts.
 #include <algorithm>
+#include <cctype>
 
 #include "runtime/avm2/e4x.h"
 
