@@ -147,6 +147,12 @@ std::uint32_t AbcWriter::TypeName(std::uint32_t base, const std::vector<std::uin
 std::uint32_t AbcWriter::Public() { return publicNs; }
 std::uint32_t AbcWriter::PublicName(const std::string& name) { return QName(publicNs, name); }
 std::uint32_t AbcWriter::AnyName(const std::string& name) { return Multiname(name, publicSet); }
+std::uint32_t AbcWriter::AttributeName(const std::string& name) {
+    multinames.push_back(0x0E);
+    PutU30(multinames, name.empty() ? 0 : String(name));
+    PutU30(multinames, publicSet);
+    return ++multinameCount;
+}
 
 std::uint32_t AbcWriter::Method(std::uint32_t paramCount, std::uint8_t flags, std::vector<Optional> optionals,
                                 std::vector<std::uint32_t> paramTypes) {

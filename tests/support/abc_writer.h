@@ -65,6 +65,8 @@ public:
     std::uint32_t Public();
     std::uint32_t PublicName(const std::string& name);
     std::uint32_t AnyName(const std::string& name);
+    // The attribute form of AnyName (`@name`; "" for `@*`).
+    std::uint32_t AttributeName(const std::string& name);
 
     struct Optional {
         std::uint32_t index;

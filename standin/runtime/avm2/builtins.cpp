@@ -649,9 +649,14 @@ Value GetStackTrace(Machine&, Value&, Args&) { return Value::Null(); }
 Value NamespaceConstruct(Machine& m, Value&, Args& a) {
     Object* ns = m.NewObject(Object::kNamespace, m.namespaceClass);
     const Value& uri = a.size() > 1 ? a[1] : Arg(a, 0);
-    if (a.size() > 1) ns->nsPrefix = m.ToString(a[0]);
+    if (a.size() > 1) {
+        ns->nsPrefix = a[0].kind == Value::kUndefined ? "" : m.ToString(a[0]);
+        ns->nsPrefixSet = a[0].kind != Value::kUndefined;
+    }
     ns->primitive = Value::String(uri.kind == Value::kUndefined ? "" :
                                   uri.kind == Value::kObject && uri.o->kind == Object::kNamespace ? uri.o->primitive.s : m.ToString(uri));
+    if (ns->primitive.s.empty() && !ns->nsPrefix.empty())
+        m.ThrowError("TypeError", 1098, "Illegal prefix " + ns->nsPrefix + " for no namespace.");
     return Value::Of(ns);
 }
 Value NamespaceUri(Machine& m, Value& self, Args&) {
@@ -662,7 +667,7 @@ Value NamespaceUri(Machine& m, Value& self, Args&) {
 Value NamespacePrefix(Machine&, Value& self, Args&) {
     if (self.kind != Value::kObject || self.o->kind != Object::kNamespace) return {};
     if (self.o->primitive.s.empty()) return Value::String("");
-    if (self.o->nsPrefix.empty()) return {};
+    if (self.o->nsPrefix.empty() && !self.o->nsPrefixSet) return {};
     return Value::String(self.o->nsPrefix);
 }
 
@@ -979,6 +984,7 @@ void InstallLibrary(Machine& m) {
     InstallSystem(m);
 
     InstallDate(m);
+    InstallXml(m);
 
     for (auto [name, fn] : {std::pair<const char*, NativeFn>{"getQualifiedClassName", QualifiedClassName},
                             {"getQualifiedSuperclassName", QualifiedSuperclassName}}) {

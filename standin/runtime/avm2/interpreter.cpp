@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "runtime/avm2/e4x.h"
 #include "runtime/avm2/machine.h"
 
 namespace vorlane::swf::avm2 {
@@ -82,7 +83,10 @@ Value RunBody(Machine& m, LoadedAbc& abc, const AbcBody& body, std::vector<Value
         Name n = m.ResolveName(abc, i);
         if (mn.RuntimeName()) {
             Value v = pop();
+            std::string uri;
+            bool anyNs = false;
             if (v.kind == Value::kObject && v.o->kind == Object::kNamespace) n.name = v.o->primitive.s;
+            else if (XmlQNameParts(v, uri, n.name, anyNs)) n.nss = {Ns{0x08, uri, 0}}, n.anyNs = anyNs;
             else n.name = m.ToString(v);
             n.anyName = false;
         }
@@ -130,6 +134,7 @@ Value RunBody(Machine& m, LoadedAbc& abc, const AbcBody& body, std::vector<Value
     };
     auto add = [&](const Value& a, const Value& b) -> Value {
         if (a.kind == Value::kNumber && b.kind == Value::kNumber) return Value::Number(a.n + b.n);
+        if (IsXmlValue(a) && IsXmlValue(b)) return XmlConcat(m, a, b);
         Value pa = m.ToPrimitive(a), pb = m.ToPrimitive(b);
         if (pa.kind == Value::kString || pb.kind == Value::kString) {
             std::string s = m.ToString(pa);
@@ -184,8 +189,13 @@ Value RunBody(Machine& m, LoadedAbc& abc, const AbcBody& body, std::vector<Value
                     }
                     break;
                 }
-                case 0x06: c.U30(); break;  // dxns: default XML namespace, no XML here
-                case 0x07: pop(); break;
+                case 0x06: {  // dxns
+                    std::uint32_t i = c.U30();
+                    if (i >= file.strings.size()) c.Bad();
+                    XmlSetDefaultNamespace(m, Value::String(file.strings[i]));
+                    break;
+                }
+                case 0x07: XmlSetDefaultNamespace(m, pop()); break;  // dxnslate
                 case 0x08: local(c.U30()) = Value{}; break;  // kill
                 case 0x0C: branch(!compare(0)); break;  // ifnlt
                 case 0x0D: branch(!compare(1)); break;  // ifnle
@@ -230,7 +240,9 @@ Value RunBody(Machine& m, LoadedAbc& abc, const AbcBody& body, std::vector<Value
                     Value index = pop(), obj = pop();
                     std::size_t i = static_cast<std::size_t>(std::max(0.0, m.ToNumber(index)));
                     Value out;
-                    if (obj.kind == Value::kObject && i > 0) {
+                    if (IsXmlValue(obj) && i > 0) {
+                        out = op == 0x1E ? Value::String(std::to_string(i - 1)) : XmlIterValue(m, obj.o, i - 1);
+                    } else if (obj.kind == Value::kObject && i > 0) {
                         Object* o = obj.o;
                         std::size_t k = i - 1;
                         if (o->kind == Object::kArray && k < o->elements.size()) {
@@ -248,7 +260,8 @@ Value RunBody(Machine& m, LoadedAbc& abc, const AbcBody& body, std::vector<Value
                     Value index = pop(), obj = pop();
                     double i = m.ToNumber(index);
                     double total = 0;
-                    if (obj.kind == Value::kObject)
+                    if (IsXmlValue(obj)) total = static_cast<double>(XmlIterCount(obj.o));
+                    else if (obj.kind == Value::kObject)
                         total = static_cast<double>(obj.o->dynamic.size() + (obj.o->kind == Object::kArray ? obj.o->elements.size() : 0));
                     push(Value::Number(i < total ? i + 1 : 0));
                     break;
@@ -259,7 +272,8 @@ Value RunBody(Machine& m, LoadedAbc& abc, const AbcBody& body, std::vector<Value
                     Value& index = local(indexReg);
                     double i = m.ToNumber(index);
                     double total = 0;
-                    if (obj.kind == Value::kObject)
+                    if (IsXmlValue(obj)) total = static_cast<double>(XmlIterCount(obj.o));
+                    else if (obj.kind == Value::kObject)
                         total = static_cast<double>(obj.o->dynamic.size() + (obj.o->kind == Object::kArray ? obj.o->elements.size() : 0));
                     if (i < total) {
                         index = Value::Number(i + 1);
@@ -433,10 +447,11 @@ Value RunBody(Machine& m, LoadedAbc& abc, const AbcBody& body, std::vector<Value
                     push(Value::Of(k->classObject));
                     break;
                 }
-                case 0x59: {  // getdescendants: XML only
+                case 0x59: {  // getdescendants
                     Value obj;
-                    name(c.U30(), &obj);
-                    m.ThrowError("TypeError", 1016, "Descendants operator (..) not supported on type " + m.ClassNameOf(obj) + ".");
+                    Name n = name(c.U30(), &obj);
+                    push(XmlDescendants(m, obj, n));
+                    break;
                 }
                 case 0x5A: {  // newcatch
                     std::uint32_t i = c.U30();
@@ -511,7 +526,8 @@ Value RunBody(Machine& m, LoadedAbc& abc, const AbcBody& body, std::vector<Value
                 case 0x6E: push(m.Slot(globalObject(), c.U30())); break;
                 case 0x6F: m.Slot(globalObject(), c.U30()) = pop(); break;
                 case 0x70: push(Value::String(m.ToString(pop()))); break;  // convert_s
-                case 0x71: case 0x72: push(Value::String(m.ToString(pop()))); break;  // esc_xelem, esc_xattr
+                case 0x71: push(Value::String(XmlEscapeElement(m, pop()))); break;
+                case 0x72: push(Value::String(XmlEscapeAttribute(m, pop()))); break;
                 case 0x73: case 0x83: push(Value::Number(Machine::ToInt32(m.ToNumber(pop())))); break;
                 case 0x74: case 0x88: push(Value::Number(Machine::ToUint32(m.ToNumber(pop())))); break;
                 case 0x75: case 0x84: push(Value::Number(m.ToNumber(pop()))); break;
@@ -522,7 +538,10 @@ Value RunBody(Machine& m, LoadedAbc& abc, const AbcBody& body, std::vector<Value
                     push(v);
                     break;
                 }
-                case 0x78: break;  // checkfilter
+                case 0x78:  // checkfilter
+                    if (stack.empty()) m.ThrowError("VerifyError", 1024, "Stack underflow occurred.");
+                    XmlCheckFilter(m, stack.back());
+                    break;
                 case 0x80: {  // coerce
                     std::uint32_t i = c.U30();
                     multiname(i);

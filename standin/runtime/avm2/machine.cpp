@@ -1,5 +1,6 @@
 #include "runtime/avm2/machine.h"
 
+#include "runtime/avm2/e4x.h"
 #include "runtime/avm2/player.h"
 
 #include <algorithm>
@@ -390,6 +391,7 @@ Value Machine::ToPrimitive(const Value& v, bool preferString) {
     if (v.kind != Value::kObject) return v;
     Object* o = v.o;
     if (o->kind == Object::kBoxed) return o->primitive;
+    if (IsXmlValue(v)) return Value::String(XmlToString(*this, o));
     // A Date with no hint is read as text.
     if (o->klass && o->klass->shortName == "Date" && o->klass->native == Native::kObject) preferString = true;
     const char* order[2] = {"valueOf", "toString"};
@@ -504,6 +506,7 @@ std::string Machine::TypeOf(const Value& v) {
     case Value::kObject:
         if (v.o->kind == Object::kFunction) return "function";
         if (v.o->kind == Object::kBoxed) return TypeOf(v.o->primitive);
+        if (IsXmlValue(v)) return "xml";
         return "object";
     }
     return "object";
@@ -538,6 +541,7 @@ bool Machine::StrictEquals(const Value& a, const Value& b) {
 }
 
 bool Machine::LooseEquals(const Value& a, const Value& b) {
+    if (bool r; (a.kind == Value::kObject || b.kind == Value::kObject) && XmlTryLooseEquals(*this, a, b, r)) return r;
     if (a.kind == b.kind) return StrictEquals(a, b);
     if (a.IsNullish() && b.IsNullish()) return true;
     if (a.IsNullish() || b.IsNullish()) return false;
@@ -580,6 +584,7 @@ Value Machine::Coerce(const Value& v, Klass* k) {
     if (k == booleanClass) return Value::Bool(ToBoolean(v));
     if (k == stringClass) return v.IsNullish() ? Value::Null() : Value::String(ToString(v));
     if (v.IsNullish()) return Value::Null();
+    if (Value x; XmlCoerce(*this, v, k, x)) return x;
     if (k == objectClass || IsType(v, k)) return v;
     ThrowError("TypeError", 1034, "Type Coercion failed: cannot convert " + ToString(v) + " to " + k->name + ".");
 }
@@ -668,6 +673,7 @@ Value Machine::GetProperty(const Value& object, const Name& name) {
         return {};
     }
     Object* o = object.o;
+    if (IsXmlValue(object)) return XmlGetProperty(*this, o, name);
     std::uint32_t index;
     if (o->kind == Object::kArray && name.HasPublic() && IsIndex(name.name, index)) {
         if (index < o->elements.size()) return o->elements[index];
@@ -692,6 +698,7 @@ void Machine::SetProperty(const Value& object, const Name& name, const Value& va
         ThrowError("ReferenceError", 1056, "Cannot create property " + name.name + " on " + ClassNameOf(object) + ".");
     }
     Object* o = object.o;
+    if (IsXmlValue(object)) return XmlSetProperty(*this, o, name, value);
     std::uint32_t index;
     if (o->kind == Object::kArray && name.HasPublic() && IsIndex(name.name, index)) {
         if (index >= o->elements.size()) {
@@ -741,6 +748,7 @@ bool Machine::HasProperty(const Value& object, const Name& name) {
         return false;
     }
     Object* o = object.o;
+    if (IsXmlValue(object)) return XmlHasProperty(*this, o, name);
     std::uint32_t index;
     if (o->kind == Object::kArray && IsIndex(name.name, index)) return index < o->elements.size();
     if (FindBinding(o, name)) return true;
@@ -753,6 +761,7 @@ bool Machine::HasProperty(const Value& object, const Name& name) {
 bool Machine::DeleteProperty(const Value& object, const Name& name) {
     if (object.kind != Value::kObject) return object.kind != Value::kNull && object.kind != Value::kUndefined;
     Object* o = object.o;
+    if (IsXmlValue(object)) return XmlDeleteProperty(*this, o, name);
     std::uint32_t index;
     if (o->kind == Object::kArray && IsIndex(name.name, index)) {
         if (index < o->elements.size()) o->elements[index] = Value{};
@@ -764,6 +773,7 @@ bool Machine::DeleteProperty(const Value& object, const Name& name) {
 }
 
 Value Machine::CallProperty(const Value& object, const Name& name, std::vector<Value>& args, bool lex) {
+    if (IsXmlValue(object)) return XmlCallProperty(*this, object.o, name, args);
     if (object.kind == Value::kObject) {
         if (Binding* b = FindBinding(object.o, name)) {
             if (b->kind == Binding::kMethod) return Invoke(b->method, b->scope, object, args, b->declarer);
@@ -875,8 +885,10 @@ Value Machine::Invoke(const MethodRef& m, ScopeChain scope, Value self, std::vec
                                               ". Expected " + std::to_string(required) + ", got " +
                                               std::to_string(args.size()) + ".");
     }
-    std::vector<Value> locals(std::max<std::size_t>(body.localCount, params + 2));
-    if (locals.size() > stage.limits.maxStack) throw Ended{"registers"};
+    // The register count comes from the file: checked before anything is allocated for it.
+    const std::size_t registers = std::max<std::size_t>(body.localCount, params + 2);
+    if (registers > stage.limits.maxStack) throw Ended{"registers"};
+    std::vector<Value> locals(registers);
     locals[0] = self;
     for (std::size_t i = 0; i < params; ++i) {
         Value v;
@@ -1162,6 +1174,7 @@ void Machine::Collect() {
         MarkValue(o->boundThis, work);
         MarkValue(o->primitive, work);
         MarkPlayer(o, work);
+        if (o->xml) MarkXml(*o->xml, mark);
         if (o->scope)
             for (auto& s : *o->scope) mark(s.object);
         if (o->klass) {

@@ -24,6 +24,8 @@ struct Object;
 struct Klass;
 struct PlayerState;
 class Machine;
+struct XmlData;
+struct XmlState;
 
 struct Value {
     enum Kind : std::uint8_t { kUndefined, kNull, kBool, kNumber, kString, kObject };
@@ -149,7 +151,7 @@ struct Klass {
 };
 
 struct Object {
-    enum Kind : std::uint8_t { kPlain, kFunction, kClass, kArray, kActivation, kGlobal, kCatch, kNamespace, kBoxed };
+    enum Kind : std::uint8_t { kPlain, kFunction, kClass, kArray, kActivation, kGlobal, kCatch, kNamespace, kBoxed, kXml, kXmlList };
     Kind kind = kPlain;
     Klass* klass = nullptr;  // the instance's class (null: a plain object of no class, as activations)
     Object* proto = nullptr;
@@ -168,6 +170,8 @@ struct Object {
     Klass* classOf = nullptr;     // class objects: the class
     Value primitive;              // boxed values and namespaces (the URI as a string)
     std::string nsPrefix;
+    bool nsPrefixSet = false;  // a namespace whose prefix is known, even when empty
+    std::shared_ptr<XmlData> xml;  // XML nodes, lists and QNames (e4x.h)
     bool marked = false;
 
     Value* FindDynamic(const std::string& name) {
@@ -299,6 +303,7 @@ public:
           *stringClass = nullptr, *numberClass = nullptr, *intClass = nullptr, *uintClass = nullptr,
           *booleanClass = nullptr, *errorClass = nullptr, *namespaceClass = nullptr, *mathClass = nullptr;
     Object* builtinGlobal = nullptr;
+    std::shared_ptr<XmlState> xmlState;  // E4X settings and classes (lib_xml.cpp)
     std::vector<std::unique_ptr<Klass>> klasses;
     std::vector<std::unique_ptr<Traits>> ownTraits;
     std::vector<std::unique_ptr<LoadedAbc>> blocks;
@@ -341,5 +346,6 @@ std::string FromUnits(const std::u16string& units);
 // Installs the top-level classes and functions (builtins.cpp).
 void InstallLibrary(Machine& m);
 void InstallDate(Machine& m);  // builtins_date.cpp
+void InstallXml(Machine& m);   // lib_xml.cpp
 
 }  // namespace vorlane::swf::avm2

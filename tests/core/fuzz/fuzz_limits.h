@@ -17,7 +17,7 @@ inline PlayerLimits FuzzLimits() {
     limits.maxActionSteps = 64;
     limits.maxStepsPerRun = 128;
     limits.maxQueuedScripts = 32;
-    limits.maxObjects = 256;  // the built-in objects take 15, and more as scripts name them
+    limits.maxObjects = 384;  // the ActionScript 3 machine's built-in classes take about 220 of them
     limits.maxArrayLength = 256;
     limits.maxCallDepth = 12;
     limits.maxIntervals = 4;
