@@ -11,6 +11,7 @@
 #include <limits>
 #include <numbers>
 
+#include "runtime/avm2/lib_language.h"
 #include "runtime/avm2/machine.h"
 
 namespace vorlane::swf::avm2 {
@@ -995,6 +996,7 @@ void InstallLibrary(Machine& m) {
     m.NativeTraitMethod(movieClip, "addFrameScript", AddFrameScript);
 
     InstallDate(m);
+    InstallLanguage(m);
 
     for (auto [name, fn] : {std::pair<const char*, NativeFn>{"getQualifiedClassName", QualifiedClassName},
                             {"getQualifiedSuperclassName", QualifiedSuperclassName}}) {

@@ -1,0 +1,10 @@
+// The one list of the language libraries kept in files of their own.
+#include "runtime/avm2/lib_language.h"
+
+namespace vorlane::swf::avm2 {
+
+void InstallLanguage(Machine& m) {
+    InstallRegExp(m);
+}
+
+}  // namespace vorlane::swf::avm2

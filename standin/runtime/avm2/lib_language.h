@@ -1,0 +1,13 @@
+// The language's libraries that live in files of their own, each installed
+// by one function; InstallLanguage runs them all once the core classes exist.
+#pragma once
+
+namespace vorlane::swf::avm2 {
+
+class Machine;
+
+void InstallLanguage(Machine& m);
+
+void InstallRegExp(Machine& m);  // lib_regexp.cpp
+
+}  // namespace vorlane::swf::avm2
