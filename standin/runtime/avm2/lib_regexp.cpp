@@ -209,7 +209,7 @@ Value StringMatch(Machine& m, Value& self, Args& a) {
         if (caps[1] == caps[0]) reObj->slots[kLastIndex] = Value::Number(caps[1] + 1);
         if (found.size() > m.stage.limits.maxArrayLength) throw Ended{"array length"};
     }
-    if (found.empty()) return Value::Null();
+    // Global: the matches, none an empty array rather than null.
     return Value::Of(m.NewArray(std::move(found)));
 }
 
@@ -322,11 +322,12 @@ Value StringSplit(Machine& m, Value& self, Args& a) {
     if (limit == 0) return Value::Of(m.NewArray());
     Object* reObj = AsRegExp(m, Arg(a, 0));
     if (!reObj) {
-        if (Arg(a, 0).kind == Value::kUndefined) {
-            push(Value::String(FromUnits(in)));
+        // undefined splits on "undefined", as the reference has it; an empty string gives [""].
+        auto sep = ToUnits(m.ToString(Arg(a, 0)));
+        if (in.empty()) {
+            push(Value::String(""));
             return Value::Of(m.NewArray(std::move(out)));
         }
-        auto sep = ToUnits(m.ToString(a[0]));
         if (sep.empty()) {
             for (std::size_t i = 0; i < in.size() && !full(); ++i) push(Value::String(FromUnits(in.substr(i, 1))));
             return Value::Of(m.NewArray(std::move(out)));

@@ -1,0 +1,233 @@
+// Regular expressions: the matcher on the language reference's own examples
+// (alternatives, greedy and lazy counts, groups reset on each pass,
+// look-ahead, back references, the flags), its step budget, and the RegExp
+// class with the String methods that take patterns, run as scripts.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/swf/swf_test_host.h"
+#include "runtime/avm2/machine.h"
+#include "runtime/avm2/regexp.h"
+#include "support/abc_writer.h"
+
+namespace vorlane::swf::avm2 {
+namespace {
+
+std::u16string U(const std::string& s) { return ToUnits(s); }
+
+// The whole match and each group, "undefined" for one that took no part; "null" for no match.
+std::string Match(const std::string& pattern, const std::string& flags, const std::string& input) {
+    re::Flags f;
+    for (char c : flags) {
+        if (c == 'i') f.ignoreCase = true;
+        if (c == 'm') f.multiline = true;
+        if (c == 's') f.dotall = true;
+        if (c == 'x') f.extended = true;
+    }
+    re::Pattern p(U(pattern), f);
+    if (!p.Valid()) return "invalid";
+    std::vector<int> caps;
+    auto in = U(input);
+    auto r = p.Exec(in, 0, caps, [](std::size_t) { return true; });
+    if (r != re::Pattern::Result::kMatch) return "null";
+    std::string out;
+    for (std::size_t g = 0; g < caps.size() / 2; ++g) {
+        if (g) out += ",";
+        out += caps[2 * g] < 0 ? "undefined"
+                               : FromUnits(in.substr(static_cast<std::size_t>(caps[2 * g]),
+                                                     static_cast<std::size_t>(caps[2 * g + 1] - caps[2 * g])));
+    }
+    return out;
+}
+
+TEST(Avm2RegExp, MatcherFollowsTheLanguageExamples) {
+    struct Case {
+        const char *pattern, *flags, *input, *expected;
+    } cases[] = {
+        {"a|ab", "", "abc", "a"},
+        {"((a)|(ab))((c)|(bc))", "", "abc", "abc,a,a,undefined,bc,undefined,bc"},
+        {"a[a-z]{2,4}", "", "abcdefghi", "abcde"},
+        {"a[a-z]{2,4}?", "", "abcdefghi", "abc"},
+        {"(aa|aabaac|ba|b|c)*", "", "aabaac", "aaba,ba"},
+        {"(z)((a+)?(b+)?(c))*", "", "zaacbbbcac", "zaacbbbcac,z,ac,a,undefined,c"},
+        {"(a*)*", "", "b", ",undefined"},
+        {"(a*)b\\1+", "", "baaaac", "b,"},
+        {"(?=(a+))", "", "baaabac", ",aaa"},
+        {"(?=(a+))a*b\\1", "", "baaabac", "aba,a"},
+        {"(.*?)a(?!(a+)b\\2c)\\2(.*)", "", "baaabaac", "baaabaac,ba,undefined,abaac"},
+        {"ABC", "i", "xabcx", "abc"},
+        {"[a-c]+", "i", "ABCD", "ABC"},
+        {"\\u00e9", "i", "\xC3\x89", "\xC3\x89"},
+        {"^b", "", "a\nb", "null"},
+        {"^b", "m", "a\nb", "b"},
+        {"a$", "m", "a\nb", "a"},
+        {"a.b", "", "a\nb", "null"},
+        {"a.b", "s", "a\nb", "a\nb"},
+        {"a b # the rest\n c", "x", "abc", "abc"},
+        {"[ ]", "x", "a b", " "},
+        {"\\bfoo\\b", "", "afoo foo.", "foo"},
+        {"\\Boo", "", "foo", "oo"},
+        {"\\x41\\u0042\\t", "", "zAB\t", "AB\t"},
+        {"[^\\d\\s]+", "", "12 ab3", "ab"},
+        {"[\\w-]+", "", "!a-b_c!", "a-b_c"},
+        {"\\cJ", "", "a\nb", "\n"},
+        {"a{", "", "xa{", "a{"},
+        {"a{2}", "", "aaa", "aa"},
+        {"a{2,}", "", "aaaa", "aaaa"},
+        {"x*?y", "", "xxy", "xxy"},
+        {"(?:ab)+", "", "ababc", "abab"},
+        {"(?P<word>\\w+) (?P<n>\\d)", "", "go 5", "go 5,go,5"},
+        {"[]", "", "a", "null"},
+        {"(", "", "a", "invalid"},
+        {"a)", "", "a", "invalid"},
+        {"a{2,1}", "", "aa", "invalid"},
+        {"*a", "", "a", "invalid"},
+        {"[b-a]", "", "a", "invalid"},
+    };
+    for (const auto& k : cases) EXPECT_EQ(Match(k.pattern, k.flags, k.input), k.expected) << "/" << k.pattern << "/" << k.flags;
+}
+
+TEST(Avm2RegExp, NamedGroupsAreKnownByName) {
+    re::Pattern p(U("(?P<year>\\d{4})-(\\d\\d)"), {});
+    ASSERT_TRUE(p.Valid());
+    ASSERT_EQ(p.Groups(), 2);
+    EXPECT_EQ(FromUnits(p.Names()[1]), "year");
+    EXPECT_TRUE(p.Names()[2].empty());
+}
+
+TEST(Avm2RegExp, BacktrackingStopsAtTheBudget) {
+    // Exponential backtracking: every way of dividing the a's is tried before failing.
+    re::Pattern p(U("(a*)*b"), {});
+    ASSERT_TRUE(p.Valid());
+    std::u16string in(40, u'a');
+    std::vector<int> caps;
+    std::size_t spent = 0;
+    auto r = p.Exec(in, 0, caps, [&](std::size_t steps) {
+        spent += steps;
+        return spent < 200000;
+    });
+    EXPECT_EQ(r, re::Pattern::Result::kBudget);
+    EXPECT_GE(spent, 200000u);
+    // Deep nesting and huge counts do not compile rather than exhaust memory or the stack.
+    EXPECT_FALSE(re::Pattern(std::u16string(5000, u'(') + std::u16string(5000, u')'), {}).Valid());
+    EXPECT_FALSE(re::Pattern(U("(a{1000}){1000}"), {}).Valid());
+}
+
+namespace vt = vorlane::testing;
+using Emit = std::function<void(vt::AbcWriter&, vt::Code&)>;
+enum Op : std::uint8_t {
+    kPushString = 0x2C, kPushByte = 0x24, kPushScope = 0x30, kReturnVoid = 0x47, kCallProperty = 0x46,
+    kCallPropVoid = 0x4F, kConstructProp = 0x4A, kFindPropStrict = 0x5D, kGetProperty = 0x66, kSetLocal1 = 0xD5,
+    kGetLocal0 = 0xD0, kGetLocal1 = 0xD1, kPop = 0x29, kNewFunction = 0x40, kReturnValue = 0x48,
+};
+
+Emit Str(std::string s) { return [s](vt::AbcWriter& w, vt::Code& c) { c.Op(kPushString).U30(w.String(s)); }; }
+Emit NewRe(std::string src, std::string flags) {
+    return [src, flags](vt::AbcWriter& w, vt::Code& c) {
+        c.Op(kFindPropStrict).U30(w.AnyName("RegExp")).Op(kPushString).U30(w.String(src));
+        c.Op(kPushString).U30(w.String(flags)).Op(kConstructProp).U30(w.AnyName("RegExp")).U30(2);
+    };
+}
+// receiver.name(args...)
+Emit Call(Emit receiver, std::string name, std::vector<Emit> args) {
+    return [receiver, name, args](vt::AbcWriter& w, vt::Code& c) {
+        receiver(w, c);
+        for (auto& a : args) a(w, c);
+        c.Op(kCallProperty).U30(w.AnyName(name)).U30(static_cast<std::uint32_t>(args.size()));
+    };
+}
+Emit Get(Emit receiver, std::string name) {
+    return [receiver, name](vt::AbcWriter& w, vt::Code& c) { receiver(w, c), c.Op(kGetProperty).U30(w.AnyName(name)); };
+}
+
+std::vector<std::string> Traces(const std::vector<Emit>& values, PlayerLimits limits = {}) {
+    vt::AbcWriter w;
+    vt::Code c;
+    c.Op(kGetLocal0).Op(kPushScope);
+    for (auto& v : values) {
+        c.Op(kFindPropStrict).U30(w.AnyName("trace"));
+        v(w, c);
+        c.Op(kCallPropVoid).U30(w.AnyName("trace")).U30(1);
+    }
+    c.Op(kReturnVoid);
+    auto m = w.Method(0);
+    w.Body(m, c.Bytes(), 8);
+    w.Script(m);
+    test::RecordingHost host;
+    Player player(&host, limits);
+    EXPECT_TRUE(player.Load(vt::As3Movie(w.Build())));
+    return host.traces;
+}
+
+TEST(Avm2RegExp, StringMethodsTakePatterns) {
+    struct Case {
+        const char* what;
+        Emit value;
+        const char* expected;
+    } cases[] = {
+        {"replace all with $&", Call(Str("x-1-22"), "replace", {NewRe("\\d+", "g"), Str("<$&>")}), "x-<1>-<22>"},
+        {"replace with groups swapped", Call(Str("John Smith"), "replace", {NewRe("(\\w+)\\s(\\w+)", ""), Str("$2, $1")}), "Smith, John"},
+        {"replace with $$ and $` and $'", Call(Str("abc"), "replace", {NewRe("b", ""), Str("[$$|$`|$']")}), "a[$|a|c]c"},
+        {"replace a string pattern once, as text", Call(Str("a.a.a"), "replace", {Str("."), Str("-")}), "a-a.a"},
+        {"replace empty matches", Call(Str("ab"), "replace", {NewRe("x*", "g"), Str("-")}), "-a-b-"},
+        {"search", Call(Str("ab12cd"), "search", {NewRe("\\d", "g")}), "2"},
+        {"search of a string made a pattern", Call(Str("a.b"), "search", {Str("\\.")}), "1"},
+        {"search that fails", Call(Str("abc"), "search", {NewRe("z", "")}), "-1"},
+        {"split on a pattern", Call(Str("a1b22c"), "split", {NewRe("\\d+", "")}), "a,b,c"},
+        {"split keeps the groups",
+         Call(Str("A<B>bold</B>and<CODE>coded</CODE>"), "split", {NewRe("<(\\/)?([^<>]+)>", "")}),
+         "A,,B,bold,/,B,and,,CODE,coded,/,CODE,"},
+        {"split on an empty pattern", Call(Str("abc"), "split", {NewRe("", "")}), "a,b,c"},
+        {"match global", Call(Str("a1b2c3"), "match", {NewRe("\\d", "g")}), "1,2,3"},
+        {"match global with none is empty", Get(Call(Str("abc"), "match", {NewRe("\\d", "g")}), "length"), "0"},
+        {"match once gives the groups", Call(Str("key=value"), "match", {NewRe("(\\w+)=(\\w+)", "")}), "key=value,key,value"},
+        {"match once gives the index", Get(Call(Str("xxkey=v"), "match", {NewRe("\\w=", "")}), "index"), "4"},
+        {"exec of a named group", Get(Call(NewRe("(?P<n>\\d+)", ""), "exec", {Str("ab42")}), "n"), "42"},
+        {"exec that fails", Call(NewRe("z", ""), "exec", {Str("abc")}), "null"},
+        {"test", Call(NewRe("^a", "i"), "test", {Str("Abc")}), "true"},
+        {"toString gives the flags", Call(NewRe("a/b", "xgmis"), "toString", {}), "/a/b/gimsx"},
+        {"source", Get(NewRe("a+b", "g"), "source"), "a+b"},
+        {"flags", Get(NewRe("a", "s"), "dotall"), "true"},
+    };
+    for (const auto& k : cases) EXPECT_EQ(Traces({k.value}), std::vector<std::string>{k.expected}) << k.what;
+}
+
+TEST(Avm2RegExp, GlobalExecMovesLastIndex) {
+    // var re = /o/g; re.exec("foo"); re.lastIndex; re.exec("foo"); re.lastIndex; re.exec("foo"); re.lastIndex
+    Emit keep = [](vt::AbcWriter& w, vt::Code& c) { NewRe("o", "g")(w, c), c.Op(kSetLocal1); };
+    Emit local = [](vt::AbcWriter&, vt::Code& c) { c.Op(kGetLocal1); };
+    Emit step = [local](vt::AbcWriter& w, vt::Code& c) {
+        Call(local, "exec", {Str("foo")})(w, c);
+        c.Op(kPop);
+        Get(local, "lastIndex")(w, c);
+    };
+    vt::AbcWriter w;
+    vt::Code c;
+    c.Op(kGetLocal0).Op(kPushScope);
+    keep(w, c);
+    for (int i = 0; i < 3; ++i) {
+        c.Op(kFindPropStrict).U30(w.AnyName("trace"));
+        step(w, c);
+        c.Op(kCallPropVoid).U30(w.AnyName("trace")).U30(1);
+    }
+    c.Op(kReturnVoid);
+    auto m = w.Method(0);
+    w.Body(m, c.Bytes(), 4);
+    w.Script(m);
+    test::RecordingHost host;
+    Player player(&host);
+    ASSERT_TRUE(player.Load(vt::As3Movie(w.Build())));
+    EXPECT_EQ(host.traces, (std::vector<std::string>{"2", "3", "0"}));
+}
+
+TEST(Avm2RegExp, APathologicalPatternEndsTheScript) {
+    PlayerLimits small;
+    small.maxStepsPerRun = 20000;
+    std::string as(30, 'a');
+    auto traces = Traces({Str("before"), Call(Str(as), "search", {NewRe("(a*)*b", "")}), Str("after")}, small);
+    EXPECT_EQ(traces, std::vector<std::string>{"before"});
+}
+
+}  // namespace
+}  // namespace vorlane::swf::avm2
