@@ -61,6 +61,8 @@ struct Ns {
         return uri == o.uri;
     }
     bool Public() const { return Group() == 1 && uri.empty(); }
+    // The namespace compilers give the built-in classes' methods when the receiver's type is known.
+    bool As3() const { return Group() == 1 && uri == "http://adobe.com/AS3/2006/builtin"; }
 };
 
 // A name being looked up: a name (empty with anyName) in any of its namespaces.
@@ -68,9 +70,10 @@ struct Name {
     std::string name;
     std::vector<Ns> nss;
     bool anyName = false, anyNs = false, attribute = false;
+    // Public, or AS3: the built-in methods of that namespace are their prototypes' methods here.
     bool HasPublic() const {
         if (anyNs) return true;
-        for (auto& ns : nss) if (ns.Public()) return true;
+        for (auto& ns : nss) if (ns.Public() || ns.As3()) return true;
         return false;
     }
     bool Matches(const Ns& ns) const {
