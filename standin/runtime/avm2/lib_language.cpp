@@ -5,6 +5,7 @@ namespace vorlane::swf::avm2 {
 
 void InstallLanguage(Machine& m) {
     InstallRegExp(m);
+    InstallJson(m);
 }
 
 }  // namespace vorlane::swf::avm2

@@ -9,5 +9,6 @@ class Machine;
 void InstallLanguage(Machine& m);
 
 void InstallRegExp(Machine& m);  // lib_regexp.cpp
+void InstallJson(Machine& m);    // lib_json.cpp
 
 }  // namespace vorlane::swf::avm2

@@ -6,10 +6,9 @@
 
 #include <functional>
 
-#include "core/swf/swf_test_host.h"
 #include "runtime/avm2/machine.h"
 #include "runtime/avm2/regexp.h"
-#include "support/abc_writer.h"
+#include "core/avm2/avm2_script.h"
 
 namespace vorlane::swf::avm2 {
 namespace {
@@ -112,52 +111,6 @@ TEST(Avm2RegExp, BacktrackingStopsAtTheBudget) {
     // Deep nesting and huge counts do not compile rather than exhaust memory or the stack.
     EXPECT_FALSE(re::Pattern(std::u16string(5000, u'(') + std::u16string(5000, u')'), {}).Valid());
     EXPECT_FALSE(re::Pattern(U("(a{1000}){1000}"), {}).Valid());
-}
-
-namespace vt = vorlane::testing;
-using Emit = std::function<void(vt::AbcWriter&, vt::Code&)>;
-enum Op : std::uint8_t {
-    kPushString = 0x2C, kPushByte = 0x24, kPushScope = 0x30, kReturnVoid = 0x47, kCallProperty = 0x46,
-    kCallPropVoid = 0x4F, kConstructProp = 0x4A, kFindPropStrict = 0x5D, kGetProperty = 0x66, kSetLocal1 = 0xD5,
-    kGetLocal0 = 0xD0, kGetLocal1 = 0xD1, kPop = 0x29, kNewFunction = 0x40, kReturnValue = 0x48,
-};
-
-Emit Str(std::string s) { return [s](vt::AbcWriter& w, vt::Code& c) { c.Op(kPushString).U30(w.String(s)); }; }
-Emit NewRe(std::string src, std::string flags) {
-    return [src, flags](vt::AbcWriter& w, vt::Code& c) {
-        c.Op(kFindPropStrict).U30(w.AnyName("RegExp")).Op(kPushString).U30(w.String(src));
-        c.Op(kPushString).U30(w.String(flags)).Op(kConstructProp).U30(w.AnyName("RegExp")).U30(2);
-    };
-}
-// receiver.name(args...)
-Emit Call(Emit receiver, std::string name, std::vector<Emit> args) {
-    return [receiver, name, args](vt::AbcWriter& w, vt::Code& c) {
-        receiver(w, c);
-        for (auto& a : args) a(w, c);
-        c.Op(kCallProperty).U30(w.AnyName(name)).U30(static_cast<std::uint32_t>(args.size()));
-    };
-}
-Emit Get(Emit receiver, std::string name) {
-    return [receiver, name](vt::AbcWriter& w, vt::Code& c) { receiver(w, c), c.Op(kGetProperty).U30(w.AnyName(name)); };
-}
-
-std::vector<std::string> Traces(const std::vector<Emit>& values, PlayerLimits limits = {}) {
-    vt::AbcWriter w;
-    vt::Code c;
-    c.Op(kGetLocal0).Op(kPushScope);
-    for (auto& v : values) {
-        c.Op(kFindPropStrict).U30(w.AnyName("trace"));
-        v(w, c);
-        c.Op(kCallPropVoid).U30(w.AnyName("trace")).U30(1);
-    }
-    c.Op(kReturnVoid);
-    auto m = w.Method(0);
-    w.Body(m, c.Bytes(), 8);
-    w.Script(m);
-    test::RecordingHost host;
-    Player player(&host, limits);
-    EXPECT_TRUE(player.Load(vt::As3Movie(w.Build())));
-    return host.traces;
 }
 
 TEST(Avm2RegExp, StringMethodsTakePatterns) {
