@@ -804,9 +804,12 @@ Klass* Machine::NativeClass(const std::string& package, const std::string& name,
 
 void Machine::NativeMethod(Klass* k, const std::string& name, NativeFn fn, bool isStatic) {
     if (isStatic) {
-        Binding& b = k->classObject->traits->Add(name, Ns{});
-        b.kind = Binding::kMethod;
-        b.method.native = fn;
+        // Compiled code names a built-in class's static methods in the AS3 namespace too.
+        for (const Ns& ns : {Ns{}, Ns{0x08, "http://adobe.com/AS3/2006/builtin", 0}}) {
+            Binding& b = k->classObject->traits->Add(name, ns);
+            b.kind = Binding::kMethod;
+            b.method.native = fn;
+        }
         return;
     }
     k->prototype->SetDynamic(name, Value::Of(NewNative(fn)));

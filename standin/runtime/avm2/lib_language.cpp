@@ -6,6 +6,8 @@ namespace vorlane::swf::avm2 {
 void InstallLanguage(Machine& m) {
     InstallRegExp(m);
     InstallJson(m);
+    InstallUri(m);
+    InstallUtils(m);
 }
 
 }  // namespace vorlane::swf::avm2
