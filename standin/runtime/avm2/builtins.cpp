@@ -999,7 +999,6 @@ void InstallLibrary(Machine& m) {
     m.NativeTraitMethod(movieClip, "addFrameScript", AddFrameScript);
 
     InstallDate(m);
-    InstallLanguage(m);
 
     for (auto [name, fn] : {std::pair<const char*, NativeFn>{"getQualifiedClassName", QualifiedClassName},
                             {"getQualifiedSuperclassName", QualifiedSuperclassName}}) {
@@ -1020,6 +1019,7 @@ void InstallLibrary(Machine& m) {
         b.slot = static_cast<std::uint32_t>(m.builtinGlobal->slots.size());
         m.builtinGlobal->slots.push_back(v);
     }
+    InstallLanguage(m);
 }
 
 }  // namespace vorlane::swf::avm2
