@@ -158,7 +158,10 @@ Value FunctionApply(Machine& m, Value& self, Args& a) {
 Value FunctionLength(Machine& m, Value& self, Args&) {
     if (self.kind == Value::kObject && self.o->method.abc)
         return Value::Number(static_cast<double>(self.o->method.abc->file.methods[self.o->method.index].paramTypes.size()));
-    (void)m;
+    if (self.kind == Value::kObject && self.o->method.native) {
+        auto it = m.nativeLengths.find(self.o->method.native);
+        if (it != m.nativeLengths.end()) return Value::Number(it->second);
+    }
     return Value::Number(0);
 }
 

@@ -9,6 +9,7 @@ void InstallLanguage(Machine& m) {
     InstallUri(m);
     InstallNumberStatics(m);
     InstallUtils(m);
+    InstallNativeLengths(m);
 }
 
 }  // namespace vorlane::swf::avm2

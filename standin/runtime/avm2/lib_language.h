@@ -12,6 +12,7 @@ void InstallRegExp(Machine& m);  // lib_regexp.cpp
 void InstallJson(Machine& m);    // lib_json.cpp
 void InstallUri(Machine& m);     // lib_uri.cpp
 void InstallNumberStatics(Machine& m);  // lib_number.cpp
+void InstallNativeLengths(Machine& m);  // lib_lengths.cpp, last
 void InstallUtils(Machine& m);   // lib_utils.cpp, after the others
 
 }  // namespace vorlane::swf::avm2

@@ -297,6 +297,7 @@ public:
     void NativeConstant(Klass* k, const std::string& name, Value v);
     void NativeGlobalFunction(const std::string& name, NativeFn fn);
     std::map<std::string, Klass*> builtins;
+    std::unordered_map<NativeFn, int> nativeLengths;  // Function.length of built-in functions with parameters
     Klass *objectClass = nullptr, *functionClass = nullptr, *classClass = nullptr, *arrayClass = nullptr,
           *stringClass = nullptr, *numberClass = nullptr, *intClass = nullptr, *uintClass = nullptr,
           *booleanClass = nullptr, *errorClass = nullptr, *namespaceClass = nullptr, *mathClass = nullptr;
