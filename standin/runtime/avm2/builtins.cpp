@@ -988,10 +988,9 @@ void InstallLibrary(Machine& m) {
         Klass* k = m.NativeClass("", name, error, Native::kError, ErrorInit, false);
         k->prototype->SetDynamic("name", Value::String(name));
     }
-    for (const char* name : {"IOError", "EOFError", "IllegalOperationError"}) {
-        Klass* k = m.NativeClass("flash.errors", name, error, Native::kError, ErrorInit, false);
-        k->prototype->SetDynamic("name", Value::String(name));
-    }
+    // These keep Error's name: their messages read "Error: Error #2030: ...".
+    for (const char* name : {"IOError", "EOFError", "IllegalOperationError"})
+        m.NativeClass("flash.errors", name, error, Native::kError, ErrorInit, false);
 
     Klass* dispatcher = m.NativeClass("flash.events", "EventDispatcher", object, Native::kNone, NoInit);
     Klass* displayObject = m.NativeClass("flash.display", "DisplayObject", dispatcher, Native::kNone, NoInit);

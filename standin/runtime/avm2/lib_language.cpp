@@ -7,6 +7,7 @@ void InstallLanguage(Machine& m) {
     InstallRegExp(m);
     InstallJson(m);
     InstallUri(m);
+    InstallByteArray(m);
     InstallNumberStatics(m);
     InstallUtils(m);
     InstallNativeLengths(m);

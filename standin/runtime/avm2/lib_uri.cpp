@@ -186,12 +186,16 @@ Value EscapeMultiByte(Machine& m, Value&, Args& a) {
     auto in = Input(m, a);
     std::u16string out;
     for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == 0) break;  // the text ends at a NUL
         if (EscapeKeeps(in[i])) {
             out.push_back(in[i]);
             continue;
         }
-        std::size_t n = (in[i] >= 0xD800 && in[i] <= 0xDBFF && i + 1 < in.size()) ? 2 : 1;
-        std::string bytes = FromUnits(in.substr(i, n));
+        const bool pair = in[i] >= 0xD800 && in[i] <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF;
+        const bool lone = !pair && in[i] >= 0xD800 && in[i] <= 0xDFFF;
+        std::size_t n = pair ? 2 : 1;
+        // A lone surrogate is no character: it goes out as the replacement character.
+        std::string bytes = lone ? std::string("\xEF\xBF\xBD") : FromUnits(in.substr(i, n));
         for (unsigned char b : bytes) Hex2(out, b);
         i += n - 1;
     }
@@ -204,7 +208,8 @@ Value UnescapeMultiByte(Machine& m, Value&, Args& a) {
     for (std::size_t i = 0; i < in.size(); ++i) {
         if (in[i] == '%') {
             int v = HexAt(in, i + 1, 2);
-            if (v >= 0) {
+            if (v == 0) break;  // the text ends at a NUL
+            if (v > 0) {
                 bytes.push_back(static_cast<char>(v));
                 i += 2;
                 continue;

@@ -1,4 +1,5 @@
 #include "runtime/avm2/machine.h"
+#include "runtime/avm2/lib_language.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,7 +161,12 @@ void Machine::ReportUncaught(const Value& error) {
 }
 
 void Machine::Trace(const std::string& text) {
-    if (stage.host) stage.host->Trace(text);
+    // NUL characters do not reach the log, as in the reference's.
+    if (!stage.host) return;
+    if (text.find('\0') == std::string::npos) return stage.host->Trace(text);
+    std::string shown = text;
+    shown.erase(std::remove(shown.begin(), shown.end(), '\0'), shown.end());
+    stage.host->Trace(shown);
 }
 
 void Machine::Step(std::size_t n) {
@@ -674,6 +680,10 @@ Value Machine::GetProperty(const Value& object, const Name& name) {
     if (o->kind == Object::kArray && name.HasPublic() && IsIndex(name.name, index)) {
         if (index < o->elements.size()) return o->elements[index];
     }
+    if (o->klass && o->klass->native != Native::kArray && name.HasPublic() && IsIndex(name.name, index)) {
+        Value byte;
+        if (ByteArrayIndex(*this, o, index, &byte, nullptr)) return byte;
+    }
     if (Binding* b = FindBinding(o, name)) return ReadBinding(o, *b);
     if (name.HasPublic()) {
         if (Value* v = o->FindDynamic(name.name)) return *v;
@@ -703,6 +713,9 @@ void Machine::SetProperty(const Value& object, const Name& name, const Value& va
         o->elements[index] = value;
         return;
     }
+    if (o->klass && o->klass->native != Native::kArray && name.HasPublic() && IsIndex(name.name, index) &&
+        ByteArrayIndex(*this, o, index, nullptr, &value))
+        return;
     if (Binding* b = FindBinding(o, name)) {
         switch (b->kind) {
         case Binding::kSlot: {

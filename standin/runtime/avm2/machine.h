@@ -124,7 +124,7 @@ struct Traits {
 };
 
 // What a native class builds its instances as.
-enum class Native : std::uint8_t { kNone, kObject, kArray, kError, kFunction, kBoolean, kNumber, kString, kClass, kNamespace };
+enum class Native : std::uint8_t { kNone, kObject, kArray, kError, kFunction, kBoolean, kNumber, kString, kClass, kNamespace, kBytes };
 
 struct Klass {
     std::string name;  // as the reference prints it: "Test", "flash.display:MovieClip"
