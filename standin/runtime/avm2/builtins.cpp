@@ -13,6 +13,7 @@
 
 #include "runtime/avm2/lib_language.h"
 #include "runtime/avm2/machine.h"
+#include "runtime/avm2/regexp.h"
 
 namespace vorlane::swf::avm2 {
 
@@ -316,16 +317,14 @@ Value StringSlice(Machine& m, Value& self, Args& a) {
     return Value::String(FromUnits(u.substr(s, e - s)));
 }
 Value ToUpper(Machine& m, Value& self, Args&) {
-    std::string s = ThisString(m, self);
-    for (char& c : s)
-        if (static_cast<unsigned char>(c) < 0x80) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return Value::String(s);
+    auto u = ToUnits(ThisString(m, self));
+    for (char16_t& c : u) c = re::UpperUnit(c);
+    return Value::String(FromUnits(u));
 }
 Value ToLower(Machine& m, Value& self, Args&) {
-    std::string s = ThisString(m, self);
-    for (char& c : s)
-        if (static_cast<unsigned char>(c) < 0x80) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return Value::String(s);
+    auto u = ToUnits(ThisString(m, self));
+    for (char16_t& c : u) c = re::LowerUnit(c);
+    return Value::String(FromUnits(u));
 }
 Value StringConcat(Machine& m, Value& self, Args& a) {
     std::string s = ThisString(m, self);

@@ -61,6 +61,10 @@ NativeFn Find(Machine& m, const Length& l, const std::string& name) {
 }  // namespace
 
 void InstallNativeLengths(Machine& m) {
+    // A class's own length: what its constructor declares.
+    for (auto [cls, length] : {std::pair<const char*, int>{"Object", 1}, {"String", 1}, {"Boolean", 1}, {"Number", 1},
+                               {"int", 1}, {"uint", 1}, {"Array", 1}, {"Function", 1}, {"Date", 7}, {"Error", 1}})
+        if (auto it = m.builtins.find(cls); it != m.builtins.end()) m.NativeConstant(it->second, "length", Value::Number(length));
     for (const Length& l : kLengths) {
         std::string names = l.names;
         std::size_t at = 0;

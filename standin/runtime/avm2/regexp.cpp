@@ -8,9 +8,29 @@
 
 namespace vorlane::swf::avm2::re {
 
+namespace {
+// Runs of case pairs side by side: upper case at the even unit (odd when oddUpper).
+struct PairRun {
+    char16_t from, to;
+    bool oddUpper;
+};
+constexpr PairRun kPairRuns[] = {
+    {0x3D8, 0x3EF, false}, {0x460, 0x481, false}, {0x48A, 0x4BF, false}, {0x4C1, 0x4CE, true},
+    {0x4D0, 0x52F, false}, {0x1E00, 0x1E95, false}, {0x1EA0, 0x1EFF, false},
+};
+const PairRun* PairRunOf(char16_t c) {
+    for (const auto& r : kPairRuns)
+        if (c >= r.from && c <= r.to) return &r;
+    return nullptr;
+}
+}  // namespace
+
 char16_t UpperUnit(char16_t c) {
+    if (const PairRun* r = PairRunOf(c)) {
+        const bool isLower = (c % 2 == 1) != r->oddUpper;
+        return isLower && c > r->from ? static_cast<char16_t>(c - 1) : c;
+    }
     if (c < 0x80) return (c >= 'a' && c <= 'z') ? static_cast<char16_t>(c - 32) : c;
-    if (c == 0xB5) return 0x39C;
     if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<char16_t>(c - 32);
     if (c == 0xFF) return 0x178;
     if (c >= 0x100 && c <= 0x17F) {
@@ -33,6 +53,11 @@ char16_t UpperUnit(char16_t c) {
 }
 
 char16_t LowerUnit(char16_t c) {
+    if (const PairRun* r = PairRunOf(c)) {
+        const bool isUpper = (c % 2 == 0) != r->oddUpper;
+        return isUpper && c < r->to ? static_cast<char16_t>(c + 1) : c;
+    }
+    if (c >= 0x10A0 && c <= 0x10C5) return static_cast<char16_t>(c + 48);
     if (c < 0x80) return (c >= 'A' && c <= 'Z') ? static_cast<char16_t>(c + 32) : c;
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 32);
     if (c == 0x178) return 0xFF;

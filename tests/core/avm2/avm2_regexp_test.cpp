@@ -87,6 +87,24 @@ TEST(Avm2RegExp, MatcherFollowsTheLanguageExamples) {
     for (const auto& k : cases) EXPECT_EQ(Match(k.pattern, k.flags, k.input), k.expected) << "/" << k.pattern << "/" << k.flags;
 }
 
+TEST(Avm2RegExp, CaseFoldingByUnit) {
+    struct Case {
+        char16_t upper, lower;
+    } pairs[] = {{u'A', u'a'}, {0xC0, 0xE0}, {0x178, 0xFF}, {0x100, 0x101}, {0x139, 0x13A}, {0x391, 0x3B1},
+                 {0x410, 0x430}, {0x400, 0x450}, {0x460, 0x461}, {0x4C1, 0x4C2}, {0x531, 0x561}, {0x1E00, 0x1E01},
+                 {0xFF21, 0xFF41}};
+    for (const auto& p : pairs) {
+        EXPECT_EQ(re::UpperUnit(p.lower), p.upper) << static_cast<int>(p.lower);
+        EXPECT_EQ(re::LowerUnit(p.upper), p.lower) << static_cast<int>(p.upper);
+    }
+    // Units the reference leaves alone: micro, the multiplication sign, digits.
+    for (char16_t c : {char16_t{0xB5}, char16_t{0xD7}, char16_t{0xF7}, char16_t{u'5'}}) {
+        EXPECT_EQ(re::UpperUnit(c), c);
+        EXPECT_EQ(re::LowerUnit(c), c);
+    }
+    EXPECT_EQ(re::LowerUnit(0x10A0), 0x10D0);  // Georgian capitals fold down
+}
+
 TEST(Avm2RegExp, NamedGroupsAreKnownByName) {
     re::Pattern p(U("(?P<year>\\d{4})-(\\d\\d)"), {});
     ASSERT_TRUE(p.Valid());
