@@ -8,6 +8,7 @@ void InstallLanguage(Machine& m) {
     InstallJson(m);
     InstallUri(m);
     InstallByteArray(m);
+    InstallDictionary(m);
     InstallNumberStatics(m);
     InstallUtils(m);
     InstallNativeLengths(m);

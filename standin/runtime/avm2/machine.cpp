@@ -684,6 +684,10 @@ Value Machine::GetProperty(const Value& object, const Name& name) {
         Value byte;
         if (ByteArrayIndex(*this, o, index, &byte, nullptr)) return byte;
     }
+    if (name.key) {
+        Value found;
+        if (DictionaryGet(o, name.key, found)) return found;
+    }
     if (Binding* b = FindBinding(o, name)) return ReadBinding(o, *b);
     if (name.HasPublic()) {
         if (Value* v = o->FindDynamic(name.name)) return *v;
@@ -716,6 +720,7 @@ void Machine::SetProperty(const Value& object, const Name& name, const Value& va
     if (o->klass && o->klass->native != Native::kArray && name.HasPublic() && IsIndex(name.name, index) &&
         ByteArrayIndex(*this, o, index, nullptr, &value))
         return;
+    if (name.key && DictionarySet(o, name.key, value)) return;
     if (Binding* b = FindBinding(o, name)) {
         switch (b->kind) {
         case Binding::kSlot: {
@@ -758,6 +763,7 @@ bool Machine::HasProperty(const Value& object, const Name& name) {
     Object* o = object.o;
     std::uint32_t index;
     if (o->kind == Object::kArray && IsIndex(name.name, index)) return index < o->elements.size();
+    if (bool has = false; name.key && DictionaryHas(o, name.key, has)) return has;
     if (FindBinding(o, name)) return true;
     if (!name.HasPublic()) return false;
     for (Object* p = o; p; p = p->proto)
@@ -773,6 +779,7 @@ bool Machine::DeleteProperty(const Value& object, const Name& name) {
         if (index < o->elements.size()) o->elements[index] = Value{};
         return true;
     }
+    if (name.key && DictionaryDelete(o, name.key)) return true;
     if (FindBinding(o, name)) return false;
     o->DeleteDynamic(name.name);
     return true;

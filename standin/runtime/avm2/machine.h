@@ -70,6 +70,7 @@ struct Name {
     std::string name;
     std::vector<Ns> nss;
     bool anyName = false, anyNs = false, attribute = false;
+    Object* key = nullptr;  // a runtime name that was an object: a Dictionary's key by identity
     // Public, or AS3: the built-in methods of that namespace are their prototypes' methods here.
     bool HasPublic() const {
         if (anyNs) return true;
@@ -124,7 +125,7 @@ struct Traits {
 };
 
 // What a native class builds its instances as.
-enum class Native : std::uint8_t { kNone, kObject, kArray, kError, kFunction, kBoolean, kNumber, kString, kClass, kNamespace, kBytes };
+enum class Native : std::uint8_t { kNone, kObject, kArray, kError, kFunction, kBoolean, kNumber, kString, kClass, kNamespace, kBytes, kDictionary };
 
 struct Klass {
     std::string name;  // as the reference prints it: "Test", "flash.display:MovieClip"
