@@ -690,6 +690,8 @@ struct Vm {
                 else ++pc;
                 break;
             case Inst::kBackref: {
+                // A reference past the groups there are (counted in a comment, say) matches nothing.
+                if (2 * op.x + 1 >= prog.captureSlots) { ++pc; break; }
                 const int s = caps[static_cast<std::size_t>(2 * op.x)], e = caps[static_cast<std::size_t>(2 * op.x + 1)];
                 if (s < 0 || e < s) { ++pc; break; }
                 const int n = e - s;

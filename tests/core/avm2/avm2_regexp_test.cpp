@@ -78,6 +78,7 @@ TEST(Avm2RegExp, MatcherFollowsTheLanguageExamples) {
         {"(?:ab)+", "", "ababc", "abab"},
         {"(?P<word>\\w+) (?P<n>\\d)", "", "go 5", "go 5,go,5"},
         {"[]", "", "a", "null"},
+        {"a#(\n\\1", "x", "ab", "a"},  // a group counted in a comment: the reference to it matches nothing
         {"(", "", "a", "invalid"},
         {"a)", "", "a", "invalid"},
         {"a{2,1}", "", "aa", "invalid"},
