@@ -27,6 +27,17 @@ bool IsIndex(const std::string& s, std::uint32_t& out) {
 }
 }  // namespace
 
+// A Vector's elements live in elements like an Array's; its class tells them apart.
+bool IsVectorObject(const Object* o) { return o->klass && o->klass->name == "__AS3__.vec::Vector"; }
+
+// A name that reads as a number ("3", "-1", "1.5"): a Vector's index, in range or not.
+bool IsNumberName(const std::string& s) {
+    if (s.empty() || s.size() > 32) return false;
+    char* end = nullptr;
+    double d = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(d) && !std::isspace(static_cast<unsigned char>(s[0]));
+}
+
 Binding* Traits::Find(const Name& name) {
     auto it = byName.find(name.name);
     if (it == byName.end()) return nullptr;
@@ -680,6 +691,8 @@ Value Machine::GetProperty(const Value& object, const Name& name) {
     if (o->kind == Object::kArray && name.HasPublic() && IsIndex(name.name, index)) {
         if (index < o->elements.size()) return o->elements[index];
     }
+    if (o->kind == Object::kArray && name.HasPublic() && IsVectorObject(o) && IsNumberName(name.name))
+        ThrowError("RangeError", 1125, "The index " + name.name + " is out of range " + std::to_string(o->elements.size()) + ".");
     if (o->klass && o->klass->native != Native::kArray && name.HasPublic() && IsIndex(name.name, index)) {
         Value byte;
         if (ByteArrayIndex(*this, o, index, &byte, nullptr)) return byte;
@@ -709,6 +722,10 @@ void Machine::SetProperty(const Value& object, const Name& name, const Value& va
     }
     Object* o = object.o;
     std::uint32_t index;
+    // A Vector is dense: it is written inside its length, or grown by one at its end unless fixed.
+    if (o->kind == Object::kArray && name.HasPublic() && IsVectorObject(o) && IsNumberName(name.name) &&
+        !(IsIndex(name.name, index) && (index < o->elements.size() || (index == o->elements.size() && !o->fixedLength))))
+        ThrowError("RangeError", 1125, "The index " + name.name + " is out of range " + std::to_string(o->elements.size()) + ".");
     if (o->kind == Object::kArray && name.HasPublic() && IsIndex(name.name, index)) {
         if (index >= o->elements.size()) {
             if (index >= stage.limits.maxArrayLength) throw Ended{"array length"};
