@@ -879,7 +879,17 @@ Value Machine::Construct(const Value& fn, std::vector<Value>& args) {
     Value proto = GetProperty(fn, PublicName("prototype"));
     o->proto = proto.kind == Value::kObject ? proto.o : objectClass->prototype;
     Value self = Value::Of(o);
-    Value r = Invoke(f->method, f->scope, self, args, nullptr);
+    // Like a call, a construction pads missing arguments with undefined and drops extra ones.
+    std::vector<Value> fitted = args;
+    if (f->method.abc) {
+        const AbcMethod& method = f->method.abc->file.methods[f->method.index];
+        const std::size_t params = method.paramTypes.size();
+        const std::size_t required = params - std::min(params, method.optionals.size());
+        if (fitted.size() < required) fitted.resize(required);
+        if (fitted.size() > params && !(method.flags & (AbcMethod::kNeedRest | AbcMethod::kNeedArguments)))
+            fitted.resize(params);
+    }
+    Value r = Invoke(f->method, f->scope, self, fitted, nullptr);
     return r.kind == Value::kObject ? r : self;
 }
 
