@@ -1,6 +1,6 @@
 // flash.utils' functions that find definitions by name: getDefinitionByName,
-// and the class-name functions under the avmplus package as well, where the
-// language's own tests import them from.
+// and the class-name functions also under the avmplus package, which movies
+// may import them from.
 #include "runtime/avm2/lib_language.h"
 #include "runtime/avm2/machine.h"
 
