@@ -11,8 +11,10 @@
 #include <limits>
 #include <numbers>
 
+#include "runtime/avm2/lib_language.h"
 #include "runtime/avm2/machine.h"
 #include "runtime/avm2/player.h"
+#include "runtime/avm2/regexp.h"
 
 namespace vorlane::swf::avm2 {
 
@@ -158,7 +160,10 @@ Value FunctionApply(Machine& m, Value& self, Args& a) {
 Value FunctionLength(Machine& m, Value& self, Args&) {
     if (self.kind == Value::kObject && self.o->method.abc)
         return Value::Number(static_cast<double>(self.o->method.abc->file.methods[self.o->method.index].paramTypes.size()));
-    (void)m;
+    if (self.kind == Value::kObject && self.o->method.native) {
+        auto it = m.nativeLengths.find(self.o->method.native);
+        if (it != m.nativeLengths.end()) return Value::Number(it->second);
+    }
     return Value::Number(0);
 }
 
@@ -313,16 +318,14 @@ Value StringSlice(Machine& m, Value& self, Args& a) {
     return Value::String(FromUnits(u.substr(s, e - s)));
 }
 Value ToUpper(Machine& m, Value& self, Args&) {
-    std::string s = ThisString(m, self);
-    for (char& c : s)
-        if (static_cast<unsigned char>(c) < 0x80) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return Value::String(s);
+    auto u = ToUnits(ThisString(m, self));
+    for (char16_t& c : u) c = re::UpperUnit(c);
+    return Value::String(FromUnits(u));
 }
 Value ToLower(Machine& m, Value& self, Args&) {
-    std::string s = ThisString(m, self);
-    for (char& c : s)
-        if (static_cast<unsigned char>(c) < 0x80) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return Value::String(s);
+    auto u = ToUnits(ThisString(m, self));
+    for (char16_t& c : u) c = re::LowerUnit(c);
+    return Value::String(FromUnits(u));
 }
 Value StringConcat(Machine& m, Value& self, Args& a) {
     std::string s = ThisString(m, self);
@@ -794,9 +797,12 @@ Klass* Machine::NativeClass(const std::string& package, const std::string& name,
 
 void Machine::NativeMethod(Klass* k, const std::string& name, NativeFn fn, bool isStatic) {
     if (isStatic) {
-        Binding& b = k->classObject->traits->Add(name, Ns{});
-        b.kind = Binding::kMethod;
-        b.method.native = fn;
+        // Compiled code names a built-in class's static methods in the AS3 namespace too.
+        for (const Ns& ns : {Ns{}, Ns{0x08, "http://adobe.com/AS3/2006/builtin", 0}}) {
+            Binding& b = k->classObject->traits->Add(name, ns);
+            b.kind = Binding::kMethod;
+            b.method.native = fn;
+        }
         return;
     }
     k->prototype->SetDynamic(name, Value::Of(NewNative(fn)));
@@ -972,10 +978,9 @@ void InstallLibrary(Machine& m) {
         Klass* k = m.NativeClass("", name, error, Native::kError, ErrorInit, false);
         k->prototype->SetDynamic("name", Value::String(name));
     }
-    for (const char* name : {"IOError", "EOFError", "IllegalOperationError"}) {
-        Klass* k = m.NativeClass("flash.errors", name, error, Native::kError, ErrorInit, false);
-        k->prototype->SetDynamic("name", Value::String(name));
-    }
+    // These keep Error's name: their messages read "Error: Error #2030: ...".
+    for (const char* name : {"IOError", "EOFError", "IllegalOperationError"})
+        m.NativeClass("flash.errors", name, error, Native::kError, ErrorInit, false);
 
     InstallEvents(m);
     InstallGeom(m);
@@ -1005,6 +1010,7 @@ void InstallLibrary(Machine& m) {
         b.slot = static_cast<std::uint32_t>(m.builtinGlobal->slots.size());
         m.builtinGlobal->slots.push_back(v);
     }
+    InstallLanguage(m);
 }
 
 }  // namespace vorlane::swf::avm2

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "runtime/avm2/e4x.h"
+#include "runtime/avm2/lib_language.h"
 #include "runtime/avm2/machine.h"
 
 namespace vorlane::swf::avm2 {
@@ -88,6 +89,7 @@ Value RunBody(Machine& m, LoadedAbc& abc, const AbcBody& body, std::vector<Value
             if (v.kind == Value::kObject && v.o->kind == Object::kNamespace) n.name = v.o->primitive.s;
             else if (XmlQNameParts(v, uri, n.name, anyNs)) n.nss = {Ns{0x08, uri, 0}}, n.anyNs = anyNs;
             else n.name = m.ToString(v);
+            if (v.kind == Value::kObject && v.o->kind != Object::kNamespace) n.key = v.o;
             n.anyName = false;
         }
         if (mn.RuntimeNamespace()) {
@@ -250,7 +252,9 @@ Value RunBody(Machine& m, LoadedAbc& abc, const AbcBody& body, std::vector<Value
                         } else {
                             if (o->kind == Object::kArray) k -= o->elements.size();
                             if (k < o->dynamic.size())
-                                out = op == 0x1E ? Value::String(o->dynamic[k].first) : o->dynamic[k].second;
+                                out = op == 0x1E ? DictionaryKeyName(o, o->dynamic[k].first) : o->dynamic[k].second;
+                            else if (k - o->dynamic.size() < DictionaryKeys(o))
+                                out = o->elements[2 * (k - o->dynamic.size()) + (op == 0x1E ? 0 : 1)];
                         }
                     }
                     push(out);
@@ -262,7 +266,8 @@ Value RunBody(Machine& m, LoadedAbc& abc, const AbcBody& body, std::vector<Value
                     double total = 0;
                     if (IsXmlValue(obj)) total = static_cast<double>(XmlIterCount(obj.o));
                     else if (obj.kind == Value::kObject)
-                        total = static_cast<double>(obj.o->dynamic.size() + (obj.o->kind == Object::kArray ? obj.o->elements.size() : 0));
+                        total = static_cast<double>(obj.o->dynamic.size() + (obj.o->kind == Object::kArray ? obj.o->elements.size() : 0) +
+                                                DictionaryKeys(obj.o));
                     push(Value::Number(i < total ? i + 1 : 0));
                     break;
                 }
@@ -274,7 +279,8 @@ Value RunBody(Machine& m, LoadedAbc& abc, const AbcBody& body, std::vector<Value
                     double total = 0;
                     if (IsXmlValue(obj)) total = static_cast<double>(XmlIterCount(obj.o));
                     else if (obj.kind == Value::kObject)
-                        total = static_cast<double>(obj.o->dynamic.size() + (obj.o->kind == Object::kArray ? obj.o->elements.size() : 0));
+                        total = static_cast<double>(obj.o->dynamic.size() + (obj.o->kind == Object::kArray ? obj.o->elements.size() : 0) +
+                                                DictionaryKeys(obj.o));
                     if (i < total) {
                         index = Value::Number(i + 1);
                         push(Value::Bool(true));
@@ -629,7 +635,9 @@ Value RunBody(Machine& m, LoadedAbc& abc, const AbcBody& body, std::vector<Value
                 case 0xB4: {  // in
                     Value obj = pop(), n = pop();
                     if (obj.IsNullish()) m.ThrowError("TypeError", 1009, "Cannot access a property or method of a null object reference.");
-                    push(Value::Bool(m.HasProperty(obj, m.PublicName(m.ToString(n)))));
+                    Name key = m.PublicName(m.ToString(n));
+                    if (n.kind == Value::kObject) key.key = n.o;
+                    push(Value::Bool(m.HasProperty(obj, key)));
                     break;
                 }
                 case 0xC0: push(Value::Number(Machine::ToInt32(m.ToNumber(pop()) + 1))); break;

@@ -1,4 +1,5 @@
 #include "runtime/avm2/machine.h"
+#include "runtime/avm2/lib_language.h"
 
 #include "runtime/avm2/e4x.h"
 #include "runtime/avm2/player.h"
@@ -28,6 +29,17 @@ bool IsIndex(const std::string& s, std::uint32_t& out) {
     return true;
 }
 }  // namespace
+
+// A Vector's elements live in elements like an Array's; its class tells them apart.
+bool IsVectorObject(const Object* o) { return o->klass && o->klass->name == "__AS3__.vec::Vector"; }
+
+// A name that reads as a number ("3", "-1", "1.5"): a Vector's index, in range or not.
+bool IsNumberName(const std::string& s) {
+    if (s.empty() || s.size() > 32) return false;
+    char* end = nullptr;
+    double d = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(d) && !std::isspace(static_cast<unsigned char>(s[0]));
+}
 
 Binding* Traits::Find(const Name& name) {
     auto it = byName.find(name.name);
@@ -161,7 +173,12 @@ void Machine::ReportUncaught(const Value& error) {
 }
 
 void Machine::Trace(const std::string& text) {
-    if (stage.host) stage.host->Trace(text);
+    // NUL characters do not reach the log, as in the reference's.
+    if (!stage.host) return;
+    if (text.find('\0') == std::string::npos) return stage.host->Trace(text);
+    std::string shown = text;
+    shown.erase(std::remove(shown.begin(), shown.end(), '\0'), shown.end());
+    stage.host->Trace(shown);
 }
 
 void Machine::Step(std::size_t n) {
@@ -678,6 +695,16 @@ Value Machine::GetProperty(const Value& object, const Name& name) {
     if (o->kind == Object::kArray && name.HasPublic() && IsIndex(name.name, index)) {
         if (index < o->elements.size()) return o->elements[index];
     }
+    if (o->kind == Object::kArray && name.HasPublic() && IsVectorObject(o) && IsNumberName(name.name))
+        ThrowError("RangeError", 1125, "The index " + name.name + " is out of range " + std::to_string(o->elements.size()) + ".");
+    if (o->klass && o->klass->native != Native::kArray && name.HasPublic() && IsIndex(name.name, index)) {
+        Value byte;
+        if (ByteArrayIndex(*this, o, index, &byte, nullptr)) return byte;
+    }
+    if (name.key) {
+        Value found;
+        if (DictionaryGet(o, name.key, found)) return found;
+    }
     if (Binding* b = FindBinding(o, name)) return ReadBinding(o, *b);
     if (name.HasPublic()) {
         if (Value* v = o->FindDynamic(name.name)) return *v;
@@ -700,6 +727,10 @@ void Machine::SetProperty(const Value& object, const Name& name, const Value& va
     Object* o = object.o;
     if (IsXmlValue(object)) return XmlSetProperty(*this, o, name, value);
     std::uint32_t index;
+    // A Vector is dense: it is written inside its length, or grown by one at its end unless fixed.
+    if (o->kind == Object::kArray && name.HasPublic() && IsVectorObject(o) && IsNumberName(name.name) &&
+        !(IsIndex(name.name, index) && (index < o->elements.size() || (index == o->elements.size() && !o->fixedLength))))
+        ThrowError("RangeError", 1125, "The index " + name.name + " is out of range " + std::to_string(o->elements.size()) + ".");
     if (o->kind == Object::kArray && name.HasPublic() && IsIndex(name.name, index)) {
         if (index >= o->elements.size()) {
             if (index >= stage.limits.maxArrayLength) throw Ended{"array length"};
@@ -708,6 +739,10 @@ void Machine::SetProperty(const Value& object, const Name& name, const Value& va
         o->elements[index] = value;
         return;
     }
+    if (o->klass && o->klass->native != Native::kArray && name.HasPublic() && IsIndex(name.name, index) &&
+        ByteArrayIndex(*this, o, index, nullptr, &value))
+        return;
+    if (name.key && DictionarySet(o, name.key, value)) return;
     if (Binding* b = FindBinding(o, name)) {
         switch (b->kind) {
         case Binding::kSlot: {
@@ -751,6 +786,7 @@ bool Machine::HasProperty(const Value& object, const Name& name) {
     if (IsXmlValue(object)) return XmlHasProperty(*this, o, name);
     std::uint32_t index;
     if (o->kind == Object::kArray && IsIndex(name.name, index)) return index < o->elements.size();
+    if (bool has = false; name.key && DictionaryHas(o, name.key, has)) return has;
     if (FindBinding(o, name)) return true;
     if (!name.HasPublic()) return false;
     for (Object* p = o; p; p = p->proto)
@@ -767,6 +803,7 @@ bool Machine::DeleteProperty(const Value& object, const Name& name) {
         if (index < o->elements.size()) o->elements[index] = Value{};
         return true;
     }
+    if (name.key && DictionaryDelete(o, name.key)) return true;
     if (FindBinding(o, name)) return false;
     o->DeleteDynamic(name.name);
     return true;
@@ -850,7 +887,17 @@ Value Machine::Construct(const Value& fn, std::vector<Value>& args) {
     Value proto = GetProperty(fn, PublicName("prototype"));
     o->proto = proto.kind == Value::kObject ? proto.o : objectClass->prototype;
     Value self = Value::Of(o);
-    Value r = Invoke(f->method, f->scope, self, args, nullptr);
+    // Like a call, a construction pads missing arguments with undefined and drops extra ones.
+    std::vector<Value> fitted = args;
+    if (f->method.abc) {
+        const AbcMethod& method = f->method.abc->file.methods[f->method.index];
+        const std::size_t params = method.paramTypes.size();
+        const std::size_t required = params - std::min(params, method.optionals.size());
+        if (fitted.size() < required) fitted.resize(required);
+        if (fitted.size() > params && !(method.flags & (AbcMethod::kNeedRest | AbcMethod::kNeedArguments)))
+            fitted.resize(params);
+    }
+    Value r = Invoke(f->method, f->scope, self, fitted, nullptr);
     return r.kind == Value::kObject ? r : self;
 }
 

@@ -64,6 +64,8 @@ struct Ns {
         return uri == o.uri;
     }
     bool Public() const { return Group() == 1 && uri.empty(); }
+    // The namespace compilers give the built-in classes' methods when the receiver's type is known.
+    bool As3() const { return Group() == 1 && uri == "http://adobe.com/AS3/2006/builtin"; }
 };
 
 // A name being looked up: a name (empty with anyName) in any of its namespaces.
@@ -71,9 +73,11 @@ struct Name {
     std::string name;
     std::vector<Ns> nss;
     bool anyName = false, anyNs = false, attribute = false;
+    Object* key = nullptr;  // a runtime name that was an object: a Dictionary's key by identity
+    // Public, or AS3: the built-in methods of that namespace are their prototypes' methods here.
     bool HasPublic() const {
         if (anyNs) return true;
-        for (auto& ns : nss) if (ns.Public()) return true;
+        for (auto& ns : nss) if (ns.Public() || ns.As3()) return true;
         return false;
     }
     bool Matches(const Ns& ns) const {
@@ -124,7 +128,7 @@ struct Traits {
 };
 
 // What a native class builds its instances as.
-enum class Native : std::uint8_t { kNone, kObject, kArray, kError, kFunction, kBoolean, kNumber, kString, kClass, kNamespace };
+enum class Native : std::uint8_t { kNone, kObject, kArray, kError, kFunction, kBoolean, kNumber, kString, kClass, kNamespace, kBytes, kDictionary };
 
 struct Klass {
     std::string name;  // as the reference prints it: "Test", "flash.display:MovieClip"
@@ -299,6 +303,7 @@ public:
     void NativeConstant(Klass* k, const std::string& name, Value v);
     void NativeGlobalFunction(const std::string& name, NativeFn fn);
     std::map<std::string, Klass*> builtins;
+    std::unordered_map<NativeFn, int> nativeLengths;  // Function.length of built-in functions with parameters
     Klass *objectClass = nullptr, *functionClass = nullptr, *classClass = nullptr, *arrayClass = nullptr,
           *stringClass = nullptr, *numberClass = nullptr, *intClass = nullptr, *uintClass = nullptr,
           *booleanClass = nullptr, *errorClass = nullptr, *namespaceClass = nullptr, *mathClass = nullptr;
