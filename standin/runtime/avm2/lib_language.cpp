@@ -12,6 +12,7 @@ void InstallLanguage(Machine& m) {
     InstallNumberStatics(m);
     InstallUtils(m);
     InstallNativeLengths(m);
+    InstallNativeArity(m);
 }
 
 }  // namespace vorlane::swf::avm2

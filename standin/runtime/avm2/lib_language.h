@@ -35,6 +35,7 @@ void InstallDictionary(Machine& m);  // lib_dictionary.cpp
 void InstallByteArray(Machine& m);  // lib_bytearray.cpp
 void InstallNumberStatics(Machine& m);  // lib_number.cpp
 void InstallNativeLengths(Machine& m);  // lib_lengths.cpp, last
+void InstallNativeArity(Machine& m);    // lib_arity.cpp, after the classes it names
 void InstallUtils(Machine& m);   // lib_utils.cpp, after the others
 
 }  // namespace vorlane::swf::avm2

@@ -658,6 +658,23 @@ Value Machine::CallBinding(Object* o, Binding& b, std::vector<Value>& args) {
 
 namespace {
 std::string TraitNameForMessage(const Name& n) { return n.name; }
+
+// The value classes declare every method of their prototypes in the AS3 namespace too, as traits
+// of their instances: assigning to one by a name in that namespace is assigning to a method.
+bool IsBuiltinAs3Method(Machine& m, Klass* k, const Name& name) {
+    if (!k || k->abc || name.anyName) return false;
+    if (k != m.numberClass && k != m.intClass && k != m.uintClass && k != m.stringClass && k != m.booleanClass &&
+        k->name != "Date")
+        return false;
+    bool as3 = false;
+    for (auto& ns : name.nss) as3 = as3 || ns.As3();
+    if (!as3) return false;
+    Object* stop = m.objectClass ? m.objectClass->prototype : nullptr;
+    for (Object* p = k->prototype; p && p != stop; p = p->proto)
+        if (Value* v = p->FindDynamic(name.name); v && v->kind == Value::kObject && v->o->kind == Object::kFunction)
+            return true;
+    return false;
+}
 }  // namespace
 
 Value Machine::GetProperty(const Value& object, const Name& name) {
@@ -722,6 +739,8 @@ void Machine::SetProperty(const Value& object, const Name& name, const Value& va
     if (object.kind == Value::kNull) ThrowError("TypeError", 1009, "Cannot access a property or method of a null object reference.");
     if (object.kind == Value::kUndefined) ThrowError("TypeError", 1010, "A term is undefined and has no properties.");
     if (object.kind != Value::kObject) {
+        if (IsBuiltinAs3Method(*this, ClassOf(object), name))
+            ThrowError("ReferenceError", 1037, "Cannot assign to a method " + name.name + " on " + ClassNameOf(object) + ".");
         ThrowError("ReferenceError", 1056, "Cannot create property " + name.name + " on " + ClassNameOf(object) + ".");
     }
     Object* o = object.o;
@@ -767,6 +786,8 @@ void Machine::SetProperty(const Value& object, const Name& name, const Value& va
         }
         }
     }
+    if (o->kind != Object::kGlobal && IsBuiltinAs3Method(*this, o->klass, name))
+        ThrowError("ReferenceError", 1037, "Cannot assign to a method " + name.name + " on " + ClassNameOf(object) + ".");
     if ((o->klass && o->klass->sealed && o->kind != Object::kGlobal) || !name.HasPublic() || name.anyName)
         ThrowError("ReferenceError", 1056, "Cannot create property " + name.name + " on " + ClassNameOf(object) + ".");
     if (o->dynamic.size() >= stage.limits.maxArrayLength && !o->FindDynamic(name.name)) throw Ended{"properties"};
@@ -915,6 +936,13 @@ Value Machine::Invoke(const MethodRef& m, ScopeChain scope, Value self, std::vec
             int& d;
             ~Leave() { --d; }
         } leave{depth};
+        if (auto it = nativeArity.find(m.native); it != nativeArity.end()) {
+            const NativeArity& a = it->second;
+            const int n = static_cast<int>(args.size());
+            if (n < a.min || (a.max >= 0 && n > a.max))
+                ThrowError("ArgumentError", 1063, "Argument count mismatch on " + a.name + "(). Expected " +
+                                                      std::to_string(a.min) + ", got " + std::to_string(n) + ".");
+        }
         return m.native(*this, self, args);
     }
     if (!m.abc) return {};

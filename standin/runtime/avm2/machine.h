@@ -304,6 +304,11 @@ public:
     void NativeGlobalFunction(const std::string& name, NativeFn fn);
     std::map<std::string, Klass*> builtins;
     std::unordered_map<NativeFn, int> nativeLengths;  // Function.length of built-in functions with parameters
+    struct NativeArity {
+        int min = 0, max = 0;  // max < 0: any number
+        std::string name;      // for the message: "Math$/sqrt"
+    };
+    std::unordered_map<NativeFn, NativeArity> nativeArity;  // built-ins that check their argument count
     Klass *objectClass = nullptr, *functionClass = nullptr, *classClass = nullptr, *arrayClass = nullptr,
           *stringClass = nullptr, *numberClass = nullptr, *intClass = nullptr, *uintClass = nullptr,
           *booleanClass = nullptr, *errorClass = nullptr, *namespaceClass = nullptr, *mathClass = nullptr;
