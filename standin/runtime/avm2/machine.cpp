@@ -387,6 +387,9 @@ std::string Machine::NumberToString(double d, int radix) {
     std::string digits;
     for (std::size_t i = 0; i < e; ++i)
         if (text[i] != '.') digits.push_back(text[i]);
+    // Past the plain form's range the reference keeps 15 significant digits, cut, not rounded
+    // (Number.MAX_VALUE prints as 1.79769313486231e+308); small numbers keep them all.
+    if (exponent + 1 > 21 && digits.size() > 15) digits.resize(15);
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     const int k = static_cast<int>(digits.size()), n = exponent + 1;
     std::string out;
