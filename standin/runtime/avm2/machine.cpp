@@ -454,16 +454,18 @@ double Machine::ToNumber(const Value& v) {
         while (b > a && space(static_cast<unsigned char>(s[b - 1]))) --b;
         if (a == b) return 0;
         std::string t = s.substr(a, b - a);
-        if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+        // Hexadecimal, which may be negative ("-0x1F").
+        const std::size_t hex = t[0] == '-' ? 1 : 0;
+        if (t.size() > hex + 2 && t[hex] == '0' && (t[hex + 1] == 'x' || t[hex + 1] == 'X')) {
             double r = 0;
-            for (std::size_t i = 2; i < t.size(); ++i) {
+            for (std::size_t i = hex + 2; i < t.size(); ++i) {
                 int d = std::isdigit(static_cast<unsigned char>(t[i])) ? t[i] - '0'
                         : (t[i] >= 'a' && t[i] <= 'f') ? t[i] - 'a' + 10
                         : (t[i] >= 'A' && t[i] <= 'F') ? t[i] - 'A' + 10 : -1;
                 if (d < 0) return std::numeric_limits<double>::quiet_NaN();
                 r = r * 16 + d;
             }
-            return r;
+            return hex ? -r : r;
         }
         std::string body = t;
         if (!body.empty() && (body[0] == '+' || body[0] == '-')) body = body.substr(1);
