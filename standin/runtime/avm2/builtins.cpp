@@ -168,7 +168,16 @@ Value FunctionLength(Machine& m, Value& self, Args&) {
 }
 
 // new Function(): code cannot be compiled at run time, so it is a function that does nothing.
-Value NewEmptyFunction(Machine& m, Value&, Args&) { return Value::Of(m.NewNative(NoInit)); }
+// Function() and new Function() make a function that does nothing; the reference compiles no
+// source at run time, so a body given as text is refused.
+Value NewEmptyFunction(Machine& m, Value&, Args& a) {
+    if (!a.empty()) m.ThrowError("EvalError", 1066, "The form function('function body') is not supported.");
+    Object* f = m.NewNative(NoInit);
+    Object* proto = m.NewObject(Object::kPlain, m.objectClass);
+    proto->SetDynamic("constructor", Value::Of(f));
+    f->SetDynamic("prototype", Value::Of(proto));
+    return Value::Of(f);
+}
 
 // --- Boolean ---
 Value BooleanCall(Machine& m, Value&, Args& a) { return Value::Bool(m.ToBoolean(Arg(a, 0))); }

@@ -907,7 +907,8 @@ Value Machine::Construct(const Value& fn, std::vector<Value>& args) {
         Invoke(k->init, k->scope, self, args, k);
         return self;
     }
-    if (f->kind != Object::kFunction || f->method.native || f->bound)
+    // Of the natives only Function()'s empty functions construct: they alone have a prototype.
+    if (f->kind != Object::kFunction || (f->method.native && !f->FindDynamic("prototype")) || f->bound)
         ThrowError("TypeError", 1007, "Instantiation attempted on a non-constructor.");
     Object* o = NewObject(Object::kPlain, objectClass);
     Value proto = GetProperty(fn, PublicName("prototype"));

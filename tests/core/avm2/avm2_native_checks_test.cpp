@@ -1,6 +1,7 @@
 // The checks the built-in functions make of how they are used: the argument
-// count of the functions that declare their parameters, and assignments to the
-// built-in classes' methods named in the AS3 namespace.
+// count of the functions that declare their parameters, assignments to the
+// built-in classes' methods named in the AS3 namespace, and Function(), which
+// compiles no source.
 #include <gtest/gtest.h>
 
 #include "core/avm2/avm2_script.h"
@@ -71,6 +72,34 @@ TEST(Avm2NativeChecks, AssigningToABuiltinMethodIsRefused) {
         {SetAs3(New("Object", {}), "toString", Str("mine")), "mine"},
     };
     for (const auto& k : cases) EXPECT_EQ(LastTrace({k.value}), k.expected);
+}
+
+// value, then an op with no operands
+Emit After(Emit value, std::vector<std::uint8_t> ops) {
+    return [value, ops](vt::AbcWriter& w, vt::Code& c) {
+        value(w, c);
+        for (auto op : ops) c.Op(op);
+    };
+}
+
+TEST(Avm2NativeChecks, FunctionMakesOnlyEmptyFunctions) {
+    constexpr std::uint8_t kConstruct0[] = {0x42, 0x00}, kTypeOf = 0x95, kCall0[] = {0x20, 0x41, 0x00};
+    struct Case {
+        const char* what;
+        Emit value;
+        const char* expected;
+    } cases[] = {
+        {"a body as text is refused", Global("Function", {Str("return 1")}),
+         "EvalError: Error #1066: The form function('function body') is not supported."},
+        {"new Function with a body too", New("Function", {Str("a"), Str("return a")}),
+         "EvalError: Error #1066: The form function('function body') is not supported."},
+        {"an empty function returns nothing", After(Global("Function", {}), {kCall0[0], kCall0[1], kCall0[2]}), "undefined"},
+        {"it has a prototype", Get(Global("Function", {}), "prototype"), "[object Object]"},
+        {"and constructs objects", After(New("Function", {}), {kConstruct0[0], kConstruct0[1], kTypeOf}), "object"},
+        {"a built-in method does not construct", After(Get(Lex("Math"), "sin"), {kConstruct0[0], kConstruct0[1]}),
+         "TypeError: Error #1007: Instantiation attempted on a non-constructor."},
+    };
+    for (const auto& k : cases) EXPECT_EQ(LastTrace({k.value}), k.expected) << k.what;
 }
 
 }  // namespace
