@@ -610,12 +610,17 @@ Value RunBody(Machine& m, LoadedAbc& abc, const AbcBody& body, std::vector<Value
                 case 0xB1: {  // instanceof
                     Value t = pop(), v = pop();
                     bool r = false;
-                    if (t.kind == Value::kObject && v.kind == Value::kObject) {
-                        Value proto = m.GetProperty(t, m.PublicName("prototype"));
-                        for (Object* p = v.o->proto; p && proto.kind == Value::kObject; p = p->proto)
-                            if (p == proto.o) r = true;
-                    } else if (t.kind != Value::kObject) {
+                    if (t.kind != Value::kObject || (t.o->kind != Object::kFunction && t.o->kind != Object::kClass))
                         m.ThrowError("TypeError", 1040, "The right-hand side of instanceof must be a class or function.");
+                    // A primitive's chain starts at its class's prototype, as a boxed value's does.
+                    Object* first = nullptr;
+                    if (v.kind == Value::kObject) first = v.o->proto;
+                    else if (!v.IsNullish())
+                        if (Klass* k = m.ClassOf(v)) first = k->prototype;
+                    if (first) {
+                        Value proto = m.GetProperty(t, m.PublicName("prototype"));
+                        for (Object* p = first; p && proto.kind == Value::kObject; p = p->proto)
+                            if (p == proto.o) r = true;
                     }
                     push(Value::Bool(r));
                     break;
