@@ -102,7 +102,7 @@ Value ObjectCall(Machine& m, Value&, Args& a) {
 Value ObjectToString(Machine& m, Value& self, Args&) {
     if (self.kind == Value::kObject) {
         if (self.o->classOf) return Value::String("[class " + self.o->classOf->shortName + "]");
-        if (self.o->kind == Object::kFunction) return Value::String("function Function() {}");
+        if (self.o->kind == Object::kFunction) return Value::String("[object Function]");
         if (self.o->kind == Object::kGlobal) return Value::String("[object global]");
         if (self.o->klass && self.o->klass != m.objectClass) return Value::String("[object " + self.o->klass->shortName + "]");
         return Value::String("[object Object]");
@@ -168,6 +168,9 @@ Value FunctionLength(Machine& m, Value& self, Args&) {
 }
 
 // new Function(): code cannot be compiled at run time, so it is a function that does nothing.
+// A function prints the same whatever its source was.
+Value FunctionToString(Machine&, Value&, Args&) { return Value::String("function Function() {}"); }
+
 // Function() and new Function() make a function that does nothing; the reference compiles no
 // source at run time, so a body given as text is refused.
 Value NewEmptyFunction(Machine& m, Value&, Args& a) {
@@ -876,6 +879,11 @@ void InstallLibrary(Machine& m) {
 
     Klass* function = m.functionClass = m.NativeClass("", "Function", object, Native::kFunction, NoInit, false);
     function->construct = function->call = NewEmptyFunction;
+    // Function.prototype is itself a function, one that does nothing.
+    function->prototype->kind = Object::kFunction;
+    function->prototype->klass = function;
+    function->prototype->method.native = NoInit;
+    m.NativeMethod(function, "toString", FunctionToString);
     m.NativeMethod(function, "call", FunctionCallMethod);
     m.NativeMethod(function, "apply", FunctionApply);
     m.NativeGetter(function, "length", FunctionLength);

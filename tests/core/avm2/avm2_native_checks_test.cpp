@@ -1,7 +1,7 @@
 // The checks the built-in functions make of how they are used: the argument
 // count of the functions that declare their parameters, assignments to the
 // built-in classes' methods named in the AS3 namespace, and Function(), which
-// compiles no source.
+// compiles no source, with its prototype, a function that does nothing.
 #include <gtest/gtest.h>
 
 #include "core/avm2/avm2_script.h"
@@ -98,6 +98,24 @@ TEST(Avm2NativeChecks, FunctionMakesOnlyEmptyFunctions) {
         {"and constructs objects", After(New("Function", {}), {kConstruct0[0], kConstruct0[1], kTypeOf}), "object"},
         {"a built-in method does not construct", After(Get(Lex("Math"), "sin"), {kConstruct0[0], kConstruct0[1]}),
          "TypeError: Error #1007: Instantiation attempted on a non-constructor."},
+    };
+    for (const auto& k : cases) EXPECT_EQ(LastTrace({k.value}), k.expected) << k.what;
+}
+
+TEST(Avm2NativeChecks, FunctionPrototypeIsAFunction) {
+    constexpr std::uint8_t kTypeOf = 0x95, kCall0[] = {0x20, 0x41, 0x00};
+    Emit proto = Get(Lex("Function"), "prototype");
+    struct Case {
+        const char* what;
+        Emit value;
+        const char* expected;
+    } cases[] = {
+        {"typeof", After(proto, {kTypeOf}), "function"},
+        {"it prints as functions do", Call(proto, "toString", {}), "function Function() {}"},
+        {"calling it gives undefined", After(proto, {kCall0[0], kCall0[1], kCall0[2]}), "undefined"},
+        {"it has a length", Get(proto, "length"), "0"},
+        {"Object's toString names functions",
+         Call(Get(Get(Lex("Object"), "prototype"), "toString"), "call", {Lex("parseInt")}), "[object Function]"},
     };
     for (const auto& k : cases) EXPECT_EQ(LastTrace({k.value}), k.expected) << k.what;
 }
