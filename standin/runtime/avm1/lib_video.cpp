@@ -17,6 +17,19 @@ namespace vorlane::swf {
 struct Avm1Machine::Libraries::VideoLibrary {
     // Both classes make plain objects: a NetStream gets its player when it first plays.
     static Value Construct(Avm1Machine&, NativeCall&) { return Value::Undefined(); }
+    // A new stream buffers a tenth of a second until a script asks for more.
+    // new makes the object here (a subclass's super call hands its own).
+    static Value ConstructStream(Avm1Machine& p, NativeCall& call) {
+        Object* self = call.SelfObject();
+        if (!self) {
+            const Value stream = p.GetMember(Value::Of(p.global), "NetStream");
+            const Value proto = stream.IsObject() ? p.GetMember(stream, "prototype") : Value::Undefined();
+            self = p.NewObject(Object::kPlain, proto.IsObject() ? proto.object : p.objectProto);
+            if (!self) return Value::Undefined();
+        }
+        self->properties["bufferTime"] = Value::Number(0.1);
+        return call.SelfObject() ? Value::Undefined() : Value::Of(self);
+    }
 
     // The mixer key of a stream's sound: apart from every clip's serial (those count up from 1).
     static std::uint64_t SoundKey(const video::FlvPlayback& stream) {
@@ -155,6 +168,46 @@ struct Avm1Machine::Libraries::VideoLibrary {
         return play.IsObject() && play.object->native == Play;
     }
 
+    static VideoSurface& SurfaceOf(Instance& clip) {
+        if (!clip.video) clip.video = std::make_shared<VideoSurface>();
+        return *clip.video;
+    }
+    static bool IsVideo(const Instance& clip) { return clip.character && clip.character->kind == Character::kVideo; }
+
+    // width and height: the pixels of the picture the video shows, its stream's own size (0 before one).
+    static Value GetWidth(Avm1Machine&, Instance& clip, NativeCall&) { return Value::Number(PictureSize(clip).first); }
+    static Value GetHeight(Avm1Machine&, Instance& clip, NativeCall&) { return Value::Number(PictureSize(clip).second); }
+    static std::pair<int, int> PictureSize(Instance& clip) {
+        if (!IsVideo(clip) || !clip.video) return {0, 0};
+        const VideoSurface& surface = *clip.video;
+        if (surface.attached) {
+            video::VideoImage image;
+            if (surface.attached->Picture(image)) return {image.width, image.height};
+            return {0, 0};
+        }
+        if (surface.embedded) return {surface.embedded->Image().width, surface.embedded->Image().height};
+        return {surface.picture.image.width, surface.picture.image.height};
+    }
+
+    // smoothing reads the definition's flag until a script sets it.
+    static Value GetSmoothing(Avm1Machine&, Instance& clip, NativeCall&) {
+        if (!IsVideo(clip)) return Value::Undefined();
+        const int set = clip.video ? clip.video->smoothing : -1;
+        return Value::Bool(set < 0 ? clip.character->video.smoothing : set != 0);
+    }
+    static Value SetSmoothing(Avm1Machine& p, Instance& clip, NativeCall& call) {
+        if (IsVideo(clip)) SurfaceOf(clip).smoothing = p.Primitive(call.Arg(0)).ToBool(call.version) ? 1 : 0;
+        return Value::Undefined();
+    }
+    static Value GetDeblocking(Avm1Machine&, Instance& clip, NativeCall&) {
+        return IsVideo(clip) ? Value::Number(clip.video ? clip.video->deblocking : 0) : Value::Undefined();
+    }
+    static Value SetDeblocking(Avm1Machine& p, Instance& clip, NativeCall& call) {
+        const double value = p.Primitive(call.Arg(0)).ToNumber(call.version);
+        if (IsVideo(clip) && std::isfinite(value)) SurfaceOf(clip).deblocking = value;
+        return Value::Undefined();
+    }
+
     static constexpr auto kVideoPrototype = Members({
         {"attachVideo", OnClip<AttachVideo>},
         {"clear", OnClip<Clear>},
@@ -207,7 +260,25 @@ void Avm1Machine::RunNetStreams() {
 
 Object* Avm1Machine::Libraries::MakeVideo(Avm1Machine& p) {
     Object* proto = nullptr;
-    return Class(p, VideoLibrary::Construct, proto, VideoLibrary::kVideoPrototype);
+    Object* made = Class(p, VideoLibrary::Construct, proto, VideoLibrary::kVideoPrototype);
+    if (!made || !proto) return made;
+    using VL = VideoLibrary;
+    struct Property {
+        const char* name;
+        NativeFunction getter, setter;
+    };
+    const Property properties[] = {
+        {"width", OnClip<VL::GetWidth>, nullptr},
+        {"height", OnClip<VL::GetHeight>, nullptr},
+        {"smoothing", OnClip<VL::GetSmoothing>, OnClip<VL::SetSmoothing>},
+        {"deblocking", OnClip<VL::GetDeblocking>, OnClip<VL::SetDeblocking>},
+    };
+    for (const Property& property : properties) {
+        Object* getter = p.NewNative(property.getter);
+        Object* setter = property.setter ? p.NewNative(property.setter) : nullptr;
+        if (getter) proto->accessors[property.name] = {Value::Of(getter), setter ? Value::Of(setter) : Value::Null(), kDontEnum};
+    }
+    return made;
 }
 
 Object* Avm1Machine::Libraries::VideoPrototype(Avm1Machine& p) {
@@ -223,7 +294,7 @@ Object* Avm1Machine::Libraries::MakeNetConnection(Avm1Machine& p) {
 
 Object* Avm1Machine::Libraries::MakeNetStream(Avm1Machine& p) {
     Object* proto = nullptr;
-    return Class(p, VideoLibrary::Construct, proto, VideoLibrary::kStreamPrototype);
+    return Class(p, VideoLibrary::ConstructStream, proto, VideoLibrary::kStreamPrototype);
 }
 
 }  // namespace vorlane::swf

@@ -32,7 +32,8 @@ void Stage::RenderVideo(const Canvas& canvas, const ClipRect& clip, const Charac
     if (image.width <= 0 || image.height <= 0) return;
     const Matrix toDeclared{static_cast<double>(c.video.width) / image.width, 0, 0,
                             static_cast<double>(c.video.height) / image.height, 0, 0};
-    RenderBitmap(canvas, clip, surface.picture, c.video.smoothing, m * toDeclared, cx);
+    const bool smoothing = surface.smoothing < 0 ? c.video.smoothing : surface.smoothing != 0;
+    RenderBitmap(canvas, clip, surface.picture, smoothing, m * toDeclared, cx);
 }
 
 }  // namespace vorlane::swf

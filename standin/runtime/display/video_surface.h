@@ -16,6 +16,8 @@ struct VideoSurface {
     std::shared_ptr<video::FlvPlayback> attached;  // shown instead of the embedded frames when set
     std::uint64_t attachedPicture = 0;             // the attached stream's picture number last taken
     ScriptBitmap picture;                          // the frame shown, at its own size
+    int smoothing = -1;                            // set by a script (0 or 1); -1: the definition's flag
+    double deblocking = 0;                         // as a script set it; 0 until then
 };
 
 }  // namespace vorlane::swf
