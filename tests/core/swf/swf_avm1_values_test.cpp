@@ -282,6 +282,24 @@ TEST(SwfAvm1Values, StringMethodsCountUtf16Units) {
     }, 5);
 }
 
+TEST(SwfAvm1Values, CaseChangesOneUnitToOneByThePlayersTable) {
+    RunCases({
+        {"Latin-1 and Latin Extended-A up", {}, Call(S("\xC3\xA9\xC3\xBF\xC4\x81\xC5\xBF"), "toUpperCase"),  // éÿāſ
+         "\xC3\x89\xC5\xB8\xC4\x80S"},
+        {"dotted capital I down to a plain i", {}, Call(S("\xC4\xB0"), "toLowerCase"), "i"},
+        {"sharp s keeps its length", {}, Call(S("stra\xC3\x9F" "e"), "toUpperCase"), "STRA\xC3\x9F" "E"},
+        {"iota subscript to its title form", {}, Call(S("\xE1\xBE\x80"), "toUpperCase"), "\xE1\xBE\x88"},
+        {"Greek, Cyrillic and Armenian", {}, Call(S("\xCE\xB1\xD0\xB6\xD5\xA1"), "toUpperCase"), "\xCE\x91\xD0\x96\xD4\xB1"},
+        {"Georgian capitals to the everyday letters", {}, Call(S("\xE1\x82\xA0"), "toLowerCase"), "\xE1\x83\x90"},
+        {"final sigma pairs with the unit below capital sigma", {}, Call(S("\xCF\x82"), "toUpperCase"), "\xCE\xA2"},
+        {"letters newer than the table stay", {}, Call(S("\xC6\x80"), "toUpperCase"), "\xC6\x80"},
+        {"a character past U+FFFF stays", {}, Call(S("a\xF0\x9F\x98\x8B"), "toUpperCase"), "A\xF0\x9F\x98\x8B"},
+    }, 8);
+    RunCases({
+        {"bytes before 6 change in ASCII only", {}, Mem(Call(S("\xC3\xA9t"), "toUpperCase"), "length"), "3"},
+    }, 5);
+}
+
 TEST(SwfAvm1Values, PropertyFlagsAndEnumerationOrder) {
     A flagged = [] {
         A a = SetVar("o", ObjectOf({}));
