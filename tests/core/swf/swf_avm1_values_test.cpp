@@ -573,4 +573,13 @@ TEST(SwfAvm1Values, XmlWritesItselfAndKnowsItsNames) {
     }, 8);
 }
 
+TEST(SwfAvm1Values, ClipsShowTheHandCursorUntilToldNotToFromFormatSix) {
+    RunCases({
+        {"the default", {}, Mem(Var("_root"), "useHandCursor"), "true"},
+        {"set on the clip", SetMem(Var("_root"), "useHandCursor", A().Push(V::Bool(false))), Mem(Var("_root"), "useHandCursor"),
+         "false"},
+    }, 6);
+    RunCases({{"absent before 6", {}, Mem(Var("_root"), "useHandCursor"), "undefined"}}, 5);
+}
+
 }  // namespace
