@@ -541,12 +541,15 @@ Avm1Machine::Flow Avm1Machine::OpSetVariable(ExecFrame& f, Operation&) {
 
 Avm1Machine::Flow Avm1Machine::OpSetTarget2(ExecFrame& f, Operation&) {
     Value v = Pop(f);
+    // A clip is found again by its path: of two clips of one name, the first placed is the target.
     Instance* n = ClipOf(v);
-    if (!n) {
+    if (n) n = stage.ResolveTarget(stage.Lookup(f.originalClip), stage.TargetPath(*n, false));
+    if (!n && !ClipOf(v)) {
         std::string path = Text(v);
         n = path.empty() ? stage.Lookup(f.originalClip) : stage.ResolveTarget(stage.Lookup(f.originalClip), path);
     }
     f.targetClip = n ? n->serial : f.originalClip;
+    f.targetMissing = !n;
     return Flow::kNormal;
 }
 
@@ -561,7 +564,7 @@ Avm1Machine::Flow Avm1Machine::OpGetProperty(ExecFrame& f, Operation& op) {
     double n = NumberOf(Pop(f));
     int index = std::isfinite(n) ? static_cast<int>(std::clamp(n, -1.0, 100.0)) : -1;
     Value where = Pop(f);
-    Instance* inst = ClipNamed(op.target, where);
+    Instance* inst = f.targetMissing && where.type == Value::kString && where.text.empty() ? nullptr : ClipNamed(op.target, where);
     Push(f, inst && index >= 0 && index < kPropertyCountForScripts ? GetProp(*inst, index) : Value::Undefined());
     return Flow::kNormal;
 }
@@ -1066,6 +1069,7 @@ Avm1Machine::Flow Avm1Machine::OpSetTarget(ExecFrame& f, Operation& op) {
     std::string path = op.operands.String();
     Instance* n = path.empty() ? stage.Lookup(f.originalClip) : stage.ResolveTarget(stage.Lookup(f.originalClip), path);
     f.targetClip = n ? n->serial : f.originalClip;
+    f.targetMissing = !n;
     return Flow::kNormal;
 }
 

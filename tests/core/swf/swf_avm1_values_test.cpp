@@ -582,4 +582,21 @@ TEST(SwfAvm1Values, ClipsShowTheHandCursorUntilToldNotToFromFormatSix) {
     RunCases({{"absent before 6", {}, Mem(Var("_root"), "useHandCursor"), "undefined"}}, 5);
 }
 
+TEST(SwfAvm1Values, TellTargetFindsAClipByItsPathAndAMissingTargetHasNoProperties) {
+    // Two clips of one name, each knowing which it is; tellTarget(clip) traces what x reads in its scope.
+    A twoClips = SetVar("a", Call(Var("_root"), "createEmptyMovieClip", {S("c"), N(1)}))
+                     .Append(SetMem(Var("a"), "x", S("first")))
+                     .Append(SetVar("b", Call(Var("_root"), "createEmptyMovieClip", {S("c"), N(2)})))
+                     .Append(SetMem(Var("b"), "x", S("second")));
+    auto told = [](const A& target, const A& value) { return A().Append(target).Op(0x20).Append(value).SetTarget(""); };
+    const A name = A().Push(V::Str("")).Push(V::Int(13)).Op(0x22);  // getProperty("", _name)
+    RunCases({
+        {"the first placed of two of that name", twoClips, told(Var("b"), Var("x")), "first"},
+        {"a clip found", twoClips, told(S("c"), name), "c"},
+        {"no clip of that name", {}, told(S("nothing"), name), "undefined"},
+        {"a number names no clip", {}, told(N(4), name), "undefined"},
+        {"the script's own clip after it", {}, A().Append(told(S("nothing"), Undef())).Pop().Append(name), ""},
+    }, 7);
+}
+
 }  // namespace
