@@ -30,6 +30,19 @@ Value Avm1Machine::LookupName(ExecFrame& f, const std::string& name) {
     if (!target) return Value::Undefined();
     if (Contains(name, '/') || Contains(name, ':')) return GetVar(target, name);
     if (EqualsNoCase(name, "this")) {
+        // A script may assign a variable of that name: the innermost scope holding one gives it (a function's
+        // activation holds its own this), else the object the code runs on.
+        for (std::size_t i = f.scope.size(); i-- > 0;) {
+            Object* s = f.scope[i];
+            if (s == global) break;
+            Value v;
+            if (s->kind != Object::kClip) {
+                if (OwnProperty(s, name, v)) return v;
+            } else if (!f.inFunction && i == 1) {
+                auto it = Vars(*target).find(name);
+                if (it != Vars(*target).end()) return it->second;
+            }
+        }
         if (f.inFunction) return f.self;
         return Value::Of(ClipObject(*target));
     }

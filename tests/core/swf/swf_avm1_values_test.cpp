@@ -599,4 +599,17 @@ TEST(SwfAvm1Values, TellTargetFindsAClipByItsPathAndAMissingTargetHasNoPropertie
     }, 7);
 }
 
+TEST(SwfAvm1Values, AVariableNamedThisHidesTheObjectTheCodeRunsOn) {
+    // function f() { this = 1234; return this; }   function g() { return this; }
+    A f = A().DefineFunction("f", {}, SetVar("this", N(1234)).Append(Var("this")).Return());
+    A g = A().DefineFunction("g", {}, A().Append(Var("this")).Return());
+    RunCases({
+        {"on the timeline", SetVar("this", S("test")), Var("this"), "test"},
+        {"in a function, its own", f, Fn("f"), "1234"},
+        {"a function does not see the timeline's", A(g).Append(SetVar("this", S("test"))), Fn("g"), "_level0"},
+        {"nor another call's", A(f).Append(g).Append(Do(Fn("f"))), Fn("g"), "_level0"},
+        {"until one is set, the clip", {}, Var("this"), "_level0"},
+    }, 7);
+}
+
 }  // namespace
