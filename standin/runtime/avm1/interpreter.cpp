@@ -742,9 +742,19 @@ Avm1Machine::Flow Avm1Machine::OpDefineLocal(ExecFrame& f, Operation& op) {
     }
     if (f.inFunction) {
         f.activation->properties[name] = value;
-    } else {
-        SetVar(&op.target, name, value);
+        return Flow::kNormal;
     }
+    // Outside a function, an object of an enclosing with that has the name itself keeps it there (one that
+    // only inherits it does not); otherwise the name is the timeline's.
+    for (std::size_t i = f.scope.size(); i-- > 0;) {
+        Object* s = f.scope[i];
+        if (s == global || s->kind == Object::kClip) break;
+        if (s->properties.count(name) || s->accessors.count(name)) {
+            SetMember(Value::Of(s), name, value);
+            return Flow::kNormal;
+        }
+    }
+    SetVar(&op.target, name, value);
     return Flow::kNormal;
 }
 

@@ -612,4 +612,23 @@ TEST(SwfAvm1Values, AVariableNamedThisHidesTheObjectTheCodeRunsOn) {
     }, 7);
 }
 
+TEST(SwfAvm1Values, VarInAWithOutsideFunctionsKeepsANameTheObjectHasItself) {
+    auto varIn = [](const std::string& object, const std::string& name) {
+        return A().Append(Var(object)).With(A().Push(V::Str(name)).Push(V::Int(10)).Op(0x3C));  // with (o) { var name = 10; }
+    };
+    // m has b of its own; n inherits d from m.
+    A objects = SetVar("m", ObjectOf({{"b", N(20)}}))
+                    .Append(SetVar("n", ObjectOf({})))
+                    .Append(SetMem(Var("n"), "__proto__", Var("m")))
+                    .Append(SetMem(Var("m"), "d", N(20)));
+    RunCases({
+        {"an own name is set on the object", A(objects).Append(varIn("m", "b")), Mem(Var("m"), "b"), "10"},
+        {"and the timeline's stays unset", A(objects).Append(varIn("m", "b")), Mem(Var("_root"), "b"), "undefined"},
+        {"a name the object lacks is the timeline's", A(objects).Append(varIn("m", "c")), Binary(Var("c"), Mem(Var("m"), "c"), 0x21),
+         "10undefined"},
+        {"an inherited name is the timeline's", A(objects).Append(varIn("n", "d")), Binary(Var("d"), Mem(Var("m"), "d"), 0x21),
+         "1020"},
+    }, 7);
+}
+
 }  // namespace
