@@ -21,6 +21,8 @@ struct Avm1Machine::ExecFrame {
     std::shared_ptr<const std::vector<std::string>> constants;
     std::vector<Object*> scope;  // outermost (global) first; clips, activations and with-objects after
     std::uint64_t originalClip = 0, targetClip = 0;
+    // tellTarget named no clip: the script goes on in its own clip, but its target's own properties read as undefined.
+    bool targetMissing = false;
     Value self;
     Value returned;
     int depth = 0;

@@ -30,6 +30,19 @@ Value Avm1Machine::LookupName(ExecFrame& f, const std::string& name) {
     if (!target) return Value::Undefined();
     if (Contains(name, '/') || Contains(name, ':')) return GetVar(target, name);
     if (EqualsNoCase(name, "this")) {
+        // A script may assign a variable of that name: the innermost scope holding one gives it (a function's
+        // activation holds its own this), else the object the code runs on.
+        for (std::size_t i = f.scope.size(); i-- > 0;) {
+            Object* s = f.scope[i];
+            if (s == global) break;
+            Value v;
+            if (s->kind != Object::kClip) {
+                if (OwnProperty(s, name, v)) return v;
+            } else if (!f.inFunction && i == 1) {
+                auto it = Vars(*target).find(name);
+                if (it != Vars(*target).end()) return it->second;
+            }
+        }
         if (f.inFunction) return f.self;
         return Value::Of(ClipObject(*target));
     }
@@ -541,12 +554,15 @@ Avm1Machine::Flow Avm1Machine::OpSetVariable(ExecFrame& f, Operation&) {
 
 Avm1Machine::Flow Avm1Machine::OpSetTarget2(ExecFrame& f, Operation&) {
     Value v = Pop(f);
+    // A clip is found again by its path: of two clips of one name, the first placed is the target.
     Instance* n = ClipOf(v);
-    if (!n) {
+    if (n) n = stage.ResolveTarget(stage.Lookup(f.originalClip), stage.TargetPath(*n, false));
+    if (!n && !ClipOf(v)) {
         std::string path = Text(v);
         n = path.empty() ? stage.Lookup(f.originalClip) : stage.ResolveTarget(stage.Lookup(f.originalClip), path);
     }
     f.targetClip = n ? n->serial : f.originalClip;
+    f.targetMissing = !n;
     return Flow::kNormal;
 }
 
@@ -561,7 +577,7 @@ Avm1Machine::Flow Avm1Machine::OpGetProperty(ExecFrame& f, Operation& op) {
     double n = NumberOf(Pop(f));
     int index = std::isfinite(n) ? static_cast<int>(std::clamp(n, -1.0, 100.0)) : -1;
     Value where = Pop(f);
-    Instance* inst = ClipNamed(op.target, where);
+    Instance* inst = f.targetMissing && where.type == Value::kString && where.text.empty() ? nullptr : ClipNamed(op.target, where);
     Push(f, inst && index >= 0 && index < kPropertyCountForScripts ? GetProp(*inst, index) : Value::Undefined());
     return Flow::kNormal;
 }
@@ -726,9 +742,19 @@ Avm1Machine::Flow Avm1Machine::OpDefineLocal(ExecFrame& f, Operation& op) {
     }
     if (f.inFunction) {
         f.activation->properties[name] = value;
-    } else {
-        SetVar(&op.target, name, value);
+        return Flow::kNormal;
     }
+    // Outside a function, an object of an enclosing with that has the name itself keeps it there (one that
+    // only inherits it does not); otherwise the name is the timeline's.
+    for (std::size_t i = f.scope.size(); i-- > 0;) {
+        Object* s = f.scope[i];
+        if (s == global || s->kind == Object::kClip) break;
+        if (s->properties.count(name) || s->accessors.count(name)) {
+            SetMember(Value::Of(s), name, value);
+            return Flow::kNormal;
+        }
+    }
+    SetVar(&op.target, name, value);
     return Flow::kNormal;
 }
 
@@ -1066,6 +1092,7 @@ Avm1Machine::Flow Avm1Machine::OpSetTarget(ExecFrame& f, Operation& op) {
     std::string path = op.operands.String();
     Instance* n = path.empty() ? stage.Lookup(f.originalClip) : stage.ResolveTarget(stage.Lookup(f.originalClip), path);
     f.targetClip = n ? n->serial : f.originalClip;
+    f.targetMissing = !n;
     return Flow::kNormal;
 }
 

@@ -499,6 +499,12 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
         {"getSWFVersion", OnClip<GetSwfVersion>},
         {"setMask", OnClip<SetMask>},
         {"createTextField", OnClip<CreateTextField>},
+        // Clips and buttons with handlers show the hand until a script says otherwise (from format 6).
+        [] {
+            BuiltIn b = BuiltIn::Bool("useHandCursor", true);
+            b.fromVersion = 6;
+            return b;
+        }(),
     });
 };
 

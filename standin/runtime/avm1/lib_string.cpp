@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "runtime/avm1/natives.h"
+#include "runtime/unicode_case.h"
 #include "runtime/text/text_layout.h"
 
 namespace vorlane::swf {
@@ -232,19 +233,23 @@ struct Avm1Machine::Libraries::StringLibrary {
         return Value::Of(p.NewArray(std::move(parts)));
     }
 
+    // Bytes (format 5 text) change case in ASCII only; units by the player's case table.
+    static char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+    static char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+    static char16_t Upper(char16_t c) { return UpperCaseUnit(c); }
+    static char16_t Lower(char16_t c) { return LowerCaseUnit(c); }
+
     template <class Str>
     static Value ToUpperCase(Avm1Machine& p, const Str& s, NativeCall& call) {
         Str out = s;
-        for (auto& c : out)
-            if (static_cast<std::uint32_t>(c) < 0x80) c = static_cast<typename Str::value_type>(std::toupper(c));
+        for (auto& c : out) c = Upper(c);
         return Text(out, call.version);
     }
 
     template <class Str>
     static Value ToLowerCase(Avm1Machine& p, const Str& s, NativeCall& call) {
         Str out = s;
-        for (auto& c : out)
-            if (static_cast<std::uint32_t>(c) < 0x80) c = static_cast<typename Str::value_type>(std::tolower(c));
+        for (auto& c : out) c = Lower(c);
         return Text(out, call.version);
     }
 

@@ -282,6 +282,24 @@ TEST(SwfAvm1Values, StringMethodsCountUtf16Units) {
     }, 5);
 }
 
+TEST(SwfAvm1Values, CaseChangesOneUnitToOneByThePlayersTable) {
+    RunCases({
+        {"Latin-1 and Latin Extended-A up", {}, Call(S("\xC3\xA9\xC3\xBF\xC4\x81\xC5\xBF"), "toUpperCase"),  // éÿāſ
+         "\xC3\x89\xC5\xB8\xC4\x80S"},
+        {"dotted capital I down to a plain i", {}, Call(S("\xC4\xB0"), "toLowerCase"), "i"},
+        {"sharp s keeps its length", {}, Call(S("stra\xC3\x9F" "e"), "toUpperCase"), "STRA\xC3\x9F" "E"},
+        {"iota subscript to its title form", {}, Call(S("\xE1\xBE\x80"), "toUpperCase"), "\xE1\xBE\x88"},
+        {"Greek, Cyrillic and Armenian", {}, Call(S("\xCE\xB1\xD0\xB6\xD5\xA1"), "toUpperCase"), "\xCE\x91\xD0\x96\xD4\xB1"},
+        {"Georgian capitals to the everyday letters", {}, Call(S("\xE1\x82\xA0"), "toLowerCase"), "\xE1\x83\x90"},
+        {"final sigma pairs with the unit below capital sigma", {}, Call(S("\xCF\x82"), "toUpperCase"), "\xCE\xA2"},
+        {"letters newer than the table stay", {}, Call(S("\xC6\x80"), "toUpperCase"), "\xC6\x80"},
+        {"a character past U+FFFF stays", {}, Call(S("a\xF0\x9F\x98\x8B"), "toUpperCase"), "A\xF0\x9F\x98\x8B"},
+    }, 8);
+    RunCases({
+        {"bytes before 6 change in ASCII only", {}, Mem(Call(S("\xC3\xA9t"), "toUpperCase"), "length"), "3"},
+    }, 5);
+}
+
 TEST(SwfAvm1Values, PropertyFlagsAndEnumerationOrder) {
     A flagged = [] {
         A a = SetVar("o", ObjectOf({}));
@@ -553,6 +571,64 @@ TEST(SwfAvm1Values, XmlWritesItselfAndKnowsItsNames) {
         {"a shallow clone", doc, Call(first, "cloneNode", {A().Push(V::Bool(false))}), "<a:b xmlns:a=\"urn:a\" />"},
         {"a deep clone", doc, Call(first, "cloneNode", {A().Push(V::Bool(true))}), "<a:b xmlns:a=\"urn:a\"><c /><d /></a:b>"},
     }, 8);
+}
+
+TEST(SwfAvm1Values, ClipsShowTheHandCursorUntilToldNotToFromFormatSix) {
+    RunCases({
+        {"the default", {}, Mem(Var("_root"), "useHandCursor"), "true"},
+        {"set on the clip", SetMem(Var("_root"), "useHandCursor", A().Push(V::Bool(false))), Mem(Var("_root"), "useHandCursor"),
+         "false"},
+    }, 6);
+    RunCases({{"absent before 6", {}, Mem(Var("_root"), "useHandCursor"), "undefined"}}, 5);
+}
+
+TEST(SwfAvm1Values, TellTargetFindsAClipByItsPathAndAMissingTargetHasNoProperties) {
+    // Two clips of one name, each knowing which it is; tellTarget(clip) traces what x reads in its scope.
+    A twoClips = SetVar("a", Call(Var("_root"), "createEmptyMovieClip", {S("c"), N(1)}))
+                     .Append(SetMem(Var("a"), "x", S("first")))
+                     .Append(SetVar("b", Call(Var("_root"), "createEmptyMovieClip", {S("c"), N(2)})))
+                     .Append(SetMem(Var("b"), "x", S("second")));
+    auto told = [](const A& target, const A& value) { return A().Append(target).Op(0x20).Append(value).SetTarget(""); };
+    const A name = A().Push(V::Str("")).Push(V::Int(13)).Op(0x22);  // getProperty("", _name)
+    RunCases({
+        {"the first placed of two of that name", twoClips, told(Var("b"), Var("x")), "first"},
+        {"a clip found", twoClips, told(S("c"), name), "c"},
+        {"no clip of that name", {}, told(S("nothing"), name), "undefined"},
+        {"a number names no clip", {}, told(N(4), name), "undefined"},
+        {"the script's own clip after it", {}, A().Append(told(S("nothing"), Undef())).Pop().Append(name), ""},
+    }, 7);
+}
+
+TEST(SwfAvm1Values, AVariableNamedThisHidesTheObjectTheCodeRunsOn) {
+    // function f() { this = 1234; return this; }   function g() { return this; }
+    A f = A().DefineFunction("f", {}, SetVar("this", N(1234)).Append(Var("this")).Return());
+    A g = A().DefineFunction("g", {}, A().Append(Var("this")).Return());
+    RunCases({
+        {"on the timeline", SetVar("this", S("test")), Var("this"), "test"},
+        {"in a function, its own", f, Fn("f"), "1234"},
+        {"a function does not see the timeline's", A(g).Append(SetVar("this", S("test"))), Fn("g"), "_level0"},
+        {"nor another call's", A(f).Append(g).Append(Do(Fn("f"))), Fn("g"), "_level0"},
+        {"until one is set, the clip", {}, Var("this"), "_level0"},
+    }, 7);
+}
+
+TEST(SwfAvm1Values, VarInAWithOutsideFunctionsKeepsANameTheObjectHasItself) {
+    auto varIn = [](const std::string& object, const std::string& name) {
+        return A().Append(Var(object)).With(A().Push(V::Str(name)).Push(V::Int(10)).Op(0x3C));  // with (o) { var name = 10; }
+    };
+    // m has b of its own; n inherits d from m.
+    A objects = SetVar("m", ObjectOf({{"b", N(20)}}))
+                    .Append(SetVar("n", ObjectOf({})))
+                    .Append(SetMem(Var("n"), "__proto__", Var("m")))
+                    .Append(SetMem(Var("m"), "d", N(20)));
+    RunCases({
+        {"an own name is set on the object", A(objects).Append(varIn("m", "b")), Mem(Var("m"), "b"), "10"},
+        {"and the timeline's stays unset", A(objects).Append(varIn("m", "b")), Mem(Var("_root"), "b"), "undefined"},
+        {"a name the object lacks is the timeline's", A(objects).Append(varIn("m", "c")), Binary(Var("c"), Mem(Var("m"), "c"), 0x21),
+         "10undefined"},
+        {"an inherited name is the timeline's", A(objects).Append(varIn("n", "d")), Binary(Var("d"), Mem(Var("m"), "d"), 0x21),
+         "1020"},
+    }, 7);
 }
 
 }  // namespace
