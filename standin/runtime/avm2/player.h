@@ -140,6 +140,14 @@ void SyncTimeline(Machine& m, bool placing = true);
 void RunClipFrameScripts(Machine& m);
 void MarkFramesShown(Machine& m);
 
+// --- the instances of objects scripts made (player_display_instances.cpp) ---
+// A new Sprite or Shape's own instance, held off the list until it joins it.
+void GiveOwnInstance(Machine& m, Object* o, DisplayNode& n);
+// It left the list: its instance goes back off the stage's tree.
+void ReleaseToHolder(Machine& m, DisplayNode& n);
+// The container's script children move under its instance, in its child list's order.
+void LayOutScriptChildren(Machine& m, Object* container);
+
 // --- system (player_system.cpp) ---
 void RunPlayerTimers(Machine& m);
 void RenderIfInvalidated(Machine& m);  // render to its listeners once after an invalidate
