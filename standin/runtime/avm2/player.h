@@ -147,6 +147,10 @@ void GiveOwnInstance(Machine& m, Object* o, DisplayNode& n);
 void ReleaseToHolder(Machine& m, DisplayNode& n);
 // The container's script children move under its instance, in its child list's order.
 void LayOutScriptChildren(Machine& m, Object* container);
+// For the sweep: an instance only a script's object keeps (one it made, off the list), which does not
+// keep that object; and the instances of the objects the sweep found unreached go from the stage.
+bool HeldByScriptOnly(Machine& m, std::uint64_t serial);
+void ReleaseUnreachedInstances(Machine& m);
 
 // --- system (player_system.cpp) ---
 void RunPlayerTimers(Machine& m);

@@ -110,4 +110,29 @@ void LayOutScriptChildren(Machine& m, Object* container) {
     }
 }
 
+bool HeldByScriptOnly(Machine& m, std::uint64_t serial) {
+    Instance* inst = m.stage.Lookup(serial);
+    Instance* holder = m.player->holder.get();
+    if (!inst || !holder) return false;
+    int guard = 0;
+    while (inst->parent && inst->parent != holder && guard++ < 1024) inst = inst->parent;
+    return inst->parent == holder && inst->character == m.stage.emptySprite.get();
+}
+
+void ReleaseUnreachedInstances(Machine& m) {
+    PlayerState& p = *m.player;
+    if (!p.holder) return;
+    std::vector<Instance*> gone;
+    for (auto& [o, n] : p.nodes) {
+        if (o->marked || !n.instance) continue;
+        Instance* inst = m.stage.Lookup(n.instance);
+        if (inst && inst->parent == p.holder.get() && inst->character == m.stage.emptySprite.get()) gone.push_back(inst);
+    }
+    for (Instance* inst : gone) {
+        std::unique_ptr<Instance> owned = Detach(*inst);
+        if (owned) m.stage.Release(*owned);
+    }
+    if (!gone.empty()) std::erase_if(p.byInstance, [&](auto& e) { return !m.stage.Lookup(e.first); });
+}
+
 }  // namespace vorlane::swf::avm2

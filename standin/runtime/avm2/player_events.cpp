@@ -399,7 +399,8 @@ void Machine::MarkPlayer(Object* o, std::vector<Object*>& work) {
             if (HasListener(*this, b, "enterFrame") || HasListener(*this, b, "frameConstructed") ||
                 HasListener(*this, b, "exitFrame") || HasListener(*this, b, "render"))
                 mark(b);
-        for (auto& [serial, obj] : p.byInstance) mark(obj);
+        for (auto& [serial, obj] : p.byInstance)
+            if (!HeldByScriptOnly(*this, serial)) mark(obj);
         for (auto& t : p.timers) {
             MarkValue(t.fn, work);
             for (auto& v : t.args) MarkValue(v, work);
@@ -427,6 +428,7 @@ void Machine::SweepPlayer() {
     PlayerState& p = *player;
     std::erase_if(p.listeners, [](auto& e) { return !e.first->marked; });
     std::erase_if(p.events, [](auto& e) { return !e.first->marked; });
+    ReleaseUnreachedInstances(*this);
     std::erase_if(p.nodes, [](auto& e) { return !e.first->marked; });
     std::erase_if(p.geom, [](auto& e) { return !e.first->marked; });
     std::erase_if(p.graphicsOwner, [](auto& e) { return !e.first->marked; });

@@ -19,7 +19,7 @@ using Emit = std::function<void(vt::AbcWriter&, vt::Code&)>;
 enum Op : std::uint8_t {
     kPushByte = 0x24, kPushInt = 0x2D, kPushScope = 0x30, kConstructSuper = 0x49, kConstructProp = 0x4A,
     kCallPropVoid = 0x4F, kFindPropStrict = 0x5D, kGetLex = 0x60, kSetProperty = 0x61, kGetProperty = 0x66,
-    kReturnVoid = 0x47, kGetLocal0 = 0xD0, kGetLocal = 0x62, kSetLocal = 0x63,
+    kReturnVoid = 0x47, kGetLocal0 = 0xD0, kGetLocal = 0x62, kSetLocal = 0x63, kPushString = 0x2C, kNewFunction = 0x40,
 };
 
 std::uint32_t Flash(vt::AbcWriter& w, const std::string& name) {
@@ -86,7 +86,10 @@ void EmitStep(vt::AbcWriter& w, vt::Code& c, const Step& s) {
     }
 }
 
-std::unique_ptr<Player> PlayDocument(test::RecordingHost& host, const std::vector<Step>& steps) {
+// The document's constructor runs the steps, then `more` (with the writer, to add its own methods).
+using More = std::function<void(vt::AbcWriter&, vt::Code&)>;
+std::unique_ptr<Player> PlayDocument(test::RecordingHost& host, const std::vector<Step>& steps, const More& more = {},
+                                     PlayerLimits limits = {}) {
     vt::AbcWriter w;
     auto doc = w.QName(w.Public(), "Doc");
     auto base = w.QName(w.Namespace(0x16, "flash.display"), "MovieClip");
@@ -94,6 +97,7 @@ std::unique_ptr<Player> PlayDocument(test::RecordingHost& host, const std::vecto
     vt::Code ic;
     ic.Op(kGetLocal0).Op(kPushScope).Op(kGetLocal0).Op(kConstructSuper).U30(0);
     for (const Step& s : steps) EmitStep(w, ic, s);
+    if (more) more(w, ic);
     ic.Op(kReturnVoid);
     w.Body(iinit, ic.Bytes(), 8);
     vt::Code cc;
@@ -105,7 +109,7 @@ std::unique_ptr<Player> PlayDocument(test::RecordingHost& host, const std::vecto
     w.Body(entry, ec.Bytes());
     w.Class(doc, base, 0, iinit, cinit);
     w.Script(entry, {{doc, 4, 1, 0, 0, 0, 0}});
-    auto player = std::make_unique<Player>(&host);
+    auto player = std::make_unique<Player>(&host, limits);
     EXPECT_TRUE(player->Load(vt::As3Movie(w.Build(), 0, "Doc")));
     return player;
 }
@@ -172,6 +176,44 @@ TEST(Avm2ScriptDisplay, MadeObjectsAreDrawnWhereTheListPutsThem) {
         }
         EXPECT_TRUE(host.traces.empty()) << k.what << ": " << (host.traces.empty() ? "" : host.traces[0]);
     }
+}
+
+// Each frame a listener makes a hundred sprites it lets go, and shows only the last: the instances of
+// the ones let go are given back, so in the last frame, long after as many as the stage may hold were
+// made, the new sprite still gets one and is drawn.
+TEST(Avm2ScriptDisplay, SpritesLetGoGiveTheirInstancesBack) {
+    auto listen = [](vt::AbcWriter& w, vt::Code& c) {
+        auto fn = w.Method(1);
+        vt::Code l;
+        l.Op(kGetLocal).U30(1).Op(kGetProperty).U30(Flash(w, "currentTarget")).Op(kSetLocal).U30(4);
+        l.Op(kPushByte).U8(0).Op(kSetLocal).U30(2);
+        l.Label("loop").Op(0x09);
+        l.Op(kGetLocal).U30(2).Op(kPushByte).U8(100).Op(0xAD);  // lessthan
+        l.Jump(0x12, "done");                                   // iffalse
+        l.Op(kFindPropStrict).U30(Flash(w, "Sprite")).Op(kConstructProp).U30(Flash(w, "Sprite")).U30(0).Op(kSetLocal).U30(3);
+        l.Op(0xC2).U30(2);  // inclocal_i
+        l.Jump(0x10, "loop");
+        l.Label("done");
+        l.Op(kGetLocal).U30(4).Op(kCallPropVoid).U30(Flash(w, "removeChildren")).U30(0);
+        l.Op(kGetLocal).U30(4).Op(kGetLocal).U30(3).Op(kCallPropVoid).U30(Flash(w, "addChild")).U30(1);
+        l.Op(kGetLocal).U30(3).Op(kGetProperty).U30(Flash(w, "graphics"));
+        l.Op(kPushInt).U30(w.Int(0xFF0000)).Op(kCallPropVoid).U30(Flash(w, "beginFill")).U30(1);
+        l.Op(kGetLocal).U30(3).Op(kGetProperty).U30(Flash(w, "graphics"));
+        for (int v : {5, 5, 10, 10}) l.Op(kPushByte).U8(static_cast<std::uint8_t>(v));
+        l.Op(kCallPropVoid).U30(Flash(w, "drawRect")).U30(4);
+        l.Op(kReturnVoid);
+        w.Body(fn, l.Bytes(), 8);
+        c.Op(kGetLocal0).Op(kPushString).U30(w.String("enterFrame")).Op(kNewFunction).U30(fn);
+        c.Op(kCallPropVoid).U30(Flash(w, "addEventListener")).U30(2);
+    };
+    PlayerLimits limits;
+    limits.maxInstances = 1000;
+    test::RecordingHost host;
+    auto player = PlayDocument(host, {}, listen, limits);
+    for (int i = 0; i < 30; ++i) player->Tick();
+    test::Image image = test::RenderMovie(*player);
+    EXPECT_EQ(image.At(10, 10), kRed);
+    EXPECT_TRUE(host.traces.empty()) << host.traces[0];
 }
 
 }  // namespace
