@@ -34,6 +34,7 @@ struct EventState {
     Object* currentTarget = nullptr;
     int phase = 2;
     bool stopped = false, stoppedNow = false, prevented = false;
+    std::map<std::string, Value> fields;  // what the input gave its subclass's fields (stageX, keyCode...)
 };
 
 struct DisplayNode {
@@ -90,6 +91,7 @@ struct PlayerState {
     std::vector<PlayerTimer> timers;
     std::uint64_t nextTimer = 1, nextOrder = 1;
     Object* stage = nullptr;
+    Object *pointerOver = nullptr, *pointerPressed = nullptr;  // what the mouse is over, and what it went down on
     Object* loaderInfo = nullptr;  // the main movie's, and what it hands out
     Object *loaderParameters = nullptr, *loaderSharedEvents = nullptr, *applicationDomain = nullptr;
     Klass* loaderInfoClass = nullptr;
@@ -151,6 +153,11 @@ void LayOutScriptChildren(Machine& m, Object* container);
 // keep that object; and the instances of the objects the sweep found unreached go from the stage.
 bool HeldByScriptOnly(Machine& m, std::uint64_t serial);
 void ReleaseUnreachedInstances(Machine& m);
+
+// The deepest display object whose drawing is under the stage point (null when none), and the
+// point in an object's own space.
+Object* ObjectAtPoint(Machine& m, Object* from, double x, double y, int nesting = 0);
+bool StageToLocal(Machine& m, Object* o, double& x, double& y);
 
 // --- system (player_system.cpp) ---
 void RunPlayerTimers(Machine& m);

@@ -1154,6 +1154,32 @@ DisplayNode* NodeOf(Machine& m, Object* o) {
     return &p.nodes[o];
 }
 
+bool StageToLocal(Machine& m, Object* o, double& x, double& y) {
+    Matrix inverse;
+    if (!GlobalMatrix(m, o).Invert(inverse)) return false;
+    const Point local = inverse.Apply(Point{x, y});
+    x = local.x;
+    y = local.y;
+    return true;
+}
+
+Object* ObjectAtPoint(Machine& m, Object* from, double x, double y, int nesting) {
+    DisplayNode* n = NodeOf(m, from);
+    if (!n || !n->visible || nesting > 64) return nullptr;
+    const std::vector<Object*> children = n->children;
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (Object* hit = ObjectAtPoint(m, *it, x, y, nesting + 1)) return hit;
+    // Its own drawing, under its children.
+    Bounds own = n->drawn;
+    if (Instance* inst = InstanceOf(m, *n); inst && inst->character && inst->character->kind != Character::kSprite) {
+        Bounds c = m.stage.CharacterBounds(*inst->character, 0);
+        if (!c.Empty()) own.Add(Bounds{c.xMin / kTwips, c.yMin / kTwips, c.xMax / kTwips, c.yMax / kTwips});
+    }
+    double lx = x, ly = y;
+    if (own.Empty() || !StageToLocal(m, from, lx, ly)) return nullptr;
+    return lx >= own.xMin && lx <= own.xMax && ly >= own.yMin && ly <= own.yMax ? from : nullptr;
+}
+
 Object* ParentOf(Machine& m, Object* o) {
     DisplayNode* n = NodeOf(m, o);
     return n ? n->parent : nullptr;

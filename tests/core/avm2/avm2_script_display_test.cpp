@@ -216,5 +216,52 @@ TEST(Avm2ScriptDisplay, SpritesLetGoGiveTheirInstancesBack) {
     EXPECT_TRUE(host.traces.empty()) << host.traces[0];
 }
 
+// The pointer's events reach the sprite under it and bubble to the document, which traces
+// "type target local stageX"; a press and release on different sprites is no click.
+TEST(Avm2ScriptDisplay, MouseEventsGoToTheSpriteUnderThePointerAndBubble) {
+    using S = Step;
+    const std::vector<Step> steps = {{S::kMake, 1, 0, 5, 5, 15}, {S::kAdd, 1, 0}, {S::kMake, 2, 1, 0, 5, 10},
+                                     {S::kAdd, 2, 0}, {S::kMove, 2, 0, 20}};
+    auto listen = [](vt::AbcWriter& w, vt::Code& c) {
+        for (auto [local, name] : {std::pair{1, "a"}, {2, "b"}})
+            c.Op(kGetLocal).U30(static_cast<std::uint32_t>(local)).Op(kPushString).U30(w.String(name)).Op(kSetProperty).U30(Flash(w, "name"));
+        auto fn = w.Method(1);
+        vt::Code l;
+        l.Op(kFindPropStrict).U30(Flash(w, "trace"));
+        auto field = [&](const char* name) { l.Op(kGetLocal).U30(1).Op(kGetProperty).U30(Flash(w, name)); };
+        auto text = [&](const char* t) { l.Op(kPushString).U30(w.String(t)).Op(0xA0); };
+        field("type");
+        text(" ");
+        l.Op(kGetLocal).U30(1).Op(kGetProperty).U30(Flash(w, "target")).Op(kGetProperty).U30(Flash(w, "name")).Op(0xA0);
+        text(" ");
+        field("localX");
+        l.Op(0xA0);
+        text(",");
+        field("localY");
+        l.Op(0xA0);
+        text(" ");
+        field("stageX");
+        l.Op(0xA0);
+        l.Op(kCallPropVoid).U30(Flash(w, "trace")).U30(1).Op(kReturnVoid);
+        w.Body(fn, l.Bytes(), 4);
+        for (const char* type : {"mouseDown", "mouseUp", "click", "mouseOver", "mouseOut"}) {
+            c.Op(kGetLocal0).Op(kPushString).U30(w.String(type)).Op(kNewFunction).U30(fn);
+            c.Op(kCallPropVoid).U30(Flash(w, "addEventListener")).U30(2);
+        }
+    };
+    test::RecordingHost host;
+    auto player = PlayDocument(host, steps, listen);
+    player->MouseMove(10, 10);
+    player->MouseDown(10, 10);
+    player->MouseUp(10, 10);
+    player->MouseMove(25, 8);
+    player->MouseDown(25, 8);
+    player->MouseUp(10, 10);
+    EXPECT_EQ(host.traces, (std::vector<std::string>{
+                               "mouseOver a 10,10 10", "mouseDown a 10,10 10", "mouseUp a 10,10 10", "click a 10,10 10",
+                               "mouseOut a 25,8 25", "mouseOver b 5,8 25", "mouseDown b 5,8 25", "mouseOut b -10,10 10",
+                               "mouseOver a 10,10 10", "mouseUp a 10,10 10"}));
+}
+
 }  // namespace
 }  // namespace vorlane::swf::avm2
