@@ -216,8 +216,8 @@ public:
     void MouseEvent(std::uint32_t event, const char* handler) override;  // player_mouse.cpp
     bool KeyEvent(int) override { return false; }
     void FocusChanged(Instance*, Instance*) override {}
-    bool KeyDown(int) override { return false; }
-    void KeyUp(int) override {}
+    bool KeyDown(int keyCode) override;  // player_keyboard.cpp
+    void KeyUp(int keyCode) override;
     void RunTimers() override;
     void SoundsEnded(const std::vector<std::uint64_t>&) override {}
     void EndOfTick() override;

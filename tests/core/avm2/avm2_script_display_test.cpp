@@ -263,5 +263,49 @@ TEST(Avm2ScriptDisplay, MouseEventsGoToTheSpriteUnderThePointerAndBubble) {
                                "mouseOver a 10,10 10", "mouseUp a 10,10 10"}));
 }
 
+// Keys go to the object Stage.focus names, else to the stage, and bubble up to it: the stage's
+// listener traces "type keyCode charCode phase".
+TEST(Avm2ScriptDisplay, KeysGoToTheFocusAndBubbleToTheStage) {
+    struct Case {
+        const char* what;
+        bool focused;
+        int key;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a letter to the stage itself", false, 'a', {"keyDown 65 97 2", "keyUp 65 97 2"}},
+        {"a digit up from the focused sprite", true, '7', {"keyDown 55 55 3", "keyUp 55 55 3"}},
+        {"an arrow, which types nothing", true, 1, {"keyDown 37 0 3", "keyUp 37 0 3"}},
+    };
+    for (const Case& k : cases) {
+        using S = Step;
+        auto listen = [&](vt::AbcWriter& w, vt::Code& c) {
+            if (k.focused) {
+                c.Op(kGetLocal0).Op(kGetProperty).U30(Flash(w, "stage")).Op(kGetLocal).U30(1);
+                c.Op(kSetProperty).U30(Flash(w, "focus"));
+            }
+            auto fn = w.Method(1);
+            vt::Code l;
+            l.Op(kFindPropStrict).U30(Flash(w, "trace"));
+            l.Op(kGetLocal).U30(1).Op(kGetProperty).U30(Flash(w, "type"));
+            for (const char* f : {"keyCode", "charCode", "eventPhase"}) {
+                l.Op(kPushString).U30(w.String(" ")).Op(0xA0);
+                l.Op(kGetLocal).U30(1).Op(kGetProperty).U30(Flash(w, f)).Op(0xA0);
+            }
+            l.Op(kCallPropVoid).U30(Flash(w, "trace")).U30(1).Op(kReturnVoid);
+            w.Body(fn, l.Bytes(), 4);
+            for (const char* type : {"keyDown", "keyUp"}) {
+                c.Op(kGetLocal0).Op(kGetProperty).U30(Flash(w, "stage"));
+                c.Op(kPushString).U30(w.String(type)).Op(kNewFunction).U30(fn);
+                c.Op(kCallPropVoid).U30(Flash(w, "addEventListener")).U30(2);
+            }
+        };
+        test::RecordingHost host;
+        auto player = PlayDocument(host, {{S::kMake, 1, 0, 5, 5, 5}, {S::kAdd, 1, 0}}, listen);
+        player->KeyPress(k.key);
+        EXPECT_EQ(host.traces, k.expected) << k.what;
+    }
+}
+
 }  // namespace
 }  // namespace vorlane::swf::avm2
