@@ -213,11 +213,11 @@ public:
     bool HasClipHandler(const Instance&, const char*) const override { return false; }
     void ClipEvent(Instance&, std::uint32_t, int) override {}
     void BroadcastClipEvent(std::uint32_t, const char*, int) override {}
-    void MouseEvent(std::uint32_t, const char*) override {}
+    void MouseEvent(std::uint32_t event, const char* handler) override;  // player_mouse.cpp
     bool KeyEvent(int) override { return false; }
     void FocusChanged(Instance*, Instance*) override {}
-    bool KeyDown(int) override { return false; }
-    void KeyUp(int) override {}
+    bool KeyDown(int keyCode) override;  // player_keyboard.cpp
+    void KeyUp(int keyCode) override;
     void RunTimers() override;
     void SoundsEnded(const std::vector<std::uint64_t>&) override {}
     void EndOfTick() override;

@@ -34,6 +34,7 @@ struct EventState {
     Object* currentTarget = nullptr;
     int phase = 2;
     bool stopped = false, stoppedNow = false, prevented = false;
+    std::map<std::string, Value> fields;  // what the input gave its subclass's fields (stageX, keyCode...)
 };
 
 struct DisplayNode {
@@ -90,6 +91,7 @@ struct PlayerState {
     std::vector<PlayerTimer> timers;
     std::uint64_t nextTimer = 1, nextOrder = 1;
     Object* stage = nullptr;
+    Object *pointerOver = nullptr, *pointerPressed = nullptr;  // what the mouse is over, and what it went down on
     Object* loaderInfo = nullptr;  // the main movie's, and what it hands out
     Object *loaderParameters = nullptr, *loaderSharedEvents = nullptr, *applicationDomain = nullptr;
     Klass* loaderInfoClass = nullptr;
@@ -139,6 +141,23 @@ void SyncTimeline(Machine& m, bool placing = true);
 // Each clip's frame script for the frame it is on, when it has not run there yet.
 void RunClipFrameScripts(Machine& m);
 void MarkFramesShown(Machine& m);
+
+// --- the instances of objects scripts made (player_display_instances.cpp) ---
+// A new Sprite or Shape's own instance, held off the list until it joins it.
+void GiveOwnInstance(Machine& m, Object* o, DisplayNode& n);
+// It left the list: its instance goes back off the stage's tree.
+void ReleaseToHolder(Machine& m, DisplayNode& n);
+// The container's script children move under its instance, in its child list's order.
+void LayOutScriptChildren(Machine& m, Object* container);
+// For the sweep: an instance only a script's object keeps (one it made, off the list), which does not
+// keep that object; and the instances of the objects the sweep found unreached go from the stage.
+bool HeldByScriptOnly(Machine& m, std::uint64_t serial);
+void ReleaseUnreachedInstances(Machine& m);
+
+// The deepest display object whose drawing is under the stage point (null when none), and the
+// point in an object's own space.
+Object* ObjectAtPoint(Machine& m, Object* from, double x, double y, int nesting = 0);
+bool StageToLocal(Machine& m, Object* o, double& x, double& y);
 
 // --- system (player_system.cpp) ---
 void RunPlayerTimers(Machine& m);

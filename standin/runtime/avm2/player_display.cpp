@@ -87,6 +87,7 @@ void Unparent(Machine& m, Object* child) {
     if (n) {
         n->parent = nullptr;
         n->scriptMoved = true;
+        ReleaseToHolder(m, *n);
     }
 }
 
@@ -98,6 +99,7 @@ void InsertChild(Machine& m, Object* parent, Object* child, std::size_t index) {
         auto& list = pn.children;
         list.erase(std::find(list.begin(), list.end(), child));
         list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(index, list.size())), child);
+        LayOutScriptChildren(m, parent);
         return;
     }
     Unparent(m, child);
@@ -106,6 +108,7 @@ void InsertChild(Machine& m, Object* parent, Object* child, std::size_t index) {
     p2.children.insert(p2.children.begin() + static_cast<std::ptrdiff_t>(std::min(index, p2.children.size())), child);
     NodeOf(m, child)->parent = parent;
     NodeOf(m, child)->scriptMoved = true;
+    LayOutScriptChildren(m, parent);
     Dispatch(m, child, NewEvent(m, m.player->eventClass, "added", true));
     if (OnStage(m, child)) TellStage(m, child, "addedToStage");
 }
@@ -213,6 +216,7 @@ Value SetChildIndex(Machine& m, Value& self, Args& a) {
     std::size_t at = IndexOfChild(m, self, child);
     n.children.erase(n.children.begin() + static_cast<std::ptrdiff_t>(at));
     n.children.insert(n.children.begin() + static_cast<std::ptrdiff_t>(index), child);
+    LayOutScriptChildren(m, self.o);
     return {};
 }
 
@@ -221,6 +225,7 @@ Value SwapChildren(Machine& m, Value& self, Args& a) {
     Object* y = CheckChild(m, Arg(a, 1));
     std::size_t i = IndexOfChild(m, self, x), j = IndexOfChild(m, self, y);
     std::swap(Container(m, self).children[i], Container(m, self).children[j]);
+    LayOutScriptChildren(m, self.o);
     return {};
 }
 
@@ -228,6 +233,7 @@ Value SwapChildrenAt(Machine& m, Value& self, Args& a) {
     DisplayNode& n = Container(m, self);
     std::size_t i = CheckIndex(m, Arg(a, 0), n.children.size()), j = CheckIndex(m, Arg(a, 1), n.children.size());
     std::swap(n.children[i], n.children[j]);
+    LayOutScriptChildren(m, self.o);
     return {};
 }
 
@@ -1144,7 +1150,34 @@ DisplayNode* NodeOf(Machine& m, Object* o) {
             if (made.container) SyncChildren(m, o, 0);
         }
     }
+    if (!p.nodes[o].instance) GiveOwnInstance(m, o, p.nodes[o]);
     return &p.nodes[o];
+}
+
+bool StageToLocal(Machine& m, Object* o, double& x, double& y) {
+    Matrix inverse;
+    if (!GlobalMatrix(m, o).Invert(inverse)) return false;
+    const Point local = inverse.Apply(Point{x, y});
+    x = local.x;
+    y = local.y;
+    return true;
+}
+
+Object* ObjectAtPoint(Machine& m, Object* from, double x, double y, int nesting) {
+    DisplayNode* n = NodeOf(m, from);
+    if (!n || !n->visible || nesting > 64) return nullptr;
+    const std::vector<Object*> children = n->children;
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (Object* hit = ObjectAtPoint(m, *it, x, y, nesting + 1)) return hit;
+    // Its own drawing, under its children.
+    Bounds own = n->drawn;
+    if (Instance* inst = InstanceOf(m, *n); inst && inst->character && inst->character->kind != Character::kSprite) {
+        Bounds c = m.stage.CharacterBounds(*inst->character, 0);
+        if (!c.Empty()) own.Add(Bounds{c.xMin / kTwips, c.yMin / kTwips, c.xMax / kTwips, c.yMax / kTwips});
+    }
+    double lx = x, ly = y;
+    if (own.Empty() || !StageToLocal(m, from, lx, ly)) return nullptr;
+    return lx >= own.xMin && lx <= own.xMax && ly >= own.yMin && ly <= own.yMax ? from : nullptr;
 }
 
 Object* ParentOf(Machine& m, Object* o) {

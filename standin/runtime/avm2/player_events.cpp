@@ -104,6 +104,31 @@ Value EventToString(Machine& m, Value& self, Args&) {
     return FormatToString(m, self, args);
 }
 
+Value FieldDefault(const std::string& f) {
+    if (f == "relatedObject") return Value::Null();
+    if (f.ends_with("Key") || f == "buttonDown") return Value::Bool(false);
+    return Value::Number(0);
+}
+template <int P, int F>
+Value InputField(Machine& m, Value& self, Args&) {
+    const std::string f = PrintedClasses()[P].fields[F];
+    if (EventState* s = StateOf(m, self))
+        if (auto it = s->fields.find(f); it != s->fields.end()) return it->second;
+    return FieldDefault(f);
+}
+template <int P, int... F>
+NativeFn InputFieldAt(std::size_t i, std::integer_sequence<int, F...>) {
+    static const NativeFn table[] = {InputField<P, F>...};
+    return i < sizeof...(F) ? table[i] : nullptr;
+}
+NativeFn InputFieldGetter(int printer, const char* field) {
+    const auto& fields = PrintedClasses()[static_cast<std::size_t>(printer)].fields;
+    const std::size_t i = static_cast<std::size_t>(
+        std::find_if(fields.begin(), fields.end(), [&](const char* x) { return std::string(x) == field; }) - fields.begin());
+    return printer == 2 ? InputFieldAt<2>(i, std::make_integer_sequence<int, 10>{})
+                        : InputFieldAt<3>(i, std::make_integer_sequence<int, 6>{});
+}
+
 Value EventClone(Machine& m, Value& self, Args&) {
     EventState& s = Need(m, self);
     Klass* k = self.o->klass;
@@ -365,7 +390,8 @@ void InstallEvents(Machine& m) {
         for (const char* field : PrintedClasses()[static_cast<std::size_t>(sub.printer)].fields) {
             const std::string f = field;
             NativeFn fn;
-            if (f == "relatedObject") fn = [](Machine&, Value&, Args&) { return Value::Null(); };
+            if (sub.printer == 2 || sub.printer == 3) fn = InputFieldGetter(sub.printer, field);
+            else if (f == "relatedObject") fn = [](Machine&, Value&, Args&) { return Value::Null(); };
             else if (f == "text") fn = [](Machine&, Value&, Args&) { return Value::String(""); };
             else if (f.ends_with("Key") || f == "buttonDown") fn = [](Machine&, Value&, Args&) { return Value::Bool(false); };
             else fn = [](Machine&, Value&, Args&) { return Value::Number(0); };
@@ -394,12 +420,15 @@ void Machine::MarkPlayer(Object* o, std::vector<Object*>& work) {
     auto mark = [&](Object* x) { MarkValue(Value::Of(x), work); };
     if (!o) {
         mark(p.stage);
+        mark(p.pointerOver);
+        mark(p.pointerPressed);
         for (Object* x : {p.loaderInfo, p.loaderParameters, p.loaderSharedEvents, p.applicationDomain}) mark(x);
         for (Object* b : p.broadcast)
             if (HasListener(*this, b, "enterFrame") || HasListener(*this, b, "frameConstructed") ||
                 HasListener(*this, b, "exitFrame") || HasListener(*this, b, "render"))
                 mark(b);
-        for (auto& [serial, obj] : p.byInstance) mark(obj);
+        for (auto& [serial, obj] : p.byInstance)
+            if (!HeldByScriptOnly(*this, serial)) mark(obj);
         for (auto& t : p.timers) {
             MarkValue(t.fn, work);
             for (auto& v : t.args) MarkValue(v, work);
@@ -412,6 +441,7 @@ void Machine::MarkPlayer(Object* o, std::vector<Object*>& work) {
     if (auto it = p.events.find(o); it != p.events.end()) {
         mark(it->second.target);
         mark(it->second.currentTarget);
+        for (auto& [name, v] : it->second.fields) MarkValue(v, work);
     }
     if (auto it = p.nodes.find(o); it != p.nodes.end()) {
         mark(it->second.parent);
@@ -427,6 +457,7 @@ void Machine::SweepPlayer() {
     PlayerState& p = *player;
     std::erase_if(p.listeners, [](auto& e) { return !e.first->marked; });
     std::erase_if(p.events, [](auto& e) { return !e.first->marked; });
+    ReleaseUnreachedInstances(*this);
     std::erase_if(p.nodes, [](auto& e) { return !e.first->marked; });
     std::erase_if(p.geom, [](auto& e) { return !e.first->marked; });
     std::erase_if(p.graphicsOwner, [](auto& e) { return !e.first->marked; });
