@@ -987,6 +987,7 @@ void InstallLibrary(Machine& m) {
     InstallDisplay(m);
     InstallText(m);
     InstallSystem(m);
+    InstallNetSystem(m);
 
     InstallDate(m);
     InstallXml(m);

@@ -394,7 +394,7 @@ void Machine::MarkPlayer(Object* o, std::vector<Object*>& work) {
     auto mark = [&](Object* x) { MarkValue(Value::Of(x), work); };
     if (!o) {
         mark(p.stage);
-        for (Object* x : {p.loaderInfo, p.loaderParameters, p.loaderSharedEvents, p.applicationDomain}) mark(x);
+        for (Object* x : {p.loaderInfo, p.loaderParameters, p.loaderSharedEvents, p.applicationDomain, p.mixerTransform}) mark(x);
         for (Object* b : p.broadcast)
             if (HasListener(*this, b, "enterFrame") || HasListener(*this, b, "frameConstructed") ||
                 HasListener(*this, b, "exitFrame") || HasListener(*this, b, "render"))
@@ -420,6 +420,8 @@ void Machine::MarkPlayer(Object* o, std::vector<Object*>& work) {
         for (auto& [k, v] : it->second.kept) MarkValue(v, work);
     }
     if (auto it = p.graphicsOwner.find(o); it != p.graphicsOwner.end()) mark(it->second);
+    if (auto it = p.fields.find(o); it != p.fields.end())
+        for (auto& [k, v] : it->second) MarkValue(v, work);
 }
 
 void Machine::SweepPlayer() {
@@ -429,6 +431,7 @@ void Machine::SweepPlayer() {
     std::erase_if(p.events, [](auto& e) { return !e.first->marked; });
     std::erase_if(p.nodes, [](auto& e) { return !e.first->marked; });
     std::erase_if(p.geom, [](auto& e) { return !e.first->marked; });
+    std::erase_if(p.fields, [](auto& e) { return !e.first->marked; });
     std::erase_if(p.graphicsOwner, [](auto& e) { return !e.first->marked; });
     std::erase_if(p.timerObjects, [](auto& e) { return !e.first->marked; });
     std::erase_if(p.broadcast, [](Object* o) { return !o->marked; });
