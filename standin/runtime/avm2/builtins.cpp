@@ -988,6 +988,7 @@ void InstallLibrary(Machine& m) {
     InstallText(m);
     InstallSystem(m);
     InstallNetSystem(m);
+    InstallSound(m);
 
     InstallDate(m);
     InstallXml(m);

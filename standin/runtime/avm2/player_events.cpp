@@ -400,6 +400,7 @@ void Machine::MarkPlayer(Object* o, std::vector<Object*>& work) {
                 HasListener(*this, b, "exitFrame") || HasListener(*this, b, "render"))
                 mark(b);
         for (auto& [serial, obj] : p.byInstance) mark(obj);
+        for (auto& [token, channel] : p.playingChannels) mark(channel);
         for (auto& t : p.timers) {
             MarkValue(t.fn, work);
             for (auto& v : t.args) MarkValue(v, work);
