@@ -1004,6 +1004,8 @@ void InstallLibrary(Machine& m) {
     InstallDisplay(m);
     InstallText(m);
     InstallSystem(m);
+    InstallNetSystem(m);
+    InstallSound(m);
 
     InstallDate(m);
     InstallXml(m);

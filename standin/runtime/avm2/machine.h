@@ -219,7 +219,7 @@ public:
     bool KeyDown(int keyCode) override;  // player_keyboard.cpp
     void KeyUp(int keyCode) override;
     void RunTimers() override;
-    void SoundsEnded(const std::vector<std::uint64_t>&) override {}
+    void SoundsEnded(const std::vector<std::uint64_t>& tokens) override;  // player_sound.cpp
     void EndOfTick() override;
     bool ReadVariable(Instance&, const std::string&, std::string&) override { return false; }
     void WriteVariable(Instance&, const std::string&, const std::string&) override {}

@@ -76,6 +76,11 @@ struct PlayerState {
     std::unordered_map<Object*, TimerState> timerObjects;
     std::unordered_map<Object*, std::array<double, 4>> geom;  // Points (x, y) and Rectangles (x, y, w, h)
     std::unordered_map<Object*, Object*> graphicsOwner;  // Graphics objects: the display object they draw
+    std::unordered_map<Object*, std::map<std::string, Value>> fields;  // the media, net and system classes' properties
+    double soundBufferTime = 5;  // SoundMixer.bufferTime, in seconds
+    Object* mixerTransform = nullptr;  // SoundMixer.soundTransform
+    std::map<std::uint64_t, Object*> playingChannels;  // the mixer's token of each playing SoundChannel
+    std::uint64_t nextSoundToken = 1;
     std::uint64_t pendingInstance = 0;  // the instance the display object being made is tied to
     Klass* pendingClass = nullptr;      // and that object's class: another made first in its constructor is not it
     std::unordered_map<std::uint16_t, std::string> symbolClasses;  // the movie's SymbolClass, by character
@@ -109,6 +114,8 @@ void InstallDisplay(Machine& m);  // player_display.cpp
 void InstallSystem(Machine& m);   // player_system.cpp
 void InstallText(Machine& m);     // player_text.cpp
 void InstallGeom(Machine& m);     // player_geom.cpp
+void InstallNetSystem(Machine& m);  // player_net_system.cpp
+void InstallSound(Machine& m);      // player_sound.cpp
 
 // --- geometry (player_geom.cpp) ---
 Object* NewPoint(Machine& m, double x, double y);

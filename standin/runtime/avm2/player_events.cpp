@@ -422,13 +422,14 @@ void Machine::MarkPlayer(Object* o, std::vector<Object*>& work) {
         mark(p.stage);
         mark(p.pointerOver);
         mark(p.pointerPressed);
-        for (Object* x : {p.loaderInfo, p.loaderParameters, p.loaderSharedEvents, p.applicationDomain}) mark(x);
+        for (Object* x : {p.loaderInfo, p.loaderParameters, p.loaderSharedEvents, p.applicationDomain, p.mixerTransform}) mark(x);
         for (Object* b : p.broadcast)
             if (HasListener(*this, b, "enterFrame") || HasListener(*this, b, "frameConstructed") ||
                 HasListener(*this, b, "exitFrame") || HasListener(*this, b, "render"))
                 mark(b);
         for (auto& [serial, obj] : p.byInstance)
             if (!HeldByScriptOnly(*this, serial)) mark(obj);
+        for (auto& [token, channel] : p.playingChannels) mark(channel);
         for (auto& t : p.timers) {
             MarkValue(t.fn, work);
             for (auto& v : t.args) MarkValue(v, work);
@@ -450,6 +451,8 @@ void Machine::MarkPlayer(Object* o, std::vector<Object*>& work) {
         for (auto& [k, v] : it->second.kept) MarkValue(v, work);
     }
     if (auto it = p.graphicsOwner.find(o); it != p.graphicsOwner.end()) mark(it->second);
+    if (auto it = p.fields.find(o); it != p.fields.end())
+        for (auto& [k, v] : it->second) MarkValue(v, work);
 }
 
 void Machine::SweepPlayer() {
@@ -460,6 +463,7 @@ void Machine::SweepPlayer() {
     ReleaseUnreachedInstances(*this);
     std::erase_if(p.nodes, [](auto& e) { return !e.first->marked; });
     std::erase_if(p.geom, [](auto& e) { return !e.first->marked; });
+    std::erase_if(p.fields, [](auto& e) { return !e.first->marked; });
     std::erase_if(p.graphicsOwner, [](auto& e) { return !e.first->marked; });
     std::erase_if(p.timerObjects, [](auto& e) { return !e.first->marked; });
     std::erase_if(p.broadcast, [](Object* o) { return !o->marked; });
