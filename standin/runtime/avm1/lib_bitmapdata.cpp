@@ -228,6 +228,98 @@ struct Avm1Machine::Libraries::BitmapDataLibrary {
         return Value::Number(0);
     }
 
+    // The source, area and destination point that copyChannel and merge share, with the answers the reference
+    // gives for each that is wrong; the point counts as (0, 0) when it is not an object.
+    struct CopyArgs {
+        ScriptBitmap* source = nullptr;
+        Area from;
+        int dx = 0, dy = 0;
+    };
+    static int ReadCopyArgs(Avm1Machine& p, NativeCall& call, CopyArgs& out) {
+        out.source = BitmapOf(call.Arg(0));
+        if (!out.source) return IsBitmapData(call.Arg(0)) ? -3 : -2;
+        if (!AreaOf(p, call.Arg(1), call.version, out.from)) return -4;
+        if (call.Arg(2).IsObject()) {
+            out.dx = Coordinate(p, p.GetMember(call.Arg(2), "x"), call.version);
+            out.dy = Coordinate(p, p.GetMember(call.Arg(2), "y"), call.version);
+        }
+        return 0;
+    }
+
+    // Calls visit(source pixel, destination pixel) for each source pixel of the area that lands in this bitmap.
+    template <typename Visit>
+    static void EachCopied(ScriptBitmap& b, const CopyArgs& a, Visit visit) {
+        const PixelImage copy = a.source->image;  // the source may be this bitmap
+        const Area s = Clipped(a.from, copy);
+        for (int y = 0; y < s.height; ++y) {
+            const int ty = a.dy + (s.y - a.from.y) + y;
+            if (ty < 0 || ty >= b.image.height) continue;
+            for (int x = 0; x < s.width; ++x) {
+                const int tx = a.dx + (s.x - a.from.x) + x;
+                if (tx < 0 || tx >= b.image.width) continue;
+                visit(copy.At(s.x + x, s.y + y), b.image.Row(ty)[tx]);
+            }
+        }
+    }
+
+    // Channel flags as scripts give them (red 1, green 2, blue 4, alpha 8) to a shift in 0xAARRGGBB; -1 for
+    // anything but one channel.
+    static int ChannelShift(std::uint32_t flag) {
+        switch (flag) {
+        case 1: return 16;
+        case 2: return 8;
+        case 4: return 0;
+        case 8: return 24;
+        default: return -1;
+        }
+    }
+
+    // copyChannel(source, sourceRect, destPoint, sourceChannel, destChannel): one channel of the source, read
+    // unpremultiplied, replaces one of this bitmap's. A source channel that is not one channel reads as 0; a
+    // destination that is not one is left alone, as is an opaque bitmap's alpha. Answers -1 when done.
+    static Value CopyChannel(Avm1Machine& p, NativeCall& call) {
+        ScriptBitmap* b = BitmapOf(call.self);
+        if (!b || call.args.size() < 5) return Value::Number(-1);
+        CopyArgs a;
+        if (const int bad = ReadCopyArgs(p, call, a)) return Value::Number(bad);
+        const int from = ChannelShift(ToUint32(call.Number(3))), to = ChannelShift(ToUint32(call.Number(4)));
+        if (to < 0 || (to == 24 && !b->transparent)) return Value::Number(-1);
+        EachCopied(*b, a, [&](std::uint32_t source, std::uint32_t& out) {
+            const std::uint32_t value = from < 0 ? 0 : (UnpremultiplyArgb(source) >> from) & 0xFF;
+            const std::uint32_t argb = (UnpremultiplyArgb(out) & ~(0xFFu << to)) | value << to;
+            out = Stored(*b, argb);
+        });
+        return Value::Number(-1);
+    }
+
+    // merge(source, sourceRect, destPoint, redMultiplier, greenMultiplier, blueMultiplier, alphaMultiplier = 256):
+    // each channel, unpremultiplied, becomes (source * m + this * (256 - m)) / 256, rounded down, with each
+    // multiplier held to 0..256. An opaque bitmap keeps its alpha. Answers -1 when done.
+    static Value Merge(Avm1Machine& p, NativeCall& call) {
+        ScriptBitmap* b = BitmapOf(call.self);
+        if (!b || call.args.size() < 6) return Value::Number(-1);
+        CopyArgs a;
+        if (const int bad = ReadCopyArgs(p, call, a)) return Value::Number(bad);
+        auto multiplier = [&](std::size_t i) {
+            const double d = p.Primitive(call.Arg(i)).ToNumber(call.version);
+            return std::isfinite(d) ? static_cast<std::uint32_t>(std::clamp(std::trunc(d), 0.0, 256.0)) : 0u;
+        };
+        // Per shift 24 (alpha), 16, 8, 0.
+        const std::uint32_t m[4] = {call.args.size() < 7 ? 256u : multiplier(6), multiplier(3), multiplier(4), multiplier(5)};
+        EachCopied(*b, a, [&](std::uint32_t source, std::uint32_t& out) {
+            const std::uint32_t s = UnpremultiplyArgb(source), d = UnpremultiplyArgb(out);
+            std::uint32_t argb = 0;
+            for (int i = 0; i < 4; ++i) {
+                const int shift = 24 - 8 * i;
+                const std::uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+                argb |= ((sc * m[i] + dc * (256 - m[i])) >> 8) << shift;
+            }
+            if (!b->transparent) argb |= 0xFF000000u;
+            out = Stored(*b, argb);
+        });
+        return Value::Number(-1);
+    }
+
     // threshold(source, sourceRect, destPoint, operation, threshold, colour = 0, mask = 0xFFFFFFFF,
     // copySource = false): each source pixel whose bits under the mask compare (as the operation says) with
     // the threshold's under the mask makes its destination pixel the colour; the others copy the source
@@ -489,6 +581,8 @@ struct Avm1Machine::Libraries::BitmapDataLibrary {
         {"floodFill", FloodFill},
         {"getColorBoundsRect", GetColorBoundsRect},
         {"copyPixels", CopyPixels},
+        {"copyChannel", CopyChannel},
+        {"merge", Merge},
         {"colorTransform", ColorTransformMethod},
         {"applyFilter", ApplyFilterMethod},
         {"clone", Clone},

@@ -908,6 +908,66 @@ TEST(SwfBitmapData, FloodFillStopsAtOtherColours) {
                                                              "16777215", "16777215"}));
 }
 
+// An opaque 1x1 bitmap of 0xBBCCDD takes a method with an opaque source of 0x345678; traces what it answers,
+// then the pixel.
+std::vector<std::string> ChannelOp(const std::string& method, std::initializer_list<V> trailingReversed) {
+    vt::Actions a;
+    a.Push(V::Str("src"));
+    New(a, "display", "BitmapData", {V::Num(0xFF345678), V::Bool(false), V::Int(1), V::Int(1)}).SetVariable();
+    a.Push(V::Str("bmd"));
+    New(a, "display", "BitmapData", {V::Num(0xFFBBCCDD), V::Bool(false), V::Int(1), V::Int(1)}).SetVariable();
+    a.Push(V::Str("pt"));
+    New(a, "geom", "Point", {V::Int(0), V::Int(0)}).SetVariable();
+    a.Push(trailingReversed);
+    a.Get("pt").Get("src").Push(V::Str("rectangle")).GetMember().Get("src");
+    a.Push(V::Int(static_cast<int>(trailingReversed.size()) + 3)).Get("bmd").Push(V::Str(method)).CallMethod().Op(0x26);
+    Call(a, "bmd", "getPixel", {V::Int(0), V::Int(0)}).Op(0x26);
+    auto played = Play(a);
+    if (!played->player) return {};
+    return played->host.traces;
+}
+
+TEST(SwfBitmapData, MergeMixesEachChannelByItsMultiplier) {
+    struct Case {
+        std::initializer_list<V> multipliersReversed;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        // (0x34 * 32 + 0xBB * 224) / 256 = 0xAA, (0x56 * 64 + 0xCC * 192) / 256 = 0xAE, (0x78 + 0xDD) / 2 = 0xAA
+        {{V::Int(256), V::Int(128), V::Int(64), V::Int(32)}, {"-1", std::to_string(0xAAAEAA)}},
+        // Held to 0..256: red stays, green is the source's; the alpha multiplier may be left out.
+        {{V::Int(0), V::Int(300), V::Int(-1)}, {"-1", std::to_string(0xBB56DD)}},
+        // Too few arguments: nothing changes.
+        {{V::Int(64), V::Int(32)}, {"-1", std::to_string(0xBBCCDD)}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ChannelOp("merge", c.multipliersReversed), c.expected);
+}
+
+TEST(SwfBitmapData, CopyChannelMovesOneChannelIntoAnother) {
+    struct Case {
+        int from, to;
+        int expected;
+    };
+    const Case cases[] = {
+        {2, 4, 0xBBCC56},  // green into blue
+        {8, 2, 0xBBFFDD},  // an opaque source's alpha into green
+        {3, 1, 0x00CCDD},  // a source of two channels reads as 0
+        {2, 3, 0xBBCCDD},  // a destination of two channels is left alone
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChannelOp("copyChannel", {V::Int(c.to), V::Int(c.from)}), (std::vector<std::string>{"-1", std::to_string(c.expected)}))
+            << c.from << " -> " << c.to;
+    // Not a bitmap as the source.
+    vt::Actions a;
+    a.Push(V::Str("bmd"));
+    New(a, "display", "BitmapData", {V::Num(0xFFBBCCDD), V::Bool(false), V::Int(1), V::Int(1)}).SetVariable();
+    a.Push({V::Int(1), V::Int(2), V::Null(), V::Null(), V::Null()}).Push(V::Int(5)).Get("bmd");
+    a.Push(V::Str("copyChannel")).CallMethod().Op(0x26);
+    auto played = Play(a);
+    ASSERT_TRUE(played->player);
+    EXPECT_EQ(played->host.traces, (std::vector<std::string>{"-2"}));
+}
+
 TEST(SwfGeom, ColorTransformConcatAndRgb) {
     vt::Actions a;
     a.Push(V::Str("ct"));
