@@ -36,6 +36,9 @@ namespace fw = vorlane::framework;
 constexpr DWORD kMaxVariableFile = 1u << 20;
 constexpr DWORD kMaxMovieFile = 64u << 20;  // a movie loaded into a clip or level
 constexpr std::size_t kMaxQueuedSoundBlocks = 64;
+// The mix queued ahead of the sound device (44.1 kHz frames): 150 ms in 40 ms
+// buffers, and the 60 ms below which it is topped up whatever a stream holds.
+constexpr std::uint64_t kSoundLead = 6615, kSoundBuffer = 1764, kSoundFloor = 2646;
 constexpr std::size_t kMaxPendingFileReads = 16;
 constexpr int kMaxBufferSide = 8192;
 
@@ -152,6 +155,7 @@ class WaveOut {
     format.wBitsPerSample = static_cast<WORD>(block.bitsPerSample);
     format.nBlockAlign = static_cast<WORD>(format.nChannels * format.wBitsPerSample / 8);
     format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+    if (format.nBlockAlign == 0) return;
     if (!device_ || format.nChannels != format_.nChannels || format.nSamplesPerSec != format_.nSamplesPerSec ||
         format.wBitsPerSample != format_.wBitsPerSample) {
       Close();
@@ -160,24 +164,29 @@ class WaveOut {
         return;
       }
       format_ = format;
+      written_ = 0;
     }
-    auto pending = std::make_unique<Block>();
-    pending->data.assign(block.data.begin(), block.data.end());
+    std::vector<std::uint8_t> data(block.data.begin(), block.data.end());
     // Whole sample frames only.
-    pending->data.resize(pending->data.size() / format.nBlockAlign * format.nBlockAlign);
-    if (pending->data.empty()) return;
-    pending->header.lpData = reinterpret_cast<LPSTR>(pending->data.data());
-    pending->header.dwBufferLength = static_cast<DWORD>(pending->data.size());
-    if (::waveOutPrepareHeader(device_, &pending->header, sizeof pending->header) != MMSYSERR_NOERROR) return;
-    if (::waveOutWrite(device_, &pending->header, sizeof pending->header) != MMSYSERR_NOERROR) {
-      ::waveOutUnprepareHeader(device_, &pending->header, sizeof pending->header);
-      return;
-    }
+    data.resize(data.size() / format.nBlockAlign * format.nBlockAlign);
+    if (!Queue(std::move(data))) return;
+    const Block& queued = *blocks_.back();
     // What the device was given, after whatever the host did to the call.
-    const auto audible = std::count_if(pending->data.begin(), pending->data.end(), [](std::uint8_t b) { return b != 0; });
-    standin::Trace(L"WaveOut", std::to_wstring(pending->data.size()), std::to_wstring(audible));
-    standin::RecordWave(pending->data);
-    blocks_.push_back(std::move(pending));
+    const auto audible = std::count_if(queued.data.begin(), queued.data.end(), [](std::uint8_t b) { return b != 0; });
+    standin::Trace(L"WaveOut", std::to_wstring(queued.data.size()), std::to_wstring(audible));
+    standin::RecordWave(queued.data);
+  }
+
+  // Sample frames written and not yet played: by the device's position, or
+  // else by the buffers it has not finished.
+  std::uint64_t HeldFrames() {
+    Reap();
+    if (!device_) return 0;
+    if (auto played = PlayedFrames()) return written_ > *played ? written_ - *played : 0;
+    std::uint64_t held = 0;
+    for (const auto& b : blocks_)
+      if (!(b->header.dwFlags & WHDR_DONE)) held += b->data.size() / format_.nBlockAlign;
+    return held;
   }
 
   // Frees the blocks the device has finished with.
@@ -188,16 +197,24 @@ class WaveOut {
     }
   }
 
+  // Drops what is queued; the output is brought down to silence over a few
+  // milliseconds from where it was, so the cut makes no click.
   void Stop() {
-    if (device_) ::waveOutReset(device_);
-    Reap();
+    if (!device_) return;
+    const std::optional<std::vector<std::int16_t>> last = SampleBeingPlayed();
+    Drop();
+    if (last) Queue(FadeFrom(*last));
   }
 
   void Close() {
     if (!device_) return;
-    ::waveOutReset(device_);
-    for (auto& b : blocks_) ::waveOutUnprepareHeader(device_, &b->header, sizeof(WAVEHDR));
-    blocks_.clear();
+    Stop();
+    // The fade is a few milliseconds; a device that never finishes it is reset.
+    for (int waited = 0; waited < 50 && !blocks_.empty(); ++waited) {
+      ::Sleep(1);
+      Reap();
+    }
+    Drop();
     ::waveOutClose(device_);
     device_ = nullptr;
   }
@@ -206,9 +223,71 @@ class WaveOut {
   struct Block {
     WAVEHDR header{};
     std::vector<std::uint8_t> data;
+    std::uint64_t start = 0;  // the device's frame position where it begins
   };
+  static constexpr std::size_t kFadeFrames = 256;  // about 6 ms at 44.1 kHz
+
+  bool Queue(std::vector<std::uint8_t> data) {
+    if (data.empty() || !device_) return false;
+    auto pending = std::make_unique<Block>();
+    pending->data = std::move(data);
+    pending->start = written_;
+    pending->header.lpData = reinterpret_cast<LPSTR>(pending->data.data());
+    pending->header.dwBufferLength = static_cast<DWORD>(pending->data.size());
+    if (::waveOutPrepareHeader(device_, &pending->header, sizeof pending->header) != MMSYSERR_NOERROR) return false;
+    if (::waveOutWrite(device_, &pending->header, sizeof pending->header) != MMSYSERR_NOERROR) {
+      ::waveOutUnprepareHeader(device_, &pending->header, sizeof pending->header);
+      return false;
+    }
+    written_ += pending->data.size() / format_.nBlockAlign;
+    blocks_.push_back(std::move(pending));
+    return true;
+  }
+
+  void Drop() {
+    ::waveOutReset(device_);
+    for (auto& b : blocks_) ::waveOutUnprepareHeader(device_, &b->header, sizeof(WAVEHDR));
+    blocks_.clear();
+    written_ = 0;  // a reset starts the device's position again
+  }
+
+  std::optional<std::uint64_t> PlayedFrames() const {
+    MMTIME time{};
+    time.wType = TIME_SAMPLES;
+    if (::waveOutGetPosition(device_, &time, sizeof time) != MMSYSERR_NOERROR) return std::nullopt;
+    if (time.wType == TIME_SAMPLES) return time.u.sample;
+    if (time.wType == TIME_BYTES) return time.u.cb / format_.nBlockAlign;
+    return std::nullopt;
+  }
+
+  // The 16-bit sample frame at the device's position, if one is still queued.
+  std::optional<std::vector<std::int16_t>> SampleBeingPlayed() const {
+    if (format_.wBitsPerSample != 16 || blocks_.empty()) return std::nullopt;
+    const std::uint64_t at = PlayedFrames().value_or(blocks_.front()->start);
+    for (const auto& b : blocks_) {
+      const std::uint64_t frames = b->data.size() / format_.nBlockAlign;
+      if (at < b->start || at >= b->start + frames || (b->header.dwFlags & WHDR_DONE)) continue;
+      std::vector<std::int16_t> frame(format_.nChannels);
+      std::memcpy(frame.data(), b->data.data() + (at - b->start) * format_.nBlockAlign, format_.nBlockAlign);
+      return frame;
+    }
+    return std::nullopt;
+  }
+
+  std::vector<std::uint8_t> FadeFrom(const std::vector<std::int16_t>& frame) const {
+    if (std::all_of(frame.begin(), frame.end(), [](std::int16_t v) { return v == 0; })) return {};
+    std::vector<std::int16_t> fade(kFadeFrames * frame.size());
+    for (std::size_t i = 0; i < kFadeFrames; ++i)
+      for (std::size_t c = 0; c < frame.size(); ++c)
+        fade[i * frame.size() + c] = static_cast<std::int16_t>(frame[c] * static_cast<double>(kFadeFrames - 1 - i) / kFadeFrames);
+    std::vector<std::uint8_t> bytes(fade.size() * 2);
+    std::memcpy(bytes.data(), fade.data(), bytes.size());
+    return bytes;
+  }
+
   HWAVEOUT device_ = nullptr;
   WAVEFORMATEX format_{};
+  std::uint64_t written_ = 0;  // frames given to the device since it was opened or reset
   std::deque<std::unique_ptr<Block>> blocks_;
 };
 
@@ -316,8 +395,8 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
 
   bool Load(std::span<const std::uint8_t> movie) override {
     wave_.Close();
+    mixStart_.reset();
     streamMp3_.Close();
-    mixCarry_ = 0;
     fileReads_.Forget();
     auto player = std::make_unique<swf::Player>(static_cast<swf::Host*>(this));
     std::string error;
@@ -345,8 +424,7 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
       player_->FinishLoadVariables(target, std::move(text));
     });
     player_->Tick();
-    MixFrame();
-    wave_.Reap();
+    MixAhead();
     events_.Invalidate(nullptr);
   }
 
@@ -758,7 +836,7 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
     Trace(L"Text", text);
   }
 
-  // The output is the runtime's mix (see MixFrame); a sound starting is only traced.
+  // The output is the runtime's mix (see MixAhead); a sound starting is only traced.
   void PlaySound(const swf::SoundBlock& block) override {
     if (block.encoding == swf::SoundBlock::kMp3) return;
     Trace(L"SoundBlock", std::to_wstring(block.data.size()),
@@ -781,25 +859,51 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
     return samples;
   }
 
-  // One frame's length of the mix to the device, while any sound plays; a
-  // sound that ends within the frame is written up to its end.
-  void MixFrame() {
+  // While any sound plays, the mix is kept kSoundLead ahead of the clock, in
+  // buffers of kSoundBuffer queued in the device, so a late tick finds it
+  // still playing; what is mixed is the time passed since, not a frame's
+  // length. A stream is mixed only as far as the timeline has fed it (it may
+  // run ahead of its frames by the queue, not behind), unless the queue is
+  // about to run dry. A sound that ends in a buffer is written up to its end.
+  void MixAhead() {
     if (!player_->SoundPlaying()) {
-      mixCarry_ = 0;
+      mixStart_.reset();
+      wave_.Reap();
       return;
     }
-    mixCarry_ += swf::kMixRate / std::max(player_->FrameRate(), 1.0);
-    const auto frames = static_cast<std::size_t>(std::clamp(mixCarry_, 1.0, static_cast<double>(swf::kMixRate)));
-    mixCarry_ -= static_cast<double>(frames);
-    std::vector<std::int16_t> mixed(frames * 2, 0);
-    std::size_t reached = player_->MixSound(mixed);
-    if (!player_->SoundPlaying()) mixed.resize(reached * 2);
-    swf::SoundBlock block{swf::kMixRate, 2, 16,
-                          std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(mixed.data()), mixed.size() * 2)};
-    wave_.Write(block);
+    LARGE_INTEGER now, frequency;
+    ::QueryPerformanceCounter(&now);
+    ::QueryPerformanceFrequency(&frequency);
+    if (!mixStart_) {
+      mixStart_ = now.QuadPart;
+      mixed_ = 0;
+    }
+    const auto clock = static_cast<std::uint64_t>(static_cast<double>(now.QuadPart - *mixStart_) * swf::kMixRate /
+                                                  static_cast<double>(std::max<LONGLONG>(frequency.QuadPart, 1)));
+    // Fallen behind (a stall longer than the queue): what was missed is not made up in a burst.
+    if (mixed_ < clock) mixed_ = clock;
+    const std::uint64_t ahead = mixed_ - clock;
+    Trace(L"SoundAhead", std::to_wstring(ahead), std::to_wstring(wave_.HeldFrames()));
+    if (ahead >= kSoundLead) return;
+    std::uint64_t want = kSoundLead - ahead;
+    if (auto fed = player_->StreamFramesLeft()) want = std::max(std::min(want, *fed), ahead < kSoundFloor ? kSoundFloor - ahead : 0);
+    while (want > 0 && player_->SoundPlaying()) {
+      const auto frames = static_cast<std::size_t>(std::min<std::uint64_t>(want, kSoundBuffer));
+      want -= frames;
+      mixed_ += frames;
+      std::vector<std::int16_t> mixed(frames * 2, 0);
+      std::size_t reached = player_->MixSound(mixed);
+      if (!player_->SoundPlaying()) mixed.resize(reached * 2);
+      swf::SoundBlock block{swf::kMixRate, 2, 16,
+                            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(mixed.data()), mixed.size() * 2)};
+      wave_.Write(block);
+    }
   }
 
-  void StopSounds() override { wave_.Stop(); }
+  void StopSounds() override {
+    wave_.Stop();
+    mixStart_.reset();
+  }
 
   void FrameEntered(int frameNumber) override { Trace(L"Frame", std::to_wstring(frameNumber)); }
 
@@ -990,9 +1094,10 @@ class SwfMoviePlayer final : public MoviePlayer, private swf::Host {
   std::wstring sharedObjects_;
   std::unique_ptr<swf::Player> player_;
   WaveOut wave_;
+  std::optional<LONGLONG> mixStart_;  // the clock's count when the sound now playing began
+  std::uint64_t mixed_ = 0;           // frames mixed since then
   FileReads fileReads_;  // joined before player_ goes
   Mp3Decoder streamMp3_;
-  double mixCarry_ = 0;  // output frames owed to the clock, below one
   UINT codePage_ = CP_UTF8;
   bool playing_ = true;
   bool loop_ = true;

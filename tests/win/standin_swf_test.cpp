@@ -10,6 +10,7 @@
 #include <msacm.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -545,6 +546,85 @@ TEST_F(StandinSwfTest, WithoutAnMp3CodecTheMovieGoesOnSilently) {
   ::DeleteFileA(wavePath.c_str());
 }
 
+// The longest run of near-silence between the first and the last loud sample.
+std::size_t LongestSilence(const Heard& heard) {
+  std::size_t first = heard.left.size(), last = 0;
+  for (std::size_t i = 0; i < heard.left.size(); ++i)
+    if (std::abs(heard.left[i]) >= 3277) first = std::min(first, i), last = i;
+  std::size_t longest = 0, run = 0;
+  for (std::size_t i = first; i <= last && i < heard.left.size(); ++i) {
+    run = std::abs(heard.left[i]) < 100 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+// A 441 Hz tone at half scale, 44.1 kHz mono.
+std::vector<std::int16_t> Tone(std::size_t frames) {
+  std::vector<std::int16_t> tone(frames);
+  for (std::size_t i = 0; i < frames; ++i) tone[i] = static_cast<std::int16_t>(16000 * std::sin(2 * 3.14159265358979 * 441.0 * i / 44100.0));
+  return tone;
+}
+
+TEST_F(StandinSwfTest, LateTicksFindTheSoundDeviceStillPlayingAndTheToneUnbroken) {
+  const std::string wavePath = folder_ + "\\wave.pcm";
+  struct Case {
+    const char* name;
+    bool stream;
+  } cases[] = {{"an event sound", false}, {"a sound stream, a block a frame", true}};
+  for (const Case& c : cases) {
+    ::DeleteFileA(wavePath.c_str());
+    ::DeleteFileA(tracePath_.c_str());
+    ::SetEnvironmentVariableA("FLASH_STANDIN_WAVE", wavePath.c_str());
+    // 12 frames a second; the tone lasts longer than the ticks below.
+    vt::Movie m(20, 20, 12);
+    constexpr int kTicks = 24;
+    constexpr std::size_t kPerFrame = 44100 / 12;
+    const std::vector<std::int16_t> tone = Tone(kPerFrame * (kTicks + 8));
+    if (c.stream) {
+      m.SoundStreamHead(3, 3, true, false, kPerFrame);
+      for (int f = 0; f < kTicks + 8; ++f) {
+        vt::Bytes block(kPerFrame * 2);
+        std::memcpy(block.data(), tone.data() + f * kPerFrame, block.size());
+        m.SoundStreamBlock(block).ShowFrame();
+      }
+    } else {
+      auto sound = m.DefineSound({.samples = tone, .rateIndex = 3});
+      m.StartSound(sound).Do(vt::Actions().Stop()).ShowFrame();
+    }
+    Load(m);
+    // The player's thread is held up: every tick comes 60 to 80 ms after the last, against the frame's 83.
+    LARGE_INTEGER frequency, begin, end;
+    ::QueryPerformanceFrequency(&frequency);
+    ::QueryPerformanceCounter(&begin);
+    for (int i = 0; i < kTicks; ++i) {
+      Tick();
+      ::Sleep(60 + 10 * (i % 3));
+    }
+    ::QueryPerformanceCounter(&end);
+    ::SetEnvironmentVariableA("FLASH_STANDIN_WAVE", nullptr);
+    const double elapsed = static_cast<double>(end.QuadPart - begin.QuadPart) / static_cast<double>(frequency.QuadPart);
+
+    // Each tick found the mix still ahead of the clock: what the device was given had not run out.
+    std::istringstream lines(ReadText(tracePath_));
+    std::vector<long long> ahead;
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("SoundAhead\t", 0) == 0) ahead.push_back(std::stoll(line.substr(11)));
+    ASSERT_GE(ahead.size(), static_cast<std::size_t>(kTicks - 1)) << c.name << ReadText(tracePath_);
+    EXPECT_EQ(ahead.front(), 0) << c.name << ": nothing queued before the first tick";
+    for (std::size_t i = 1; i < ahead.size(); ++i) EXPECT_GT(ahead[i], 0) << c.name << ": the queue ran dry before tick " << i;
+
+    // What was written is the tone without a silent run, as long as the time played and the queue ahead.
+    const Heard heard = Listen(wavePath);
+    EXPECT_LT(LongestSilence(heard), 20u) << c.name;
+    EXPECT_NEAR(heard.frequency, 441.0, 5.0) << c.name;
+    const double written = static_cast<double>(heard.left.size()) / 44100.0;
+    EXPECT_GT(written, elapsed - 0.1) << c.name;
+    EXPECT_LT(written, elapsed + 0.25) << c.name << ": mixed by the clock, not a frame's length a tick";
+  }
+  ::DeleteFileA(wavePath.c_str());
+}
+
 TEST_F(StandinSwfTest, DrawsIntoACompatibleBitmapSmallerThanTheMovieAndKeepsToTheClipBox) {
   Load(Shapes());
   Tick();
@@ -809,3 +889,4 @@ TEST_F(RenderToolTest, ABadMovieGetsAMessageAndExitCodeOne) {
 
 }  // namespace
 }  // namespace vorlane::player
+

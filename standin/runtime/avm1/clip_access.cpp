@@ -212,10 +212,21 @@ void Avm1Machine::ConstructPlaced(Instance& inst) {
     if (!object) return;
     Value proto = GetMember(registered, "prototype");
     if (proto.IsObject()) object->proto = proto.object;
+    MadeByClass(object, registered);
     std::vector<Value> none;
     BeginScript();
     CallValue(registered, Value::Of(object), none, 0);
     BeginScript();
+}
+
+void Avm1Machine::MadeByClass(Object* clip, const Value& registered) {
+    // Hidden from for-in, as new hides them; before format 7 constructor is the object's own too.
+    for (const char* name : {"constructor", "__constructor__"}) {
+        if (name[0] == 'c' && stage.movie->version >= 7) continue;
+        PropertySlot& slot = clip->properties[name];
+        slot = registered;
+        slot.flags = kDontEnum;
+    }
 }
 
 bool Avm1Machine::SplitVariable(Instance* context, const std::string& name, Instance*& target, std::string& variable) const {
@@ -284,8 +295,9 @@ bool Avm1Machine::FindVar(Instance* context, const std::string& name, Value& out
             out = CallGetter(accessor->second.first, Value::Of(object), object);
             return true;
         }
+    // Then what the object holds itself: the constructor a registered class made it with.
     int guard = 0;
-    for (Object* p = object ? object->proto : nullptr; p && guard < 256; p = p->proto, ++guard) {
+    for (Object* p = object; p && guard < 256; p = p->proto, ++guard) {
         if (OwnProperty(p, variable, out)) return true;
         if (auto accessor = p->accessors.find(variable); accessor != p->accessors.end()) {
             out = CallGetter(accessor->second.first, Value::Of(object), p);

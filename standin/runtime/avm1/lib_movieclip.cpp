@@ -105,6 +105,7 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
         if (registered.IsObject()) {
             Value proto = p.GetMember(registered, "prototype");
             if (proto.IsObject()) object->proto = proto.object;
+            p.MadeByClass(object, registered);
         }
         if (call.Arg(3).IsObject())
             for (const std::string& name : p.EnumerableNames(call.args[3]))

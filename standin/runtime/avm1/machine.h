@@ -90,6 +90,8 @@ public:
         RunScript(&context, code, nesting);
     }
     void ConstructPlaced(Instance& clip) override;
+    // A clip becoming an instance of a registered class knows it as a constructor would have made it.
+    void MadeByClass(Object* clip, const Value& registered);
     void CallClipHandler(Instance& clip, const char* name, Instance* argument = nullptr) override;
     bool HasClipHandler(const Instance& clip, const char* name) const override;
     void ClipEvent(Instance& clip, std::uint32_t event, int keyCode = 0) override { RunClipEvent(clip, event, keyCode); }

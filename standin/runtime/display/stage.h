@@ -161,6 +161,7 @@ public:
     // start any sound reached; SoundPlaying tells whether any is left.
     std::size_t MixSound(std::span<std::int16_t> out) { return mixer.Mix(out); }
     bool SoundPlaying() const { return mixer.Active(); }
+    std::optional<std::uint64_t> StreamFramesLeft() const { return mixer.StreamFramesLeft(); }
 
 
     // ---- What script machines reach: the display list, its timelines and its budgets ----

@@ -100,6 +100,17 @@ void SoundMixer::QueueStream(std::uint64_t key, const SoundSource& block) {
     v.queued.insert(v.queued.end(), block.samples.begin(), block.samples.begin() + static_cast<std::ptrdiff_t>(blockFrames * channels));
 }
 
+std::optional<std::uint64_t> SoundMixer::StreamFramesLeft() const {
+    std::optional<std::uint64_t> least;
+    for (const Voice& v : voices) {
+        if (!v.stream) continue;
+        const std::uint64_t total = Position44Of(v.queued.size() / static_cast<std::size_t>(v.streamChannels), v.streamRate);
+        const std::uint64_t left = total > v.streamPosition ? total - v.streamPosition : 0;
+        least = least ? std::min(*least, left) : left;
+    }
+    return least;
+}
+
 std::optional<std::uint64_t> SoundMixer::PositionOf(std::uint64_t token) const {
     for (const Voice& v : voices)
         if (token != 0 && v.token == token) return v.position;

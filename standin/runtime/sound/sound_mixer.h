@@ -48,6 +48,8 @@ public:
     std::vector<std::uint64_t> TakeEnded() { return std::exchange(ended, {}); }
     bool Active() const { return !voices.empty(); }
     std::size_t VoiceCount() const { return voices.size(); }
+    // How far (44.1 kHz frames) the least-fed stream can still be mixed before it runs out; none without a stream.
+    std::optional<std::uint64_t> StreamFramesLeft() const;
 
     // A block of a timeline's stream, played after what the stream still holds,
     // unless that is more than half a block: then the output is behind the

@@ -717,6 +717,30 @@ A RegisterBox() {
         .Append(SetVar("_root.inits", A().Append(Var("_root.inits")).Op(0x50)));
 }
 
+TEST(SwfScript, AClipOfARegisteredClassHasThatClassAsItsConstructor) {
+    // Box extends MovieClip; each clip it makes logs whether its __constructor__ is Box, from inside the
+    // constructor and from the frame script, whether the timeline placed it or attachMovie made it.
+    auto same = [](const A& clip) { return A().Append(Mem(clip, "__constructor__")).Append(Var("Box")).Op(0x66); };
+    A log = SetVar("_root.log", A().Append(Var("_root.log")).Append(same(Var("this"))).Add2().Push(V::Str(",")).Add2());
+    A init = SetVar("_root.log", S("")).Push(V::Str("_global.Box")).Append(Fun({}, log)).SetVariable()
+                 .Append(Var("_global.Box")).Append(Var("MovieClip")).Op(0x69)
+                 .Append(Do(Call(Var("Object"), "registerClass", {S("box"), Var("Box")})));
+    Stage stage;
+    stage.m.RawTag(59, InitActions(stage.box, init));
+    stage.m.PlaceAt(stage.box, 2, 0, 0, "placed");
+    A frame = SetVar("log", A().Append(Var("log")).Push(V::Str("|")).Add2())
+                  .Append(Do(Call(Var("this"), "attachMovie", {S("box"), S("attached"), N(3)})))
+                  .Append(Report("seen", Join({Var("log"), same(Var("placed")), same(Var("attached")),
+                                               A().Append(Mem(Var("placed"), "__constructor__")).Append(Var("MovieClip")).Op(0x66)})));
+    stage.m.Do(frame.Stop()).ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(stage.m, &host);
+    ASSERT_TRUE(player);
+    player->Tick();
+    ASSERT_EQ(host.commands.size(), 1u);
+    EXPECT_EQ(host.commands[0].second, "true,|true,,true,true,false");
+}
+
 TEST(SwfScript, InitActionsRunOnceBeforeTheFirstUseOfALinkedSymbol) {
     Stage stage;
     stage.m.RawTag(59, InitActions(stage.box, RegisterBox()));

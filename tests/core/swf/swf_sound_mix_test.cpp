@@ -398,6 +398,29 @@ TEST(SwfSoundMix, EachFramesStreamBlockPlaysWithItsFrame) {
     EXPECT_EQ(out.Left(100), 2000);
 }
 
+TEST(SwfSoundMix, HowFarAStreamIsFedAheadOfTheMix) {
+    // 11 kHz blocks of a quarter frame's samples: each is kFrameSamples / 4 frames of 44.1 kHz output.
+    vt::Movie m(10, 10);
+    auto event = m.DefineSound({.samples = std::vector<std::int16_t>(5000, 100), .rateIndex = 3});
+    m.StartSound(event).ShowFrame();  // an event sound alone: no stream to wait for
+    m.SoundStreamHead(3, 1, true, false, kFrameSamples / 16);
+    for (int frame = 0; frame < 3; ++frame) m.SoundStreamBlock(vt::Bytes(kFrameSamples / 16 * 2, 1)).ShowFrame();
+    RecordingHost host;
+    auto player = LoadPlayer(m, &host);
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(player->SoundPlaying());
+    EXPECT_FALSE(player->StreamFramesLeft().has_value());
+    player->Tick();
+    const std::uint64_t block = kFrameSamples / 16 * 4;
+    ASSERT_TRUE(player->StreamFramesLeft().has_value());
+    EXPECT_EQ(*player->StreamFramesLeft(), block);
+    Mix(*player, 100);
+    EXPECT_EQ(*player->StreamFramesLeft(), block - 100);
+    Mix(*player, block);  // past the stream's end: it is done, the event sound plays on
+    EXPECT_FALSE(player->StreamFramesLeft().has_value());
+    EXPECT_TRUE(player->SoundPlaying());
+}
+
 TEST(SwfSoundMix, DamagedStreamsPlayWhatIsWholeAndNothingMore) {
     struct Case {
         const char* name;
