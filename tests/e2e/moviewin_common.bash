@@ -1,5 +1,5 @@
 # Shared by the movie-window end-to-end tests (sourced, not a test itself):
-# movies, packing, starting a packed program, the window tool, screenshots, pixels.
+# movies, packing, starting a packed program, the probe, screenshots, pixels.
 set -euo pipefail
 src=$VORLANE_SOURCE_DIR win=$VORLANE_WIN_BIN native=$VORLANE_NATIVE_BIN work=$VORLANE_WORK
 export VORLANE_WINTEST
@@ -13,7 +13,7 @@ trap 'if [ -n "$program" ]; then kill "$program" 2> /dev/null || true; fi' EXIT
 
 run() { "$src/tests/support/wine-run" "$@"; }
 winpath() { run winepath -w "$1" 2>/dev/null | tr -d '\r'; }
-wintool() { run "$win/wintool.exe" "$@" | tr -d '\r'; }
+probe() { run "$win/moviewin_probe.exe" "$@" | tr -d '\r'; }
 movie() { python3 "$src/tests/e2e/moviewin_movie.py" "$@"; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -30,38 +30,23 @@ start() {
   # wine-run execs wine, so $! is the program itself.
   "$src/tests/support/wine-run" "$@" &
   program=$!
-  wintool wait "V_AXEngine main" 40 > /dev/null || fail "no main window from $1"
+  probe wait 40 || fail "no main window from $1"
 }
 
 # finish: closes the main window and waits for the program; its exit status must be 0.
 finish() {
-  wintool close "V_AXEngine main" || true
-  wintool wait-gone "V_AXEngine main" 30 || fail "the main window stayed"
+  probe close || true
+  probe gone 30 || fail "the main window stayed"
   local status=0
   wait "$program" || status=$?
   program=
   [ "$status" = 0 ] || fail "exit status $status"
 }
 
-# answer_box EXE BUTTON PATTERN SAVED WHAT : starts the program, waits for its
-# message box, which must hold PATTERN (its texts are kept in SAVED), presses
-# BUTTON; the program must then end by itself with exit status 0.
-answer_box() {
-  local status=0
-  "$src/tests/support/wine-run" "$1" &
-  program=$!
-  wintool dialog 40 > "$4" || fail "$5: no message box"
-  grep -q -- "$3" "$4" || fail "$5: box text: $(cat "$4")"
-  wintool press "$2" || fail "$5: no $2 button"
-  wait "$program" || status=$?
-  program=
-  [ "$status" = 0 ] || fail "$5: exit status $status"
-}
-
 # client_origin: sets cx, cy (client top-left on the screen) and cw, ch (client size).
 client_origin() {
   local line
-  line=$(wintool rect "V_AXEngine main" | grep '^client')
+  line=$(probe rect | grep '^client')
   read -r _ cx cy cr cb <<< "$line"
   cw=$((cr - cx))
   ch=$((cb - cy))
@@ -70,7 +55,7 @@ client_origin() {
 # window_rect: sets wl, wt, wr, wb.
 window_rect() {
   local line
-  line=$(wintool rect "V_AXEngine main" | grep '^window')
+  line=$(probe rect | grep '^window')
   read -r _ wl wt wr wb <<< "$line"
 }
 

@@ -44,7 +44,7 @@ pack plain "movie = movie.swf"
 # Windows' loader finds the author's images, each at its size.
 for want in "16 0 255 0" "32 255 0 0" "48 0 0 255"; do
   read -r size r g b <<< "$want"
-  got=$(wintool icon-of "$(winpath "$work/author.exe")" "$size")
+  got=$(probe icon-of "$(winpath "$work/author.exe")" "$size")
   [ "$got" = "$r $g $b" ] || fail "icon at $size: $got"
 done
 start "$work/author.exe"

@@ -21,8 +21,14 @@ temp_folders() { find "$utemp" -maxdepth 1 -name 'Vrl_Rt*' 2> /dev/null | sort; 
 
 # missing_help EXE : the program shows the missing-player box, and ends cleanly after OK.
 missing_help() {
-  answer_box "$1" OK 'version' "$work/help.txt" "$1: the missing-player box"
-  wintool wait-gone "V_AXEngine main" 10 || fail "$1: the main window stayed"
+  "$src/tests/support/wine-run" "$1" &
+  program=$!
+  probe dialog 40 > "$work/help.txt" || fail "$1: no missing-player box"
+  grep -q 'version' "$work/help.txt" || fail "$1: box text: $(cat "$work/help.txt")"
+  probe press OK || fail "$1: no OK button"
+  wait "$program" || fail "$1: exit status $?"
+  program=
+  probe gone 10 || fail "$1: the main window stayed"
 }
 
 movie "$work/red.swf" --size 200 150 --version 7 --background CC0000
@@ -80,7 +86,7 @@ done
 # Two copies at once: each runs its own copy in its own working folder.
 "$src/tests/support/wine-run" "$work/builtin.exe" &
 first=$!
-wintool wait "V_AXEngine main" 40 > /dev/null || fail "no first window"
+probe wait 40 || fail "no first window"
 "$src/tests/support/wine-run" "$work/builtin.exe" &
 second=$!
 for _ in $(seq 100); do [ "$(temp_folders | wc -l)" = 2 ] && break; sleep 0.2; done
@@ -88,14 +94,14 @@ for _ in $(seq 100); do [ "$(temp_folders | wc -l)" = 2 ] && break; sleep 0.2; d
 sleep 2
 kill -0 "$first" && kill -0 "$second" || fail "a copy ended"
 # One closes (whichever the lookup finds); the other runs on with its player.
-wintool close "V_AXEngine main"
+probe close
 for _ in $(seq 100); do kill -0 "$first" 2> /dev/null && kill -0 "$second" 2> /dev/null || break; sleep 0.2; done
 if kill -0 "$first" 2> /dev/null; then ended=$second running=$first; else ended=$first running=$second; fi
 wait "$ended" || fail "the copy that closed: exit status $?"
 kill -0 "$running" 2> /dev/null || fail "both copies ended"
 [ "$(temp_folders | wc -l)" = 1 ] || fail "after the first exit: $(temp_folders)"
 [ -f "$(temp_folders)/Flash.ocx" ] || fail "the running copy's player is gone"
-wintool close "V_AXEngine main"
+probe close
 wait "$running" || fail "the copy that closed last: exit status $?"
 [ -z "$(temp_folders)" ] || fail "after the last exit: $(temp_folders)"
 "$src/tests/support/wine-env" stop "$fresh" > /dev/null 2>&1

@@ -68,7 +68,7 @@ xdotool key Up
 sleep 0.2
 xdotool key Return
 [ "$(shown)" = "$bare|-|Setup...=40007|Close=40006" ] || fail "the menu shown again: '$(shown)'"
-wintool wait-gone "V_AXEngine main" 30 || fail "choosing Close left the main window"
+probe gone 30 || fail "choosing Close left the main window"
 status=0
 wait "$program" || status=$?
 program=

@@ -2,7 +2,7 @@
 # Keep-aspect-ratio: with a 400 x 300 movie, the system's sizing message for
 # the right edge at width 200 comes back with height 150 (and the other edges
 # likewise); without the switch the rectangle stays as the user drew it.
-# The sizing message is sent by the window tool: without a window manager on the
+# The sizing message is sent by the probe: without a window manager on the
 # test display Wine does not size windows by their frame.
 source "$(dirname "$0")/moviewin_common.bash"
 
@@ -11,7 +11,7 @@ common=("movie = m.swf" "rectangular_mode = true" "resizable_frame = 1"
   "horizontal_placement = 0" "vertical_placement = 0" "horizontal_position = 100" "vertical_position = 100")
 
 # edge WMSZ RECT -> the rectangle the window answers
-edge() { wintool sizing "$@"; }
+edge() { probe sizing "$@"; }
 
 pack aspect "${common[@]}" "caption = Aspect" "keep_aspect_ratio = 1"
 start "$work/aspect.exe"

@@ -3,7 +3,7 @@
 # from a variable holding '320.75', places it against the monitor, puts it on
 # top and back, moves it by -10,0 and asks about itself, the desktop, the
 # other windows and the mouse buttons. The answers are read from the
-# stand-in's trace, the window from the window tool.
+# stand-in's trace, the window from the probe.
 source "$(dirname "$0")/window_common.bash"
 
 window_movie "$work/m.swf" --frames 32 --loop-from 31 \

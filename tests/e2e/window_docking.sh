@@ -54,7 +54,7 @@ expect_rect "300 300 500 450" "at start"
 drag_by -281 0
 expect_rect "0 0 40 768" "dropped 19 pixels from the left edge"
 [ "$(traced dock)" = 0 ] || fail "the movie learnt edge '$(traced dock)', not 0 (left)"
-[ "$(wintool sizing 2 0 0 90 768)" = "0 0 40 768" ] || fail "sizing a left bar changed its thickness"
+[ "$(probe sizing 2 0 0 90 768)" = "0 0 40 768" ] || fail "sizing a left bar changed its thickness"
 
 # Off the edge, dropped in the middle: the floating size at the drop position.
 drag_by 400 300

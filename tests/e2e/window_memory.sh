@@ -17,7 +17,7 @@ size=$(stat -c %s "$work/huge.swf")
 peak() {
   "$src/tests/support/wine-run" "$1" &
   program=$!
-  wintool wait "V_AXEngine main" 120 > /dev/null || fail "no main window from $1"
+  probe wait 120 || fail "no main window from $1"
   sleep 1
   local hwm
   hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$program/status")

@@ -18,8 +18,14 @@ export VORLANE_PLAYER_CABINET='http://cabinet.test/player.cab'
 
 # run_page: one run that answers the question with Yes; the program then ends by itself.
 run_page() {
-  answer_box "$work/page.exe" Yes 'version 7' "$work/dialog.txt" "the question with the movie's version"
-  wintool wait-gone "V_AXEngine main" 10 || fail "the main window stayed"
+  "$src/tests/support/wine-run" "$work/page.exe" &
+  program=$!
+  probe dialog 40 > "$work/dialog.txt" || fail "no question box"
+  grep -q 'version 7' "$work/dialog.txt" || fail "question without the movie's version: $(cat "$work/dialog.txt")"
+  probe press Yes || fail "no Yes button"
+  wait "$program" || fail "exit status $?"
+  program=
+  probe gone 10 || fail "the main window stayed"
 }
 
 pack page "movie = m7.swf" "caption = Page" "offer_install_page = true"
@@ -42,19 +48,31 @@ cmp "$utemp/Success2.swf" "$src/src/resources/success.swf" || fail "no Success2.
 grep -q 'VALUE="Success2.swf"' "$utemp/InstTheLatestFlashActiveX2.htm" || fail "the second page does not show Success2.swf"
 
 # The packed installer: asked for, extracted into the temporary folder under
-# its stored name and run (the window tool stands in for it: it ends at once), then
+# its stored name and run (the probe stands in for it: it ends at once), then
 # the player is looked for again; still missing, the program ends.
-cp "$win/wintool.exe" "$work/setup_player.exe"
+cp "$win/moviewin_probe.exe" "$work/setup_player.exe"
 rm -f "$utemp/setup_player.exe"
 pack installer "movie = m7.swf" "caption = Installer" "offer_packed_installer = true" \
   "item = Flash ActiveX Installer | setup_player.exe"
-answer_box "$work/installer.exe" Yes 'version 7' "$work/installer.txt" "the installer question"
-cmp "$utemp/setup_player.exe" "$win/wintool.exe" || fail "the installer was not extracted to $utemp"
+"$src/tests/support/wine-run" "$work/installer.exe" &
+program=$!
+probe dialog 40 > "$work/installer.txt" || fail "no installer question"
+grep -q 'version 7' "$work/installer.txt" || fail "installer question: $(cat "$work/installer.txt")"
+probe press Yes || fail "no Yes button"
+wait "$program" || fail "exit status $?"
+program=
+cmp "$utemp/setup_player.exe" "$win/moviewin_probe.exe" || fail "the installer was not extracted to $utemp"
 rm -f "$utemp/setup_player.exe"
 
 # No offer: an error box, then a clean exit.
 pack none "movie = m7.swf" "caption = None"
-answer_box "$work/none.exe" OK 'version 7' "$work/error.txt" "the error box"
-wintool wait-gone "V_AXEngine main" 10 || fail "the main window stayed"
+"$src/tests/support/wine-run" "$work/none.exe" &
+program=$!
+probe dialog 40 > "$work/error.txt" || fail "no error box"
+grep -q 'version 7' "$work/error.txt" || fail "error box text: $(cat "$work/error.txt")"
+probe press OK || fail "no OK button"
+wait "$program" || fail "exit status $?"
+program=
+probe gone 10 || fail "the main window stayed"
 rm -f "$utemp"/Success*.swf "$utemp"/InstTheLatestFlashActiveX*.htm
 echo "moviewin missing player: ok"

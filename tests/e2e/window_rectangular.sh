@@ -38,13 +38,13 @@ expect fill 150 125 E02020
 expect fill 100 90 20C040
 
 # The query message: "VRLE", then the client corners, -1 otherwise.
-[ "$(wintool query 0 0)" = 1162629718 ] || fail "signature $(wintool query 0 0)"
-[ "$(wintool query 1 0)" = "$cx" ] || fail "left $(wintool query 1 0)"
-[ "$(wintool query 1 2)" = "$cy" ] || fail "top"
-[ "$(wintool query 1 1)" = $((cx + cw)) ] || fail "right"
-[ "$(wintool query 1 3)" = $((cy + ch)) ] || fail "bottom"
-[ "$(wintool query 1 4)" = -1 ] || fail "lParam 4"
-[ "$(wintool query 2 0)" = -1 ] || fail "wParam 2"
+[ "$(probe query 0 0)" = 1162629718 ] || fail "signature $(probe query 0 0)"
+[ "$(probe query 1 0)" = "$cx" ] || fail "left $(probe query 1 0)"
+[ "$(probe query 1 2)" = "$cy" ] || fail "top"
+[ "$(probe query 1 1)" = $((cx + cw)) ] || fail "right"
+[ "$(probe query 1 3)" = $((cy + ch)) ] || fail "bottom"
+[ "$(probe query 1 4)" = -1 ] || fail "lParam 4"
+[ "$(probe query 2 0)" = -1 ] || fail "wParam 2"
 finish
 
 # Keeping the aspect ratio in a taller client: the player is 300 x 225, 12

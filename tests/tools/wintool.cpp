@@ -27,16 +27,6 @@
 //   wintool enter ID                     Enter pressed in control ID of a dialog (posted key messages)
 //   wintool keys VK [MS]                 presses key VK (SendInput) in a window of its own, prints
 //                                        what of it arrived there and the modules then loaded here
-//   wintool rect CLASS                   "window L T R B" and "client L T R B" (screen) of the
-//                                        first window of CLASS
-//   wintool query WPARAM LPARAM          the engine main window's answer to its query message
-//   wintool sizing EDGE L T R B          sends WM_SIZING (WMSZ_* edge) with that rectangle to the
-//                                        engine's main window; prints it as the window left it
-//   wintool icon-of EXE SIZE             the centre pixel (r g b) of the program's MAINICON
-//                                        loaded at that size
-//
-// Run with no arguments it ends at once (status 2), so a test can also pack
-// it as a stand-in installer.
 //
 // A child's line: control id, class, text, rectangle in the parent's client
 // coordinates (left, top, right, bottom), visibility, check state (-1 when
@@ -50,7 +40,6 @@
 #include <psapi.h>
 #include <shlobj.h>
 
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -253,41 +242,6 @@ int PressInOwnWindow(UINT key, DWORD milliseconds) {
     }
   }
   ::DestroyWindow(window);
-  return 0;
-}
-
-// The engine's main window class: the query and sizing commands talk to it.
-constexpr char kMainWindowClass[] = "V_AXEngine main";
-
-// The loader's own view of a program's icon: MAINICON at the given size, as
-// the program's windows load it, drawn on white; prints the centre pixel.
-int PrintIconCentre(const char* program, int size) {
-  if (size <= 0 || size > 1024) return 2;
-  const HMODULE module = ::LoadLibraryExA(program, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  if (!module) return 1;
-  const auto icon = static_cast<HICON>(::LoadImageA(module, "MAINICON", IMAGE_ICON, size, size, 0));
-  if (!icon) return 1;
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  const HDC dc = ::CreateCompatibleDC(nullptr);
-  const HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bitmap) {
-    ::DeleteDC(dc);
-    ::DestroyIcon(icon);
-    return 1;
-  }
-  const HGDIOBJ old = ::SelectObject(dc, bitmap);
-  std::memset(bits, 0xFF, static_cast<std::size_t>(size) * size * 4);
-  ::DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
-  ::GdiFlush();
-  const auto* pixel =
-      static_cast<const std::uint8_t*>(bits) + (static_cast<std::size_t>(size / 2) * size + size / 2) * 4;
-  std::printf("%u %u %u\n", pixel[2], pixel[1], pixel[0]);
-  ::SelectObject(dc, old);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(dc);
-  ::DestroyIcon(icon);
   return 0;
 }
 
@@ -495,38 +449,5 @@ int main(int argc, char** argv) {
     ::SendMessageA(child, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
     return 0;
   }
-  if (command == "rect" && argc >= 3) {
-    HWND window = FindByClass(argv[2], false);
-    if (!window) return 1;
-    RECT bounds{}, client{};
-    ::GetWindowRect(window, &bounds);
-    ::GetClientRect(window, &client);
-    POINT origin{0, 0};
-    ::ClientToScreen(window, &origin);
-    std::printf("window %ld %ld %ld %ld\nclient %ld %ld %ld %ld\n", bounds.left, bounds.top, bounds.right,
-                bounds.bottom, origin.x, origin.y, origin.x + client.right, origin.y + client.bottom);
-    return 0;
-  }
-  if (command == "query" && argc >= 4) {
-    HWND window = FindByClass(kMainWindowClass, false);
-    if (!window) return 1;
-    const UINT message = ::RegisterWindowMessageA("TalvenorSRunnerSvrMessage");
-    DWORD_PTR result = 0;
-    if (!::SendMessageTimeoutA(window, message, std::strtoul(argv[2], nullptr, 0), std::strtol(argv[3], nullptr, 0),
-                               SMTO_ABORTIFHUNG, 5000, &result))
-      return 1;
-    std::printf("%ld\n", static_cast<long>(static_cast<LONG>(result)));
-    return 0;
-  }
-  if (command == "sizing" && argc >= 7) {
-    HWND window = FindByClass(kMainWindowClass, false);
-    if (!window) return 1;
-    RECT rect{std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6])};
-    // The system carries the rectangle to the other process and back.
-    ::SendMessageA(window, WM_SIZING, std::strtoul(argv[2], nullptr, 0), reinterpret_cast<LPARAM>(&rect));
-    std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
-    return 0;
-  }
-  if (command == "icon-of" && argc >= 4) return PrintIconCentre(argv[2], std::atoi(argv[3]));
   return 2;
 }
