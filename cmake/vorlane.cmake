@@ -48,3 +48,19 @@ function(vorlane_release_image target)
     WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
     VERBATIM)
 endfunction()
+
+# vorlane_include_links(TARGET SCOPE NAME=FOLDER...): gives TARGET an include
+# root that holds only the named links, so each prefix it includes by
+# ("support/…", "runtime/…") means one folder, whatever else lies beside it.
+function(vorlane_include_links target scope)
+  set(root ${CMAKE_CURRENT_BINARY_DIR}/include_links/${target})
+  file(MAKE_DIRECTORY ${root})
+  foreach(pair ${ARGN})
+    string(FIND ${pair} "=" split)
+    string(SUBSTRING ${pair} 0 ${split} name)
+    math(EXPR start "${split} + 1")
+    string(SUBSTRING ${pair} ${start} -1 folder)
+    file(CREATE_LINK ${folder} ${root}/${name} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()

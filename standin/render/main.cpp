@@ -26,7 +26,7 @@
 #include "win_shared/flash_control_ids.h"
 #include "win_shared/handles.h"
 // The stand-in's own pieces (below standin/).
-#include "player/code_page_text.h"
+#include "standin/player/code_page_text.h"
 #include "runtime/movie/movie.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "core/settings/offsets.h"
 #include "framework/application.h"
 #include "framework/text.h"
+#include "main_form_fixture.h"
 #include "support/payload_builder.h"
 #include "support/swf_writer.h"
 #include "win_shared/handles.h"
@@ -50,17 +51,10 @@ std::vector<std::uint8_t> Movie() {
   return movie.Build();
 }
 
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public testing::MainFormFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(ole_.Result()));
-    Application::Instance().Initialize();
-    Application::Instance().ResetQuitState();
-    Application::Instance().ExceptionReporter = [this](const std::string& text) { reports_.push_back(text); };
-  }
   void TearDown() override {
-    Application::Instance().ExceptionReporter = nullptr;
-    Application::Instance().ResetQuitState();
+    MainFormFixture::TearDown();
     for (const std::string& file : files_) ::DeleteFileA(file.c_str());
   }
 
@@ -89,8 +83,6 @@ class MainFormTest : public ::testing::Test {
     return options;
   }
 
-  framework::OleInitializer ole_;
-  std::vector<std::string> reports_;
   std::vector<std::string> files_;
 };
 

@@ -15,6 +15,7 @@
 #include "desktop_audio_files.h"
 #include "desktop/joystick_input.h"
 #include "framework/application.h"
+#include "main_form_fixture.h"
 #include "win_shared/handles.h"
 #include "payload_fixture.h"
 #include "support/swf_writer.h"
@@ -49,18 +50,8 @@ class HeldKeys {
   BYTE saved_[256] = {};
 };
 
-class DesktopMainForm : public ::testing::Test {
+class DesktopMainForm : public testing::MainFormFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(ole_.Result()));
-    Application::Instance().Initialize();
-    Application::Instance().ResetQuitState();
-    Application::Instance().ExceptionReporter = [this](const std::string& text) { reports_.push_back(text); };
-  }
-  void TearDown() override {
-    Application::Instance().ExceptionReporter = nullptr;
-    Application::Instance().ResetQuitState();
-  }
 
   // Keyboard interaction on, as a new program has it: only then do keys reach the form.
   std::string Program(s::SettingsRecord record, const std::string& name,
@@ -100,9 +91,7 @@ class DesktopMainForm : public ::testing::Test {
     return ::PeekMessageA(&msg, window, WM_CLOSE, WM_CLOSE, PM_REMOVE) != 0;
   }
 
-  framework::OleInitializer ole_;
   items_test::Scratch scratch_;
-  std::vector<std::string> reports_;
 };
 
 TEST_F(DesktopMainForm, MessagesFromOtherPrograms) {

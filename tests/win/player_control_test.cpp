@@ -14,27 +14,16 @@
 #include "win_shared/handles.h"
 #include "support/swf_writer.h"
 #include "control_test_support.h"
+#include "win32_test_helpers.h"
 
 namespace vorlane::player {
 namespace {
 
 using framework::ComPtr;
 
-class ParentWindow {
- public:
-  ParentWindow() {
-    WNDCLASSA info{};
-    info.lpfnWndProc = ::DefWindowProcA;
-    info.hInstance = ::GetModuleHandleA(nullptr);
-    info.lpszClassName = "VorlanePlayerTestParent";
-    ::RegisterClassA(&info);
-    window_.Reset(::CreateWindowExA(0, "VorlanePlayerTestParent", "", WS_POPUP, 0, 0, 400, 300,
-                                    nullptr, nullptr, info.hInstance, nullptr));
-  }
-  HWND Get() const { return window_.Get(); }
-
- private:
-  framework::OwnedWindow window_;
+// The control's container window.
+struct ParentWindow : testing::HiddenWindow {
+  ParentWindow() : HiddenWindow(400, 300) {}
 };
 
 std::vector<std::uint8_t> TestMovie() {
@@ -178,22 +167,13 @@ TEST_F(PlayerControlTest, KeepsAnAtlClockWindowAfterActivation) {
 
 TEST_F(PlayerControlTest, DrawPaintsTheMovieBackgroundColour) {
   ASSERT_EQ(player_.LoadMovie(PersistedStream(TestMovie()).Get()), S_OK);
-  framework::CreatedDC dc(::CreateCompatibleDC(nullptr));
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = 40;
-  info.bmiHeader.biHeight = -30;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  framework::Bitmap bitmap(::CreateDIBSection(dc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  ASSERT_TRUE(bitmap);
-  framework::SelectionRestorer select(dc.Get(), bitmap.Get());
-  EXPECT_EQ(player_.Draw(dc.Get(), RECT{0, 0, 40, 30}), S_OK);
-  EXPECT_EQ(::GetPixel(dc.Get(), 5, 5), RGB(0x33, 0x66, 0x99));
+  testing::Dib32 canvas(40, 30);
+  ASSERT_TRUE(canvas);
+  EXPECT_EQ(player_.Draw(canvas.Dc(), RECT{0, 0, 40, 30}), S_OK);
+  EXPECT_EQ(::GetPixel(canvas.Dc(), 5, 5), RGB(0x33, 0x66, 0x99));
   player_.SetBackgroundColor(0x102030);  // 0x00RRGGBB
-  EXPECT_EQ(player_.Draw(dc.Get(), RECT{0, 0, 40, 30}), S_OK);
-  EXPECT_EQ(::GetPixel(dc.Get(), 39, 29), RGB(0x10, 0x20, 0x30));
+  EXPECT_EQ(player_.Draw(canvas.Dc(), RECT{0, 0, 40, 30}), S_OK);
+  EXPECT_EQ(::GetPixel(canvas.Dc(), 39, 29), RGB(0x10, 0x20, 0x30));
 }
 
 TEST_F(PlayerControlTest, UnhandledWindowMessagesAnswerSFalse) {

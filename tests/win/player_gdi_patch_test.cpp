@@ -11,6 +11,7 @@
 
 #include "player/gdi_patch.h"
 #include "win_shared/handles.h"
+#include "win32_test_helpers.h"
 
 namespace vorlane::player {
 namespace {
@@ -31,29 +32,9 @@ class GdiPatchTest : public ::testing::Test {
 };
 
 // A 32-bit DIB selected into a memory DC, all pixels 0 (transparent black).
-struct DibCanvas {
-  framework::CreatedDC dc{::CreateCompatibleDC(nullptr)};
-  framework::Bitmap bitmap;
-  std::uint32_t* bits = nullptr;
-  HGDIOBJ previous = nullptr;
-  int width, height;
-
-  DibCanvas(int w, int h, bool bottomUp) : width(w), height(h) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = bottomUp ? h : -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* p = nullptr;
-    bitmap.Reset(::CreateDIBSection(dc.Get(), &info, DIB_RGB_COLORS, &p, nullptr, 0));
-    bits = static_cast<std::uint32_t*>(p);
-    std::fill(bits, bits + w * h, 0u);
-    previous = ::SelectObject(dc.Get(), bitmap.Get());
-  }
-  ~DibCanvas() { ::SelectObject(dc.Get(), previous); }
-  // Pixel at window point (x, y).
-  std::uint32_t At(int x, int y, bool bottomUp) const { return bits[(bottomUp ? height - 1 - y : y) * width + x]; }
+struct DibCanvas : testing::Dib32 {
+  DibCanvas(int width, int height, bool bottomUp)
+      : Dib32(width, height, 0, bottomUp ? Rows::kBottomUp : Rows::kTopDown) {}
 };
 
 TEST_F(GdiPatchTest, AllTenSlotsReachTheReplacements) {
@@ -129,9 +110,9 @@ TEST_F(GdiPatchTest, DibOrientationOfTheLastDibSection) {
 // Counts pixels by alpha: {opaque (0xFF), other non-zero pixels}.
 std::pair<int, int> AlphaCounts(const DibCanvas& canvas) {
   int opaque = 0, other = 0;
-  for (int i = 0; i < canvas.width * canvas.height; ++i) {
-    if ((canvas.bits[i] >> 24) == 0xFF) ++opaque;
-    else if (canvas.bits[i] != 0) ++other;
+  for (int i = 0; i < static_cast<int>(canvas.PixelCount()); ++i) {
+    if ((canvas.Pixels()[i] >> 24) == 0xFF) ++opaque;
+    else if (canvas.Pixels()[i] != 0) ++other;
   }
   return {opaque, other};
 }
@@ -140,17 +121,17 @@ TEST_F(GdiPatchTest, TextGetsFullAlpha) {
   for (const bool wide : {false, true}) {
     ASSERT_TRUE(PatchSelf(false).gdiPatched);
     DibCanvas canvas(64, 24, true);
-    ::SetBkMode(canvas.dc.Get(), TRANSPARENT);
-    ::SetTextColor(canvas.dc.Get(), RGB(255, 0, 0));
-    const BOOL drawn = wide ? ::ExtTextOutW(canvas.dc.Get(), 2, 2, 0, nullptr, L"Hi", 2, nullptr)
-                            : ::ExtTextOutA(canvas.dc.Get(), 2, 2, 0, nullptr, "Hi", 2, nullptr);
+    ::SetBkMode(canvas.Dc(), TRANSPARENT);
+    ::SetTextColor(canvas.Dc(), RGB(255, 0, 0));
+    const BOOL drawn = wide ? ::ExtTextOutW(canvas.Dc(), 2, 2, 0, nullptr, L"Hi", 2, nullptr)
+                            : ::ExtTextOutA(canvas.Dc(), 2, 2, 0, nullptr, "Hi", 2, nullptr);
     EXPECT_TRUE(drawn);
     const auto [opaque, other] = AlphaCounts(canvas);
     EXPECT_GT(opaque, 10) << "wide " << wide;
     EXPECT_EQ(other, 0) << "every drawn pixel is opaque";
     // The drawn pixels are where the text is: the right half stays empty.
     for (int y = 0; y < 24; ++y)
-      for (int x = 40; x < 64; ++x) ASSERT_EQ(canvas.At(x, y, true), 0u) << x << "," << y;
+      for (int x = 40; x < 64; ++x) ASSERT_EQ(canvas.At(x, y), 0u) << x << "," << y;
     RestoreModuleGdiImports(::GetModuleHandleA(nullptr));
   }
 }
@@ -160,18 +141,18 @@ TEST_F(GdiPatchTest, OnePixelLinesGetFullAlphaInBothOrientations) {
     ASSERT_TRUE(PatchSelf(false).gdiPatched);
     DibCanvas canvas(16, 8, bottomUp);
     framework::Pen pen(::CreatePen(PS_SOLID, 1, RGB(255, 0, 0)));
-    const HGDIOBJ old = ::SelectObject(canvas.dc.Get(), pen.Get());
-    ::MoveToEx(canvas.dc.Get(), 2, 3, nullptr);
-    EXPECT_TRUE(::LineTo(canvas.dc.Get(), 10, 3));
+    const HGDIOBJ old = ::SelectObject(canvas.Dc(), pen.Get());
+    ::MoveToEx(canvas.Dc(), 2, 3, nullptr);
+    EXPECT_TRUE(::LineTo(canvas.Dc(), 10, 3));
     POINT now{};
-    ::GetCurrentPositionEx(canvas.dc.Get(), &now);
+    ::GetCurrentPositionEx(canvas.Dc(), &now);
     EXPECT_EQ(now.x, 10);
     EXPECT_EQ(now.y, 3);
-    ::SelectObject(canvas.dc.Get(), old);
+    ::SelectObject(canvas.Dc(), old);
     for (int y = 0; y < 8; ++y) {
       for (int x = 0; x < 16; ++x) {
         const std::uint32_t expected = (y == 3 && x >= 2 && x < 10) ? 0xFFFF0000u : 0u;
-        ASSERT_EQ(canvas.At(x, y, bottomUp), expected) << x << "," << y << " bottom-up " << bottomUp;
+        ASSERT_EQ(canvas.At(x, y), expected) << x << "," << y << " bottom-up " << bottomUp;
       }
     }
     RestoreModuleGdiImports(::GetModuleHandleA(nullptr));
@@ -182,19 +163,19 @@ TEST_F(GdiPatchTest, LinesOutsideTheImageAreCutAndWidePensAreLeftToTheSystem) {
   ASSERT_TRUE(PatchSelf(false).gdiPatched);
   DibCanvas canvas(8, 8, true);
   framework::Pen thin(::CreatePen(PS_SOLID, 1, RGB(0, 0, 255)));
-  HGDIOBJ old = ::SelectObject(canvas.dc.Get(), thin.Get());
-  ::MoveToEx(canvas.dc.Get(), -4, 1, nullptr);
-  EXPECT_TRUE(::LineTo(canvas.dc.Get(), 20, 1));
-  for (int x = 0; x < 8; ++x) EXPECT_EQ(canvas.At(x, 1, true), 0xFF0000FFu) << x;
+  HGDIOBJ old = ::SelectObject(canvas.Dc(), thin.Get());
+  ::MoveToEx(canvas.Dc(), -4, 1, nullptr);
+  EXPECT_TRUE(::LineTo(canvas.Dc(), 20, 1));
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(canvas.At(x, 1), 0xFF0000FFu) << x;
 
   framework::Pen wide(::CreatePen(PS_SOLID, 3, RGB(0, 255, 0)));
-  ::SelectObject(canvas.dc.Get(), wide.Get());
-  ::MoveToEx(canvas.dc.Get(), 0, 5, nullptr);
-  EXPECT_TRUE(::LineTo(canvas.dc.Get(), 8, 5));
+  ::SelectObject(canvas.Dc(), wide.Get());
+  ::MoveToEx(canvas.Dc(), 0, 5, nullptr);
+  EXPECT_TRUE(::LineTo(canvas.Dc(), 8, 5));
   // The system drew it: green, and GDI leaves its alpha byte alone.
-  EXPECT_EQ(canvas.At(4, 5, true) & 0x00FFFFFFu, 0x0000FF00u);
-  EXPECT_NE(canvas.At(4, 5, true) >> 24, 0xFFu);
-  ::SelectObject(canvas.dc.Get(), old);
+  EXPECT_EQ(canvas.At(4, 5) & 0x00FFFFFFu, 0x0000FF00u);
+  EXPECT_NE(canvas.At(4, 5) >> 24, 0xFFu);
+  ::SelectObject(canvas.Dc(), old);
 }
 
 }  // namespace

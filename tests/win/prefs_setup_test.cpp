@@ -18,6 +18,7 @@
 #include "desktop/sound_control.h"
 #include "framework/application.h"
 #include "framework/text.h"
+#include "main_form_fixture.h"
 #include "prefs/registry_preference_store.h"
 #include "prefs/setup_form.h"
 #include "support/payload_builder.h"
@@ -251,20 +252,17 @@ namespace {
 
 using framework::Application;
 
-class PrefsMainFormTest : public ::testing::Test {
+class PrefsMainFormTest : public testing::MainFormFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(ole_.Result()));
-    Application::Instance().Initialize();
-    Application::Instance().ResetQuitState();
-    Application::Instance().ExceptionReporter = [this](const std::string& text) { reports_.push_back(text); };
+    MainFormFixture::SetUp();
+    if (HasFatalFailure()) return;
     keyPath_ = prefs::PreferencesKeyPath(framework::ExecutablePath());
     ::RegDeleteTreeA(HKEY_CURRENT_USER, keyPath_.c_str());
     saved_ = prefs::Current();
   }
   void TearDown() override {
-    Application::Instance().ExceptionReporter = nullptr;
-    Application::Instance().ResetQuitState();
+    MainFormFixture::TearDown();
     ::RegDeleteTreeA(HKEY_CURRENT_USER, keyPath_.c_str());
     ::DeleteFileA(payload_.c_str());
     desktop::soundOff() = false;
@@ -305,8 +303,6 @@ class PrefsMainFormTest : public ::testing::Test {
     return record;
   }
 
-  framework::OleInitializer ole_;
-  std::vector<std::string> reports_;
   std::string keyPath_;
   std::string payload_;
   prefs::Preferences saved_;

@@ -25,6 +25,7 @@
 #include "win_shared/handles.h"
 #include "support/swf_writer.h"
 #include "control_test_support.h"
+#include "win32_test_helpers.h"
 #include "mp3_tone_fixture.h"
 
 namespace vorlane::player {
@@ -34,21 +35,9 @@ namespace vt = vorlane::testing;
 using framework::ComPtr;
 using V = vt::Value;
 
-class Parent {
- public:
-  Parent() {
-    WNDCLASSA info{};
-    info.lpfnWndProc = ::DefWindowProcA;
-    info.hInstance = ::GetModuleHandleA(nullptr);
-    info.lpszClassName = "VorlaneSwfStandinParent";
-    ::RegisterClassA(&info);
-    window_.Reset(::CreateWindowExA(0, info.lpszClassName, "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr,
-                                    info.hInstance, nullptr));
-  }
-  HWND Get() const { return window_.Get(); }
-
- private:
-  framework::OwnedWindow window_;
+// The control's container window.
+struct Parent : vt::HiddenWindow {
+  Parent() : HiddenWindow(200, 100) {}
 };
 
 using vt::PersistedStream;
@@ -60,34 +49,7 @@ BOOL CALLBACK FindClock(HWND window, LPARAM data) {
 }
 
 // A 32-bit top-down DIB section in a memory DC, filled with a marker value.
-class Image {
- public:
-  Image(int width, int height, std::uint32_t fill) : width_(width), height_(height), dc_(::CreateCompatibleDC(nullptr)) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    bitmap_.Reset(::CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
-    previous_ = ::SelectObject(dc_.Get(), bitmap_.Get());
-    for (int i = 0; i < width * height; ++i) Pixels()[i] = fill;
-  }
-  ~Image() { ::SelectObject(dc_.Get(), previous_); }
-  HDC Dc() const { return dc_.Get(); }
-  std::uint32_t* Pixels() const { return static_cast<std::uint32_t*>(bits_); }
-  std::uint32_t At(int x, int y) const {
-    ::GdiFlush();
-    return Pixels()[y * width_ + x];
-  }
-
- private:
-  int width_, height_;
-  framework::CreatedDC dc_;
-  framework::Bitmap bitmap_;
-  void* bits_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
-};
+using Image = vt::Dib32;
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
