@@ -329,30 +329,11 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
                         static_cast<std::uint8_t>(std::clamp(alpha, 0.0, 100.0) * 2.55 + 0.5)};
         }
         // The fill drawn so far joins the shape, closed back to where it began.
-        void FinishFill() {
-            if (d.fill && !d.fillEdges.empty()) {
-                if (std::fabs(d.pen.x - d.fillStart.x) > 0.01 || std::fabs(d.pen.y - d.fillStart.y) > 0.01) {
-                    Edge close{d.pen, {(d.pen.x + d.fillStart.x) / 2, (d.pen.y + d.fillStart.y) / 2}, d.fillStart, false};
-                    d.fillEdges.push_back(close);
-                }
-                d.shape.fills.push_back({*d.fill, std::move(d.fillEdges)});
-            }
-            d.fillEdges.clear();
-        }
+        void FinishFill() { d.FinishFill(); }
         // An edge to the fill and the line being drawn, while the shape holds fewer than a parsed shape may.
         void AddEdge(Edge e) {
             if (edges >= p.stage.limits.parse.maxEdgesPerShape) return;
-            d.shape.bounds.Add(e.from);
-            d.shape.bounds.Add(e.to);
-            d.shape.bounds.Add(e.control);
-            if (d.fill) d.fillEdges.push_back(e);
-            if (d.line) {
-                if (d.shape.strokes.empty() || d.shape.strokes.back().style.width != d.line->width ||
-                    !(d.shape.strokes.back().style.color == d.line->color))
-                    d.shape.strokes.push_back({*d.line, {}});
-                d.shape.strokes.back().edges.push_back(e);
-            }
-            d.pen = e.to;
+            d.AddEdge(e);
         }
     };
 
@@ -362,10 +343,7 @@ struct Avm1Machine::Libraries::MovieClipLibrary {
     static Value Draw(Avm1Machine& p, Instance& clip, NativeCall& call) {
         if (!clip.drawing) clip.drawing = std::make_unique<Drawing>();
         Drawing& d = *clip.drawing;
-        std::size_t edges = d.fillEdges.size();
-        for (auto& s : d.shape.strokes) edges += s.edges.size();
-        for (auto& f : d.shape.fills) edges += f.edges.size();
-        Pen pen{p, clip, call, d, edges};
+        Pen pen{p, clip, call, d, d.EdgeCount()};
         method(pen);
         return Value::Undefined();
     }

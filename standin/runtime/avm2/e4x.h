@@ -66,6 +66,9 @@ bool XmlTryLooseEquals(Machine& m, const Value& a, const Value& b, bool& result)
 Value XmlConcat(Machine& m, const Value& a, const Value& b);
 // `coerce` to XML or XMLList; false when k is neither.
 bool XmlCoerce(Machine& m, const Value& v, Klass* k, Value& out);
+// Markup escapes of element text and attribute values, as the printer writes them.
+std::string EscapeText(const std::string& s);
+std::string EscapeAttr(const std::string& s);
 std::string XmlEscapeElement(Machine& m, const Value& v);
 std::string XmlEscapeAttribute(Machine& m, const Value& v);
 void XmlCheckFilter(Machine& m, const Value& v);

@@ -605,29 +605,11 @@ Value XmlConcat(Machine& m, const Value& a, const Value& b) {
 }
 
 std::string XmlEscapeElement(Machine& m, const Value& v) {
-    if (IsXmlValue(v)) return XmlToXmlString(m, v.o);
-    std::string s = m.ToString(v), out;
-    for (char c : s) {
-        if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '&') out += "&amp;";
-        else out += c;
-    }
-    return out;
+    return IsXmlValue(v) ? XmlToXmlString(m, v.o) : EscapeText(m.ToString(v));
 }
 
 std::string XmlEscapeAttribute(Machine& m, const Value& v) {
-    std::string s = IsXmlValue(v) ? XmlToString(m, v.o) : m.ToString(v), out;
-    for (char c : s) {
-        if (c == '"') out += "&quot;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '&') out += "&amp;";
-        else if (c == '\n') out += "&#xA;";
-        else if (c == '\r') out += "&#xD;";
-        else if (c == '\t') out += "&#x9;";
-        else out += c;
-    }
-    return out;
+    return EscapeAttr(IsXmlValue(v) ? XmlToString(m, v.o) : m.ToString(v));
 }
 
 void XmlCheckFilter(Machine& m, const Value& v) {

@@ -9,6 +9,32 @@
 #include "runtime/avm2/e4x.h"
 
 namespace vorlane::swf::avm2 {
+
+std::string EscapeText(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else if (c == '&') out += "&amp;";
+        else out += c;
+    }
+    return out;
+}
+
+std::string EscapeAttr(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '"') out += "&quot;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '&') out += "&amp;";
+        else if (c == '\n') out += "&#xA;";
+        else if (c == '\r') out += "&#xD;";
+        else if (c == '\t') out += "&#x9;";
+        else out += c;
+    }
+    return out;
+}
+
 namespace {
 
 const char* const kXmlPrefixUri = "http://www.w3.org/XML/1998/namespace";
@@ -312,31 +338,6 @@ struct Parser {
             Fail(m, 1085, "The element type \"" + tags.back() + "\" must be terminated by the matching end-tag \"</" + tags.back() + ">\".");
     }
 };
-
-std::string EscapeText(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '&') out += "&amp;";
-        else out += c;
-    }
-    return out;
-}
-
-std::string EscapeAttr(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '"') out += "&quot;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '&') out += "&amp;";
-        else if (c == '\n') out += "&#xA;";
-        else if (c == '\r') out += "&#xD;";
-        else if (c == '\t') out += "&#x9;";
-        else out += c;
-    }
-    return out;
-}
 
 struct Printer {
     Machine& m;

@@ -682,12 +682,6 @@ Drawing& DrawingOf(Machine& m, DisplayNode& n) {
     if (!n.ownDrawing) n.ownDrawing = std::make_shared<Drawing>();
     return *n.ownDrawing;
 }
-std::size_t EdgeCount(const Drawing& d) {
-    std::size_t edges = d.fillEdges.size();
-    for (auto& s : d.shape.strokes) edges += s.edges.size();
-    for (auto& f : d.shape.fills) edges += f.edges.size();
-    return edges;
-}
 // A coordinate within a range the shape's sums stay finite in; non-finite ones are 0.
 double Coord(Machine& m, const Args& a, std::size_t i) {
     double v = i < a.size() ? m.ToNumber(a[i]) : 0;
@@ -705,14 +699,6 @@ void Cover(DisplayNode& n, double x, double y, double pad) {
     n.drawn.Add(Point{x + pad, y + pad});
 }
 // The fill drawn so far joins the shape, closed back to where it began.
-void FinishFill(Drawing& d) {
-    if (d.fill && !d.fillEdges.empty()) {
-        if (std::fabs(d.pen.x - d.fillStart.x) > 0.01 || std::fabs(d.pen.y - d.fillStart.y) > 0.01)
-            d.fillEdges.push_back({d.pen, {(d.pen.x + d.fillStart.x) / 2, (d.pen.y + d.fillStart.y) / 2}, d.fillStart, false});
-        d.shape.fills.push_back({*d.fill, std::move(d.fillEdges)});
-    }
-    d.fillEdges.clear();
-}
 // An edge (in pixels) to the fill and the line being drawn, while the shape holds fewer than a parsed one may.
 void AddEdge(Machine& m, DisplayNode& n, Point control, Point to, bool curved) {
     Drawing& d = DrawingOf(m, n);
@@ -728,24 +714,14 @@ void AddEdge(Machine& m, DisplayNode& n, Point control, Point to, bool curved) {
     }
     n.penX = to.x;
     n.penY = to.y;
-    if (EdgeCount(d) >= m.stage.limits.parse.maxEdgesPerShape) return;
+    if (d.EdgeCount() >= m.stage.limits.parse.maxEdgesPerShape) return;
     Edge e{d.pen, {control.x * kTwips, control.y * kTwips}, {to.x * kTwips, to.y * kTwips}, curved};
     if (!curved) e.control = {(e.from.x + e.to.x) / 2, (e.from.y + e.to.y) / 2};
-    d.shape.bounds.Add(e.from);
-    d.shape.bounds.Add(e.to);
-    d.shape.bounds.Add(e.control);
-    if (d.fill) d.fillEdges.push_back(e);
-    if (d.line) {
-        if (d.shape.strokes.empty() || d.shape.strokes.back().style.width != d.line->width ||
-            !(d.shape.strokes.back().style.color == d.line->color))
-            d.shape.strokes.push_back({*d.line, {}});
-        d.shape.strokes.back().edges.push_back(e);
-    }
-    d.pen = e.to;
+    d.AddEdge(e);
 }
 void PenTo(Machine& m, DisplayNode& n, double x, double y) {
     Drawing& d = DrawingOf(m, n);
-    FinishFill(d);
+    d.FinishFill();
     d.pen = d.fillStart = {x * kTwips, y * kTwips};
     n.penX = x;
     n.penY = y;
@@ -763,7 +739,7 @@ Value GraphicsIgnore(Machine&, Value&, Args&) { return {}; }
 Value BeginFill(Machine& m, Value& self, Args& a) {
     if (DisplayNode* n = OwnerNode(m, self)) {
         Drawing& d = DrawingOf(m, *n);
-        FinishFill(d);
+        d.FinishFill();
         d.fill = FillStyle{};
         d.fill->color = Colour(m, a, 0, 1);
         d.fillStart = d.pen;
@@ -773,7 +749,7 @@ Value BeginFill(Machine& m, Value& self, Args& a) {
 Value EndFill(Machine& m, Value& self, Args&) {
     if (DisplayNode* n = OwnerNode(m, self)) {
         Drawing& d = DrawingOf(m, *n);
-        FinishFill(d);
+        d.FinishFill();
         d.fill.reset();
     }
     return {};
@@ -813,7 +789,7 @@ void Box(Machine& m, DisplayNode& n, double x, double y, double w, double h) {
     AddEdge(m, n, {}, {x + w, y + h}, false);
     AddEdge(m, n, {}, {x, y + h}, false);
     AddEdge(m, n, {}, {x, y}, false);
-    FinishFill(DrawingOf(m, n));
+    DrawingOf(m, n).FinishFill();
 }
 // An ellipse in the box, as eight curves.
 void Oval(Machine& m, DisplayNode& n, double cx, double cy, double rx, double ry) {
@@ -823,7 +799,7 @@ void Oval(Machine& m, DisplayNode& n, double cx, double cy, double rx, double ry
         const double c = 1 / std::cos(std::numbers::pi / 8);
         AddEdge(m, n, {cx + rx * c * std::cos(mid), cy + ry * c * std::sin(mid)}, {cx + rx * std::cos(angle), cy + ry * std::sin(angle)}, true);
     }
-    FinishFill(DrawingOf(m, n));
+    DrawingOf(m, n).FinishFill();
 }
 Value DrawRect(Machine& m, Value& self, Args& a) {
     if (DisplayNode* n = OwnerNode(m, self)) Box(m, *n, Coord(m, a, 0), Coord(m, a, 1), Coord(m, a, 2), Coord(m, a, 3));

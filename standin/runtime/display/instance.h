@@ -30,6 +30,13 @@ struct Drawing {
     std::optional<LineStyle> line;
     std::vector<Edge> fillEdges;  // the fill being drawn, closed at endFill
     Point fillStart;
+
+    // Edges drawn so far: the fill being drawn, the closed fills and the strokes.
+    std::size_t EdgeCount() const;
+    // An edge to the fill and the line being drawn; the pen moves to its end.
+    void AddEdge(const Edge& e);
+    // The fill drawn so far joins the shape, closed back to where it began.
+    void FinishFill();
 };
 
 // A text field's own state: its definition as scripts changed it, what it holds, its caret.

@@ -1,6 +1,7 @@
 // Finding display objects: by target path ("_root.a.b", "/a/b", "_level2"),
 // by level, and how much room each takes.
 #include <cctype>
+#include <cmath>
 
 #include "runtime/display/stage.h"
 #include "runtime/units.h"
@@ -168,6 +169,37 @@ int Stage::LevelNumber(const std::string& name) {
         n = n * 10 + (name[i] - '0');
     }
     return n;
+}
+
+std::size_t Drawing::EdgeCount() const {
+    std::size_t edges = fillEdges.size();
+    for (auto& s : shape.strokes) edges += s.edges.size();
+    for (auto& f : shape.fills) edges += f.edges.size();
+    return edges;
+}
+
+void Drawing::AddEdge(const Edge& e) {
+    shape.bounds.Add(e.from);
+    shape.bounds.Add(e.to);
+    shape.bounds.Add(e.control);
+    if (fill) fillEdges.push_back(e);
+    if (line) {
+        // A new stroke only where the line style changed, so one style's edges stay together.
+        if (shape.strokes.empty() || shape.strokes.back().style.width != line->width ||
+            !(shape.strokes.back().style.color == line->color))
+            shape.strokes.push_back({*line, {}});
+        shape.strokes.back().edges.push_back(e);
+    }
+    pen = e.to;
+}
+
+void Drawing::FinishFill() {
+    if (fill && !fillEdges.empty()) {
+        if (std::fabs(pen.x - fillStart.x) > 0.01 || std::fabs(pen.y - fillStart.y) > 0.01)
+            fillEdges.push_back({pen, {(pen.x + fillStart.x) / 2, (pen.y + fillStart.y) / 2}, fillStart, false});
+        shape.fills.push_back({*fill, std::move(fillEdges)});
+    }
+    fillEdges.clear();
 }
 
 }  // namespace vorlane::swf
